@@ -1,0 +1,50 @@
+# One static library per source folder, and one test program per folder built
+# from the folder's *_test.cpp files.
+
+add_library(kavlen_options INTERFACE)
+target_compile_features(kavlen_options INTERFACE cxx_std_20)
+target_compile_options(kavlen_options INTERFACE -Wall -Wextra)
+target_compile_definitions(kavlen_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+target_include_directories(kavlen_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+if(KAVLEN_SANITIZE)
+  target_compile_definitions(kavlen_options INTERFACE _GLIBCXX_ASSERTIONS)
+  target_compile_options(kavlen_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(kavlen_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# kavlen_module(NAME name [DEPS targets...] [TEST_DEPS targets...] [QT_TESTS])
+#   Builds kavlen_<name> from the folder's *.cpp files (tests excluded) and,
+#   when the folder has *_test.cpp files, the test program <name>_tests.
+#   QT_TESTS makes the test program start a QApplication (offscreen).
+function(kavlen_module)
+  cmake_parse_arguments(M "QT_TESTS" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(_srcs ${_all})
+  if(_tests)
+    list(REMOVE_ITEM _srcs ${_tests})
+  endif()
+  set(_lib kavlen_${M_NAME})
+  if(_srcs)
+    add_library(${_lib} STATIC ${_srcs})
+    target_link_libraries(${_lib} PUBLIC kavlen_options ${M_DEPS})
+  else()
+    add_library(${_lib} INTERFACE)
+    target_link_libraries(${_lib} INTERFACE kavlen_options ${M_DEPS})
+  endif()
+  if(KAVLEN_TESTS AND _tests)
+    set(_exe ${M_NAME}_tests)
+    add_executable(${_exe} ${_tests})
+    if(M_QT_TESTS)
+      target_link_libraries(${_exe} PRIVATE ${_lib} kavlen_testing_qt ${M_TEST_DEPS})
+    else()
+      target_link_libraries(${_exe} PRIVATE ${_lib} kavlen_testing ${M_TEST_DEPS})
+    endif()
+    target_compile_definitions(${_exe} PRIVATE
+      KAVLEN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
+      KAVLEN_BUILD_DIR="${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${_exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()

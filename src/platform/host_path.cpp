@@ -1,0 +1,214 @@
+#include "platform/host_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <mutex>
+
+namespace kavlen {
+namespace {
+
+struct DriveMap {
+    std::array<std::string, 26> folders;  // empty = not mapped
+};
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+std::string StripTrailingSlashes(std::string s) {
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+DriveMap LoadDriveMap() {
+    DriveMap map;
+    if (const char* spec = std::getenv("KAVLEN_DRIVES")) {
+        std::string_view rest(spec);
+        while (!rest.empty()) {
+            auto semi = rest.find(';');
+            std::string_view item = rest.substr(0, semi);
+            rest = semi == std::string_view::npos ? std::string_view{} : rest.substr(semi + 1);
+            if (item.size() >= 3 && item[1] == '=') {
+                char d = UpperAscii(item[0]);
+                if (d >= 'A' && d <= 'Z')
+                    map.folders[d - 'A'] = StripTrailingSlashes(std::string(item.substr(2)));
+            }
+        }
+    }
+    if (map.folders['C' - 'A'].empty()) {
+        std::string base;
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+            base = xdg;
+        } else {
+            const char* home = std::getenv("HOME");
+            base = std::string(home && *home ? home : "/tmp") + "/.local/share";
+        }
+        map.folders['C' - 'A'] = StripTrailingSlashes(base) + "/kavlen/c";
+    }
+    return map;
+}
+
+std::mutex gMapMutex;
+bool gMapLoaded = false;
+DriveMap gMap;
+
+DriveMap CurrentMap() {
+    std::lock_guard lock(gMapMutex);
+    if (!gMapLoaded) {
+        gMap = LoadDriveMap();
+        gMapLoaded = true;
+    }
+    return gMap;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Finds the entry of a folder whose name equals `name` whatever the case.
+std::optional<std::string> FindCaseBlind(const std::string& folder, const std::string& name) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return std::nullopt;
+    std::optional<std::string> found;
+    while (dirent* e = readdir(dir)) {
+        if (SameFileName(e->d_name, name)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+bool IsUnder(const std::string& path, const std::string& folder) {
+    if (folder.empty()) return false;
+    if (folder == "/") return !path.empty() && path[0] == '/';
+    return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+}  // namespace
+
+bool SameFileName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    return true;
+}
+
+void ReloadDriveMap() {
+    std::lock_guard lock(gMapMutex);
+    gMap = LoadDriveMap();
+    gMapLoaded = true;
+}
+
+std::optional<std::string> DriveFolder(char drive) {
+    drive = UpperAscii(drive);
+    if (drive < 'A' || drive > 'Z') return std::nullopt;
+    std::string f = CurrentMap().folders[drive - 'A'];
+    if (f.empty()) return std::nullopt;
+    return f;
+}
+
+std::vector<char> MappedDrives() {
+    std::vector<char> drives;
+    auto map = CurrentMap();
+    for (int i = 0; i < 26; ++i)
+        if (!map.folders[i].empty()) drives.push_back(static_cast<char>('A' + i));
+    return drives;
+}
+
+char DriveOfHostPath(const std::string& hostPath) {
+    auto map = CurrentMap();
+    char best = 0;
+    size_t bestLen = 0;
+    for (int i = 0; i < 26; ++i) {
+        const auto& f = map.folders[i];
+        if (IsUnder(hostPath, f) && f.size() >= bestLen) {
+            best = static_cast<char>('A' + i);
+            bestLen = f.size();
+        }
+    }
+    return best;
+}
+
+std::string ProgramPathOf(const std::string& hostPath) {
+    char d = DriveOfHostPath(hostPath);
+    if (!d) return hostPath;
+    std::string folder = *DriveFolder(d);
+    std::string rest = folder == "/" ? hostPath.substr(1) : hostPath.substr(folder.size());
+    if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+    for (char& c : rest)
+        if (c == '/') c = '\\';
+    return std::string(1, d) + ":\\" + rest;
+}
+
+std::string HostPath(std::string_view programPath) {
+    std::string p(programPath);
+    for (char& c : p)
+        if (c == '\\') c = '/';
+
+    std::string root;  // host folder the remaining relative part hangs under
+    std::string rest;
+    if (p.size() >= 2 && p[1] == ':' &&
+        ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
+        auto folder = DriveFolder(p[0]);
+        root = folder ? *folder : std::string("/nonexistent-drive-") + UpperAscii(p[0]);
+        rest = p.substr(2);
+    } else if (!programPath.empty() && programPath[0] == '\\') {
+        char cur[4096];
+        char drive = 'C';
+        if (getcwd(cur, sizeof cur)) {
+            if (char d = DriveOfHostPath(cur)) drive = d;
+        }
+        root = *DriveFolder(drive);
+        rest = p;
+    } else if (!p.empty() && p[0] == '/') {
+        root = "/";
+        rest = p;
+    } else {
+        root = "";
+        rest = p;
+    }
+
+    // Walk the parts, matching existing entries case-blind.
+    std::string result = root;
+    bool exists = true;
+    size_t pos = 0;
+    bool trailingSlash = !rest.empty() && rest.back() == '/';
+    while (pos <= rest.size()) {
+        size_t slash = rest.find('/', pos);
+        std::string part =
+            rest.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        pos = slash == std::string::npos ? rest.size() + 1 : slash + 1;
+        if (part.empty() || part == ".") continue;
+        std::string name = part;
+        if (exists && part != "..") {
+            std::string candidate = result.empty() ? part
+                                    : result == "/" ? "/" + part
+                                                    : result + "/" + part;
+            if (!Exists(candidate)) {
+                if (auto found = FindCaseBlind(result, part)) {
+                    name = *found;
+                } else {
+                    exists = false;
+                }
+            }
+        }
+        if (result.empty()) {
+            result = name;
+        } else if (result == "/") {
+            result += name;
+        } else {
+            result += "/" + name;
+        }
+    }
+    if (result.empty()) result = ".";
+    if (trailingSlash && result != "/") result += "/";
+    return result;
+}
+
+}  // namespace kavlen

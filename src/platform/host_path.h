@@ -1,0 +1,46 @@
+#pragma once
+// The path layer: every file name the program spells the Windows way
+// ("C:\WORK12\SOWRK.$$$", "\MODO\", "KVC01.DAT") reaches the disk through here.
+//
+// - A drive letter maps to a folder: the drive map in the environment variable
+//   KAVLEN_DRIVES ("C=/path;F=/other") or, for drive C when the map does not
+//   name it, $XDG_DATA_HOME/kavlen/c (~/.local/share/kavlen/c).
+// - A path rooted with a backslash but no drive lies on the current drive:
+//   the drive whose folder holds the current directory, else C.
+// - Backslashes become slashes; a relative path stays relative to the
+//   current directory; a path that begins with "/" is already a host path.
+// - An existing file or folder is found whatever the case of its name; a part
+//   of the path that does not exist keeps the spelling the program gave.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavlen {
+
+// The host path of a program path (see above). Never fails: an unmapped drive
+// letter gives a path under a folder that does not exist, "/nonexistent-drive-X".
+std::string HostPath(std::string_view programPath);
+
+// The folder that a drive letter maps to, or nothing when the drive is not mapped.
+std::optional<std::string> DriveFolder(char drive);
+
+// The mapped drive letters, in alphabetical order (always at least C).
+std::vector<char> MappedDrives();
+
+// The drive that holds a host path, or 0 when no mapped drive holds it.
+char DriveOfHostPath(const std::string& hostPath);
+
+// The program's spelling of a host path: "X:\rest" under a mapped drive, the
+// host path itself otherwise.
+std::string ProgramPathOf(const std::string& hostPath);
+
+// Reads KAVLEN_DRIVES and XDG_DATA_HOME again (they are read once, on first use).
+void ReloadDriveMap();
+
+// Case-blind comparison of two file names, as the Windows file system has it
+// (ASCII letters only; other bytes compare as they are).
+bool SameFileName(std::string_view a, std::string_view b);
+
+}  // namespace kavlen

@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "testing/child_process.h"
+
+int main(int argc, char** argv) {
+    int child = kavlen::testing::RunChildIfAsked(argc, argv);
+    if (child >= 0) return child;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
