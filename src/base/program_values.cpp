@@ -1,0 +1,8 @@
+#include "base/program_values.h"
+
+namespace kavlen {
+
+std::string ProgramDirectory;
+std::string DataDirectory;
+
+}  // namespace kavlen
