@@ -10,7 +10,7 @@ packages=(
   libxlsxwriter-dev libpugixml-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # real peers and readers the tests check our output with
-  python3 python3-dbfread poppler-utils unzip fp-compiler
+  python3 python3-dbfread poppler-utils unzip
   # a real X server for screenshots of the windows
   xvfb
 )
