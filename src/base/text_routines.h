@@ -24,6 +24,7 @@ int ComparePadded(int width, std::string_view a, std::string_view b);
 std::string JustifyLeft(std::string_view text, int width);
 std::string JustifyRight(std::string_view text, int width);
 std::string StripChar(char mode, char ch, std::string_view text);
+// Unbounded heap text; the length never changes.
 std::string ReplaceCharAnsi(char mode, char oldCh, char newCh, std::string_view text);
 std::string Spaces(int n);
 std::string RepeatChar(char ch, int n);
@@ -32,11 +33,17 @@ int LastCharPos(char ch, std::string_view text);
 bool IsAllDigits(std::string_view text);
 
 // --- tokens, case, overwriting
+// Drops the variable's leading spaces and cuts off the text before the first
+// separator together with the separator (all of it when there is none). The
+// Ansi form works on an unbounded heap text.
 std::string CutToken(std::string& text, int capacity, char separator);
 std::string CutTokenAnsi(std::string& text, char separator);
 std::string UpperStr(std::string_view text);
 void UpperStrInPlace(std::string& text);
 bool MatchesHotKey(char key, std::string_view caption);
+// The target widened with spaces as needed and the source written over it from
+// the 1-based position (below 1 counts as 1). Past column 255 the result is the
+// target's first position - 1 characters and the source's first 255 - position.
 std::string OverlayText(int position, std::string_view source, std::string_view target);
 void OverwriteAt(std::string_view source, std::string& target, int capacity, int position);
 void AppendLimited(std::string_view text, std::string& target, int capacity);
@@ -48,6 +55,9 @@ std::string IntToStrPlain(std::int32_t value);
 std::string IntToStrWidth(std::int32_t value, int width);
 std::string IntToStrPadCh(std::int32_t value, int width, char fill);
 std::string IntToStrZero(std::int32_t value, int width);
+// The text of the zero-terminated buffer: digits of the absolute value padded
+// to |width| with spaces (width > 0) or zeros (width < 0), "-" in front of it
+// all; 0 has no digits of its own, so it is "0" only when nothing pads it.
 std::string IntToPCharWidth(std::int32_t value, int width);
 std::int32_t TextToLong(std::string_view text);
 std::int32_t TextToInt(std::string_view text);
