@@ -4,5 +4,6 @@ namespace kavlen {
 
 std::string ProgramDirectory;
 std::string DataDirectory;
+std::int16_t ScaleBy = 100;
 
 }  // namespace kavlen

@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide values that start-up sets and the base library reads.
 
+#include <cstdint>
 #include <string>
 
 namespace kavlen {
@@ -9,5 +10,8 @@ namespace kavlen {
 extern std::string ProgramDirectory;
 // The firm's data directory, in which the shared program INI "KAVLEN.INI" lies.
 extern std::string DataDirectory;
+// The window scale in percent (100 at start), applied to every dialog, list
+// window and message box.
+extern std::int16_t ScaleBy;
 
 }  // namespace kavlen
