@@ -53,47 +53,6 @@ void AppendUtf8(std::string& out, char32_t u) {
     }
 }
 
-// Decodes one UTF-8 character at `pos`; a malformed sequence gives 0xFFFD and
-// skips its first byte only.
-char32_t ReadUtf8(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    int more = 0;
-    char32_t u = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        more = 1, u = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        more = 2, u = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        more = 3, u = lead & 0x07, least = 0x10000;
-    } else {
-        ++pos;
-        return 0xFFFD;
-    }
-    if (pos + static_cast<std::size_t>(more) >= text.size()) {  // cut short
-        ++pos;
-        return 0xFFFD;
-    }
-    for (int k = 1; k <= more; ++k) {
-        const auto next = static_cast<unsigned char>(text[pos + k]);
-        if ((next & 0xC0) != 0x80) {
-            ++pos;
-            return 0xFFFD;
-        }
-        u = (u << 6) | (next & 0x3F);
-    }
-    if (u < least || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
-        ++pos;
-        return 0xFFFD;
-    }
-    pos += more + 1;
-    return u;
-}
-
 }  // namespace
 
 char ConvertCharCP(char c, int from, int to) {
@@ -137,7 +96,7 @@ std::string Utf8ToCodePage(int page, std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const int b = code_page_tables::UnicodeToByte(page, ReadUtf8(utf8, pos));
+        const int b = code_page_tables::UnicodeToByte(page, code_page_tables::DecodeUtf8(utf8, pos));
         out += b < 0 ? '?' : static_cast<char>(b);
     }
     return out;

@@ -57,32 +57,13 @@ struct Utf8Literal {
         for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
     }
     static constexpr std::size_t kLength = N - 1;  // without the closing NUL
+    constexpr std::string_view view() const { return {bytes, kLength}; }
 };
 
-// Decodes the UTF-8 character at `pos` and moves `pos` past it.
-constexpr char32_t NextCharacter(const char* text, std::size_t length, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80) return lead;
-    int more = 0;
-    char32_t u = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        more = 1;
-        u = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        more = 2;
-        u = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        more = 3;
-        u = lead & 0x07;
-    } else {
-        LiteralIsNotValidUtf8();
-    }
-    for (int k = 0; k < more; ++k) {
-        if (pos >= length) LiteralIsNotValidUtf8();
-        const auto next = static_cast<unsigned char>(text[pos++]);
-        if ((next & 0xC0) != 0x80) LiteralIsNotValidUtf8();
-        u = (u << 6) | (next & 0x3F);
-    }
+// The next character of the literal; malformed UTF-8 stops the compile.
+constexpr char32_t NextCharacter(std::string_view text, std::size_t& pos) {
+    const char32_t u = code_page_tables::DecodeUtf8(text, pos);
+    if (u == code_page_tables::kInvalidUtf8) LiteralIsNotValidUtf8();
     return u;
 }
 
@@ -90,7 +71,7 @@ template <int Page, Utf8Literal S>
 consteval std::size_t EncodedLength() {
     std::size_t count = 0;
     for (std::size_t pos = 0; pos < S.kLength; ++count) {
-        const char32_t u = NextCharacter(S.bytes, S.kLength, pos);
+        const char32_t u = NextCharacter(S.view(), pos);
         if (code_page_tables::UnicodeToByte(Page, u) < 0) CharacterMissingInCodePage();
     }
     return count;
@@ -101,7 +82,7 @@ consteval auto Encode() {
     CodePageText<EncodedLength<Page, S>()> out{};
     std::size_t n = 0;
     for (std::size_t pos = 0; pos < S.kLength;) {
-        const char32_t u = NextCharacter(S.bytes, S.kLength, pos);
+        const char32_t u = NextCharacter(S.view(), pos);
         out.chars[n++] = static_cast<char>(static_cast<unsigned char>(code_page_tables::UnicodeToByte(Page, u)));
     }
     return out;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace kavlen {
 
@@ -222,6 +223,51 @@ constexpr int UnicodeToByte(int page, char32_t u) {
     for (int b = 0; b < 128; ++b)
         if (kHighHalf[page][b] == u) return b + 0x80;
     return -1;
+}
+
+// What DecodeUtf8 gives for a malformed sequence.
+constexpr char32_t kInvalidUtf8 = 0xFFFFFFFF;
+
+// Decodes the UTF-8 character at `pos` and moves past it. A malformed sequence
+// (a stray or cut-short byte, an overlong form, a surrogate, a code above
+// 10FFFF hexadecimal) gives kInvalidUtf8 and moves past its first byte only.
+constexpr char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    std::size_t more = 0;
+    char32_t u = 0;
+    char32_t least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        more = 1, u = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        more = 2, u = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        more = 3, u = lead & 0x07, least = 0x10000;
+    } else {
+        ++pos;
+        return kInvalidUtf8;
+    }
+    if (pos + more >= text.size()) {
+        ++pos;
+        return kInvalidUtf8;
+    }
+    for (std::size_t k = 1; k <= more; ++k) {
+        const auto next = static_cast<unsigned char>(text[pos + k]);
+        if ((next & 0xC0) != 0x80) {
+            ++pos;
+            return kInvalidUtf8;
+        }
+        u = (u << 6) | (next & 0x3F);
+    }
+    if (u < least || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
+        ++pos;
+        return kInvalidUtf8;
+    }
+    pos += more + 1;
+    return u;
 }
 
 }  // namespace code_page_tables
