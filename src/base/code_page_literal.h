@@ -104,4 +104,12 @@ consteval const auto& operator""_win() { return code_page_literal::kEncoded<kWin
 template <code_page_literal::Utf8Literal S>
 consteval const auto& operator""_koi() { return code_page_literal::kEncoded<kKoi8Cs, S>; }
 
+// For code outside namespace kavlen: `using namespace kavlen::literals;`.
+namespace literals {
+using kavlen::operator""_kam;
+using kavlen::operator""_lat;
+using kavlen::operator""_win;
+using kavlen::operator""_koi;
+}  // namespace literals
+
 }  // namespace kavlen

@@ -54,3 +54,8 @@ TEST(CodePageLiteral, ConvertsToStringAndView) {
 
 }  // namespace
 }  // namespace kavlen
+
+namespace outside {
+using namespace kavlen::literals;
+static_assert("Účet"_win.size() == 4);
+}  // namespace outside
