@@ -1,0 +1,76 @@
+#include "base/shared_access.h"
+
+#include "platform/file_handle.h"
+#include "platform/system_clock.h"
+#include "platform/windows_error.h"
+
+namespace kavlen {
+
+std::int32_t LockRetryDelay = 100;
+LockWaitProc LockWaitHook;
+
+std::string LockWaitHint(std::string_view fileName, std::int64_t position) {
+    std::string text(fileName);
+    text += " [";
+    text += std::to_string(position);
+    text += "] ";
+    return text;
+}
+
+bool FileRegionLock(FileVar& file, std::int64_t position, std::int64_t length, bool unlock) {
+    if (!file.IsOpen() || position < 0 || length < 0) return false;
+    auto p = static_cast<std::uint64_t>(position);
+    auto l = static_cast<std::uint64_t>(length);
+    return (unlock ? file.handle.Unlock(p, l) : file.handle.Lock(p, l)) == kNoError;
+}
+
+bool LockFileRegion(FileVar& file, std::int64_t position, std::int64_t length) {
+    if (!file.IsOpen()) return false;
+    if (!FileRegionLock(file, position, length, false)) {
+        NotifyLockWait(LockWaitHint(file.name, position), kLockWaitShow);
+        return false;
+    }
+    NotifyLockWait("", kLockWaitClear);
+    return true;
+}
+
+void UnlockFileRegion(FileVar& file, std::int64_t position, std::int64_t length) {
+    FileRegionLock(file, position, length, true);
+}
+
+bool WaitOnShareConflict(std::string_view text, int& result) {
+    if (result == kErrorSharingViolation) {
+        NotifyLockWait(text, kLockWaitShow);
+        result = kNoError;
+        SleepMs(static_cast<std::uint32_t>(LockRetryDelay > 0 ? LockRetryDelay : 0));
+        return false;
+    }
+    NotifyLockWait(text, kLockWaitClear);
+    return true;
+}
+
+void NotifyLockWait(std::string_view text, int kind) {
+    if (LockWaitHook) LockWaitHook(std::string(text), kind);
+}
+
+void OpenDenyWrite(std::string_view name, FileVar& file, int& result) {
+    int saved = FileMode;
+    FileMode = kOpenReadWrite | kShareExclusive;  // 18
+    AssignFile(file, name);
+    result = ResetFile(file, 128);
+    FileMode = saved;
+}
+
+void CloseIfOpen(FileVar& file) {
+    if (file.IsOpen()) CloseFile(file);
+}
+
+bool FileInUse(std::string_view name) {
+    FileVar file;
+    int result = kNoError;
+    OpenDenyWrite(name, file, result);
+    CloseIfOpen(file);
+    return result == kErrorSharingViolation;
+}
+
+}  // namespace kavlen

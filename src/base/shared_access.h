@@ -1,0 +1,57 @@
+#pragma once
+// Shared access to the record files of several stations: byte-range locks of
+// an open file, the retry of a read that met another station's lock, the test
+// of whether another station has a file open, and the hook through which a
+// waiting station shows why it waits.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_variable.h"
+
+namespace kavlen {
+
+inline constexpr int kLockWaitShow = 1;   // waiting: show the text
+inline constexpr int kLockWaitClear = 2;  // done: clear it
+
+// Milliseconds between two attempts after a sharing violation; start-up sets
+// it from the configuration key "DELAY" when that lies between 0 and 4999.
+extern std::int32_t LockRetryDelay;
+
+using LockWaitProc = std::function<void(const std::string& text, int kind)>;
+// Shows (kind 1) or clears (kind 2) the waiting hint; none until the main window sets it.
+extern LockWaitProc LockWaitHook;
+
+// The waiting hint of a locked range: the file name, " [", the position and "] ".
+std::string LockWaitHint(std::string_view fileName, std::int64_t position);
+
+// Locks (unlock false) or unlocks (unlock true) bytes position to
+// position + length - 1 of the open file; never waits. True on success.
+bool FileRegionLock(FileVar& file, std::int64_t position, std::int64_t length, bool unlock);
+// Locks the range. On failure shows the waiting hint through NotifyLockWait
+// (kind 1), on success clears it (kind 2). A file that is not open counts as
+// locked and nothing is shown.
+bool LockFileRegion(FileVar& file, std::int64_t position, std::int64_t length);
+void UnlockFileRegion(FileVar& file, std::int64_t position, std::int64_t length);
+
+// In a loop around a read of a shared file: with result 32 (another station
+// locks the bytes) shows the text, sets the result to 0, waits LockRetryDelay
+// milliseconds and answers false (read again); with any other result clears
+// the hint and answers true, leaving the result for the caller.
+bool WaitOnShareConflict(std::string_view text, int& result);
+void NotifyLockWait(std::string_view text, int kind);
+
+// Opens the file with record size 128 for reading and writing with open mode
+// 18 (0x12: others may neither write nor read, so any other open of the file
+// makes it fail with 32); the program-wide open mode is restored.
+void OpenDenyWrite(std::string_view name, FileVar& file, int& result);
+// Closes the file unless it is closed; an error is discarded.
+void CloseIfOpen(FileVar& file);
+// True exactly when another open of the file (another station's, or another
+// handle of this process) makes OpenDenyWrite fail with sharing violation 32.
+// A missing file or folder answers false.
+bool FileInUse(std::string_view name);
+
+}  // namespace kavlen

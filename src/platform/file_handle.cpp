@@ -1,0 +1,259 @@
+#include "platform/file_handle.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/host_path.h"
+#include "platform/windows_error.h"
+
+namespace kavlen {
+namespace {
+
+// The reserved bytes of the share modes.
+constexpr std::uint64_t kHasRead = kShareLockBase + 0;
+constexpr std::uint64_t kHasWrite = kShareLockBase + 1;
+constexpr std::uint64_t kDeniesRead = kShareLockBase + 2;
+constexpr std::uint64_t kDeniesWrite = kShareLockBase + 3;
+
+bool SetLock(int fd, short type, std::uint64_t start, std::uint64_t length) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(start);
+    fl.l_len = static_cast<off_t>(length);
+    fl.l_pid = 0;
+    int rc;
+    do {
+        rc = fcntl(fd, F_OFD_SETLK, &fl);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+// True when an open file description other than fd's holds a lock over a byte of the range.
+bool HeldByOther(int fd, std::uint64_t start, std::uint64_t length) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(start);
+    fl.l_len = static_cast<off_t>(length);
+    fl.l_pid = 0;
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type != F_UNLCK;
+}
+
+bool ValidShare(int share) {
+    return share == kShareCompat || share == kShareExclusive || share == kShareDenyWrite ||
+           share == kShareDenyRead || share == kShareDenyNone;
+}
+
+// Takes the share-mode locks of an open and checks them against every other open.
+int TakeShareLocks(int fd, int openMode) {
+    int access = openMode & kOpenAccessMask;
+    int share = openMode & kOpenShareMask;
+    bool hasRead = access != kOpenWrite;
+    bool hasWrite = access != kOpenRead;
+    bool deniesRead = share == kShareCompat || share == kShareExclusive || share == kShareDenyRead;
+    bool deniesWrite = share == kShareCompat || share == kShareExclusive || share == kShareDenyWrite;
+    // First announce, then look: of two opens racing, at least the later one sees the other.
+    if ((hasRead && !SetLock(fd, F_RDLCK, kHasRead, 1)) ||
+        (hasWrite && !SetLock(fd, F_RDLCK, kHasWrite, 1)) ||
+        (deniesRead && !SetLock(fd, F_RDLCK, kDeniesRead, 1)) ||
+        (deniesWrite && !SetLock(fd, F_RDLCK, kDeniesWrite, 1)))
+        return errno == EAGAIN || errno == EACCES ? kErrorSharingViolation
+                                                  : WindowsErrorFromErrno(errno);
+    if ((hasRead && HeldByOther(fd, kDeniesRead, 1)) ||
+        (hasWrite && HeldByOther(fd, kDeniesWrite, 1)) ||
+        (deniesRead && HeldByOther(fd, kHasRead, 1)) ||
+        (deniesWrite && HeldByOther(fd, kHasWrite, 1)))
+        return kErrorSharingViolation;
+    return kNoError;
+}
+
+bool Overlaps(std::uint64_t a, std::uint64_t aLen, std::uint64_t b, std::uint64_t bLen) {
+    return a < b + bLen && b < a + aLen;
+}
+
+}  // namespace
+
+FileHandle::~FileHandle() { Close(); }
+
+FileHandle::FileHandle(FileHandle&& other) noexcept { *this = std::move(other); }
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        openMode_ = other.openMode_;
+        fdWritable_ = other.fdWritable_;
+        host_ = std::move(other.host_);
+        locks_ = std::move(other.locks_);
+        other.Reset();
+    }
+    return *this;
+}
+
+void FileHandle::Reset() {
+    fd_ = -1;
+    openMode_ = 0;
+    fdWritable_ = false;
+    host_.clear();
+    locks_.clear();
+}
+
+int FileHandle::Open(std::string_view programPath, int openMode) {
+    return OpenHost(HostPath(programPath), openMode, false);
+}
+
+int FileHandle::Create(std::string_view programPath, int openMode) {
+    return OpenHost(HostPath(programPath), openMode, true);
+}
+
+int FileHandle::OpenHost(const std::string& hostPath, int openMode, bool create) {
+    Close();
+    int access = openMode & kOpenAccessMask;
+    if (access > kOpenReadWrite || !ValidShare(openMode & kOpenShareMask) ||
+        (openMode & ~(kOpenAccessMask | kOpenShareMask)) != 0)
+        return kErrorInvalidAccess;
+    if (create) access = kOpenReadWrite;
+
+    // The descriptor is opened for reading and writing whenever the file allows
+    // it, so that locks of either kind can be taken; the access the caller asked
+    // for is enforced here, not by the descriptor.
+    int fd = open(hostPath.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+    bool writable = fd >= 0;
+    if (fd < 0 && !create && access != kOpenReadWrite &&
+        (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY || errno == EISDIR)) {
+        fd = open(hostPath.c_str(), (access == kOpenRead ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+        writable = access == kOpenWrite;
+    }
+    if (fd < 0) return WindowsErrorForPath(errno, hostPath.c_str());
+
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return kErrorAccessDenied;
+    }
+    // A write-only descriptor cannot hold the shared share-mode locks; such an
+    // open (only ever possible on a file we may not read) is not announced.
+    bool readable = !(fd >= 0 && !writable && access == kOpenWrite);
+    if (readable) {
+        if (int rc = TakeShareLocks(fd, create ? (kOpenReadWrite | (openMode & kOpenShareMask)) : openMode)) {
+            ::close(fd);
+            return rc;
+        }
+    }
+    if (create && ftruncate(fd, 0) != 0) {
+        int err = errno;
+        ::close(fd);
+        return WindowsErrorFromErrno(err);
+    }
+    fd_ = fd;
+    openMode_ = create ? (kOpenReadWrite | (openMode & kOpenShareMask)) : openMode;
+    fdWritable_ = writable;
+    host_ = hostPath;
+    locks_.clear();
+    return kNoError;
+}
+
+int FileHandle::Close() {
+    if (fd_ < 0) return kErrorInvalidHandle;
+    int rc = ::close(fd_);
+    int err = errno;
+    Reset();
+    return rc == 0 || err == EINTR ? kNoError : WindowsErrorFromErrno(err);
+}
+
+int FileHandle::Read(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done) {
+    *done = 0;
+    if (fd_ < 0) return kErrorInvalidHandle;
+    if ((openMode_ & kOpenAccessMask) == kOpenWrite) return kErrorAccessDenied;
+    if (offset < 0) return kErrorInvalidParameter;
+    if (count == 0) return kNoError;
+    if (LockedElsewhere(static_cast<std::uint64_t>(offset), count)) return kErrorSharingViolation;
+    auto* out = static_cast<char*>(buffer);
+    while (*done < count) {
+        ssize_t n = pread(fd_, out + *done, count - *done, offset + static_cast<off_t>(*done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EIO ? kErrorReadFault : WindowsErrorFromErrno(errno);
+        }
+        if (n == 0) break;
+        *done += static_cast<std::size_t>(n);
+    }
+    return kNoError;
+}
+
+int FileHandle::Write(std::int64_t offset, const void* data, std::size_t count) {
+    if (fd_ < 0) return kErrorInvalidHandle;
+    if ((openMode_ & kOpenAccessMask) == kOpenRead || !fdWritable_) return kErrorAccessDenied;
+    if (offset < 0 || static_cast<std::uint64_t>(offset) + count > kShareLockBase)
+        return kErrorInvalidParameter;
+    if (count == 0) return kNoError;
+    if (LockedElsewhere(static_cast<std::uint64_t>(offset), count)) return kErrorLockViolation;
+    const auto* in = static_cast<const char*>(data);
+    std::size_t written = 0;
+    while (written < count) {
+        ssize_t n = pwrite(fd_, in + written, count - written, offset + static_cast<off_t>(written));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EIO ? kErrorWriteFault : WindowsErrorFromErrno(errno);
+        }
+        if (n == 0) return kErrorDiskWrite;
+        written += static_cast<std::size_t>(n);
+    }
+    return kNoError;
+}
+
+int FileHandle::Size(std::int64_t* size) const {
+    *size = 0;
+    if (fd_ < 0) return kErrorInvalidHandle;
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return WindowsErrorFromErrno(errno);
+    *size = st.st_size;
+    return kNoError;
+}
+
+int FileHandle::Truncate(std::int64_t size) {
+    if (fd_ < 0) return kErrorInvalidHandle;
+    if ((openMode_ & kOpenAccessMask) == kOpenRead || !fdWritable_) return kErrorAccessDenied;
+    if (size < 0) return kErrorInvalidParameter;
+    if (ftruncate(fd_, size) != 0) return WindowsErrorFromErrno(errno);
+    return kNoError;
+}
+
+int FileHandle::Lock(std::uint64_t position, std::uint64_t length) {
+    if (fd_ < 0) return kErrorInvalidHandle;
+    if (length == 0) return kNoError;  // an empty range has nothing to lock
+    if (position >= kShareLockBase || length > kShareLockBase - position)
+        return kErrorInvalidParameter;
+    for (const auto& [p, l] : locks_)
+        if (Overlaps(position, length, p, l)) return kErrorLockViolation;
+    if (!fdWritable_) return kErrorAccessDenied;
+    if (!SetLock(fd_, F_WRLCK, position, length))
+        return errno == EAGAIN || errno == EACCES ? kErrorLockViolation : WindowsErrorFromErrno(errno);
+    locks_.emplace_back(position, length);
+    return kNoError;
+}
+
+int FileHandle::Unlock(std::uint64_t position, std::uint64_t length) {
+    if (fd_ < 0) return kErrorInvalidHandle;
+    for (auto it = locks_.begin(); it != locks_.end(); ++it) {
+        if (it->first == position && it->second == length) {
+            if (!SetLock(fd_, F_UNLCK, position, length)) return WindowsErrorFromErrno(errno);
+            locks_.erase(it);
+            return kNoError;
+        }
+    }
+    return length == 0 ? kNoError : kErrorNotLocked;
+}
+
+bool FileHandle::LockedElsewhere(std::uint64_t position, std::uint64_t length) const {
+    if (fd_ < 0 || length == 0 || position >= kShareLockBase) return false;
+    if (length > kShareLockBase - position) length = kShareLockBase - position;
+    return HeldByOther(fd_, position, length);
+}
+
+}  // namespace kavlen

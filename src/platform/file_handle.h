@@ -1,0 +1,98 @@
+#pragma once
+// An open file of ours: opened by its program path, read and written at an
+// offset in whole blocks (pread/pwrite), with the Windows share modes and
+// byte-range locks of the platform the program was made for.
+//
+// Share modes. An open mode holds the access in its low two bits (0 read,
+// 1 write, 2 read and write) and the sharing in bits 4 to 6: 0x10 exclusive,
+// 0x20 deny others writing, 0x30 deny others reading, 0x40 deny nothing; 0x00
+// (compatibility) shares nothing, as the runtime of the original platform opens
+// it. So 66 (0x42) is read/write deny-none, the program-wide mode, and 18
+// (0x12) is read/write exclusive, the test of whether anyone has a file open.
+// An open that conflicts with another open of the file (in this process or in
+// another) fails at once with 32, sharing violation.
+//
+// The modes are kept with open-file-description locks on four reserved bytes
+// at 2^62, far beyond any record: each open holds a shared lock on the byte of
+// every access it has and of every access it denies, and then checks the
+// opposite bytes for anyone else's lock. Two opens racing each other may both
+// fail with 32; neither can pass the other unseen.
+//
+// Byte-range locks (Lock/Unlock) are exclusive open-file-description locks:
+// they belong to this handle, never wait, conflict with every other handle
+// (also in the same process) and go when the handle closes. As on the original
+// platform a handle cannot lock a range overlapping one it holds, and unlocks
+// exactly a range it locked. Read honours the locks of other handles and
+// fails with 32 over a locked byte; Write fails with 33.
+//
+// Every result is 0 or a Windows error number (platform/windows_error.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kavlen {
+
+inline constexpr int kOpenRead = 0x00;
+inline constexpr int kOpenWrite = 0x01;
+inline constexpr int kOpenReadWrite = 0x02;
+inline constexpr int kShareCompat = 0x00;
+inline constexpr int kShareExclusive = 0x10;
+inline constexpr int kShareDenyWrite = 0x20;
+inline constexpr int kShareDenyRead = 0x30;
+inline constexpr int kShareDenyNone = 0x40;
+inline constexpr int kOpenAccessMask = 0x03;
+inline constexpr int kOpenShareMask = 0x70;
+
+// Locks may cover bytes below this offset only; the bytes from here on keep the share modes.
+inline constexpr std::uint64_t kShareLockBase = std::uint64_t{1} << 62;
+
+class FileHandle {
+public:
+    FileHandle() = default;
+    ~FileHandle();
+    FileHandle(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    // Opens an existing file by its program path (see platform/host_path.h).
+    int Open(std::string_view programPath, int openMode);
+    // Creates the file, or empties an existing one once the sharing allows it.
+    int Create(std::string_view programPath, int openMode);
+    // The same for a path on this machine.
+    int OpenHost(const std::string& hostPath, int openMode, bool create);
+    // Closes; every lock of the handle goes with it. Closing a closed handle gives 6.
+    int Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Reads up to `count` bytes at `offset`; *done is what was read (less at the end).
+    int Read(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done);
+    // Writes all `count` bytes at `offset`, growing the file as needed.
+    int Write(std::int64_t offset, const void* data, std::size_t count);
+    int Size(std::int64_t* size) const;
+    int Truncate(std::int64_t size);
+
+    int Lock(std::uint64_t position, std::uint64_t length);
+    int Unlock(std::uint64_t position, std::uint64_t length);
+    // True when another handle holds a lock over a byte of the range.
+    bool LockedElsewhere(std::uint64_t position, std::uint64_t length) const;
+
+    int OpenMode() const { return openMode_; }
+    const std::string& HostName() const { return host_; }
+    int Descriptor() const { return fd_; }
+
+private:
+    void Reset();
+
+    int fd_ = -1;
+    int openMode_ = 0;
+    bool fdWritable_ = false;
+    std::string host_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> locks_;  // position, length
+};
+
+}  // namespace kavlen

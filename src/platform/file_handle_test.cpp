@@ -1,0 +1,211 @@
+#include "platform/file_handle.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/file_variable.h"
+#include "platform/windows_error.h"
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
+
+namespace kavlen {
+namespace {
+
+using testing::ChildProcess;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+// Opens args[0] with open mode args[1]; with args[2] and args[3] also locks
+// that range. Says "ready" (or the error number) and holds on until told.
+KAVLEN_TEST_CHILD(HoldFile) {
+    FileHandle file;
+    int rc = file.OpenHost(args.at(0), std::stoi(args.at(1)), false);
+    if (rc == kNoError && args.size() >= 4) rc = file.Lock(std::stoull(args[2]), std::stoull(args[3]));
+    testing::TellParent(rc == kNoError ? "ready" : "error " + std::to_string(rc));
+    while (true) {
+        std::string line = testing::WaitForParent();
+        if (line == "unlock") {
+            file.Unlock(std::stoull(args[2]), std::stoull(args[3]));
+            testing::TellParent("unlocked");
+        } else {
+            break;
+        }
+    }
+    return 0;
+}
+
+class FileHandleTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteFileBytes(path_, std::string(100, 'x')); }
+    TempDir tmp_;
+    std::string path_ = tmp_.File("KVC01.DAT");
+};
+
+TEST_F(FileHandleTest, AnotherProcessesRangeLockBlocksLockReadAndWriteUntilItCloses) {
+    ChildProcess holder("HoldFile", {path_, "66", "10", "20"});
+    ASSERT_EQ(holder.ReadLine(), "ready");
+
+    FileHandle file;
+    ASSERT_EQ(file.OpenHost(path_, 66, false), kNoError);
+    EXPECT_TRUE(file.LockedElsewhere(29, 1));
+    EXPECT_FALSE(file.LockedElsewhere(30, 70));
+    EXPECT_EQ(file.Lock(15, 2), kErrorLockViolation);
+    EXPECT_EQ(file.Lock(29, 5), kErrorLockViolation);
+    EXPECT_EQ(file.Lock(0, 10), kNoError);  // next to it: free
+
+    char buffer[20];
+    std::size_t done = 0;
+    EXPECT_EQ(file.Read(5, buffer, 10, &done), kErrorSharingViolation);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(file.Read(30, buffer, 20, &done), kNoError);
+    EXPECT_EQ(done, 20u);
+    EXPECT_EQ(file.Write(25, "ab", 2), kErrorLockViolation);
+    EXPECT_EQ(file.Write(0, "ab", 2), kNoError);  // under our own lock
+
+    holder.WriteLine("unlock");
+    ASSERT_EQ(holder.ReadLine(), "unlocked");
+    EXPECT_EQ(file.Read(5, buffer, 10, &done), kNoError);
+
+    ChildProcess second("HoldFile", {path_, "66", "50", "1"});
+    ASSERT_EQ(second.ReadLine(), "ready");
+    EXPECT_EQ(file.Lock(50, 1), kErrorLockViolation);
+    second.WriteLine("quit");
+    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_EQ(file.Lock(50, 1), kNoError);  // gone with the process
+    EXPECT_EQ(holder.Wait(), 0);
+}
+
+TEST_F(FileHandleTest, LocksBelongToTheHandleAsOnTheOriginalPlatform) {
+    FileHandle a, b;
+    ASSERT_EQ(a.OpenHost(path_, 66, false), kNoError);
+    ASSERT_EQ(b.OpenHost(path_, 66, false), kNoError);
+    ASSERT_EQ(a.Lock(0, 10), kNoError);
+    EXPECT_EQ(b.Lock(5, 1), kErrorLockViolation);  // another handle of this process
+    EXPECT_EQ(a.Lock(9, 2), kErrorLockViolation);  // overlaps its own lock
+    EXPECT_EQ(a.Unlock(0, 5), kErrorNotLocked);    // only the range it locked
+    char c;
+    std::size_t done;
+    EXPECT_EQ(b.Read(3, &c, 1, &done), kErrorSharingViolation);
+    EXPECT_EQ(a.Read(3, &c, 1, &done), kNoError);
+    EXPECT_EQ(a.Lock(0, 0), kNoError);  // an empty range locks nothing
+    EXPECT_EQ(a.Lock(kShareLockBase - 1, 2), kErrorInvalidParameter);
+    ASSERT_EQ(a.Close(), kNoError);
+    EXPECT_EQ(b.Lock(5, 1), kNoError);
+    EXPECT_EQ(a.Close(), kErrorInvalidHandle);
+}
+
+struct ShareCase {
+    const char* name;
+    int first, second, expected;
+};
+
+TEST_F(FileHandleTest, ShareModesDecideWhetherASecondOpenPasses) {
+    const ShareCase cases[] = {
+        {"deny-none twice", 66, 66, kNoError},
+        {"deny-write after a writer", 66, 0x22, kErrorSharingViolation},
+        {"writer after deny-write", 0x22, 66, kErrorSharingViolation},
+        {"reader after deny-write", 0x22, 64, kNoError},
+        {"deny-write after a reader", 64, 0x22, kNoError},
+        {"exclusive after a reader", 64, 18, kErrorSharingViolation},
+        {"two read-only deny-write", 0x20, 0x20, kNoError},
+        {"after exclusive", 0x12, 64, kErrorSharingViolation},
+        {"after compatibility mode", 2, 64, kErrorSharingViolation},
+        {"reader after deny-read", 0x31, 64, kErrorSharingViolation},
+        {"writer after deny-read", 0x30 | 1, 0x41, kNoError},
+    };
+    for (const auto& c : cases) {
+        FileHandle a, b;
+        ASSERT_EQ(a.OpenHost(path_, c.first, false), kNoError) << c.name;
+        EXPECT_EQ(b.OpenHost(path_, c.second, false), c.expected) << c.name;
+    }
+    // In another process just the same, and the share goes with the process.
+    ChildProcess holder("HoldFile", {path_, "66"});
+    ASSERT_EQ(holder.ReadLine(), "ready");
+    FileHandle f;
+    EXPECT_EQ(f.OpenHost(path_, 18, false), kErrorSharingViolation);
+    holder.WriteLine("quit");
+    holder.Wait();
+    EXPECT_EQ(f.OpenHost(path_, 18, false), kNoError);
+}
+
+TEST_F(FileHandleTest, OpenErrorsAndAccess) {
+    FileHandle f;
+    EXPECT_EQ(f.OpenHost(tmp_.File("NONE.DAT"), 66, false), kErrorFileNotFound);
+    EXPECT_EQ(f.OpenHost(tmp_.File("NODIR/NONE.DAT"), 66, false), kErrorPathNotFound);
+    EXPECT_EQ(f.OpenHost(tmp_.Path(), 64, false), kErrorAccessDenied);
+    EXPECT_EQ(f.OpenHost(path_, 3, false), kErrorInvalidAccess);
+    EXPECT_EQ(f.OpenHost(path_, 0x50, false), kErrorInvalidAccess);
+
+    ASSERT_EQ(f.OpenHost(path_, 64, false), kNoError);  // read only
+    EXPECT_EQ(f.Write(0, "a", 1), kErrorAccessDenied);
+    EXPECT_EQ(f.Truncate(0), kErrorAccessDenied);
+
+    // A file nobody may write still opens for reading.
+    chmod(path_.c_str(), 0444);
+    if (geteuid() != 0) {
+        EXPECT_EQ(f.OpenHost(path_, 66, false), kErrorAccessDenied);
+        EXPECT_EQ(f.OpenHost(path_, 64, false), kNoError);
+        EXPECT_EQ(f.Lock(0, 1), kErrorAccessDenied);
+    }
+}
+
+TEST_F(FileHandleTest, CreateEmptiesAFileOnlyWhenTheSharingAllows) {
+    FileHandle holder;
+    ASSERT_EQ(holder.OpenHost(path_, 0x20, false), kNoError);  // reads, denies writing
+    FileHandle f;
+    EXPECT_EQ(f.OpenHost(path_, 66, true), kErrorSharingViolation);
+    EXPECT_EQ(std::filesystem::file_size(path_), 100u);
+    holder.Close();
+    ASSERT_EQ(f.OpenHost(path_, 66, true), kNoError);
+    std::int64_t size = -1;
+    EXPECT_EQ(f.Size(&size), kNoError);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(f.Write(10, "end", 3), kNoError);
+    EXPECT_EQ(f.Size(&size), kNoError);
+    EXPECT_EQ(size, 13);
+}
+
+TEST_F(FileHandleTest, FileVariableReadsAndWritesWholeRecords) {
+    FileVar file;
+    AssignFile(file, path_);
+    std::int64_t n = -1;
+    EXPECT_EQ(RecordCount(file, &n), kErrorFileNotOpen);
+    ASSERT_EQ(ResetFile(file, 30), kNoError);
+    EXPECT_EQ(file.mode, FileVarMode::kInOut);
+    EXPECT_EQ(RecordCount(file, &n), kNoError);
+    EXPECT_EQ(n, 3);  // 100 bytes: three whole records
+
+    char rec[60];
+    ASSERT_EQ(SeekFile(file, 2), kNoError);
+    EXPECT_EQ(BlockRead(file, rec, 1), kNoError);
+    bool eof = true;
+    EXPECT_EQ(EofFile(file, &eof), kNoError);
+    EXPECT_FALSE(eof);                                      // 10 bytes are left
+    EXPECT_EQ(BlockRead(file, rec, 1), kErrorDiskRead);     // no whole record
+    ASSERT_EQ(SeekFile(file, 2), kNoError);
+    std::uint32_t done = 9;
+    EXPECT_EQ(BlockRead(file, rec, 2, &done), kNoError);
+    EXPECT_EQ(done, 1u);
+
+    ASSERT_EQ(SeekFile(file, 4), kNoError);
+    EXPECT_EQ(BlockWrite(file, std::string(30, 'y').data(), 1), kNoError);
+    std::int64_t pos = 0;
+    EXPECT_EQ(FilePosOf(file, &pos), kNoError);
+    EXPECT_EQ(pos, 5);
+    EXPECT_EQ(RecordCount(file, &n), kNoError);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(CloseFile(file), kNoError);
+    EXPECT_EQ(CloseFile(file), kErrorFileNotOpen);
+    EXPECT_EQ(BlockRead(file, rec, 1), kErrorFileNotOpen);
+
+    AssignFile(file, tmp_.File("NEW.DAT"));
+    ASSERT_EQ(RewriteFile(file, 30), kNoError);
+    EXPECT_EQ(RecordCount(file, &n), kNoError);
+    EXPECT_EQ(n, 0);
+}
+
+}  // namespace
+}  // namespace kavlen

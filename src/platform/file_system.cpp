@@ -1,0 +1,150 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/host_path.h"
+#include "platform/windows_error.h"
+
+namespace kavlen {
+namespace {
+
+int ErrorFor(const std::string& host) { return WindowsErrorForPath(errno, host.c_str()); }
+
+int CopyBytes(int in, int out) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(in, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return WindowsErrorFromErrno(errno);
+        }
+        if (n == 0) return kNoError;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                return WindowsErrorFromErrno(errno);
+            }
+            done += w;
+        }
+    }
+}
+
+}  // namespace
+
+int GetFileInfo(std::string_view programPath, FileInfo* info) {
+    *info = FileInfo{};
+    std::string host = HostPath(programPath);
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return ErrorFor(host);
+    info->isDirectory = S_ISDIR(st.st_mode);
+    info->readOnly = (st.st_mode & S_IWUSR) == 0;
+    info->size = st.st_size;
+    info->modified = st.st_mtime;
+    return kNoError;
+}
+
+bool FileOrFolderExists(std::string_view programPath) {
+    FileInfo info;
+    return GetFileInfo(programPath, &info) == kNoError;
+}
+
+bool FolderExists(std::string_view programPath) {
+    FileInfo info;
+    return GetFileInfo(programPath, &info) == kNoError && info.isDirectory;
+}
+
+int CreateFolder(std::string_view programPath) {
+    std::string host = HostPath(programPath);
+    if (mkdir(host.c_str(), 0777) != 0) return ErrorFor(host);
+    return kNoError;
+}
+
+int RemoveFolder(std::string_view programPath) {
+    std::string host = HostPath(programPath);
+    if (rmdir(host.c_str()) != 0) return ErrorFor(host);
+    return kNoError;
+}
+
+int DeleteFile(std::string_view programPath) {
+    std::string host = HostPath(programPath);
+    if (unlink(host.c_str()) != 0) return ErrorFor(host);
+    return kNoError;
+}
+
+int MoveFile(std::string_view oldPath, std::string_view newPath) {
+    std::string from = HostPath(oldPath);
+    std::string to = HostPath(newPath);
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return kNoError;
+    if (errno != EINVAL && errno != ENOSYS) return ErrorFor(errno == EEXIST ? to : from);
+    // A file system without the no-replace rename: look first.
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) return kErrorFileExists;
+    if (rename(from.c_str(), to.c_str()) != 0) return ErrorFor(from);
+    return kNoError;
+}
+
+int CopyFile(std::string_view source, std::string_view target, bool failIfExists) {
+    std::string from = HostPath(source);
+    std::string to = HostPath(target);
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return ErrorFor(from);
+    struct stat st;
+    if (fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(in);
+        return kErrorAccessDenied;
+    }
+    struct stat existing;
+    if (failIfExists && lstat(to.c_str(), &existing) == 0) {
+        close(in);
+        return kErrorFileExists;
+    }
+    // Written beside the target under a passing name, then renamed over it.
+    std::string temp = to + ".kavlen-copy-" + std::to_string(getpid());
+    int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        int rc = ErrorFor(to);
+        close(in);
+        return rc;
+    }
+    int rc = CopyBytes(in, out);
+    close(in);
+    if (rc == kNoError) {
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        futimens(out, times);
+    }
+    if (close(out) != 0 && rc == kNoError) rc = WindowsErrorFromErrno(errno);
+    if (rc == kNoError) {
+        int renamed = failIfExists
+                          ? renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE)
+                          : rename(temp.c_str(), to.c_str());
+        if (renamed != 0) rc = WindowsErrorFromErrno(errno);
+    }
+    if (rc != kNoError) unlink(temp.c_str());
+    return rc;
+}
+
+std::uint32_t DosStampOf(std::time_t time) {
+    struct tm t {};
+    if (!localtime_r(&time, &t) || t.tm_year < 80) return (1u << 5 | 1u) << 16;
+    if (t.tm_year > 80 + 127) t.tm_year = 80 + 127;
+    std::uint32_t date = static_cast<std::uint32_t>((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+    std::uint32_t clock = static_cast<std::uint32_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+    return date << 16 | clock;
+}
+
+std::string ProgramFileHostPath() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    return std::string(path, static_cast<size_t>(n));
+}
+
+}  // namespace kavlen

@@ -1,0 +1,54 @@
+#pragma once
+// The untyped file variable of the record engines: a bound name, an open
+// handle, its open mode and its record size, with the runtime's operations on
+// it (reset, rewrite, seek, block read and write, ...). Each returns the
+// input/output result: 0 or a Windows error number (platform/windows_error.h);
+// 100 is a read past the end, 103 an operation on a closed file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_handle.h"
+
+namespace kavlen {
+
+// The program-wide open mode that ResetFile uses (see platform/file_handle.h
+// for the numbers). Start-up keeps it at 66, reading and writing with others
+// allowed to read and write; an engine that needs another mode changes it
+// around its own open and restores it.
+extern int FileMode;
+
+enum class FileVarMode { kClosed, kInput, kOutput, kInOut };
+
+struct FileVar {
+    std::string name;  // as the program spells it
+    FileHandle handle;
+    FileVarMode mode = FileVarMode::kClosed;
+    std::uint32_t recSize = 128;
+    std::int64_t position = 0;  // in bytes
+
+    bool IsOpen() const { return mode != FileVarMode::kClosed; }
+};
+
+// Binds a name to a closed file variable (closing it first when open).
+void AssignFile(FileVar& file, std::string_view name);
+// Opens the existing file with FileMode (an open file is closed first).
+int ResetFile(FileVar& file, std::uint32_t recSize = 128);
+// Creates or empties the file for reading and writing, with FileMode's sharing.
+int RewriteFile(FileVar& file, std::uint32_t recSize = 128);
+int CloseFile(FileVar& file);
+int SeekFile(FileVar& file, std::int64_t record);
+int FilePosOf(const FileVar& file, std::int64_t* record);
+int RecordCount(const FileVar& file, std::int64_t* records);
+int EofFile(const FileVar& file, bool* eof);
+// Reads `count` records at the file position into `buffer`. With `done` the
+// count of whole records read is stored there and a short read is no error;
+// without it a short read is error 100.
+int BlockRead(FileVar& file, void* buffer, std::uint32_t count, std::uint32_t* done = nullptr);
+// Writes `count` records at the file position.
+int BlockWrite(FileVar& file, const void* buffer, std::uint32_t count);
+// Cuts the file at the file position.
+int TruncateFile(FileVar& file);
+
+}  // namespace kavlen
