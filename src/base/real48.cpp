@@ -1,7 +1,8 @@
 #include "base/real48.h"
 
 #include <cmath>
-#include <cstring>
+
+#include "base/code_page_literal.h"
 
 namespace kavlen {
 
@@ -12,9 +13,8 @@ constexpr int kFractionBits = 39;
 constexpr std::uint64_t kImpliedOne = std::uint64_t{1} << kFractionBits;
 
 const char* RangeErrorText(int errorNumber) {
-    // CP1250
-    return errorNumber == RealRangeError::kInvalid ? "chybn\xE9 \xE8\xEDslo v pohybliv\xE9 \xE8\xE1rce"
-                                                   : "p\xF8" "ete\xE8" "en\xED v pohybliv\xE9 \xE8\xE1rce";
+    return errorNumber == RealRangeError::kInvalid ? "chybné číslo v pohyblivé čárce"_win.c_str()
+                                                   : "přetečení v pohyblivé čárce"_win.c_str();
 }
 
 // The 6-byte form of `value`, or the run-time error number that storing it gives.

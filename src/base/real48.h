@@ -108,7 +108,8 @@ double StrToReal(std::string_view text);
 
 // --- rounding
 
-// The value rounded half away from zero to `decimals` decimals (0 to 215). The
+// The value rounded half away from zero to `decimals` decimals (0 to 215;
+// other counts are brought into that range). The
 // value is first written with one more decimal, so that an amount held a little
 // below a half (2.675 held as 2.67499999999927...) still rounds up. A zero
 // result is +0.

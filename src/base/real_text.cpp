@@ -60,6 +60,16 @@ private:
     int k_;
 };
 
+// Adds one unit at the last of `count` digits; true when it carries out of the
+// first one (9...9 becomes 0...0, and nothing at all carries at once).
+bool AddUnitAtLast(char* digits, int count) {
+    int i = count - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i < 0) return true;
+    ++digits[i];
+    return false;
+}
+
 // The 18 significant digits of the stored value, the 18th rounded half up.
 SignificantDigits DigitsOf(const Real48& stored) {
     SignificantDigits out;
@@ -114,15 +124,9 @@ SignificantDigits DigitsOf(const Real48& stored) {
     while (count <= kSignificantDigits) raw[count++] = '0';
 
     std::copy(raw, raw + kSignificantDigits, out.digits);
-    if (raw[kSignificantDigits] >= '5') {
-        int i = kSignificantDigits - 1;
-        while (i >= 0 && out.digits[i] == '9') out.digits[i--] = '0';
-        if (i >= 0) {
-            ++out.digits[i];
-        } else {
-            out.digits[0] = '1';
-            ++pointPos;
-        }
+    if (raw[kSignificantDigits] >= '5' && AddUnitAtLast(out.digits, kSignificantDigits)) {
+        out.digits[0] = '1';
+        ++pointPos;
     }
     out.pointPos = pointPos;
     return out;
@@ -149,16 +153,11 @@ int FormatFixed(const Real48& stored, int decimals, char* out) {
         } else if (wanted >= 0) {
             keptCount = wanted;
             std::copy(value.digits, value.digits + keptCount, kept);
-            if (value.digits[wanted] >= '5') {
-                int i = keptCount - 1;
-                while (i >= 0 && kept[i] == '9') kept[i--] = '0';
-                if (i >= 0) {
-                    ++kept[i];
-                } else {  // 9...9 becomes 10...0, or nothing kept becomes one unit
-                    if (keptCount == 0) keptCount = 1;
-                    kept[0] = '1';
-                    ++pointPos;
-                }
+            if (value.digits[wanted] >= '5' && AddUnitAtLast(kept, keptCount)) {
+                // 9...9 becomes 10...0, and nothing kept becomes one unit
+                keptCount = std::max(keptCount, 1);
+                kept[0] = '1';
+                ++pointPos;
             }
         }
     }
@@ -195,7 +194,6 @@ std::string PaddedText(const Real48& stored, int width, int decimals) {
 bool ParseDecimal(std::string_view text, long double& value) {
     value = 0;
     if (text.empty()) return true;
-    text = text.substr(0, kMaxTextLength);
 
     // The syntax: blanks, sign, digits, optional point and digits, optional exponent.
     std::size_t pos = 0;
@@ -232,14 +230,13 @@ bool ParseDecimal(std::string_view text, long double& value) {
     const char* first = text.data() + (text[numberStart] == '+' ? mantissaStart : numberStart);
     const auto [end, error] = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
-        // Beyond the extended range: the decimal magnitude says which end.
-        long magnitude = 0;
-        std::size_t i = mantissaStart;
-        while (i < mantissaEnd && (text[i] == '0' || text[i] == '.')) ++i;
-        if (i == mantissaEnd) return true;  // all zeros
-        const std::size_t point = text.find('.', mantissaStart);
-        const std::size_t pointAt = point == std::string_view::npos || point > mantissaEnd ? mantissaEnd : point;
-        magnitude = static_cast<long>(pointAt) - static_cast<long>(i) + (i > pointAt ? 1 : 0) + exponent;
+        // Beyond the range of long double: the decimal magnitude says which end.
+        const std::string_view mantissa = text.substr(mantissaStart, mantissaEnd - mantissaStart);
+        const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+        const std::size_t firstNonZero = mantissa.find_first_not_of("0.");
+        if (firstNonZero == std::string_view::npos) return true;  // all zeros
+        const long magnitude = exponent + (firstNonZero < point ? static_cast<long>(point - firstNonZero)
+                                                                : -static_cast<long>(firstNonZero - point - 1));
         if (magnitude > 0) throw RealRangeError(RealRangeError::kOverflow);
         value = negative ? -0.0L : 0.0L;
         return true;
