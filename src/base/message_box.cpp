@@ -156,7 +156,9 @@ void ShowErrorBoxRaw(std::string_view screenText) {
     MessageBoxCz(screenText, kErrorBox, kButtonOk, 0);
 }
 
-void ShowErrorBox(std::string_view storedText) { ShowErrorBoxRaw(PrepareBoxText(storedText)); }
+void ShowErrorBox(std::string_view storedText) {
+    ShowErrorBoxRaw(PrepareBoxText(storedText));
+}
 
 void FatalError(std::string_view storedText) {
     ShowErrorBox(storedText);
@@ -167,14 +169,18 @@ bool AskYesNoRaw(std::string_view screenText) {
     return MessageBoxCz(screenText, kConfirmationBox, kButtonsYesNo, 0) == kResultYes;
 }
 
-bool AskYesNo(std::string_view storedText) { return AskYesNoRaw(PrepareBoxText(storedText)); }
+bool AskYesNo(std::string_view storedText) {
+    return AskYesNoRaw(PrepareBoxText(storedText));
+}
 
 bool WarnOkCancelRaw(std::string_view screenText) {
     ErrorBeep();
     return MessageBoxCz(screenText, kWarningBox, kButtonsOkCancel, 0) == kResultOk;
 }
 
-bool WarnOkCancel(std::string_view storedText) { return WarnOkCancelRaw(PrepareBoxText(storedText)); }
+bool WarnOkCancel(std::string_view storedText) {
+    return WarnOkCancelRaw(PrepareBoxText(storedText));
+}
 
 bool ConfirmOkCancelRaw(std::string_view screenText) {
     return MessageBoxCz(screenText, kConfirmationBox, kButtonsOkCancel, 0) == kResultOk;
@@ -236,7 +242,8 @@ std::int16_t InputTextBox(std::string_view caption, std::string_view prompt, std
         answer = InputBoxAnswer{kResultCancel, request.value};
     }
     value = std::move(answer.value);
-    value.resize(std::min<std::size_t>(value.size(), static_cast<std::size_t>(std::max(valueSize, 0))));
+    value.resize(
+        std::min<std::size_t>(value.size(), static_cast<std::size_t>(std::max(valueSize, 0))));
     return answer.result;
 }
 

@@ -76,10 +76,10 @@ struct MessageBoxRequest {
 };
 
 struct InputBoxRequest {
-    std::string caption;  // screen code page
-    std::string prompt;   // screen code page
-    std::string value;    // the value as the caller gave it
-    int maxLength = 0;    // what the user may type, 1 to 255; 0 means no limit
+    std::string caption;        // screen code page
+    std::string prompt;         // screen code page
+    std::string value;          // the value as the caller gave it
+    int maxLength = 0;          // what the user may type, 1 to 255; 0 means no limit
     std::string okCaption;      // "V &pořádku", or "&OK" in the English interface
     std::string cancelCaption;  // "&Zrušit", or "&Cancel"
     int scalePercent = 100;

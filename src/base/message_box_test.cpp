@@ -50,11 +50,12 @@ TEST_F(MessageBoxTest, ButtonRowFollowsTheTableOrderWithCancelOnNoAndCancel) {
 }
 
 TEST_F(MessageBoxTest, EscapeAnswersTheFirstCancelButtonElseTheWindowButton) {
-    for (auto [buttons, expected] : {std::pair<std::uint16_t, std::int16_t>{kButtonsYesNo, kResultNo},
-                                     {kButtonsOkCancel, kResultCancel},
-                                     {15, kResultNo},
-                                     {kButtonOk, kResultCancel},
-                                     {0, kResultCancel}}) {
+    for (auto [buttons, expected] :
+         {std::pair<std::uint16_t, std::int16_t>{kButtonsYesNo, kResultNo},
+          {kButtonsOkCancel, kResultCancel},
+          {15, kResultNo},
+          {kButtonOk, kResultCancel},
+          {0, kResultCancel}}) {
         MessageBoxRequest request;
         request.row = Row(buttons);
         EXPECT_EQ(EscapeResult(request), expected) << buttons;
@@ -83,7 +84,8 @@ TEST_F(MessageBoxTest, FamilyShowsItsTypeButtonsAndBeepAndReadsTheAnswer) {
     };
     const FamilyCase cases[] = {
         {"ShowErrorBox", none(ShowErrorBox), true, kErrorBox, kButtonOk, true, kResultOk, false},
-        {"ShowErrorBoxRaw", none(ShowErrorBoxRaw), false, kErrorBox, kButtonOk, true, kResultOk, false},
+        {"ShowErrorBoxRaw", none(ShowErrorBoxRaw), false, kErrorBox, kButtonOk, true, kResultOk,
+         false},
         {"AskYesNo yes", AskYesNo, true, kConfirmationBox, 3, false, kResultYes, true},
         {"AskYesNo no", AskYesNo, true, kConfirmationBox, 3, false, kResultNo, false},
         {"AskYesNo closed", AskYesNo, true, kConfirmationBox, 3, false, kResultCancel, false},
@@ -92,8 +94,10 @@ TEST_F(MessageBoxTest, FamilyShowsItsTypeButtonsAndBeepAndReadsTheAnswer) {
         {"WarnOkCancel cancel", WarnOkCancel, true, kWarningBox, 12, true, kResultCancel, false},
         {"WarnOkCancelRaw", WarnOkCancelRaw, false, kWarningBox, 12, true, kResultOk, true},
         {"ConfirmOkCancel", ConfirmOkCancel, true, kConfirmationBox, 12, false, kResultOk, true},
-        {"ConfirmOkCancel cancel", ConfirmOkCancel, true, kConfirmationBox, 12, false, kResultCancel, false},
-        {"ConfirmOkCancelRaw", ConfirmOkCancelRaw, false, kConfirmationBox, 12, false, kResultOk, true},
+        {"ConfirmOkCancel cancel", ConfirmOkCancel, true, kConfirmationBox, 12, false,
+         kResultCancel, false},
+        {"ConfirmOkCancelRaw", ConfirmOkCancelRaw, false, kConfirmationBox, 12, false, kResultOk,
+         true},
     };
     constexpr std::string_view kStored = "\x03Smazat doklad č. 5?"_kam;
     for (const FamilyCase& c : cases) {
@@ -117,7 +121,8 @@ TEST_F(MessageBoxTest, FamilyShowsItsTypeButtonsAndBeepAndReadsTheAnswer) {
 }
 
 TEST_F(MessageBoxTest, CaptionsByTypeAreInTheScreenCodePage) {
-    const std::string_view captions[] = {"Varování"_win, "Chyba"_win, "Informace"_win, "Potvrzení"_win};
+    const std::string_view captions[] = {"Varování"_win, "Chyba"_win, "Informace"_win,
+                                         "Potvrzení"_win};
     for (std::uint8_t type = 0; type < 4; ++type) {
         MessageBoxCz("text", type, kButtonOk, 77);
         EXPECT_EQ(script_.Boxes().back().caption, captions[type]);
@@ -159,7 +164,9 @@ TEST_F(MessageBoxTest, EnglishInterfaceUsesThePlatformDialogExceptInTheLibraryCo
     ScaleBy = 120;
     script_.Answer(kResultYes);
     EXPECT_TRUE(AskYesNo("Smazat?"_kam));
-    ShowErrorBox("\x03" "Chyba čtení"_kam);
+    ShowErrorBox(
+        "\x03"
+        "Chyba čtení"_kam);
     const MessageBoxRequest& question = script_.Boxes().at(0);
     EXPECT_TRUE(question.platformDialog);
     EXPECT_EQ(question.buttons, kButtonsYesNo);
@@ -190,8 +197,12 @@ TEST_F(MessageBoxTest, FatalErrorShowsTheBoxThenEndsWithCodeOne) {
     EXPECT_EQ(script_.Beeps(), 1);
 
     // The library copy shows its text as it stands.
-    EXPECT_THROW(LibFatalError("\x03" "Chyba"), ProgramEnded);
-    EXPECT_EQ(script_.Boxes().at(1).text, "\x03" "Chyba");
+    EXPECT_THROW(LibFatalError("\x03"
+                               "Chyba"),
+                 ProgramEnded);
+    EXPECT_EQ(script_.Boxes().at(1).text,
+              "\x03"
+              "Chyba");
 }
 
 TEST_F(MessageBoxTest, IOErrorsNameTheFileAndTheErrorText) {
@@ -244,6 +255,19 @@ TEST_F(MessageBoxTest, ScriptAnswersInTurnThenAsEsc) {
     EXPECT_TRUE(ConfirmOkCancel("3") == false);  // unscripted: Esc gives Cancel
     EXPECT_EQ(script_.Results(), (std::vector<std::int16_t>{kResultYes, kResultNo, kResultCancel}));
     EXPECT_EQ(script_.Unanswered(), 0u);
+}
+
+TEST(MessageBoxHeadless, WithoutAWindowLayerNothingIsConfirmed) {
+    MessageBoxHook oldMessage = SetMessageBoxHook({});
+    InputBoxHook oldInput = SetInputBoxHook({});
+    EXPECT_FALSE(AskYesNo("Smazat?"));
+    EXPECT_FALSE(WarnOkCancel("Přepsat?"_kam));
+    EXPECT_EQ(MessageBoxCz("x", kInformationBox, kButtonOk, 0), kResultCancel);
+    std::string value = "abc";
+    EXPECT_EQ(InputTextBox("a", "b", value, 10, 0), kResultCancel);
+    EXPECT_EQ(value, "abc");
+    SetMessageBoxHook(std::move(oldMessage));
+    SetInputBoxHook(std::move(oldInput));
 }
 
 // A real second process: without a window layer the box goes to standard

@@ -15,6 +15,8 @@ void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs) {
     if (const BeepHook& hook = CurrentBeepHook()) hook(frequencyHz, durationMs);
 }
 
-BeepHook SetBeepHook(BeepHook hook) { return std::exchange(CurrentBeepHook(), std::move(hook)); }
+BeepHook SetBeepHook(BeepHook hook) {
+    return std::exchange(CurrentBeepHook(), std::move(hook));
+}
 
 }  // namespace kavlen

@@ -41,7 +41,9 @@ void SetFormFont(QWidget* form) {
 // (0 or below) leaves the form as it is.
 void FixFormSize(QWidget* form, int width, int height, int percent) {
     if (percent > 0 && percent != 100) {
-        auto scale = [percent](int v) { return static_cast<int>(std::lround(v * percent / 100.0)); };
+        auto scale = [percent](int v) {
+            return static_cast<int>(std::lround(v * percent / 100.0));
+        };
         for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             const QRect g = child->geometry();
             child->setGeometry(scale(g.x()), scale(g.y()), scale(g.width()), scale(g.height()));
@@ -138,7 +140,9 @@ void MessageDialog::showEvent(QShowEvent* event) {
     if (!buttons_.empty()) buttons_.front()->setFocus(Qt::OtherFocusReason);
 }
 
-void MessageDialog::reject() { done(kResultCancel); }
+void MessageDialog::reject() {
+    done(kResultCancel);
+}
 
 InputDialog::InputDialog(const InputBoxRequest& request) : QDialog(nullptr) {
     setObjectName(QStringLiteral("InputDialogBox"));
@@ -186,7 +190,9 @@ void InputDialog::showEvent(QShowEvent* event) {
     edit_->selectAll();
 }
 
-void InputDialog::reject() { done(kResultCancel); }
+void InputDialog::reject() {
+    done(kResultCancel);
+}
 
 namespace {
 
@@ -220,10 +226,14 @@ std::int16_t ShowPlatformMessageBox(const MessageBoxRequest& request) {
     if (request.buttons & kButtonCancel) standard |= QMessageBox::Cancel;
     box.setStandardButtons(standard);
     switch (box.exec()) {
-        case QMessageBox::Yes: return kResultYes;
-        case QMessageBox::No: return kResultNo;
-        case QMessageBox::Ok: return kResultOk;
-        default: return kResultCancel;
+        case QMessageBox::Yes:
+            return kResultYes;
+        case QMessageBox::No:
+            return kResultNo;
+        case QMessageBox::Ok:
+            return kResultOk;
+        default:
+            return kResultCancel;
     }
 }
 
@@ -238,7 +248,8 @@ std::int16_t ShowMessageDialog(const MessageBoxRequest& request) {
 InputBoxAnswer ShowInputDialog(const InputBoxRequest& request) {
     InputDialog dialog(request);
     const int result = dialog.exec();
-    return InputBoxAnswer{static_cast<std::int16_t>(result), QStringToScreen(dialog.Edit()->text())};
+    return InputBoxAnswer{static_cast<std::int16_t>(result),
+                          QStringToScreen(dialog.Edit()->text())};
 }
 
 void InstallMessageDialogs() {

@@ -36,10 +36,13 @@ void OnNextModal(std::function<void(QWidget*)> act) {
 
 // Types the text key by key (QTest::keyClicks takes ASCII only).
 void TypeText(QWidget* widget, const QString& text) {
-    for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
-QPushButton* Focused(QWidget* dialog) { return qobject_cast<QPushButton*>(dialog->focusWidget()); }
+QPushButton* Focused(QWidget* dialog) {
+    return qobject_cast<QPushButton*>(dialog->focusWidget());
+}
 
 class MessageDialogTest : public ::testing::Test {
 protected:
@@ -69,8 +72,8 @@ TEST_F(MessageDialogTest, YesNoShowsNoLeftOfYesWithTheFocusOnNo) {
         auto* no = dialog->findChild<QPushButton*>(QStringLiteral("Button1"));
         auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("Button2"));
         ASSERT_TRUE(no && yes);
-        noLeftOfYes = no->text() == QStringLiteral("&Ne") && yes->text() == QStringLiteral("&Ano") &&
-                      no->x() < yes->x();
+        noLeftOfYes = no->text() == QStringLiteral("&Ne") &&
+                      yes->text() == QStringLiteral("&Ano") && no->x() < yes->x();
         focused = Focused(dialog) ? Focused(dialog)->text() : QString();
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     });
@@ -90,7 +93,8 @@ struct KeyCase {
 TEST_F(MessageDialogTest, KeysAndTheWindowButtonGiveTheSpecifiedAnswers) {
     auto press = [](std::vector<Qt::Key> keys) {
         return [keys](QWidget* dialog) {
-            for (Qt::Key key : keys) QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, key);
+            for (Qt::Key key : keys)
+                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, key);
         };
     };
     const KeyCase cases[] = {
@@ -99,11 +103,16 @@ TEST_F(MessageDialogTest, KeysAndTheWindowButtonGiveTheSpecifiedAnswers) {
         {"ok/cancel Enter", kButtonsOkCancel, press({Qt::Key_Return}), kResultOk},
         {"ok/cancel Esc", kButtonsOkCancel, press({Qt::Key_Escape}), kResultCancel},
         {"all four Esc", 15, press({Qt::Key_Escape}), kResultNo},
-        {"ok only: Esc does nothing", kButtonOk, press({Qt::Key_Escape, Qt::Key_Return}), kResultOk},
-        {"ok/cancel window button", kButtonsOkCancel, [](QWidget* d) { d->close(); }, kResultCancel},
+        {"ok only: Esc does nothing", kButtonOk, press({Qt::Key_Escape, Qt::Key_Return}),
+         kResultOk},
+        {"ok/cancel window button", kButtonsOkCancel, [](QWidget* d) { d->close(); },
+         kResultCancel},
         {"no buttons window button", 0, [](QWidget* d) { d->close(); }, kResultCancel},
         {"click yes", 15,
-         [](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton); },
+         [](QWidget* d) {
+             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Button2")),
+                               Qt::LeftButton);
+         },
          kResultYes},
     };
     for (const KeyCase& c : cases) {
@@ -118,7 +127,9 @@ TEST_F(MessageDialogTest, LayoutCentresTheRowUnderTheText) {
     request.caption = "Potvrzení"_win;
     request.text = "Ok";
     request.buttons = 15;
-    request.row = {{"&Ne"_win, 7, true}, {"&Ano"_win, 6, false}, {"V &pořádku"_win, 1, false},
+    request.row = {{"&Ne"_win, 7, true},
+                   {"&Ano"_win, 6, false},
+                   {"V &pořádku"_win, 1, false},
                    {"&Zrušit"_win, 2, true}};
     {
         // A short text: the client width is the row width + 20, the row centred.
@@ -126,10 +137,10 @@ TEST_F(MessageDialogTest, LayoutCentresTheRowUnderTheText) {
         const auto& b = dialog.Buttons();
         ASSERT_EQ(b.size(), 4u);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Potvrzení"));
-        const QStringList names{QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("Button3"),
-                                QStringLiteral("Button4")};
-        const QStringList captions{QStringLiteral("&Ne"), QStringLiteral("&Ano"), QStringLiteral("V &pořádku"),
-                                   QStringLiteral("&Zrušit")};
+        const QStringList names{QStringLiteral("Button1"), QStringLiteral("Button2"),
+                                QStringLiteral("Button3"), QStringLiteral("Button4")};
+        const QStringList captions{QStringLiteral("&Ne"), QStringLiteral("&Ano"),
+                                   QStringLiteral("V &pořádku"), QStringLiteral("&Zrušit")};
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(b[i]->objectName(), names[i]);
             EXPECT_EQ(b[i]->text(), captions[i]);
@@ -175,7 +186,8 @@ TEST_F(MessageDialogTest, TextInTheScreenCodePageShowsAsItsCharacters) {
     MessageBoxRequest request;
     request.text = "Příliš žluťoučký kůň"_kam;
     MessageDialog dialog(request);
-    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Příliš žluťoučký kůň"));
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+              QStringLiteral("Příliš žluťoučký kůň"));
     EXPECT_EQ(QStringToScreen(QStringLiteral("Kůň €")), "Kůň ?"_kam.str());
 }
 

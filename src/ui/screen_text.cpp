@@ -13,7 +13,8 @@ QString ScreenToQString(std::string_view screenText) {
 
 std::string QStringToScreen(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    return Utf8ToCodePage(ScreenCodePage, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return Utf8ToCodePage(
+        ScreenCodePage, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 }  // namespace kavlen
