@@ -1,0 +1,11 @@
+#include "base/base_object.h"
+
+#include "base/dos_stream.h"
+
+namespace kavlen {
+
+void TBaseObject::Store(TDOSStream& stream) const { stream.WriteInt16(ObjectWord); }
+
+void TBaseObject::Load(TDOSStream& stream) { ObjectWord = stream.ReadInt16(); }
+
+}  // namespace kavlen
