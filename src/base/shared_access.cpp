@@ -24,29 +24,35 @@ bool FileRegionLock(FileVar& file, std::int64_t position, std::int64_t length, b
     return (unlock ? file.handle.Unlock(p, l) : file.handle.Lock(p, l)) == kNoError;
 }
 
+bool LockRegionNotifying(FileVar& file, std::int64_t position, std::int64_t length,
+                         const LockWaitProc& hook) {
+    bool locked = FileRegionLock(file, position, length, false);
+    if (hook) hook(locked ? std::string() : LockWaitHint(file.name, position),
+                   locked ? kLockWaitClear : kLockWaitShow);
+    return locked;
+}
+
 bool LockFileRegion(FileVar& file, std::int64_t position, std::int64_t length) {
     if (!file.IsOpen()) return false;
-    if (!FileRegionLock(file, position, length, false)) {
-        NotifyLockWait(LockWaitHint(file.name, position), kLockWaitShow);
-        return false;
-    }
-    NotifyLockWait("", kLockWaitClear);
-    return true;
+    return LockRegionNotifying(file, position, length, LockWaitHook);
 }
 
 void UnlockFileRegion(FileVar& file, std::int64_t position, std::int64_t length) {
     FileRegionLock(file, position, length, true);
 }
 
+bool WaitOnShareConflictWith(std::string_view text, int& result, std::int32_t pauseMs,
+                             const LockWaitProc& hook) {
+    bool conflict = result == kErrorSharingViolation;
+    if (hook) hook(std::string(text), conflict ? kLockWaitShow : kLockWaitClear);
+    if (!conflict) return true;
+    result = kNoError;
+    SleepMs(static_cast<std::uint32_t>(pauseMs > 0 ? pauseMs : 0));
+    return false;
+}
+
 bool WaitOnShareConflict(std::string_view text, int& result) {
-    if (result == kErrorSharingViolation) {
-        NotifyLockWait(text, kLockWaitShow);
-        result = kNoError;
-        SleepMs(static_cast<std::uint32_t>(LockRetryDelay > 0 ? LockRetryDelay : 0));
-        return false;
-    }
-    NotifyLockWait(text, kLockWaitClear);
-    return true;
+    return WaitOnShareConflictWith(text, result, LockRetryDelay, LockWaitHook);
 }
 
 void NotifyLockWait(std::string_view text, int kind) {

@@ -43,6 +43,13 @@ void UnlockFileRegion(FileVar& file, std::int64_t position, std::int64_t length)
 bool WaitOnShareConflict(std::string_view text, int& result);
 void NotifyLockWait(std::string_view text, int kind);
 
+// The lock attempt and the share wait above with a hook and a pause of the
+// caller's own (the accounting-table engine keeps its own hook and a fixed pause).
+bool LockRegionNotifying(FileVar& file, std::int64_t position, std::int64_t length,
+                         const LockWaitProc& hook);
+bool WaitOnShareConflictWith(std::string_view text, int& result, std::int32_t pauseMs,
+                             const LockWaitProc& hook);
+
 // Opens the file with record size 128 for reading and writing with open mode
 // 18 (0x12: others may neither write nor read, so any other open of the file
 // makes it fail with 32); the program-wide open mode is restored.

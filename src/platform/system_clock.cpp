@@ -19,21 +19,4 @@ void SleepMs(std::uint32_t milliseconds) {
     }
 }
 
-LocalTime GetLocalTime() {
-    timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm t{};
-    localtime_r(&ts.tv_sec, &t);
-    LocalTime lt;
-    lt.year = t.tm_year + 1900;
-    lt.month = t.tm_mon + 1;
-    lt.day = t.tm_mday;
-    lt.dayOfWeek = t.tm_wday;
-    lt.hour = t.tm_hour;
-    lt.minute = t.tm_min;
-    lt.second = t.tm_sec > 59 ? 59 : t.tm_sec;
-    lt.millisecond = static_cast<int>(ts.tv_nsec / 1000000L);
-    return lt;
-}
-
 }  // namespace kavlen

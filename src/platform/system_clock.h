@@ -1,6 +1,6 @@
 #pragma once
-// Time as the original platform gives it: a millisecond tick counter, a
-// sleep, and the local date and time.
+// Time as the original platform gives it: a millisecond tick counter and a
+// sleep. (The local date and time are read by base/date_num.h.)
 
 #include <cstdint>
 
@@ -9,12 +9,5 @@ namespace kavlen {
 // Milliseconds since an arbitrary start (the monotonic clock), wrapping at 2^32.
 std::uint32_t GetTickCount();
 void SleepMs(std::uint32_t milliseconds);
-
-struct LocalTime {
-    int year = 0, month = 0, day = 0;
-    int dayOfWeek = 0;  // 0 = Sunday to 6 = Saturday
-    int hour = 0, minute = 0, second = 0, millisecond = 0;
-};
-LocalTime GetLocalTime();
 
 }  // namespace kavlen
