@@ -98,6 +98,7 @@ std::string FormatTypedDate(const TypedDate& date, int format) {
     return FormatDateParts(date.day, date.month, date.year, format);
 }
 
+// The local date and time of the system clock.
 std::tm LocalNow(long* nanoseconds = nullptr) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -176,8 +177,10 @@ TodayDate TodayParts() {
 TimeParts NowTimeParts() {
     long nanoseconds = 0;
     std::tm local = LocalNow(&nanoseconds);
+    // A leap second reads as the 59th.
     return {static_cast<std::uint16_t>(local.tm_hour), static_cast<std::uint16_t>(local.tm_min),
-            static_cast<std::uint16_t>(local.tm_sec), static_cast<std::uint16_t>(nanoseconds / 1000000)};
+            static_cast<std::uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
+            static_cast<std::uint16_t>(nanoseconds / 1000000)};
 }
 
 std::uint16_t ExpandYear(std::uint16_t year) {

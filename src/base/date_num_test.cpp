@@ -172,7 +172,7 @@ TEST(DateNumTest, ClockIsConsistent) {
     TimeParts now = NowTimeParts();
     EXPECT_LT(now.hour, 24);
     EXPECT_LT(now.minute, 60);
-    EXPECT_LT(now.second, 61);
+    EXPECT_LT(now.second, 60);
     EXPECT_LT(now.millisecond, 1000);
 }
 

@@ -220,9 +220,9 @@ bool WriteErrorLog(std::string_view storedText) {
     return ok;
 }
 
-void LogFileHandle(int handle, std::string_view fileName) {
-    if (handle < 0) return;
-    std::string text = "Handle:" + IntToStrWidth(handle, 3) + "   " + std::string(fileName);
+void LogFileHandle(const FileVar& file) {
+    if (!file.IsOpen()) return;
+    std::string text = "Handle:" + IntToStrWidth(file.handle.Descriptor(), 3) + "   " + file.name;
     if (text.size() > kMaxHandleLogLength) text.resize(kMaxHandleLogLength);
     WriteErrorLog(text);
 }

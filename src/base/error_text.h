@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_variable.h"
+
 namespace kavlen {
 
 // The program's text (file code page, Kamenický), replaced in the English
@@ -36,9 +38,8 @@ extern std::string ErrorLogFileName;
 // a log line never stops the work that wanted it written.
 bool WriteErrorLog(std::string_view storedText);
 
-// Logs "Handle:", the handle right-aligned in 3 characters, three spaces and
-// the file name, cut to 80 characters. A closed file (handle below 0) logs
-// nothing.
-void LogFileHandle(int handle, std::string_view fileName);
+// For an open file: logs "Handle:", its handle right-aligned in 3 characters,
+// three spaces and its name, cut to 80 characters. A closed file logs nothing.
+void LogFileHandle(const FileVar& file);
 
 }  // namespace kavlen

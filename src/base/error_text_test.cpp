@@ -13,6 +13,7 @@
 #include "base/date_num.h"
 #include "base/program_values.h"
 #include "base/ui_language.h"
+#include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "testing/temp_dir.h"
 
@@ -151,7 +152,6 @@ protected:
 TEST_F(ErrorLogTest, OffUnlessNamed) {
     EXPECT_TRUE(ErrorLogFileName.empty());
     EXPECT_TRUE(WriteErrorLog("nic"));
-    LogFileHandle(3, "X.DAT");
 }
 
 TEST_F(ErrorLogTest, LinesAreDatedAndAppended) {
@@ -182,14 +182,20 @@ TEST_F(ErrorLogTest, ProgramSpellingAndFailure) {
 
 TEST_F(ErrorLogTest, FileHandles) {
     ErrorLogFileName = tmp_.File("Errors.Txt");
-    LogFileHandle(-1, "CLOSED.DAT");
+    FileVar file;
+    AssignFile(file, tmp_.File(std::string(100, 'N') + ".DAT"));
+    LogFileHandle(file);
     EXPECT_FALSE(fs::exists(ErrorLogFileName)) << "a closed file logs nothing";
-    const std::string longName = "F:\\DATA\\" + std::string(100, 'N') + ".DAT";
-    LogFileHandle(7, longName);
+
+    ASSERT_EQ(RewriteFile(file), 0);
+    LogFileHandle(file);
+    const std::string handle = std::to_string(file.handle.Descriptor());
+    const std::string expected =
+        ("Handle:" + std::string(3 - handle.size(), ' ') + handle + "   " + file.name).substr(0, 80);
     const std::string log = ReadFileBytes(ErrorLogFileName);
-    const std::string expected = ("Handle:  7   " + longName).substr(0, 80);
     EXPECT_NE(log.find(" " + expected + " "), std::string::npos) << log;
     EXPECT_EQ(log.find(expected + "N"), std::string::npos) << "cut at 80 characters";
+    CloseFile(file);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "base/ui_language.h"
 
+#include "base/message_box.h"
 #include "base/program_values.h"
 #include "base/short_string.h"
 #include "base/text_routines.h"
@@ -90,6 +91,10 @@ void TranslateRadioItems(std::int32_t group, std::int32_t number, std::vector<st
 
 std::string ProgramErrorText(std::int32_t number) {
     return number == 1 ? "Faktura nenalezena" : "";
+}
+
+void ShowProgramError(std::int32_t number) {
+    ShowErrorBox(GetProgText(1001, number, ProgramErrorText(number)));
 }
 
 }  // namespace kavlen

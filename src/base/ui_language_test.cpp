@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/message_box_script.h"
 #include "base/program_values.h"
 #include "platform/host_path.h"
 #include "testing/temp_dir.h"
@@ -188,6 +189,26 @@ TEST_F(UiLanguageTest, TranslatingCaptionsAndItems) {
     TranslateListBoxItems(9, 1, list);
     TranslateRadioItems(5, 1, list);
     EXPECT_EQ(list, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(UiLanguageTest, ProgramErrorBox) {
+    PutBothLibraries();
+    MessageBoxScript script;
+    UILanguage = 0;
+    LoadBoth();
+    ShowProgramError(1);
+    ShowProgramError(2);
+    UILanguage = 1;
+    LoadBoth();
+    ShowProgramError(1);
+    ShowProgramError(99);
+    ASSERT_EQ(script.Boxes().size(), 4u);
+    EXPECT_EQ(script.Boxes()[0].text, "Faktura nenalezena");
+    EXPECT_EQ(script.Boxes()[0].type, kErrorBox);
+    EXPECT_EQ(script.Boxes()[1].text, "");
+    EXPECT_EQ(script.Boxes()[3].text, "StrLang 1001/99");
+    EXPECT_TRUE(script.Boxes()[2].platformDialog);
+    EXPECT_EQ(script.Boxes()[2].text, "Invoice not found");
 }
 
 TEST(ProgramErrorTextTest, OnlyNumberOneHasAText) {
