@@ -8,6 +8,7 @@
 #include "app/core/program_options.h"
 #include "app/core/stock_card_record.h"
 #include "app/core/working_period.h"
+#include "base/collection.h"
 #include "base/real48.h"
 #include "base/text_routines.h"
 
@@ -276,6 +277,18 @@ double StockCardValue(const StockCardRecord& card) {
     if (value == 0)
         value = RoundMoney(static_cast<long double>(card.averagePrice) * static_cast<long double>(card.averageIssueQuantity));
     return value + card.settledIssueValue.ToDouble();
+}
+
+TCollection* TempCollection = nullptr;
+
+void CreateTempCollection() {
+    FreeTempCollection();
+    TempCollection = new TCollection(10, 1);
+}
+
+void FreeTempCollection() {
+    delete TempCollection;
+    TempCollection = nullptr;
 }
 
 bool AlwaysTrue() { return true; }

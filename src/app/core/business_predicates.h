@@ -12,6 +12,7 @@
 
 namespace kavlen {
 
+class TCollection;
 struct DocumentRecord;
 struct InvoiceHeaderRecord;
 struct StockCardRecord;
@@ -120,6 +121,12 @@ bool SalesPriceInForeignCurrency(int level);
 void SetStockCardMark(StockCardRecord& card, bool on);
 bool StockCardMarked(const StockCardRecord& card);
 double StockCardValue(const StockCardRecord& card);
+// The temporary collection of the document-entry agendas (none until created).
+extern TCollection* TempCollection;
+// Creates it empty (room for 10, growing by 1), freeing one left from before.
+void CreateTempCollection();
+// Frees it with its items.
+void FreeTempCollection();
 bool AlwaysTrue();
 
 }  // namespace kavlen

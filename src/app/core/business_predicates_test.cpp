@@ -4,6 +4,7 @@
 #include "app/core/document_record.h"
 #include "app/core/invoice_header_record.h"
 #include "app/core/stock_card_record.h"
+#include "base/collection.h"
 
 namespace kavlen {
 namespace {
@@ -401,6 +402,20 @@ TEST_F(BusinessPredicatesTest, StockCardMarkAndValue) {
     EXPECT_NEAR(StockCardValue(card), 125.46, 1e-9);
     card.averageIssueValue = Real48(0.004);
     EXPECT_NEAR(StockCardValue(card), 112, 1e-9);
+}
+
+TEST_F(BusinessPredicatesTest, TempCollectionLivesFromCreateToFree) {
+    EXPECT_EQ(TempCollection, nullptr);
+    CreateTempCollection();
+    ASSERT_NE(TempCollection, nullptr);
+    EXPECT_EQ(TempCollection->Count(), 0);
+    EXPECT_EQ(TempCollection->Limit(), 10);
+    EXPECT_EQ(TempCollection->Delta, 1);
+    CreateTempCollection();  // a second create replaces the first (ASan sees a leak otherwise)
+    EXPECT_NE(TempCollection, nullptr);
+    FreeTempCollection();
+    EXPECT_EQ(TempCollection, nullptr);
+    FreeTempCollection();
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "app/core/data_file_names.h"
 
 #include "app/core/working_period.h"
+#include "base/code_page_literal.h"
 #include "base/date_num.h"
+#include "base/file_helpers.h"
+#include "base/message_box.h"
+#include "base/path_parts.h"
 #include "base/program_values.h"
 #include "base/text_routines.h"
 
@@ -128,6 +132,22 @@ std::string DayMonthText() {
 std::string TimeStampText() {
     TimeParts now = NowTimeParts();
     return IntToStrZero(now.hour, 2) + IntToStrZero(now.minute, 2) + "." + IntToStrZero(now.second, 3);
+}
+
+bool SaveTimestampedCopy(std::string_view fileName) {
+    std::int64_t size = FileSizeOf(fileName);
+    if (size == 0) return true;
+    if (size < 0 && !FileFound(fileName)) return true;  // nothing to keep
+
+    std::string directory = FileDirectory(fileName);
+    std::string name(fileName.substr(directory.size()));
+    std::string target = directory + DayMonthText() + TimeStampText() + "\\" + name;
+    if (ForceFileDir(target) && CopyOneFile(fileName, target) == 0) return true;
+
+    // Rewriting without the copy would leave nothing to go back to if the
+    // rewrite fails half-way: the user decides.
+    return AskYesNo(std::string("Záložní kopii souboru "_kam) + std::string(fileName) +
+                    std::string(" nelze vytvořit.\rPřepsat soubor i bez zálohy ?"_kam));
 }
 
 }  // namespace kavlen

@@ -1,6 +1,8 @@
+#include <filesystem>
 #include <regex>
 
 #include "app/core/core_test_fixture.h"
+#include "base/message_box_script.h"
 
 namespace kavlen {
 namespace {
@@ -90,6 +92,68 @@ TEST_F(DataFileNamesTest, StampTexts) {
     EXPECT_EQ(DayMonthText(), IntToStrZero(today.day, 2) + IntToStrZero(today.month, 2));
     EXPECT_TRUE(std::regex_match(TimeStampText(), std::regex(R"(([01]\d|2[0-3])[0-5]\d\.0[0-5]\d)")))
         << TimeStampText();
+}
+
+// The safety copy goes to <dir>\<DDMM><HHMM.sss>\<name> beside the file.
+class SafetyCopyTest : public testing::CoreTest {
+protected:
+    testing::MappedDrives drives_;
+    std::string dir_ = drives_.File("FIRMA/DATA.R07");
+
+    void SetUp() override {
+        testing::CoreTest::SetUp();
+        std::filesystem::create_directories(dir_);
+    }
+    // The copies made so far: folder name -> bytes of the copied file.
+    std::vector<std::pair<std::string, std::string>> Copies(const std::string& name) const {
+        std::vector<std::pair<std::string, std::string>> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            if (entry.is_directory())
+                copies.emplace_back(entry.path().filename().string(),
+                                    testing::ReadFileBytes(entry.path().string() + "/" + name));
+        return copies;
+    }
+};
+
+TEST_F(SafetyCopyTest, CopiesTheFileIntoAFolderNamedAfterTheMoment) {
+    testing::WriteFileBytes(dir_ + "/KVD011.M03", "month data");
+    MessageBoxScript boxes;
+    EXPECT_TRUE(SaveTimestampedCopy(DocumentFileName("03", "07", "1")));
+    auto copies = Copies("KVD011.M03");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(std::regex_match(copies[0].first, std::regex(R"(\d{4}\d{4}\.\d{3})"))) << copies[0].first;
+    EXPECT_EQ(copies[0].first.substr(0, 4), DayMonthText());
+    EXPECT_EQ(copies[0].second, "month data");
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(testing::ReadFileBytes(dir_ + "/KVD011.M03"), "month data");
+}
+
+TEST_F(SafetyCopyTest, NothingToCopyForAnEmptyOrMissingFile) {
+    testing::WriteFileBytes(dir_ + "/KVF011.M03", "");
+    MessageBoxScript boxes;
+    EXPECT_TRUE(SaveTimestampedCopy(YearDataDir("07") + "KVF011.M03"));
+    EXPECT_TRUE(SaveTimestampedCopy(YearDataDir("07") + "KVF019.M03"));
+    EXPECT_TRUE(Copies("KVF011.M03").empty());
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(SafetyCopyTest, AFailedCopyAsksBeforeTheRewrite) {
+    // A folder in the file's place cannot be copied as a file.
+    std::filesystem::create_directories(dir_ + "/KVD011.M04/inner");
+    std::string name = DocumentFileName("04", "07", "1");
+    {
+        MessageBoxScript boxes;
+        boxes.Answer(kResultNo);
+        EXPECT_FALSE(SaveTimestampedCopy(name));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].text.find("KVD011.M04"), std::string::npos) << boxes.Boxes()[0].text;
+    }
+    {
+        MessageBoxScript boxes;
+        boxes.Answer(kResultYes);
+        EXPECT_TRUE(SaveTimestampedCopy(name));
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+    }
 }
 
 }  // namespace

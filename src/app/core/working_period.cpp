@@ -1,7 +1,10 @@
 #include "app/core/working_period.h"
 
 #include "app/core/program_options.h"
+#include "platform/file_variable.h"
 #include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/path_parts.h"
 #include "base/text_routines.h"
 
 namespace kavlen {
@@ -134,6 +137,37 @@ double DecodeScaledWord(std::uint16_t word) {
     double value = word & 0x3FFF;
     for (int i = 0; i <= word >> 14; ++i) value /= 10;
     return value;
+}
+
+namespace {
+constexpr char kPartnerSortFile[] = "TriParOd.Par";
+}  // namespace
+
+void ReadTriParOd() {
+    FileVar file;
+    AssignFile(file, ProgramFileOnDrive(kPartnerSortFile));
+    if (ResetFile(file, 2) != 0) return;  // no file: the order stays
+    std::uint8_t word[2] = {};
+    int result = BlockRead(file, word, 1);
+    int closed = CloseFile(file);
+    if (result == 0) result = closed;
+    if (result != 0) {
+        ShowIOError(file.name, result);
+        return;
+    }
+    PartnerSortOrder = static_cast<std::uint16_t>(word[0] | word[1] << 8);
+}
+
+void WriteTriParOd() {
+    FileVar file;
+    AssignFile(file, ProgramFileOnDrive(kPartnerSortFile));
+    if (RewriteFile(file, 2) != 0) return;  // cannot be created: nothing written
+    const std::uint8_t word[2] = {static_cast<std::uint8_t>(PartnerSortOrder & 0xFF),
+                                  static_cast<std::uint8_t>(PartnerSortOrder >> 8)};
+    int result = BlockWrite(file, word, 1);
+    int closed = CloseFile(file);
+    if (result == 0) result = closed;
+    if (result != 0) ShowIOError(file.name, result);
 }
 
 }  // namespace kavlen

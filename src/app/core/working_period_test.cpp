@@ -1,5 +1,8 @@
+#include <filesystem>
+
 #include "app/core/core_test_fixture.h"
 #include "base/code_page_literal.h"
+#include "base/message_box_script.h"
 
 namespace kavlen {
 namespace {
@@ -159,6 +162,34 @@ TEST_F(WorkingPeriodTest, UnitNamesAndScaledWords) {
     EXPECT_DOUBLE_EQ(DecodeScaledWord(0x4000 + 1234), 12.34);
     EXPECT_DOUBLE_EQ(DecodeScaledWord(0xC000 + 1234), 0.1234);
     EXPECT_DOUBLE_EQ(DecodeScaledWord(0), 0);
+}
+
+TEST_F(WorkingPeriodTest, PartnerSortOrderFileInTheProgramDirectory) {
+    testing::MappedDrives drives;
+    std::string saved = ProgramDirectory;
+    ProgramDirectory = "C:\\KAVLEN\\";
+    std::filesystem::create_directories(drives.File("KAVLEN"));
+    MessageBoxScript boxes;
+
+    PartnerSortOrder = 7;
+    ReadTriParOd();  // no file yet: the order stays
+    EXPECT_EQ(PartnerSortOrder, 7);
+
+    PartnerSortOrder = 0x1234;
+    WriteTriParOd();
+    EXPECT_EQ(testing::ReadFileBytes(drives.File("KAVLEN/TriParOd.Par")), std::string("\x34\x12", 2));
+    PartnerSortOrder = 0;
+    ReadTriParOd();
+    EXPECT_EQ(PartnerSortOrder, 0x1234);
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    // A file too short for its word is an input/output error; the order stays.
+    testing::WriteFileBytes(drives.File("KAVLEN/TriParOd.Par"), "x");
+    ReadTriParOd();
+    EXPECT_EQ(PartnerSortOrder, 0x1234);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("TriParOd.Par"), std::string::npos) << boxes.Boxes()[0].text;
+    ProgramDirectory = saved;
 }
 
 }  // namespace
