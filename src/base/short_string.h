@@ -27,7 +27,7 @@ struct ShortString {
     // they were unless `clearTail` asks to zero them.
     void Assign(std::string_view text, bool clearTail = false) {
         std::size_t n = std::min(text.size(), N);
-        std::memcpy(chars, text.data(), n);
+        if (n > 0) std::memcpy(chars, text.data(), n);
         if (clearTail) std::memset(chars + n, 0, N - n);
         length = static_cast<std::uint8_t>(n);
     }
