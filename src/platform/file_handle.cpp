@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/host_path.h"
+#include "platform/ofd_lock.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {
@@ -17,32 +18,6 @@ constexpr std::uint64_t kHasRead = kShareLockBase + 0;
 constexpr std::uint64_t kHasWrite = kShareLockBase + 1;
 constexpr std::uint64_t kDeniesRead = kShareLockBase + 2;
 constexpr std::uint64_t kDeniesWrite = kShareLockBase + 3;
-
-bool SetLock(int fd, short type, std::uint64_t start, std::uint64_t length) {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(start);
-    fl.l_len = static_cast<off_t>(length);
-    fl.l_pid = 0;
-    int rc;
-    do {
-        rc = fcntl(fd, F_OFD_SETLK, &fl);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0;
-}
-
-// True when an open file description other than fd's holds a lock over a byte of the range.
-bool HeldByOther(int fd, std::uint64_t start, std::uint64_t length) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(start);
-    fl.l_len = static_cast<off_t>(length);
-    fl.l_pid = 0;
-    if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
-    return fl.l_type != F_UNLCK;
-}
 
 bool ValidShare(int share) {
     return share == kShareCompat || share == kShareExclusive || share == kShareDenyWrite ||
@@ -58,16 +33,16 @@ int TakeShareLocks(int fd, int openMode) {
     bool deniesRead = share == kShareCompat || share == kShareExclusive || share == kShareDenyRead;
     bool deniesWrite = share == kShareCompat || share == kShareExclusive || share == kShareDenyWrite;
     // First announce, then look: of two opens racing, at least the later one sees the other.
-    if ((hasRead && !SetLock(fd, F_RDLCK, kHasRead, 1)) ||
-        (hasWrite && !SetLock(fd, F_RDLCK, kHasWrite, 1)) ||
-        (deniesRead && !SetLock(fd, F_RDLCK, kDeniesRead, 1)) ||
-        (deniesWrite && !SetLock(fd, F_RDLCK, kDeniesWrite, 1)))
+    if ((hasRead && !OfdSetLock(fd, F_RDLCK, kHasRead, 1)) ||
+        (hasWrite && !OfdSetLock(fd, F_RDLCK, kHasWrite, 1)) ||
+        (deniesRead && !OfdSetLock(fd, F_RDLCK, kDeniesRead, 1)) ||
+        (deniesWrite && !OfdSetLock(fd, F_RDLCK, kDeniesWrite, 1)))
         return errno == EAGAIN || errno == EACCES ? kErrorSharingViolation
                                                   : WindowsErrorFromErrno(errno);
-    if ((hasRead && HeldByOther(fd, kDeniesRead, 1)) ||
-        (hasWrite && HeldByOther(fd, kDeniesWrite, 1)) ||
-        (deniesRead && HeldByOther(fd, kHasRead, 1)) ||
-        (deniesWrite && HeldByOther(fd, kHasWrite, 1)))
+    if ((hasRead && OfdHeldByOther(fd, kDeniesRead, 1)) ||
+        (hasWrite && OfdHeldByOther(fd, kDeniesWrite, 1)) ||
+        (deniesRead && OfdHeldByOther(fd, kHasRead, 1)) ||
+        (deniesWrite && OfdHeldByOther(fd, kHasWrite, 1)))
         return kErrorSharingViolation;
     return kNoError;
 }
@@ -232,7 +207,7 @@ int FileHandle::Lock(std::uint64_t position, std::uint64_t length) {
     for (const auto& [p, l] : locks_)
         if (Overlaps(position, length, p, l)) return kErrorLockViolation;
     if (!fdWritable_) return kErrorAccessDenied;
-    if (!SetLock(fd_, F_WRLCK, position, length))
+    if (!OfdSetLock(fd_, F_WRLCK, position, length))
         return errno == EAGAIN || errno == EACCES ? kErrorLockViolation : WindowsErrorFromErrno(errno);
     locks_.emplace_back(position, length);
     return kNoError;
@@ -242,7 +217,7 @@ int FileHandle::Unlock(std::uint64_t position, std::uint64_t length) {
     if (fd_ < 0) return kErrorInvalidHandle;
     for (auto it = locks_.begin(); it != locks_.end(); ++it) {
         if (it->first == position && it->second == length) {
-            if (!SetLock(fd_, F_UNLCK, position, length)) return WindowsErrorFromErrno(errno);
+            if (!OfdSetLock(fd_, F_UNLCK, position, length)) return WindowsErrorFromErrno(errno);
             locks_.erase(it);
             return kNoError;
         }
@@ -253,7 +228,7 @@ int FileHandle::Unlock(std::uint64_t position, std::uint64_t length) {
 bool FileHandle::LockedElsewhere(std::uint64_t position, std::uint64_t length) const {
     if (fd_ < 0 || length == 0 || position >= kShareLockBase) return false;
     if (length > kShareLockBase - position) length = kShareLockBase - position;
-    return HeldByOther(fd_, position, length);
+    return OfdHeldByOther(fd_, position, length);
 }
 
 }  // namespace kavlen

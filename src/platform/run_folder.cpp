@@ -9,19 +9,13 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/ofd_lock.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {
 namespace {
 
-bool LockWhole(int fd) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
+bool LockWhole(int fd) { return OfdSetLock(fd, F_WRLCK, 0, 1); }
 
 std::string ParentOf(const std::string& path) {
     auto slash = path.find_last_of('/');
