@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/code_page_literal.h"
-#include "base/storage/work_file.h"
+#include "base/path_parts.h"
 #include "base/text_routines.h"
 #include "base/work_folder.h"
 #include "platform/file_system.h"
@@ -56,7 +56,7 @@ public:
     void RemoveWorkFile();
 
 private:
-    std::string WorkFileName() const { return FileInFolder(workFolder_, kSortWorkFileName); }
+    std::string WorkFileName() const { return AddBackslash(workFolder_) + kSortWorkFileName; }
     bool WritePage(const MemoryPage& slot);
     bool ReadPage(MemoryPage& slot);
     // The item's place in memory, its page brought in without evicting the

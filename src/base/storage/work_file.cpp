@@ -2,17 +2,11 @@
 
 #include <string>
 
+#include "base/path_parts.h"
 #include "base/work_folder.h"
 #include "platform/file_system.h"
 
 namespace kavlen {
-
-std::string FileInFolder(std::string_view folder, std::string_view name) {
-    std::string path(folder);
-    if (!path.empty() && path.back() != '\\') path += '\\';
-    path += name;
-    return path;
-}
 
 TWorkFile::~TWorkFile() {
     if (!created_) return;
@@ -27,7 +21,7 @@ void TWorkFile::InitNamed(std::string_view name, void* buffer, std::uint16_t rec
     if (created_) Done();
     folder_ = WorkFolder;
     if (!FolderExists(folder_)) CreateFolder(folder_);  // a failure shows at Rewrite
-    TStdFile::Init(FileInFolder(folder_, name), buffer, recSize);
+    TStdFile::Init(AddBackslash(folder_) + std::string(name), buffer, recSize);
     Rewrite();
     created_ = Status == 0;
 }

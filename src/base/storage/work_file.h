@@ -20,10 +20,6 @@
 
 namespace kavlen {
 
-// The program path of a file in a folder: "C:\WORK7" and "SOWRK.$$$" give
-// "C:\WORK7\SOWRK.$$$".
-std::string FileInFolder(std::string_view folder, std::string_view name);
-
 class TWorkFile : public TStdFile {
 public:
     TWorkFile() = default;
