@@ -30,8 +30,8 @@ int TakeShareLocks(int fd, int openMode) {
     int share = openMode & kOpenShareMask;
     bool hasRead = access != kOpenWrite;
     bool hasWrite = access != kOpenRead;
-    bool deniesRead = share == kShareCompat || share == kShareExclusive || share == kShareDenyRead;
-    bool deniesWrite = share == kShareCompat || share == kShareExclusive || share == kShareDenyWrite;
+    bool deniesRead = share == kShareExclusive || share == kShareDenyRead;
+    bool deniesWrite = share == kShareExclusive || share == kShareDenyWrite;
     // First announce, then look: of two opens racing, at least the later one sees the other.
     if ((hasRead && !OfdSetLock(fd, F_RDLCK, kHasRead, 1)) ||
         (hasWrite && !OfdSetLock(fd, F_RDLCK, kHasWrite, 1)) ||

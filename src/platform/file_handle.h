@@ -6,9 +6,10 @@
 // Share modes. An open mode holds the access in its low two bits (0 read,
 // 1 write, 2 read and write) and the sharing in bits 4 to 6: 0x10 exclusive,
 // 0x20 deny others writing, 0x30 deny others reading, 0x40 deny nothing; 0x00
-// (compatibility) shares nothing, as the runtime of the original platform opens
-// it. So 66 (0x42) is read/write deny-none, the program-wide mode, and 18
-// (0x12) is read/write exclusive, the test of whether anyone has a file open.
+// (compatibility) shares reading and writing, as the runtime's Reset and
+// Rewrite of the original platform open it. So 66 (0x42) is read/write
+// deny-none, the program-wide mode, and 18 (0x12) is read/write exclusive, the
+// test of whether anyone has a file open.
 // An open that conflicts with another open of the file (in this process or in
 // another) fails at once with 32, sharing violation.
 //

@@ -112,7 +112,8 @@ TEST_F(FileHandleTest, ShareModesDecideWhetherASecondOpenPasses) {
         {"exclusive after a reader", 64, 18, kErrorSharingViolation},
         {"two read-only deny-write", 0x20, 0x20, kNoError},
         {"after exclusive", 0x12, 64, kErrorSharingViolation},
-        {"after compatibility mode", 2, 64, kErrorSharingViolation},
+        {"after compatibility mode", 2, 64, kNoError},
+        {"exclusive after compatibility mode", 2, 18, kErrorSharingViolation},
         {"reader after deny-read", 0x31, 64, kErrorSharingViolation},
         {"writer after deny-read", 0x30 | 1, 0x41, kNoError},
     };
