@@ -5,5 +5,6 @@ namespace kavlen {
 std::string ProgramDirectory;
 std::string DataDirectory;
 std::int16_t ScaleBy = 100;
+std::int32_t SalesPriceLevelCount = 1;
 
 }  // namespace kavlen

@@ -13,5 +13,7 @@ extern std::string DataDirectory;
 // The window scale in percent (100 at start), applied to every dialog, list
 // window and message box.
 extern std::int16_t ScaleBy;
+// The number of configured sales price levels (1 unless the configuration says more).
+extern std::int32_t SalesPriceLevelCount;
 
 }  // namespace kavlen

@@ -10,8 +10,6 @@
 
 namespace kavlen {
 
-ExchangeRate ExchangeRateSheet{ShortString<15>("EUR"), 1, Real48()};
-
 namespace {
 
 constexpr std::size_t kMonthTextLength = 10;
