@@ -376,7 +376,15 @@ void TDialogSet::done(int result) {
 
 void TDialogSet::reject() { done(kModalCancel); }
 void TDialogSet::accept() { done(kModalOk); }
-void TDialogSet::OKButtonClick() { EndModal(kModalOk); }
+void TDialogSet::OKButtonClick() {
+    // A click on OK takes the focus first, which runs the exit check of the
+    // field that had it; a refused field keeps the focus and the dialog stays.
+    if (ActiveControl() != OKButton) {
+        OKButton->setFocus(Qt::MouseFocusReason);
+        if (ActiveControl() != OKButton) return;
+    }
+    EndModal(kModalOk);
+}
 void TDialogSet::CancelButtonClick() { EndModal(kModalCancel); }
 
 void TDialogSet::HelpButtonClick() {

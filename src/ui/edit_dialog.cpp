@@ -1,6 +1,6 @@
 #include "ui/edit_dialog.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -200,7 +200,7 @@ void TEditDialog::GetData(void* record, std::size_t size) {
 bool TEditDialog::ValidEdit(int n) {
     if (NoEdit()) return false;
     InputControl* control = InputAt(n);
-    if (!control) return qobject_cast<QAbstractButton*>(ActiveControl()) != nullptr;
+    if (!control) return qobject_cast<QPushButton*>(ActiveControl()) != nullptr;
     if (auto* field = dynamic_cast<TInpStr*>(control)) {
         if (field->FieldProc) field->FieldProc(*field, 0);
         TLookupColl* collection = field->LookupColl();
@@ -226,7 +226,7 @@ bool TEditDialog::CanEnter(InputControl* control) { return ValidEdit(FieldNumber
 
 bool TEditDialog::CanLeave(InputControl* left, bool& forward) {
     QWidget* active = ActiveControl();
-    if (qobject_cast<QAbstractButton*>(active) != nullptr && active != OKButton) {
+    if (qobject_cast<QPushButton*>(active) != nullptr && active != OKButton) {
         forward = false;
         return true;
     }

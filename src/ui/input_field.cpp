@@ -615,7 +615,7 @@ bool TInpStr::ValidateField(int mode) {
     TEParent* form = OwnerForm();
     if (form) {
         QWidget* active = form->ActiveControl();
-        if (qobject_cast<QAbstractButton*>(active) != nullptr && !form->KeyboardEntry) {
+        if (qobject_cast<QPushButton*>(active) != nullptr && !form->KeyboardEntry) {
             ShowInputError(kInputNotConfirmed, "");
             return false;
         }

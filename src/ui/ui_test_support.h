@@ -1,0 +1,45 @@
+#pragma once
+// Helpers of the window tests: typing, waiting for a window, answering the
+// next modal window.
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "ui/screen_text.h"
+
+namespace kavlen::testing {
+
+// Runs `act` on the next modal window once it is shown.
+inline void OnNextModal(std::function<void(QWidget*)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act = std::move(act), poll]() mutable {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+            auto run = std::move(act);
+            *poll = nullptr;  // break the cycle
+            run(modal);
+        } else {
+            QTimer::singleShot(5, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// Types the text (screen code page) key by key into the widget.
+inline void TypeScreenText(QWidget* widget, std::string_view screenText) {
+    for (QChar ch : ScreenToQString(screenText)) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// Shows the window and makes it the active one.
+inline bool ShowActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+}  // namespace kavlen::testing
