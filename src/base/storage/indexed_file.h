@@ -1,0 +1,384 @@
+#pragma once
+// TIndexedFile: the keyed record file of the agendas, shared by the stations.
+//
+// On disk the file is a row of equal slots of L + 4 bytes (L = the record
+// length). Slot 0 holds the 14-byte IndexedFileHeader followed by the owner's
+// own header fields; slot n (from 1) holds data record n: L bytes of data
+// that begin with the key (a length-prefixed string), a 16-bit link to the
+// next record in key order and a signed 16-bit block count. All integers are
+// little-endian. Records 1 to SortedCount lie physically in key order; records
+// added later are appended and linked into the chain. A sparse block index in
+// memory (TBlockIndex, one entry per BlockFactor records of the ordered part)
+// makes a keyed search one binary search and a walk through one block.
+//
+//     TIndexedFile orders;
+//     OrderHeader header;
+//     orders.InitOrCreate("KVO01.DAT", sizeof(Order), 20, &header);
+//     orders.LockWhole();                 // the update protocol
+//     bool found = false;
+//     orders.ReadIS(&order, found);       // `order` starts with the key
+//     ... change `order` ...
+//     orders.Store(&order, found);        // update in place or insert
+//     orders.UnlockWhole();
+//
+// Stations. Every update runs under the update lock, a byte-range lock on
+// slot 0 (LockWhole / UnlockWhole), which a station waits for, pausing
+// LockRetryDelay between attempts and showing the lock-wait hint. The lock is
+// kept until UnlockWhole. Reads take no lock: a read over bytes another
+// station locks waits and reads again. A keyed search re-reads the header
+// first, so other stations' inserts are found through the chain; logical
+// numbers (ReadInd, FoundLogicalNo) count only this station's own inserts
+// until the file is opened again. Inserts change the block counts of the file
+// (block 0's count in the header) under the update lock, so no station's
+// increment is lost. A record that a user edits carries an edit mark inside
+// the record (SetLocked / IsLocked of the descendant): TryLockRecord refuses
+// a marked record to every other station.
+//
+// Failures. Every operation clears LastError and sets CurrentOp; a failure
+// calls the virtual Error, which builds ErrorMessage (file code page) and
+// calls ErrorNotify. The base goes on after an error (the failed operation
+// stops; callers test OK()); the agendas' files override ErrorNotify to close
+// without updating and end the program. Every count, link and position read
+// from the file is checked against the header and the file's size: a damaged
+// file gives -17 or -22, never a read outside a buffer.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/storage/block_index.h"
+#include "base/storage/std_file.h"
+
+namespace kavlen {
+
+#pragma pack(push, 1)
+struct IndexedFileHeader {
+    std::uint16_t Head = 0;         // first record in key order; 0 for an empty file
+    std::uint16_t Tail = 0;         // last record in key order
+    std::uint16_t SortedCount = 0;  // records 1..SortedCount lie physically in key order
+    std::uint16_t Total = 0;        // data records, physical 1..Total
+    std::uint16_t RecLen = 0;       // the record length L
+    std::uint16_t BlockFactor = 0;  // physical records per block
+    std::uint16_t Block0Count = 0;  // chain records before physical record 1
+};
+#pragma pack(pop)
+static_assert(sizeof(IndexedFileHeader) == 14);
+
+inline constexpr std::int32_t kIndexedHeaderSize = 14;
+inline constexpr std::int32_t kIndexedSlotExtra = 4;         // link and block count
+inline constexpr std::int32_t kIndexedMaxRecords = 65534;
+inline constexpr std::int32_t kIndexedMinRecLen = 10;
+inline constexpr std::int32_t kIndexedMaxRecLen = 65531;     // so that a slot fits 16 bits
+inline constexpr std::uint16_t kIndexedNoLink = 65535;       // link of the first record of an empty file
+
+// Error codes of the file (IndexedFileErrorText).
+enum IndexedFileError : std::int32_t {
+    kIxOutsideFile = -1,      // "log. adresa mimo soubor"
+    kIxKeyTooLong = -2,       // "délka klíče > délka věty"
+    kIxNoMemory = -3,         // "malá paměť"
+    kIxFileNotFound = -10,    // "soubor nenalezen"
+    kIxEmptyFile = -11,       // "prázdný soubor, není úv. věta"
+    kIxFileTooBig = -12,      // "příliž velký soubor"
+    kIxReadPastEnd = -13,     // "čtení za koncem souboru"
+    kIxNotOpen = -14,         // "soubor není otevřen"
+    kIxKeyedOnly = -15,       // "soubor pro přímý přístup"
+    kIxBadStructure = -17,    // "porušena struktura souboru"
+    kIxDiskFull = -18,        // "plný disk"
+    kIxShortRecord = -19,     // "krátká věta"
+    kIxSequentialOnly = -20,  // "soubor pro sekv. přístup"
+    kIxAccessDenied = -21,    // "přístup odmítnut"
+    kIxBadHeader = -22,       // "porušena úvodní věta"
+    kIxWrongHeader = -30,     // "chybná úvodní věta"
+};
+
+// Operation codes, named in the error messages (IndexedFileOperationName).
+enum IndexedFileOperation : std::int32_t {
+    kIxOpResetSE = 1,
+    kIxOpRewriteSE = 2,
+    kIxOpResetIS = 3,
+    kIxOpReadSE = 4,
+    kIxOpReadIS = 5,
+    kIxOpWriteSE = 6,
+    kIxOpWriteIS = 7,
+    kIxOpCloseIS = 8,
+    kIxOpEofSE = 9,
+    kIxOpBofSE = 10,
+    kIxOpReadInd = 11,
+    kIxOpLock = 12,
+    kIxOpUnlock = 13,
+    kIxOpReOpen = 14,
+    kIxOpReadBuf = 15,
+    kIxOpFilePos = 16,
+};
+
+// Relations of CompareKeys.
+enum KeyRelation : int { kKeyLess = 1, kKeyLessEqual = 2, kKeyGreater = 3, kKeyGreaterEqual = 4, kKeyEqual = 5 };
+
+// Key orders (CompareMode).
+inline constexpr std::int32_t kCompareOrdinal = 0;   // bytes of the length-prefixed strings
+inline constexpr std::int32_t kCompareRadix40 = 1;   // both keys unpacked from base-40 words first
+inline constexpr std::int32_t kCompareCzech = 2;     // Czech alphabetical order, input code page
+
+// The text of an error code, file code page: the table above for -1 to -22
+// and -30, empty for the other codes from -4 to -29; in the English interface
+// the base string library's text of group 6, number = code, cut to 40.
+std::string IndexedFileErrorText(std::int32_t code);
+// "ResetSE", ..., "FilePos" for 1 to 16; empty otherwise.
+std::string_view IndexedFileOperationName(std::int32_t operation);
+
+// The key of a record: the characters of its leading length-prefixed string,
+// never beyond the record's `recLen` bytes.
+std::string_view RecordKey(const void* record, std::int32_t recLen);
+// Puts `key` at the start of a record of `recLen` bytes as a length-prefixed
+// string (cut to what fits).
+void SetRecordKey(void* record, std::int32_t recLen, std::string_view key);
+
+// True when no other station holds the stations' semaphore file open. Start-up
+// installs the real test; until then (and in the tools) every station counts
+// as alone. Reorganize and RebuildIndexedFile may only run when it answers
+// true: their callers ask first.
+using AloneInNetworkProc = std::function<bool()>;
+extern AloneInNetworkProc AloneInNetworkHook;
+bool AloneInNetwork();
+
+class TIndexedFile : public TBlockIndex {
+public:
+    TIndexedFile();
+    // Done.
+    ~TIndexedFile() override;
+
+    // --- opening and closing
+    // RewriteSE.
+    void InitRewrite(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header);
+    // Creates the file anew for loading in key order with WriteSE; others are
+    // denied writing until it is closed. -19 for a record length below 10,
+    // -21 when another station holds the file open.
+    void RewriteSE(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header);
+    // Opens an existing file for reading in chain order (sequential mode).
+    // `header` is the caller's header buffer of at least the record length
+    // (after Reorganize, the new one): every open copies slot 0 into it.
+    void ResetSE(std::string_view name, void* header);
+    // ResetIS.
+    void InitResetIS(std::string_view name, void* header);
+    // Opens an existing file for keyed access (indexed mode) and builds the block index.
+    void ResetIS(std::string_view name, void* header);
+    // A missing file is created (with its folder), InitNewFile runs on it and
+    // it is closed; then ResetIS.
+    void InitOrCreate(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header);
+    // Writes what sequential loading left in memory (header, block counts),
+    // frees the block index and closes.
+    void CloseIS();
+    // Frees and closes without writing anything (for error exits).
+    void CloseNoUpdate();
+    // Closes and opens the file again; every byte-range lock is released.
+    void ReOpen();
+
+    // --- reading
+    // Re-reads the header and positions at the first record in key order.
+    // True when the file is empty.
+    bool First();
+    // The next record in chain order (L bytes); -13 after the tail.
+    void ReadSE(void* record);
+    // As ReadSE, but only the key (cut to maxLength) and whether the record is live.
+    bool ReadSEKey(std::string& key, std::int32_t maxLength = 255);
+    // The record at a physical position (nothing for position 0).
+    void ReadPhys(std::int32_t position, void* record);
+    // Keyed search for the key at the start of `record`; on a hit the record
+    // is copied into it. After a hit LastPos() is the record's position; after
+    // a miss the position of the record after which the key belongs (0 =
+    // before the first).
+    void ReadIS(void* record, bool& found);
+    // ReadIS of the key in a scratch record; LastFoundActive := IsActive of it.
+    bool KeyFound(std::string_view key);
+    // Found and live.
+    bool KeyActive(std::string_view key);
+    // The record at logical number 0..Total-1 in key order; -1 outside.
+    void ReadInd(std::int32_t logical, void* record);
+    // Logical number of the record found by the last ReadIS.
+    std::int32_t FoundLogicalNo() const;
+
+    std::int32_t LastPos() const { return lastPos_; }
+    bool Eof() const { return eofFlag_; }
+    std::int32_t TotalRecords() const { return header_.Total; }
+    std::int32_t UnsortedCount() const { return header_.Total - header_.SortedCount; }
+    const std::string& FileName() const { return name_; }
+    bool OK() const { return LastError == 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
+    bool IndexedMode() const { return indexedMode_; }
+    std::int32_t RecLen() const { return recLen_; }
+    const IndexedFileHeader& HeaderWords() const { return header_; }
+    // The slot buffer (L + 4 bytes): the slot read last.
+    std::uint8_t* Buffer() { return buffer_.data(); }
+    // The physical number of the next slot (after the one read or written last).
+    std::int32_t FilePos();
+
+    // --- writing
+    // Appends in sequential load mode; records must come in ascending key order.
+    void WriteSE(const void* record);
+    // Stores a record right after ReadIS of its key: in place when found,
+    // else inserted into the chain.
+    void WriteIS(const void* record, bool found);
+    // WriteIS. The file is not reopened: on this platform the other stations
+    // see every write at once, and the update lock stays until UnlockWhole.
+    void Store(const void* record, bool found);
+    // Store (record, KeyFound of its key).
+    void InsertOrUpdate(void* record);
+    // When the key is found: the record read loses its live and edit marks
+    // and is stored in place (it is left in `record`).
+    void Delete(void* record);
+    // Under the update lock: ReadIS; a found record without the edit mark gets
+    // it and is stored. False only when found and already marked.
+    bool TryLockRecord(void* record, bool& found);
+    // When the key is found and live: the caller's record without the edit
+    // mark is stored in place.
+    void StoreUnlocked(void* record);
+    // StoreUnlocked under the update lock; the second with Buffer().
+    void ReleaseRecord(void* record);
+    void ReleaseCurrent();
+    // Rewrites the slot at LastPos() with the record and the link CurPos.
+    void UpdateLast(const void* record);
+    void UpdateLastBuf();
+    void SetLockedBuf(bool locked);
+    bool IsLockedBuf();
+    // Rewrites the file in key order without its deleted records, with the
+    // new record length (ConvertRecord), and opens it again in indexed mode.
+    // Only when no other station uses the file: refused with -21 otherwise.
+    void Reorganize(std::int32_t newRecLen);
+
+    // --- locking
+    // Locks the bytes of slot n; with `wait` tries again after LockRetryDelay
+    // until it succeeds, showing the lock-wait hint.
+    bool Lock(std::int32_t record, bool wait);
+    void UnlockRec(std::int32_t record);
+    // The update lock of the whole file (slot 0), when Shared. Taking it while
+    // held, or releasing it while not held, does nothing.
+    void LockWhole();
+    void UnlockWhole();
+    bool HoldsWholeLock() const { return wholeLocked_; }
+    // Under the lock of slot n (when Shared): its block count := value, or +1
+    // when the value is negative.
+    void SetBlockCount(std::int32_t record, std::int32_t value);
+    // SetBlockCount ((k - 1) * F + 1, -1).
+    void IncBlockCount(std::int32_t block);
+
+    // One of the relations between two keys under CompareMode.
+    bool CompareKeys(std::string_view key1, std::string_view key2, KeyRelation relation) const;
+    // The block whose first key is at most the key (0 when none is).
+    std::int32_t SearchBlock(std::string_view key) const;
+
+    // --- block index access (TBlockIndex)
+    void ReadBlockHead(std::int32_t entryNo, std::int32_t position, BlockEntry& entry) override;
+    std::int32_t NextOf(std::int32_t position) override;
+    std::int32_t RecordCount() override { return header_.Total; }
+
+    // --- record hooks of the descendants
+    virtual void SetLocked(void* record, bool locked);
+    virtual bool IsLocked(const void* record);
+    virtual bool IsActive(const void* record);
+    virtual void SetActive(void* record, bool active);
+    virtual void InitRecord(void* record);
+    virtual void InitNewFile();
+    // Reorganisation progress: -1 start, 1, 2, ... per record, -2 end.
+    virtual void Progress(std::int32_t count);
+    // An old record (oldSlotSize - 4 bytes) into the new layout (NewRecLen()
+    // bytes); the base copies the data and leaves the rest zero.
+    virtual void ConvertRecord(const void* oldRecord, void* newRecord, std::int32_t oldSlotSize);
+    // CloseIS.
+    virtual void Done();
+    // After ErrorMessage has been built; nothing in the base.
+    virtual void ErrorNotify(std::int32_t code);
+    // LastError := code; for a code other than 0 builds ErrorMessage and calls ErrorNotify.
+    virtual void Error(std::int32_t code);
+
+    // The record length a running reorganisation converts to.
+    std::int32_t NewRecLen() const { return newRecLen_; }
+
+    // Whether another station may use the file: updates take the update lock,
+    // reads wait out other stations' locks, searches re-read the header.
+    bool Shared = false;
+    // Every insert writes the header and the block count at once (indexed
+    // mode); otherwise both are written at CloseIS.
+    bool WriteThrough = false;
+    std::int32_t CompareMode = kCompareOrdinal;
+    bool LastFoundActive = false;
+    std::int32_t LastError = 0;
+    std::int32_t CurrentOp = 0;
+    std::string ErrorMessage;  // at most 100 characters, file code page
+
+    std::int32_t FoundBlock = 0;
+    std::int32_t Steps = 0;
+    std::int32_t CurPos = 0;
+
+private:
+    class SlotFile : public TStdFile {
+    public:
+        // Failures are reported by the indexed file, from Status.
+        void Error(const std::string&) override {}
+    };
+
+    void Begin(std::int32_t operation);
+    void ClearState();
+    bool OpenExisting(std::string_view name, void* header, std::int32_t operation);
+    void FailOpen(std::int32_t code);
+
+    bool LockSlot(std::int32_t record, bool wait);
+    void UnlockSlot(std::int32_t record);
+    bool ReadBytes(std::int64_t offset, void* into, std::size_t count, std::size_t* got);
+    bool WriteBytes(std::int64_t offset, const void* data, std::size_t count);
+    bool ReadHeaderWords();
+    bool CheckHeader(const IndexedFileHeader& header, bool open) const;
+    bool WriteHeaderWords();
+    bool WriteHeaderSlot();
+    // The slot at a position into Buffer; read-ahead of up to `ahead` slots
+    // that lie physically in key order.
+    bool FetchSlot(std::int32_t position, std::int32_t ahead);
+    bool ReadSlotInto(std::int32_t position, std::uint8_t* slot);
+    bool WriteSlot(std::int32_t position, const std::uint8_t* slot);
+    bool ValidPosition(std::int32_t position) const;
+    // Reads the chain slot at CurPos into Buffer: EofFlag, CurPos := its link.
+    bool ReadChainSlot(std::int32_t ahead);
+    bool RewriteRecord(std::int32_t position, const void* record, std::uint16_t link);
+    bool InsertRecord(const void* record);
+    std::int32_t ScanAhead(std::int32_t position) const;
+
+    std::uint16_t LinkOf(const std::uint8_t* slot) const;
+    std::int16_t CountOf(const std::uint8_t* slot) const;
+    void PutLink(std::uint8_t* slot, std::uint16_t link) const;
+    void PutCount(std::uint8_t* slot, std::int16_t count) const;
+    std::string_view KeyOfSlot(const std::uint8_t* slot) const { return RecordKey(slot, recLen_); }
+
+    SlotFile file_;
+    std::string name_;
+    IndexedFileHeader header_;
+    void* headerBuf_ = nullptr;
+    std::int32_t recLen_ = 0;
+    std::int32_t slotSize_ = 0;
+    std::vector<std::uint8_t> buffer_;
+    std::int32_t bufferPos_ = -1;  // the slot Buffer holds, -1 none
+    std::vector<std::uint8_t> scratch_;
+    std::vector<std::uint8_t> window_;  // slots read ahead, valid within one search or scan
+    std::int32_t windowFirst_ = 0;
+    std::int32_t windowCount_ = 0;
+    std::int32_t lastPos_ = 0;
+    std::int32_t chainReads_ = 0;  // ReadSE since the last positioning; more than Total is a circle
+    std::int32_t filePos_ = 0;
+    std::int32_t newRecLen_ = 0;
+    bool eofFlag_ = true;
+    bool indexedMode_ = false;
+    bool wholeLocked_ = false;
+    bool headerDirty_ = false;  // sequential work left header words to write at close
+};
+
+// Rebuilds an indexed file from its raw slots, also when its chain or header
+// is damaged: every record with a non-empty key that the filter keeps (all
+// when there is none), in ordinal key order, each old record copied into a
+// zero-filled record of the new length. Nothing happens when the file is
+// missing, shorter than one slot or open elsewhere. 0, or the error code of
+// the sort or of the new file (the old file then stays as it was).
+using IndexedRecordFilter = std::function<bool(const void* record)>;
+std::int32_t RebuildIndexedFile(std::string_view name, std::int32_t oldRecLen, std::int32_t newRecLen,
+                                std::int32_t blockFactor, const IndexedRecordFilter& filter = {});
+
+}  // namespace kavlen

@@ -1,0 +1,804 @@
+#include "base/storage/indexed_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/code_page_literal.h"
+#include "base/shared_access.h"
+#include "base/storage/storage_test_support.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
+
+namespace kavlen {
+namespace {
+
+using testing::ChildProcess;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+// A record of 16 bytes: the key (length byte and 8 characters), a flag byte
+// with the live mark (bit 0) and the edit mark (bit 1), and 6 bytes of data.
+#pragma pack(push, 1)
+struct Rec {
+    std::uint8_t keyLength = 0;
+    char key[8] = {};
+    std::uint8_t flags = 0;
+    char data[6] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(Rec) == 16);
+constexpr std::int32_t kRecLen = sizeof(Rec);
+
+Rec MakeRec(const std::string& key, char fill = 'd', std::uint8_t flags = 1) {
+    Rec r;
+    SetRecordKey(&r, kRecLen, key);
+    r.flags = flags;
+    std::memset(r.data, fill, sizeof r.data);
+    return r;
+}
+
+std::string KeyOf(const Rec& r) { return std::string(RecordKey(&r, kRecLen)); }
+
+std::string Key(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "K%05d", n);
+    return text;
+}
+
+// The way the agendas' files keep their marks in a flag byte.
+class FlaggedFile : public TIndexedFile {
+public:
+    void SetLocked(void* record, bool locked) override { SetBit(record, 2, locked); }
+    bool IsLocked(const void* record) override { return (static_cast<const Rec*>(record)->flags & 2) != 0; }
+    bool IsActive(const void* record) override { return (static_cast<const Rec*>(record)->flags & 1) != 0; }
+    void SetActive(void* record, bool active) override { SetBit(record, 1, active); }
+    void InitRecord(void* record) override { *static_cast<Rec*>(record) = MakeRec("", ' '); }
+    void Progress(std::int32_t n) override { progress.push_back(n); }
+    void ErrorNotify(std::int32_t code) override { errors.push_back(code); }
+
+    std::vector<std::int32_t> progress;
+    std::vector<std::int32_t> errors;
+
+private:
+    static void SetBit(void* record, std::uint8_t bit, bool on) {
+        auto& flags = static_cast<Rec*>(record)->flags;
+        flags = static_cast<std::uint8_t>(on ? flags | bit : flags & ~bit);
+    }
+};
+
+// The update protocol of every updating caller.
+bool StoreKey(TIndexedFile& file, const std::string& key, char fill = 'd') {
+    file.LockWhole();
+    Rec r = MakeRec(key, fill);
+    bool found = false;
+    file.ReadIS(&r, found);
+    Rec stored = MakeRec(key, fill);
+    if (file.OK()) file.Store(&stored, found);
+    std::int32_t error = file.LastError;
+    file.UnlockWhole();
+    file.LastError = error;
+    return error == 0;
+}
+
+// Keys in chain order, with their live marks.
+std::vector<std::string> ChainKeys(TIndexedFile& file, bool liveOnly = false) {
+    std::vector<std::string> keys;
+    file.First();
+    std::string key;
+    while (!file.Eof() && file.OK()) {
+        bool live = file.ReadSEKey(key);
+        if (!file.OK()) break;
+        if (live || !liveOnly) keys.push_back(key);
+    }
+    return keys;
+}
+
+// Little-endian words of a slot, as the format lays them out.
+void PutLE(std::string& bytes, std::size_t at, std::uint16_t value) {
+    bytes[at] = static_cast<char>(value & 0xff);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+}
+std::uint16_t GetLE(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
+                                      static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+}
+
+class IndexedFileTest : public StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        name_ = "C:\\DATA\\KVO01.DAT";
+        LockWaitHook = nullptr;
+    }
+    void TearDown() override {
+        LockWaitHook = nullptr;
+        LockRetryDelay = 100;
+        AloneInNetworkHook = nullptr;
+        StorageTest::TearDown();
+    }
+
+    std::string Host() const { return HostPath(name_); }
+    std::string Bytes() const { return ReadFileBytes(Host()); }
+    std::size_t Slot(std::size_t n) const { return n * (kRecLen + 4); }
+
+    // A file loaded in key order with keys Key(first), Key(first + step), ...
+    void Load(int count, int blockFactor = 20, int first = 10, int step = 10) {
+        FlaggedFile file;
+        file.InitRewrite(name_, kRecLen, blockFactor, header_);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        for (int i = 0; i < count; ++i) {
+            Rec r = MakeRec(Key(first + i * step));
+            file.WriteSE(&r);
+            ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        }
+        file.CloseIS();
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+    }
+
+    std::string name_;
+    std::uint8_t header_[64] = {};  // room for the longer records of a reorganisation
+};
+
+// ---------------------------------------------------------------- format
+
+TEST_F(IndexedFileTest, SequentialLoadWritesTheSlotLayoutByteForByte) {
+    std::memcpy(header_ + 14, "OWN", 2);  // the owner's header fields
+    Load(45);
+
+    std::string expected;
+    std::string slot0(kRecLen + 4, '\0');
+    PutLE(slot0, 0, 1);    // Head
+    PutLE(slot0, 2, 45);   // Tail
+    PutLE(slot0, 4, 45);   // SortedCount
+    PutLE(slot0, 6, 45);   // Total
+    PutLE(slot0, 8, 16);   // RecLen
+    PutLE(slot0, 10, 20);  // BlockFactor
+    PutLE(slot0, 12, 0);   // Block0Count
+    slot0[14] = 'O';
+    slot0[15] = 'W';
+    expected += slot0;
+    for (int n = 1; n <= 45; ++n) {
+        std::string slot(kRecLen + 4, '\0');
+        std::string key = Key(10 * n);
+        slot[0] = static_cast<char>(key.size());
+        slot.replace(1, key.size(), key);
+        slot[9] = 1;
+        slot.replace(10, 6, "dddddd");
+        PutLE(slot, 16, static_cast<std::uint16_t>(n + 1));               // link: the next slot
+        PutLE(slot, 18, (n == 1 || n == 21 || n == 41) ? 20 : 0);         // block heads count F
+        expected += slot;
+    }
+    EXPECT_EQ(Bytes(), expected);
+}
+
+TEST_F(IndexedFileTest, InsertsLinkTheChainAndCountTheirBlocks) {
+    // Into an empty file: head and tail 1, link 65535, block count 0.
+    {
+        FlaggedFile file;
+        file.InitOrCreate(name_, kRecLen, 20, header_);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        ASSERT_TRUE(StoreKey(file, Key(500)));
+    }
+    std::string bytes = Bytes();
+    EXPECT_EQ(GetLE(bytes, 0), 1);
+    EXPECT_EQ(GetLE(bytes, 2), 1);
+    EXPECT_EQ(GetLE(bytes, 6), 1);
+    EXPECT_EQ(GetLE(bytes, Slot(1) + 16), 65535);
+    EXPECT_EQ(GetLE(bytes, Slot(1) + 18), 0);
+
+    // Into a loaded file: below every key, above every key, into block 2.
+    Load(45);
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+    ASSERT_TRUE(StoreKey(file, Key(1)));    // slot 46, the new head
+    ASSERT_TRUE(StoreKey(file, Key(999)));  // slot 47, the new tail
+    ASSERT_TRUE(StoreKey(file, Key(255)));  // slot 48, after Key(250) = slot 25 in block 2
+    file.CloseIS();
+    bytes = Bytes();
+    EXPECT_EQ(GetLE(bytes, 0), 46);             // Head
+    EXPECT_EQ(GetLE(bytes, 2), 47);             // Tail
+    EXPECT_EQ(GetLE(bytes, 4), 45);             // SortedCount
+    EXPECT_EQ(GetLE(bytes, 6), 48);             // Total
+    EXPECT_EQ(GetLE(bytes, 12), 1);             // Block0Count
+    EXPECT_EQ(GetLE(bytes, Slot(46) + 16), 1);  // the head links to the old head
+    EXPECT_EQ(GetLE(bytes, Slot(45) + 16), 47);
+    EXPECT_EQ(GetLE(bytes, Slot(25) + 16), 48);
+    EXPECT_EQ(GetLE(bytes, Slot(48) + 16), 26);
+    EXPECT_EQ(GetLE(bytes, Slot(21) + 18), 21);  // block 2 counts the insert
+    EXPECT_EQ(GetLE(bytes, Slot(41) + 18), 21);  // and the last block the new tail
+
+    file.InitResetIS(name_, header_);
+    std::vector<std::string> expected{Key(1)};
+    for (int n = 1; n <= 45; ++n) {
+        expected.push_back(Key(10 * n));
+        if (n == 25) expected.push_back(Key(255));
+    }
+    expected.push_back(Key(999));
+    EXPECT_EQ(ChainKeys(file), expected);
+    EXPECT_EQ(file.UnsortedCount(), 3);
+    // Logical access after a fresh open sees every record in key order.
+    for (std::int32_t i = 0; i < file.TotalRecords(); ++i) {
+        Rec r;
+        file.ReadInd(i, &r);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        EXPECT_EQ(KeyOf(r), expected[static_cast<std::size_t>(i)]);
+    }
+}
+
+TEST_F(IndexedFileTest, KeyedSearchFindsBlockHeadsAndPlacesMisses) {
+    Load(45);
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    Rec r = MakeRec(Key(210));  // the head of block 2
+    bool found = false;
+    file.ReadIS(&r, found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(file.LastPos(), 21);
+    EXPECT_EQ(file.FoundBlock, 2);
+    EXPECT_EQ(file.FoundLogicalNo(), 20);
+
+    r = MakeRec(Key(215));  // a miss: belongs after slot 21
+    file.ReadIS(&r, found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(file.LastPos(), 21);
+    r = MakeRec(Key(5));  // before the first record
+    file.ReadIS(&r, found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(file.LastPos(), 0);
+    r = MakeRec(Key(9999));  // after the tail
+    file.ReadIS(&r, found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(file.LastPos(), 45);
+
+    EXPECT_TRUE(file.KeyActive(Key(450)));
+    EXPECT_FALSE(file.KeyFound(Key(451)));
+}
+
+TEST_F(IndexedFileTest, RandomInsertsKeepKeyOrderAndLogicalNumbers) {
+    Load(200, 20, 10, 10);
+    std::set<std::string> keys;
+    for (int n = 1; n <= 200; ++n) keys.insert(Key(10 * n));
+    std::mt19937 random(11);
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    for (int i = 0; i < 150; ++i) {
+        std::string key = Key(static_cast<int>(random() % 2100));
+        ASSERT_TRUE(StoreKey(file, key, 'u')) << file.ErrorMessage;
+        keys.insert(key);
+    }
+    std::vector<std::string> expected(keys.begin(), keys.end());
+    EXPECT_EQ(ChainKeys(file), expected);
+    EXPECT_EQ(file.TotalRecords(), static_cast<std::int32_t>(expected.size()));
+    for (std::int32_t i = 0; i < file.TotalRecords(); i += 7) {
+        Rec r;
+        file.ReadInd(i, &r);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        EXPECT_EQ(KeyOf(r), expected[static_cast<std::size_t>(i)]);
+    }
+    Rec r;
+    file.ReadInd(file.TotalRecords(), &r);
+    EXPECT_EQ(file.LastError, kIxOutsideFile);
+}
+
+TEST_F(IndexedFileTest, CzechOrderSearchesInItsOwnOrder) {
+    FlaggedFile file;
+    file.InitRewrite(name_, kRecLen, 2, header_);
+    // Czech order: "ch" after "h".
+    for (std::string key : {"alfa"_kam.str(), "hora"_kam.str(), "chata"_kam.str(), "ivan"_kam.str()}) {
+        Rec r = MakeRec(key);
+        file.WriteSE(&r);
+    }
+    file.CloseIS();
+    file.InitResetIS(name_, header_);
+    file.CompareMode = kCompareCzech;
+    EXPECT_TRUE(file.KeyFound("chata"));
+    EXPECT_TRUE(file.KeyFound("ivan"));
+    EXPECT_TRUE(StoreKey(file, "hrad"));
+    EXPECT_EQ(ChainKeys(file), (std::vector<std::string>{"alfa", "hora", "hrad", "chata", "ivan"}));
+}
+
+// ---------------------------------------------------------------- limits and errors
+
+TEST_F(IndexedFileTest, ErrorCodesHaveTheirTexts) {
+    const std::map<std::int32_t, std::string> texts{
+        {-1, "log. adresa mimo soubor"_kam},      {-2, "délka klíče > délka věty"_kam},
+        {-3, "malá paměť"_kam},                   {-10, "soubor nenalezen"_kam},
+        {-11, "prázdný soubor, není úv. věta"_kam}, {-12, "příliž velký soubor"_kam},
+        {-13, "čtení za koncem souboru"_kam},     {-14, "soubor není otevřen"_kam},
+        {-15, "soubor pro přímý přístup"_kam},    {-17, "porušena struktura souboru"_kam},
+        {-18, "plný disk"_kam},                   {-19, "krátká věta"_kam},
+        {-20, "soubor pro sekv. přístup"_kam},    {-21, "přístup odmítnut"_kam},
+        {-22, "porušena úvodní věta"_kam},        {-30, "chybná úvodní věta"_kam},
+    };
+    for (std::int32_t code = -30; code <= -1; ++code) {
+        auto it = texts.find(code);
+        EXPECT_EQ(IndexedFileErrorText(code), it == texts.end() ? std::string() : it->second) << code;
+    }
+    EXPECT_EQ(IndexedFileOperationName(5), "ReadIS");
+    EXPECT_EQ(IndexedFileOperationName(13), "UnLock");
+}
+
+TEST_F(IndexedFileTest, OperationsReportTheirErrors) {
+    Load(3);
+    FlaggedFile file;
+    file.InitResetIS("C:\\DATA\\NONE.DAT", header_);
+    EXPECT_EQ(file.LastError, kIxFileNotFound);
+    EXPECT_EQ(file.ErrorMessage, "ResetIS: C:\\DATA\\NONE.DAT\r"_kam.str() + "soubor nenalezen"_kam.str());
+    EXPECT_FALSE(file.IsOpen());
+
+    WriteFileBytes(HostPath("C:\\EMPTY.DAT"), "");
+    file.ResetSE("C:\\EMPTY.DAT", header_);
+    EXPECT_EQ(file.LastError, kIxEmptyFile);
+
+    file.InitRewrite(name_, 9, 20, header_);
+    EXPECT_EQ(file.LastError, kIxShortRecord);
+
+    file.ResetSE(name_, header_);
+    Rec r;
+    bool found = false;
+    file.ReadIS(&r, found);
+    EXPECT_EQ(file.LastError, kIxSequentialOnly);
+    EXPECT_EQ(ChainKeys(file).size(), 3u);
+    file.ReadSE(&r);
+    EXPECT_EQ(file.LastError, kIxReadPastEnd);
+    file.CloseIS();
+
+    file.InitResetIS(name_, header_);
+    file.WriteSE(&r);
+    EXPECT_EQ(file.LastError, kIxKeyedOnly);
+    EXPECT_EQ(file.ErrorMessage.substr(0, 9), "WriteSE: ");
+    file.CloseIS();
+
+    // Another station holds the file open: it cannot be created anew.
+    FlaggedFile other;
+    other.InitResetIS(name_, header_);
+    file.InitRewrite(name_, kRecLen, 20, header_);
+    EXPECT_EQ(file.LastError, kIxAccessDenied);
+    EXPECT_EQ(other.TotalRecords(), 3);
+    EXPECT_EQ(file.errors, (std::vector<std::int32_t>{kIxFileNotFound, kIxEmptyFile, kIxShortRecord,
+                                                      kIxSequentialOnly, kIxReadPastEnd, kIxKeyedOnly,
+                                                      kIxAccessDenied}));
+}
+
+TEST_F(IndexedFileTest, TheFileHoldsAtMost65534Records) {
+    FlaggedFile file;
+    file.InitRewrite(name_, kRecLen, 50, header_);
+    for (int n = 0; n < kIndexedMaxRecords; ++n) {
+        Rec r = MakeRec(Key(n) + "x");
+        file.WriteSE(&r);
+    }
+    ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+    Rec more = MakeRec("zzz");
+    file.WriteSE(&more);
+    EXPECT_EQ(file.LastError, kIxFileTooBig);
+    file.CloseIS();
+
+    file.InitResetIS(name_, header_);
+    ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+    EXPECT_EQ(file.TotalRecords(), kIndexedMaxRecords);
+    EXPECT_FALSE(StoreKey(file, "zzz"));
+    EXPECT_EQ(file.LastError, kIxFileTooBig);
+    EXPECT_EQ(file.TotalRecords(), kIndexedMaxRecords);
+    // Logical numbers above 32,767 are served.
+    Rec r;
+    file.ReadInd(kIndexedMaxRecords - 1, &r);
+    EXPECT_EQ(KeyOf(r), Key(kIndexedMaxRecords - 1) + "x");
+    file.ReadInd(40000, &r);
+    EXPECT_EQ(KeyOf(r), Key(40000) + "x");
+    EXPECT_TRUE(file.KeyFound(Key(65000) + "x"));
+    EXPECT_EQ(file.FoundLogicalNo(), 65000);
+}
+
+TEST_F(IndexedFileTest, OpeningCorrectsTheTotalFromTheFileSize) {
+    Load(5);
+    std::string bytes = Bytes();
+    // A record written before a crash kept its header from being written.
+    std::string extra(kRecLen + 4, '\0');
+    WriteFileBytes(Host(), bytes + extra);
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+    EXPECT_EQ(file.TotalRecords(), 6);
+    file.CloseIS();
+    EXPECT_EQ(GetLE(Bytes(), 6), 6);
+}
+
+TEST_F(IndexedFileTest, DamagedFilesAreRefusedWithTheEnginesError) {
+    Load(45);
+    const std::string good = Bytes();
+    struct Damage {
+        const char* what;
+        std::size_t at;
+        std::uint16_t value;
+        std::int32_t openError;  // 0: opens, the error comes with the reads
+    };
+    const Damage cases[] = {
+        {"sorted count above total", 4, 46, kIxBadHeader},
+        {"head above total", 0, 50, kIxBadHeader},
+        {"tail above total", 2, 60, kIxBadHeader},
+        {"block factor 0", 10, 0, kIxBadHeader},
+        {"record length below 10", 8, 4, kIxBadHeader},
+        {"record length beyond the file", 8, 4000, kIxBadHeader},
+        {"link beyond total", Slot(30) + 16, 7000, 0},
+        {"link to the header slot", Slot(30) + 16, 0, 0},
+        {"chain in a circle", Slot(44) + 16, 40, 0},
+        {"negative block count", Slot(21) + 18, 0x8000, 0},
+    };
+    for (const Damage& d : cases) {
+        std::string bytes = good;
+        PutLE(bytes, d.at, d.value);
+        WriteFileBytes(Host(), bytes);
+        FlaggedFile file;
+        file.InitResetIS(name_, header_);
+        if (d.openError != 0) {
+            EXPECT_EQ(file.LastError, d.openError) << d.what;
+            EXPECT_FALSE(file.IsOpen()) << d.what;
+            continue;
+        }
+        ASSERT_TRUE(file.OK()) << d.what << ": " << file.ErrorMessage;
+        std::set<std::int32_t> seen;
+        ChainKeys(file);
+        seen.insert(file.LastError);
+        for (int n = 1; n <= 46; ++n) {
+            file.KeyFound(Key(10 * n - 5));
+            seen.insert(file.LastError);
+        }
+        for (std::int32_t i = 0; i < 45; ++i) {
+            Rec r;
+            file.ReadInd(i, &r);
+            seen.insert(file.LastError);
+        }
+        seen.erase(0);
+        EXPECT_FALSE(seen.empty()) << d.what;
+        for (std::int32_t code : seen)
+            EXPECT_TRUE(code == kIxBadStructure || code == kIxOutsideFile || code == kIxReadPastEnd) << d.what << ": " << code;
+    }
+    // The message of a refused header.
+    std::string bytes = good;
+    PutLE(bytes, 4, 46);
+    WriteFileBytes(Host(), bytes);
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    EXPECT_EQ(file.ErrorMessage, "ResetIS: "_kam.str() + name_ + "\r" + "porušena úvodní věta"_kam.str());
+}
+
+TEST_F(IndexedFileTest, ATruncatedFileGivesAnErrorNotAnOverrun) {
+    Load(45);
+    std::string bytes = Bytes();
+    const std::pair<std::size_t, std::int32_t> cases[] = {
+        {7, kIxEmptyFile}, {Slot(1) - 3, kIxBadHeader}, {Slot(20) + 5, kIxBadHeader}};
+    for (auto [size, error] : cases) {
+        WriteFileBytes(Host(), bytes.substr(0, size));
+        FlaggedFile file;
+        file.InitResetIS(name_, header_);
+        EXPECT_EQ(file.LastError, error) << size;
+        EXPECT_FALSE(file.IsOpen());
+    }
+}
+
+// ---------------------------------------------------------------- marks, delete, reorganisation
+
+TEST_F(IndexedFileTest, EditMarksAndDeletes) {
+    Load(10);
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    Rec r = MakeRec(Key(30));
+    bool found = false;
+    EXPECT_TRUE(file.TryLockRecord(&r, found));
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(file.IsLocked(&r));
+    // Marked: refused, nothing changes.
+    std::string before = Bytes();
+    Rec again = MakeRec(Key(30));
+    EXPECT_FALSE(file.TryLockRecord(&again, found));
+    EXPECT_EQ(Bytes(), before);
+    // A missing key: success, not found.
+    Rec missing = MakeRec(Key(35));
+    EXPECT_TRUE(file.TryLockRecord(&missing, found));
+    EXPECT_FALSE(found);
+    // Released: the mark is gone.
+    file.ReleaseRecord(&r);
+    Rec check = MakeRec(Key(30));
+    file.ReadIS(&check, found);
+    EXPECT_FALSE(file.IsLocked(&check));
+    EXPECT_FALSE(file.HoldsWholeLock());
+
+    // Delete clears both marks; the record stays in the chain.
+    ASSERT_TRUE(file.TryLockRecord(&check, found));
+    Rec del = MakeRec(Key(30));
+    file.Delete(&del);
+    EXPECT_FALSE(file.KeyActive(Key(30)));
+    EXPECT_TRUE(file.KeyFound(Key(30)));
+    file.ReadIS(&check, found);
+    EXPECT_EQ(check.flags, 0);
+    // A new record over the deleted one makes it live again.
+    ASSERT_TRUE(StoreKey(file, Key(30)));
+    EXPECT_TRUE(file.KeyActive(Key(30)));
+    EXPECT_EQ(file.TotalRecords(), 10);
+}
+
+TEST_F(IndexedFileTest, ReorganizeLeavesLiveRecordsInPhysicalKeyOrder) {
+    std::memcpy(header_ + 14, "HD", 2);
+    Load(30, 20);
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    for (int k : {5, 155, 305, 1, 77}) ASSERT_TRUE(StoreKey(file, Key(k)));
+    for (int k : {10, 150, 300}) {
+        Rec r = MakeRec(Key(k));
+        file.Delete(&r);
+    }
+    for (int k : {2, 3, 4, 6, 7, 8}) ASSERT_TRUE(StoreKey(file, Key(k)));
+    EXPECT_EQ(file.UnsortedCount(), 11);
+    std::vector<std::string> live = ChainKeys(file, true);
+
+    file.Reorganize(kRecLen + 4);  // a longer record, as a layout change makes it
+    ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+    EXPECT_TRUE(file.IndexedMode());
+    EXPECT_EQ(file.RecLen(), kRecLen + 4);
+    EXPECT_EQ(file.UnsortedCount(), 0);
+    EXPECT_EQ(file.TotalRecords(), static_cast<std::int32_t>(live.size()));
+    EXPECT_EQ(file.progress.front(), -1);
+    EXPECT_EQ(file.progress.back(), -2);
+    EXPECT_EQ(file.progress.size(), 41u + 2u);
+    EXPECT_EQ(header_[14], 'H');  // the owner's header fields stay
+    file.CloseIS();
+
+    // Physical order is key order, the chain is 1, 2, ..., every block
+    // count is exact but the last block counts a whole block.
+    std::string bytes = Bytes();
+    const std::size_t slot = kRecLen + 8;
+    EXPECT_EQ(bytes.size(), slot * (live.size() + 1));
+    EXPECT_EQ(bytes.substr(14, 2), "HD");
+    for (std::size_t n = 1; n <= live.size(); ++n) {
+        std::string_view key = RecordKey(bytes.data() + n * slot, kRecLen + 4);
+        EXPECT_EQ(key, live[n - 1]);
+        EXPECT_EQ(GetLE(bytes, n * slot + kRecLen + 4), n + 1);
+        std::uint16_t expectedCount = (n - 1) % 20 == 0 ? 20 : 0;
+        EXPECT_EQ(GetLE(bytes, n * slot + kRecLen + 6), expectedCount);
+    }
+}
+
+TEST_F(IndexedFileTest, ReorganizeRefusesAFileAnotherStationHasOpen) {
+    Load(12);
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    ASSERT_TRUE(StoreKey(file, Key(1)));
+    FlaggedFile other;
+    other.InitResetIS(name_, header_);
+    file.Reorganize(kRecLen);
+    EXPECT_EQ(file.LastError, kIxAccessDenied);
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.UnsortedCount(), 1);
+    EXPECT_FALSE(FileOrFolderExists("C:\\DATA\\KVO01.$$$"));
+}
+
+TEST_F(IndexedFileTest, RebuildSortsTheRawSlotsOfADamagedFile) {
+    std::memcpy(header_ + 14, "HD", 2);
+    Load(30);
+    {
+        FlaggedFile file;
+        file.InitResetIS(name_, header_);
+        for (int k : {5, 155, 1}) ASSERT_TRUE(StoreKey(file, Key(k)));
+        Rec r = MakeRec(Key(20));
+        file.Delete(&r);
+    }
+    // Links and header words wrecked; one record with an empty key.
+    std::string bytes = Bytes();
+    PutLE(bytes, 0, 999);
+    PutLE(bytes, 6, 5);
+    for (std::size_t n = 1; n <= 33; ++n) PutLE(bytes, Slot(n) + 16, 7);
+    bytes[Slot(12)] = 0;
+    WriteFileBytes(Host(), bytes);
+
+    std::int32_t rc = RebuildIndexedFile(name_, kRecLen, kRecLen + 2, 20,
+                                         [](const void* r) { return (static_cast<const Rec*>(r)->flags & 1) != 0; });
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(FileOrFolderExists("C:\\DATA\\KVO01.$$$"));
+    FlaggedFile file;
+    std::uint8_t header[kRecLen + 2] = {};
+    file.InitResetIS(name_, header);
+    ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+    EXPECT_EQ(file.RecLen(), kRecLen + 2);
+    EXPECT_EQ(file.UnsortedCount(), 0);
+    EXPECT_EQ(header[14], 'H');
+    std::vector<std::string> expected{Key(1), Key(5)};
+    for (int n = 1; n <= 30; ++n) {
+        if (n == 2 || n == 12) continue;  // the deleted one and the one without a key
+        expected.push_back(Key(10 * n));
+        if (n == 15) expected.push_back(Key(155));
+    }
+    EXPECT_EQ(ChainKeys(file), expected);
+
+    // A missing file is left alone.
+    EXPECT_EQ(RebuildIndexedFile("C:\\DATA\\NONE.DAT", kRecLen, kRecLen, 20), 0);
+    EXPECT_FALSE(FileOrFolderExists("C:\\DATA\\NONE.DAT"));
+}
+
+TEST_F(IndexedFileTest, ClosingAReaderDoesNotWriteItsOldHeader) {
+    Load(10);
+    FlaggedFile reader;
+    reader.ResetSE(name_, header_);
+    ASSERT_EQ(ChainKeys(reader).size(), 10u);
+    {
+        FlaggedFile writer;
+        writer.InitResetIS(name_, header_);
+        ASSERT_TRUE(StoreKey(writer, Key(1)));
+    }
+    reader.CloseIS();
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    EXPECT_EQ(file.TotalRecords(), 11);
+    EXPECT_EQ(ChainKeys(file).front(), Key(1));
+}
+
+// ---------------------------------------------------------------- stations
+
+// A station: opens the file (host path args[0]), says "ready", waits for "go",
+// then inserts args[2] keys from args[1] in steps of args[3] under the update
+// protocol and says "done" (or the error message).
+KAVLEN_TEST_CHILD(InsertStation) {
+    LockRetryDelay = 1;
+    FlaggedFile file;
+    std::uint8_t header[kRecLen] = {};
+    file.InitResetIS(args.at(0), header);
+    testing::TellParent(file.OK() ? "ready" : file.ErrorMessage);
+    if (testing::WaitForParent() != "go") return 1;
+    int first = std::stoi(args.at(1)), count = std::stoi(args.at(2)), step = std::stoi(args.at(3));
+    for (int i = 0; i < count; ++i) {
+        if (!StoreKey(file, Key(first + i * step), 's')) {
+            testing::TellParent(file.ErrorMessage);
+            testing::WaitForParent();
+            return 1;
+        }
+    }
+    testing::TellParent("done");
+    testing::WaitForParent();
+    return 0;
+}
+
+TEST_F(IndexedFileTest, TwoStationsInsertingAtOnceLoseNothing) {
+    Load(50, 20, 1000, 20);  // Key(1000) .. Key(1980)
+    // Each station's keys fall before the head, between the records and after
+    // the tail, interleaved with the other station's.
+    ChildProcess a("InsertStation", {Host(), "1", "500", "5"});
+    ChildProcess b("InsertStation", {Host(), "3", "500", "5"});
+    ASSERT_EQ(a.ReadLine(), "ready");
+    ASSERT_EQ(b.ReadLine(), "ready");
+    a.WriteLine("go");
+    b.WriteLine("go");
+    EXPECT_EQ(a.ReadLine(120000), "done");
+    EXPECT_EQ(b.ReadLine(120000), "done");
+    a.WriteLine("quit");
+    b.WriteLine("quit");
+    EXPECT_EQ(a.Wait(), 0);
+    EXPECT_EQ(b.Wait(), 0);
+
+    std::set<std::string> keys;
+    for (int n = 0; n < 50; ++n) keys.insert(Key(1000 + 20 * n));
+    for (int i = 0; i < 500; ++i) {
+        keys.insert(Key(1 + 5 * i));
+        keys.insert(Key(3 + 5 * i));
+    }
+    ASSERT_EQ(keys.size(), 1050u);
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+    EXPECT_EQ(ChainKeys(file), std::vector<std::string>(keys.begin(), keys.end()));
+    const IndexedFileHeader& h = file.HeaderWords();
+    EXPECT_EQ(h.Total, 1050);
+    EXPECT_EQ(h.SortedCount, 50);
+
+    // Every count of the file matches the chain: block 0 in the header, each
+    // block head up to the next one (the last block counts a whole block more).
+    std::string bytes = Bytes();
+    std::map<int, int> counted;
+    int block = 0;
+    for (std::int32_t pos = h.Head, steps = 0; steps < h.Total; ++steps) {
+        if (pos <= 50 && (pos - 1) % 20 == 0) block = pos;
+        ++counted[block];
+        pos = GetLE(bytes, Slot(static_cast<std::size_t>(pos)) + 16);
+    }
+    EXPECT_EQ(h.Block0Count, counted[0]);
+    EXPECT_EQ(GetLE(bytes, Slot(1) + 18), counted[1]);
+    EXPECT_EQ(GetLE(bytes, Slot(21) + 18), counted[21]);
+    EXPECT_EQ(GetLE(bytes, Slot(41) + 18), counted[41] + 10);
+    for (std::int32_t i = 0; i < 1050; i += 13) {
+        Rec r;
+        file.ReadInd(i, &r);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        EXPECT_EQ(KeyOf(r), *std::next(keys.begin(), i));
+    }
+}
+
+// A station that takes a record's edit mark (args[1]) and keeps it until told.
+KAVLEN_TEST_CHILD(EditStation) {
+    FlaggedFile file;
+    std::uint8_t header[kRecLen] = {};
+    file.InitResetIS(args.at(0), header);
+    Rec r = MakeRec(args.at(1));
+    bool found = false;
+    bool marked = file.TryLockRecord(&r, found);
+    testing::TellParent(marked && found ? "editing" : "not marked");
+    if (testing::WaitForParent() == "release") file.ReleaseRecord(&r);
+    testing::TellParent(file.OK() ? "released" : file.ErrorMessage);
+    return 0;
+}
+
+TEST_F(IndexedFileTest, ARecordEditedAtOneStationIsRefusedToAnother) {
+    Load(10);
+    ChildProcess station("EditStation", {Host(), Key(40)});
+    ASSERT_EQ(station.ReadLine(), "editing");
+
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    Rec r = MakeRec(Key(40));
+    bool found = false;
+    EXPECT_FALSE(file.TryLockRecord(&r, found));
+    EXPECT_TRUE(found);
+    Rec other = MakeRec(Key(50));
+    EXPECT_TRUE(file.TryLockRecord(&other, found));
+    file.ReleaseRecord(&other);
+
+    station.WriteLine("release");
+    EXPECT_EQ(station.ReadLine(), "released");
+    EXPECT_EQ(station.Wait(), 0);
+    r = MakeRec(Key(40));
+    EXPECT_TRUE(file.TryLockRecord(&r, found));
+}
+
+// A station that holds the update lock until told.
+KAVLEN_TEST_CHILD(LockStation) {
+    FlaggedFile file;
+    std::uint8_t header[kRecLen] = {};
+    file.InitResetIS(args.at(0), header);
+    file.LockWhole();
+    testing::TellParent(file.HoldsWholeLock() ? "locked" : file.ErrorMessage);
+    testing::WaitForParent();
+    file.UnlockWhole();
+    testing::TellParent("unlocked");
+    testing::WaitForParent();
+    return 0;
+}
+
+TEST_F(IndexedFileTest, TheUpdateLockIsWaitedForWithTheHint) {
+    Load(10);
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    ChildProcess station("LockStation", {Host()});
+    ASSERT_EQ(station.ReadLine(), "locked");
+
+    LockRetryDelay = 20;
+    int shown = 0;
+    std::string hint;
+    LockWaitHook = [&](const std::string& text, int kind) {
+        if (kind != kLockWaitShow) return;
+        hint = text;
+        // After a few attempts the other station lets go.
+        if (++shown == 3) {
+            station.WriteLine("unlock");
+            station.ReadLine();
+        }
+    };
+    EXPECT_FALSE(file.Lock(0, false));
+    EXPECT_EQ(hint, name_ + " [0] ");
+    file.LockWhole();
+    EXPECT_TRUE(file.HoldsWholeLock());
+    EXPECT_GE(shown, 3);
+    file.UnlockWhole();
+    station.WriteLine("quit");
+    EXPECT_EQ(station.Wait(), 0);
+}
+
+}  // namespace
+}  // namespace kavlen
