@@ -57,8 +57,11 @@ public:
 
 private:
     std::string WorkFileName() const { return AddBackslash(workFolder_) + kSortWorkFileName; }
-    bool WritePage(const MemoryPage& slot);
-    bool ReadPage(MemoryPage& slot);
+    // Writes the slot's page to its place in the work file, or reads it from
+    // there; false once the sort has failed.
+    bool TransferPage(MemoryPage& slot, bool write);
+    bool WritePage(MemoryPage& slot) { return TransferPage(slot, true); }
+    bool ReadPage(MemoryPage& slot) { return TransferPage(slot, false); }
     // The item's place in memory, its page brought in without evicting the
     // pages of items a and b; nullptr once the sort has failed.
     char* Item(std::int64_t n, std::int64_t a, std::int64_t b);
@@ -87,21 +90,15 @@ private:
 
 SortRun* gRun = nullptr;
 
-bool SortRun::WritePage(const MemoryPage& slot) {
+bool SortRun::TransferPage(MemoryPage& slot, bool write) {
     if (result_ != kSortOk) return false;
-    if (SeekFile(file_, slot.page * kBlocksPerPage) != 0 ||
-        BlockWrite(file_, slot.data.get(), kBlocksPerPage) != 0) {
-        result_ = kSortWriteFailed;
-        return false;
+    int rc = SeekFile(file_, slot.page * kBlocksPerPage);
+    if (rc == 0) {
+        rc = write ? BlockWrite(file_, slot.data.get(), kBlocksPerPage)
+                   : BlockRead(file_, slot.data.get(), kBlocksPerPage);
     }
-    return true;
-}
-
-bool SortRun::ReadPage(MemoryPage& slot) {
-    if (result_ != kSortOk) return false;
-    if (SeekFile(file_, slot.page * kBlocksPerPage) != 0 ||
-        BlockRead(file_, slot.data.get(), kBlocksPerPage) != 0) {
-        result_ = kSortReadFailed;
+    if (rc != 0) {
+        result_ = write ? kSortWriteFailed : kSortReadFailed;
         return false;
     }
     return true;
