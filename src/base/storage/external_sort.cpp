@@ -246,13 +246,17 @@ void SortRun::RemoveWorkFile() {
     RemoveFolder(workFolder_);  // only an empty folder goes
 }
 
-// Makes the run the current one for SortPut, SortGet and SortEnd.
+// Makes the run the current one for SortPut, SortGet and SortEnd, and gives
+// the calls back to the run that was current before, if any.
 class CurrentRun {
 public:
-    explicit CurrentRun(SortRun& run) { gRun = &run; }
-    ~CurrentRun() { gRun = nullptr; }
+    explicit CurrentRun(SortRun& run) : previous_(gRun) { gRun = &run; }
+    ~CurrentRun() { gRun = previous_; }
     CurrentRun(const CurrentRun&) = delete;
     CurrentRun& operator=(const CurrentRun&) = delete;
+
+private:
+    SortRun* previous_;
 };
 
 }  // namespace
