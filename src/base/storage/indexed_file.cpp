@@ -141,6 +141,19 @@ TIndexedFile::~TIndexedFile() { CloseIS(); }
 void TIndexedFile::Begin(std::int32_t operation) {
     LastError = 0;
     CurrentOp = operation;
+    if (operation != kIxOpWriteSE && !pending_.empty()) FlushPending();
+}
+
+bool TIndexedFile::FlushPending() {
+    if (pending_.empty()) return true;
+    std::vector<std::uint8_t> slots;
+    slots.swap(pending_);
+    return WriteBytes(static_cast<std::int64_t>(pendingFirst_) * slotSize_, slots.data(), slots.size());
+}
+
+void TIndexedFile::ForgetReads() {
+    windowCount_ = 0;
+    headerFresh_ = false;
 }
 
 void TIndexedFile::ClearState() {
@@ -164,6 +177,10 @@ void TIndexedFile::ClearState() {
     indexedMode_ = false;
     wholeLocked_ = false;
     headerDirty_ = false;
+    headerFresh_ = false;
+    pending_.clear();
+    pendingFirst_ = 0;
+    exclusive_ = false;
     WriteThrough = false;
     LastFoundActive = false;
     FoundBlock = 0;
@@ -239,7 +256,11 @@ bool TIndexedFile::ReadBytes(std::int64_t offset, void* into, std::size_t count,
 
 bool TIndexedFile::WriteBytes(std::int64_t offset, const void* data, std::size_t count) {
     FileHandle& handle = file_.File().handle;
-    windowCount_ = 0;
+    if (windowCount_ > 0) {
+        const std::int64_t first = static_cast<std::int64_t>(windowFirst_) * slotSize_;
+        const std::int64_t end = first + static_cast<std::int64_t>(windowCount_) * slotSize_;
+        if (offset < end && offset + static_cast<std::int64_t>(count) > first) windowCount_ = 0;
+    }
     int rc = handle.Write(offset, data, count);
     if (rc == kErrorLockViolation && Shared) {
         const std::string hint = LockWaitHint(name_, slotSize_ > 0 ? offset / slotSize_ : 0);
@@ -276,13 +297,16 @@ bool TIndexedFile::ReadHeaderWords() {
         return false;
     }
     header_ = h;
+    headerFresh_ = wholeLocked_ || exclusive_ || !Shared;
     return true;
 }
 
 bool TIndexedFile::WriteHeaderWords() {
     std::uint8_t bytes[kIndexedHeaderSize];
     HeaderToBytes(header_, bytes);
-    return WriteBytes(0, bytes, sizeof bytes);
+    if (!WriteBytes(0, bytes, sizeof bytes)) return false;
+    headerFresh_ = wholeLocked_ || exclusive_ || !Shared;
+    return true;
 }
 
 bool TIndexedFile::WriteHeaderSlot() {
@@ -347,8 +371,14 @@ bool TIndexedFile::FetchSlot(std::int32_t position, std::int32_t ahead) {
 
 bool TIndexedFile::WriteSlot(std::int32_t position, const std::uint8_t* slot) {
     if (slot != buffer_.data() && position == bufferPos_) bufferPos_ = -1;
-    if (!WriteBytes(static_cast<std::int64_t>(position) * slotSize_, slot, static_cast<std::size_t>(slotSize_)))
-        return false;
+    const auto size = static_cast<std::size_t>(slotSize_);
+    const bool inWindow = windowCount_ > 0 && position >= windowFirst_ && position < windowFirst_ + windowCount_;
+    const std::int32_t count = windowCount_;
+    windowCount_ = 0;
+    if (!WriteBytes(static_cast<std::int64_t>(position) * slotSize_, slot, size)) return false;
+    // What was read stays as the file now holds it.
+    windowCount_ = count;
+    if (inWindow) std::memcpy(window_.data() + static_cast<std::size_t>(position - windowFirst_) * size, slot, size);
     filePos_ = position + 1;
     return true;
 }
@@ -538,6 +568,7 @@ void TIndexedFile::RewriteSE(std::string_view name, std::int32_t recLen, std::in
         return;
     }
     headerDirty_ = true;
+    exclusive_ = true;
     eofFlag_ = true;
 }
 
@@ -569,31 +600,29 @@ void TIndexedFile::CloseIS() {
         }
     }
     const bool wasOpen = IsOpen();
-    TBlockIndex::Clear();
-    buffer_.clear();
-    scratch_.clear();
-    window_.clear();
-    windowCount_ = 0;
-    bufferPos_ = -1;
-    headerDirty_ = false;
-    indexedMode_ = false;
-    wholeLocked_ = false;
+    ReleaseMemory();
     if (wasOpen) {
         file_.Close();
         if (file_.Status != 0 && OK()) Error(file_.Status);
     }
 }
 
-void TIndexedFile::CloseNoUpdate() {
+void TIndexedFile::ReleaseMemory() {
     TBlockIndex::Clear();
     buffer_.clear();
     scratch_.clear();
     window_.clear();
-    windowCount_ = 0;
+    pending_.clear();
+    ForgetReads();
     bufferPos_ = -1;
     headerDirty_ = false;
     indexedMode_ = false;
     wholeLocked_ = false;
+    exclusive_ = false;
+}
+
+void TIndexedFile::CloseNoUpdate() {
+    ReleaseMemory();
     file_.CloseSilently();
 }
 
@@ -605,7 +634,7 @@ void TIndexedFile::ReOpen() {
     }
     file_.Close();
     wholeLocked_ = false;
-    windowCount_ = 0;
+    ForgetReads();
     if (file_.Status == 0) file_.Init(name_, nullptr, static_cast<std::uint16_t>(slotSize_));
     if (file_.Status != 0) Error(file_.Status);
 }
@@ -683,7 +712,8 @@ bool TIndexedFile::First() {
         Error(kIxNotOpen);
         return true;
     }
-    if (!ReadHeaderWords()) return true;
+    if (Shared && !wholeLocked_) ForgetReads();
+    if (!FreshHeader()) return true;
     CurPos = header_.Head;
     chainReads_ = 0;
     eofFlag_ = header_.Head == 0;
@@ -757,10 +787,10 @@ void TIndexedFile::ReadIS(void* record, bool& found) {
     lastPos_ = 0;
     FoundBlock = 0;
     Steps = 0;
-    if (Shared) {
-        windowCount_ = 0;  // what other stations wrote since is read afresh
-        if (!ReadHeaderWords()) return;
-    }
+    // Other stations may have added records: the header and the records are
+    // read afresh, unless this station holds the update lock since it read them.
+    if (Shared && !wholeLocked_) ForgetReads();
+    if (Shared && !FreshHeader()) return;
     if (header_.Head == 0) return;
 
     const std::string key(RecordKey(record, recLen_));
@@ -882,7 +912,15 @@ void TIndexedFile::WriteSE(const void* record) {
     PutLink(slot, static_cast<std::uint16_t>(CurPos));
     if (header_.Head == 0) header_.Head = 1;
     headerDirty_ = true;
-    WriteSlot(header_.Total, slot);
+    if (!exclusive_) {
+        WriteSlot(header_.Total, slot);
+        return;
+    }
+    // Nobody else may open the file while it is loaded: the slots go in batches.
+    if (pending_.empty()) pendingFirst_ = header_.Total;
+    pending_.insert(pending_.end(), slot, slot + slotSize_);
+    filePos_ = header_.Total + 1;
+    if (pending_.size() >= static_cast<std::size_t>(kReadAheadBytes)) FlushPending();
 }
 
 bool TIndexedFile::RewriteRecord(std::int32_t position, const void* record, std::uint16_t link) {
@@ -905,7 +943,7 @@ bool TIndexedFile::InsertRecord(const void* record) {
     // The header is changed from what the file holds now, under the update lock.
     const bool took = Shared && !wholeLocked_;
     if (took && !LockSlot(0, true)) return false;
-    bool ok = ReadHeaderWords();
+    bool ok = FreshHeader();
     if (ok && header_.Total + 1 > kIndexedMaxRecords) {
         Error(kIxFileTooBig);
         ok = false;
@@ -917,8 +955,7 @@ bool TIndexedFile::InsertRecord(const void* record) {
         PutCount(slot, 0);
         if (lastPos_ == 0) {
             PutLink(slot, header_.Head == 0 ? kIndexedNoLink : header_.Head);
-        } else if (ReadSlotInto(lastPos_, buffer_.data())) {
-            bufferPos_ = lastPos_;
+        } else if (ValidPosition(lastPos_) && FetchSlot(lastPos_, 1)) {
             PutLink(slot, LinkOf(buffer_.data()));
             PutLink(buffer_.data(), static_cast<std::uint16_t>(position));
         } else {
@@ -1072,7 +1109,10 @@ bool TIndexedFile::LockSlot(std::int32_t record, bool wait) {
         int rc = file_.File().handle.Lock(position, length);
         if (rc == kNoError) {
             if (shown) NotifyLockWait({}, kLockWaitClear);
-            if (record == 0) wholeLocked_ = true;
+            if (record == 0) {
+                wholeLocked_ = true;
+                ForgetReads();  // what was read before may have changed since
+            }
             return true;
         }
         if (rc != kErrorLockViolation) {
@@ -1091,7 +1131,10 @@ void TIndexedFile::UnlockSlot(std::int32_t record) {
     if (record == 0 && !wholeLocked_) return;
     file_.File().handle.Unlock(static_cast<std::uint64_t>(record) * static_cast<std::uint64_t>(slotSize_),
                                static_cast<std::uint64_t>(slotSize_));
-    if (record == 0) wholeLocked_ = false;
+    if (record == 0) {
+        wholeLocked_ = false;
+        ForgetReads();
+    }
 }
 
 bool TIndexedFile::Lock(std::int32_t record, bool wait) {
@@ -1119,7 +1162,11 @@ void TIndexedFile::SetBlockCount(std::int32_t record, std::int32_t value) {
     }
     if (Shared && !LockSlot(record, true)) return;
     std::uint8_t* slot = scratch_.data();
-    if (ReadSlotInto(record, slot)) {
+    const auto size = static_cast<std::size_t>(slotSize_);
+    const bool known = (wholeLocked_ || !Shared) && windowCount_ > 0 && record >= windowFirst_ &&
+                       record < windowFirst_ + windowCount_;
+    if (known) std::memcpy(slot, window_.data() + static_cast<std::size_t>(record - windowFirst_) * size, size);
+    if (known || ReadSlotInto(record, slot)) {
         std::int32_t count = value < 0 ? CountOf(slot) + 1 : value;
         PutCount(slot, static_cast<std::int16_t>(count));
         WriteSlot(record, slot);

@@ -320,6 +320,7 @@ private:
 
     void Begin(std::int32_t operation);
     void ClearState();
+    void ReleaseMemory();
     bool OpenExisting(std::string_view name, void* header, std::int32_t operation);
     void FailOpen(std::int32_t code);
 
@@ -328,6 +329,9 @@ private:
     bool ReadBytes(std::int64_t offset, void* into, std::size_t count, std::size_t* got);
     bool WriteBytes(std::int64_t offset, const void* data, std::size_t count);
     bool ReadHeaderWords();
+    bool FreshHeader() { return headerFresh_ || ReadHeaderWords(); }
+    void ForgetReads();
+    bool FlushPending();
     bool CheckHeader(const IndexedFileHeader& header, bool open) const;
     bool WriteHeaderWords();
     bool WriteHeaderSlot();
@@ -369,6 +373,15 @@ private:
     bool indexedMode_ = false;
     bool wholeLocked_ = false;
     bool headerDirty_ = false;  // sequential work left header words to write at close
+    // The header words in memory are what the file holds: read or written
+    // while this station holds the update lock (or alone), which every writer
+    // of the header takes. Taking and releasing the lock makes them stale.
+    bool headerFresh_ = false;
+    // Sequential loading of a file nobody else may open: slots gathered and
+    // written in one go (before any other operation and at close).
+    std::vector<std::uint8_t> pending_;
+    std::int32_t pendingFirst_ = 0;
+    bool exclusive_ = false;
 };
 
 // Rebuilds an indexed file from its raw slots, also when its chain or header

@@ -642,6 +642,49 @@ TEST_F(IndexedFileTest, ClosingAReaderDoesNotWriteItsOldHeader) {
     EXPECT_EQ(ChainKeys(file).front(), Key(1));
 }
 
+TEST_F(IndexedFileTest, ALoadedFileReadsBackBeforeItIsClosed) {
+    FlaggedFile file;
+    file.InitRewrite(name_, kRecLen, 20, header_);
+    for (int n = 1; n <= 300; ++n) {
+        Rec r = MakeRec(Key(n));
+        file.WriteSE(&r);
+    }
+    for (int n : {1, 150, 300}) {
+        Rec r;
+        file.ReadPhys(n, &r);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        EXPECT_EQ(KeyOf(r), Key(n));
+    }
+    file.CloseIS();
+    EXPECT_EQ(Bytes().size(), Slot(301));
+}
+
+TEST_F(IndexedFileTest, AStationFindsWhatAnotherAddedWithoutReopening) {
+    Load(45);
+    FlaggedFile reader, writer;
+    reader.InitResetIS(name_, header_);
+    writer.InitResetIS(name_, header_);
+    EXPECT_FALSE(reader.KeyFound(Key(215)));
+    ASSERT_TRUE(StoreKey(writer, Key(215), 'w'));
+    ASSERT_TRUE(StoreKey(writer, Key(2), 'w'));
+    EXPECT_TRUE(reader.KeyFound(Key(215)));
+    EXPECT_TRUE(reader.KeyFound(Key(2)));
+    // What was read under one hold of the update lock is read afresh under the next.
+    reader.LockWhole();
+    EXPECT_FALSE(reader.KeyFound(Key(216)));
+    reader.UnlockWhole();
+    ASSERT_TRUE(StoreKey(writer, Key(216), 'w'));
+    reader.LockWhole();
+    EXPECT_TRUE(reader.KeyFound(Key(216)));
+    reader.UnlockWhole();
+    EXPECT_EQ(ChainKeys(reader).size(), 48u);
+    // Both stations' inserts into block 0 are counted in the header.
+    ASSERT_TRUE(StoreKey(reader, Key(3)));
+    reader.CloseIS();
+    writer.CloseIS();
+    EXPECT_EQ(GetLE(Bytes(), 12), 2);
+}
+
 // ---------------------------------------------------------------- stations
 
 // A station: opens the file (host path args[0]), says "ready", waits for "go",
