@@ -186,11 +186,6 @@ int ParseRdf(std::string_view text, RdaLayout& layout) {
     }
 }
 
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 // Reads exactly `count` bytes at `offset`: 0, or minus the error (100 for a short read).
 int ReadExact(FileHandle& file, std::int64_t offset, void* buffer, std::size_t count) {
@@ -205,14 +200,6 @@ std::size_t CodeListBytes(const RdaCodeList& list) {
     return 4 + item * list.items.size();
 }
 
-void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t v) {
-    out[at] = static_cast<std::uint8_t>(v);
-    out[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-    Put16(out, at, static_cast<std::uint16_t>(v));
-    Put16(out, at + 2, static_cast<std::uint16_t>(v >> 16));
-}
 
 }  // namespace
 
@@ -253,11 +240,11 @@ RdaFieldDef ParseFieldDescriptor(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* p = bytes.data();
     f.type = p[0];
     f.format = static_cast<std::int16_t>((p[5] / 8) * 100 + p[1] / 8);
-    f.wordIndex = static_cast<std::int16_t>(static_cast<std::int16_t>(Le16(p + 2)) + 1);
+    f.wordIndex = static_cast<std::int16_t>(static_cast<std::int16_t>(RdaLe16(p + 2)) + 1);
     f.length = p[4];
-    f.param5 = static_cast<std::int16_t>(Le16(p + 10));
-    f.width = static_cast<std::int16_t>(Le16(p + 12));
-    f.param7 = static_cast<std::int16_t>(Le16(p + 14));
+    f.param5 = static_cast<std::int16_t>(RdaLe16(p + 10));
+    f.width = static_cast<std::int16_t>(RdaLe16(p + 12));
+    f.param7 = static_cast<std::int16_t>(RdaLe16(p + 14));
     std::size_t chars = std::min<std::size_t>(kMaxIdentifier, bytes.size() - 16);
     f.identifier = IdentifierOf(std::string_view(reinterpret_cast<const char*>(p + 16), chars));
     return f;
@@ -285,7 +272,7 @@ int ReadNewLayout(FileHandle& file, const RdaNewHeader& head, RdaLayout& layout,
         RdaFieldDef& f = layout.fields[i];
         f = ParseFieldDescriptor(desc);
         if (f.type == 22) layout.hasDirectory = true;
-        std::uint32_t distance = Le32(desc.data() + 6);
+        std::uint32_t distance = RdaLe32(desc.data() + 6);
         if (f.type != 9 || distance == 0) continue;
         step = 34;
         std::int64_t listAt = at + static_cast<std::int64_t>(distance) * 2;
@@ -293,8 +280,8 @@ int ReadNewLayout(FileHandle& file, const RdaNewHeader& head, RdaLayout& layout,
         if (listAt + 4 > size) return kRdaBadFileType;
         if ((rc = ReadExact(file, listAt, counts, 4)) != 0) return rc;
         RdaCodeList list;
-        std::uint16_t count = Le16(counts);
-        list.textLength = Le16(counts + 2);
+        std::uint16_t count = RdaLe16(counts);
+        list.textLength = RdaLe16(counts + 2);
         std::size_t itemBytes = 2 + list.textLength + list.textLength % 2;
         if (listAt + 4 + static_cast<std::int64_t>(itemBytes * count) > size) return kRdaBadFileType;
         step = 35;
@@ -303,7 +290,7 @@ int ReadNewLayout(FileHandle& file, const RdaNewHeader& head, RdaLayout& layout,
         for (std::size_t k = 0; k < count; ++k) {
             const std::uint8_t* p = items.data() + k * itemBytes;
             std::size_t chars = std::min<std::size_t>(list.textLength, kRdaCodeTextMax);
-            list.items.push_back(RdaCodeItem{Le16(p), std::string(reinterpret_cast<const char*>(p + 2), chars)});
+            list.items.push_back(RdaCodeItem{RdaLe16(p), std::string(reinterpret_cast<const char*>(p + 2), chars)});
         }
         f.codeList = std::move(list);
     }
@@ -405,11 +392,11 @@ std::vector<std::uint8_t> BuildNewHeadPart(const RdaLayout& layout, std::string_
         if (f.codeList) {
             const RdaCodeList& list = *f.codeList;
             d.codeListWords = static_cast<std::uint32_t>((listAt - at) / 2);
-            Put16(out, listAt, static_cast<std::uint16_t>(list.items.size()));
-            Put16(out, listAt + 2, list.textLength);
+            RdaPutLe16(out.data() + listAt, static_cast<std::uint16_t>(list.items.size()));
+            RdaPutLe16(out.data() + listAt + 2, list.textLength);
             std::size_t p = listAt + 4;
             for (const RdaCodeItem& item : list.items) {
-                Put16(out, p, item.code);
+                RdaPutLe16(out.data() + p, item.code);
                 std::string text = RdaLowerPadded(item.text, list.textLength);
                 std::memcpy(out.data() + p + 2, text.data(), text.size());
                 p += 2 + list.textLength + list.textLength % 2;
@@ -423,7 +410,7 @@ std::vector<std::uint8_t> BuildNewHeadPart(const RdaLayout& layout, std::string_
         // One block of each level, each first entry pointing at the next, and an empty leaf.
         for (std::size_t level = 0; level < 3; ++level) {
             std::size_t at = directoryAt + level * kRdaDirBlockSize;
-            Put32(out, at, static_cast<std::uint32_t>(at + kRdaDirBlockSize));
+            RdaPutLe32(out.data() + at, static_cast<std::uint32_t>(at + kRdaDirBlockSize));
         }
     }
     return out;

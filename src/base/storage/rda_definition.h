@@ -126,6 +126,21 @@ inline constexpr std::uint32_t kRdaDirBlockSize = 128;  // 32 offsets
 inline constexpr std::uint32_t kRdaDirLeafSize = 264;   // two links, 32 slots
 inline constexpr std::uint32_t kRdaEmptyDirectorySize = 3 * kRdaDirBlockSize + kRdaDirLeafSize;
 
+// Little-endian numbers inside the byte buffers of heads, directories and index entries.
+inline std::uint16_t RdaLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint32_t RdaLe32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline void RdaPutLe16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void RdaPutLe32(std::uint8_t* p, std::uint32_t v) {
+    RdaPutLe16(p, static_cast<std::uint16_t>(v));
+    RdaPutLe16(p + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
 // Result codes of the readers (the engine's error numbers; OS errors negative).
 inline constexpr int kRdaRdfMissing = 1;
 inline constexpr int kRdaRdfDamaged = 2;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/text_routines.h"
 
 namespace kavlen {
@@ -397,6 +398,131 @@ int RdaTextToValue(std::span<std::uint8_t> record, int type, int wordIndex, std:
             return kRdaStored;
         default:
             return kRdaNotConverted;
+    }
+}
+
+namespace {
+
+int Sign(long long d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
+
+// The value of a bit-like field (bit fields, month and day dates) for comparing.
+std::uint32_t OrderValue(std::span<const std::uint8_t> r, const RdaLocator& l) {
+    switch (l.type) {
+        case kRdaMonth1840:
+        case kRdaMonth1900:
+            return RdaGetBits(r, l.wordIndex, l.format, 12);
+        case kRdaDay1830:
+        case kRdaDay1900: {
+            std::uint16_t w = 0;
+            RdaGetWord(r, l.wordIndex, w);
+            return w;
+        }
+        default:
+            return RdaGetBits(r, l.wordIndex, Position(l.format), std::abs(l.length));
+    }
+}
+
+std::string_view TextOf(std::span<const std::uint8_t> r, const RdaLocator& l) {
+    std::size_t start = static_cast<std::size_t>(l.wordIndex - 1) * 2 + static_cast<std::size_t>(l.format);
+    return std::string_view(reinterpret_cast<const char*>(r.data()) + start, static_cast<std::size_t>(std::abs(l.length)));
+}
+
+}  // namespace
+
+int RdaCompareField(std::span<const std::uint8_t> a, const RdaLocator& la, std::span<const std::uint8_t> b,
+                    const RdaLocator& lb, int compareKind) {
+    if (!FieldInside(a.size(), la.type, la.wordIndex, la.format, std::abs(la.length)) ||
+        !FieldInside(b.size(), lb.type, lb.wordIndex, lb.format, std::abs(lb.length)))
+        return 0;
+    switch (la.type) {
+        case kRdaBits:
+        case kRdaCodeListBits:
+        case kRdaMonth1840:
+        case kRdaMonth1900:
+        case kRdaDay1830:
+        case kRdaDay1900:
+            return Sign(static_cast<long long>(OrderValue(a, la)) - static_cast<long long>(OrderValue(b, lb)));
+        case kRdaText: {
+            std::string_view x = TextOf(a, la), y = TextOf(b, lb);
+            if (compareKind == kRdaCompareCzech) return Sign(CompareCz(x, y, 3));
+            if (compareKind == kRdaCompareAscii) {
+                std::string px = ConvertCP(x, 3, 4), py = ConvertCP(y, 3, 4);
+                UpperStrInPlace(px);
+                UpperStrInPlace(py);
+                return Sign(px.compare(py));
+            }
+            return Sign(x.compare(y));
+        }
+        case kRdaDecimalWords: {
+            int words = std::min(std::abs(la.length), std::abs(lb.length));
+            for (int i = 0; i < words; ++i) {
+                std::uint16_t x = 0, y = 0;
+                RdaGetWord(a, la.wordIndex + i, x);
+                RdaGetWord(b, lb.wordIndex + i, y);
+                long long dx = i == 0 ? static_cast<std::int16_t>(x) : x;
+                long long dy = i == 0 ? static_cast<std::int16_t>(y) : y;
+                if (dx != dy) return Sign(dx - dy);
+            }
+            return 0;
+        }
+        case kRdaPackedDigits: {
+            int digits = std::min(std::abs(la.length), std::abs(lb.length));
+            for (int k = 0; k < digits; ++k) {
+                int x = NibbleAt(a, la.wordIndex, Position(la.format) + k);
+                int y = NibbleAt(b, lb.wordIndex, Position(lb.format) + k);
+                if (x != y) return Sign(x - y);
+            }
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+void RdaCopyField(std::span<const std::uint8_t> source, const RdaLocator& ls, std::span<std::uint8_t> target,
+                  const RdaLocator& ld) {
+    int ns = std::abs(ls.length), nd = std::abs(ld.length);
+    if (!FieldInside(source.size(), ls.type, ls.wordIndex, ls.format, ns) ||
+        !FieldInside(target.size(), ld.type, ld.wordIndex, ld.format, nd))
+        return;
+    switch (ls.type) {
+        case kRdaBits:
+        case kRdaCodeListBits:
+            PutBits(target, ld.wordIndex, Position(ld.format), nd,
+                    RdaGetBits(source, ls.wordIndex, Position(ls.format), ns));
+            break;
+        case kRdaMonth1840:
+        case kRdaMonth1900:
+            PutBits(target, ld.wordIndex, ld.format, 12, RdaGetBits(source, ls.wordIndex, ls.format, 12));
+            break;
+        case kRdaDay1830:
+        case kRdaDay1900: {
+            std::uint16_t w = 0;
+            RdaGetWord(source, ls.wordIndex, w);
+            RdaPutWord(target, ld.wordIndex, w);
+            break;
+        }
+        case kRdaText: {
+            std::string_view text = TextOf(source, ls);
+            std::size_t start = static_cast<std::size_t>(ld.wordIndex - 1) * 2 + static_cast<std::size_t>(ld.format);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(nd) && i < text.size(); ++i)
+                target[start + i] = static_cast<std::uint8_t>(text[i]);
+            break;
+        }
+        case kRdaDecimalWords:
+            for (int i = 0; i < std::min(ns, nd); ++i) {
+                std::uint16_t w = 0;
+                RdaGetWord(source, ls.wordIndex + i, w);
+                RdaPutWord(target, ld.wordIndex + i, w);
+            }
+            break;
+        case kRdaPackedDigits:
+            for (int k = 0; k < std::min(ns, nd); ++k)
+                PutNibble(target, ld.wordIndex, Position(ld.format) + k,
+                          NibbleAt(source, ls.wordIndex, Position(ls.format) + k));
+            break;
+        default:
+            break;
     }
 }
 

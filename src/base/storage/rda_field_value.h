@@ -67,6 +67,32 @@ std::string RdaValueToText(std::span<const std::uint8_t> record, int type, int w
 int RdaTextToValue(std::span<std::uint8_t> record, int type, int wordIndex, std::string_view text, int format,
                    int length);
 
+// Where a field lies in a record or key.
+struct RdaLocator {
+    int type = 0;
+    int wordIndex = 0;
+    int length = 0;
+    int format = 0;
+    int width = 0;
+};
+
+// Text compare kinds: Czech alphabetical order of KOI8-CS, plain ASCII in capitals, bytes.
+inline constexpr int kRdaCompareCzech = 2;
+inline constexpr int kRdaCompareAscii = 3;
+
+// Compares field `la` of `a` with field `lb` of `b` (-1, 0, 1): bit fields and
+// dates by their unsigned values, texts by the compare kind (a shorter text
+// that starts the longer is smaller), decimal words as signed numbers, packed
+// digits digit by digit. Other types, and fields outside their records, are equal.
+int RdaCompareField(std::span<const std::uint8_t> a, const RdaLocator& la, std::span<const std::uint8_t> b,
+                    const RdaLocator& lb, int compareKind);
+
+// Copies field `ls` of `source` into field `ld` of `target`, as a key is built
+// from a record: bit fields and month dates by value, day dates by word, texts
+// byte for byte, decimal words word for word, packed digits digit for digit.
+void RdaCopyField(std::span<const std::uint8_t> source, const RdaLocator& ls, std::span<std::uint8_t> target,
+                  const RdaLocator& ld);
+
 // A decimal text as exactly `width` digits with `decimals` decimals: the first
 // "." removed, decimals filled with "0" or cut (no rounding), leading blanks
 // removed, zeros prepended. False when the whole part needs more digits than

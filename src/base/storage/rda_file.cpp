@@ -1,0 +1,972 @@
+#include "base/storage/rda_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/error_text.h"
+#include "base/library_twins.h"
+#include "base/message_box.h"
+#include "base/rda_locks.h"
+#include "base/storage/rda_field_value.h"
+#include "base/storage/rda_index.h"
+#include "base/storage/rda_names.h"
+#include "base/text_routines.h"
+#include "base/ui_language.h"
+#include "platform/windows_error.h"
+
+namespace kavlen {
+
+RdaErrorProc RdaErrorHook;
+
+RdaQuietErrors::RdaQuietErrors() : saved_(RdaErrorHook) {
+    RdaErrorHook = [](const std::string&) {};
+}
+RdaQuietErrors::~RdaQuietErrors() { RdaErrorHook = saved_; }
+
+namespace {
+
+constexpr int kCodePageKamenicky = 0;
+constexpr int kCodePageWin1250 = 2;
+constexpr std::size_t kMaxErrorText = 80;
+constexpr std::size_t kMaxSearchFields = 10;
+constexpr std::size_t kMaxSearchValue = 80;
+constexpr std::size_t kMaxIdentifier = 12;
+constexpr char kDeletionField[] = "VM";
+
+// Step numbers shown with operating-system errors.
+enum Step : std::uint16_t {
+    kStepOpen = 2,
+    kStepHead = 3,
+    kStepCount = 4,
+    kStepReset = 5,
+    kStepDirectory = 6,
+    kStepSeek = 7,
+    kStepHeadAgain = 8,
+    kStepScan = 9,
+    kStepWriteHead = 10,
+    kStepWriteEnd = 11,
+    kStepAllocate = 13,
+    kStepRead = 14,
+    kStepWrite = 15,
+};
+
+constexpr std::string_view kErrorTexts[] = {
+    "",
+    "chybí .RDF"_kam,
+    "špatná struktura RDF"_kam,
+    "typ položky není CC, RE, DD, BC, DA"_kam,
+    "identifikátor položky není v RDF"_kam,
+    "chybí .RDA"_kam,
+    "nenumerický vstupní údaj"_kam,
+    "chybná struktura údaje DA"_kam,
+    "chybný způsob otevření při OPEN"_kam,
+    "není místo na disku"_kam,
+    "nesouhlasí operace a kód otevření"_kam,
+    "položka není typu CC"_kam,
+    "chybí koncová věta na pozici "_kam,
+    "přístup odepřen"_kam,
+    "chybí koncová věta"_kam,
+    "chybná struktura (typ) souboru"_kam,
+    "indexový přístup a .RDA není typu NEW"_kam,
+    "nastavení za konec souboru"_kam,
+    "příkaz I_ReadD vyzaduje Access = acDirect"_kam,
+    "čtení před začátkem souboru"_win,
+    "čtení za koncem souboru"_win,
+    "požadovaný index v souboru .X__ chybí"_kam,
+};
+constexpr std::string_view kCodeText = "kód chyby: "_kam;
+constexpr int kLastTextCode = 21;
+
+bool IsCp1250Text(int code) { return code == kRdaErrReadBeforeStart || code == kRdaErrReadPastEnd; }
+
+std::uint16_t WordAt(std::span<const std::uint8_t> r, std::size_t index) { return RdaLe16(&r[index * 2]); }
+void PutWordAt(std::span<std::uint8_t> r, std::size_t index, std::uint16_t v) { RdaPutLe16(&r[index * 2], v); }
+
+std::uint16_t ChecksumOf(std::span<const std::uint8_t> record) {
+    std::uint32_t sum = kRdaChecksumSeed;
+    std::size_t words = record.size() / 2;
+    for (std::size_t i = 0; i + 1 < words; ++i) sum += WordAt(record, i);
+    return static_cast<std::uint16_t>(sum);
+}
+
+
+std::vector<std::string> SplitAt(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    while (true) {
+        std::size_t at = text.find(separator);
+        parts.emplace_back(text.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+RdaLocator LocatorOf(const RdaFieldDef& f) { return RdaLocator{f.type, f.wordIndex, f.length, f.format, f.width}; }
+
+}  // namespace
+
+std::string RdaErrorText(int code) {
+    if (code < 1 || code > kLastTextCode) return std::string(kCodeText);
+    std::string czech(kErrorTexts[code]);
+    if (IsCzechLanguage() || code > kRdaErrReadPastEnd) return czech;
+    std::string text = GetLibText(7, code, czech);
+    if (text.size() > kMaxErrorText) text.resize(kMaxErrorText);
+    return text;
+}
+
+TRdaFile::TRdaFile() = default;
+
+TRdaFile::~TRdaFile() { Done(); }
+
+// --- errors
+
+void TRdaFile::Error(std::int32_t code) {
+    errorCode_ = code;
+    if (code == 0) return;
+    std::string screen;
+    auto fromFile = [](std::string_view t) { return PageToScreen(kCodePageKamenicky, t); };
+    std::string data = fromFile(dataFileName_) + ": ";
+    if (code < 0) {
+        screen = data + PageToScreen(kCodePageWin1250, LibErrorNumberText(-code)) + LibIntToStrWidth(step_, 3);
+    } else if (code == kRdaErrRdfMissing || code == kRdaErrUnknownField || code == kRdaErrRdfStructure) {
+        // The definition's own errors carry its name (code 4: the identifier asked for).
+        screen = fromFile(nameText_) + ": " + fromFile(RdaErrorText(code));
+    } else if (code == kRdaErrNotNumeric) {
+        screen = data + fromFile(lastBadText_) + "\r" + fromFile(RdaErrorText(code));
+    } else if (code <= kLastTextCode) {
+        std::string text = RdaErrorText(code);
+        screen = data + (IsCp1250Text(code) ? PageToScreen(kCodePageWin1250, text) : fromFile(text));
+        if (code == kRdaErrEndRecordAt) screen += LibIntToStrWidth(recordCount_, 5);
+    } else {
+        screen = data + fromFile(kCodeText) + LibIntToStrWidth(code, 2);
+    }
+    nameText_ = screen;
+    if (RdaErrorHook) {
+        RdaErrorHook(screen);
+    } else {
+        EndProgram(1);
+    }
+    errorCode_ = code;
+}
+
+void TRdaFile::ReportOsError(int windowsError) { Error(-windowsError); }
+
+// --- constructors
+
+void TRdaFile::Init(char mode, std::string_view definitionName, std::string_view dataFileName) {
+    Open(mode, definitionName, dataFileName);
+}
+
+void TRdaFile::InitWithIndex(char mode, std::string_view definitionName, std::string_view dataFileName,
+                             int indexNumber) {
+    std::string data = RdaWithDefaultExtension(dataFileName, ".RDA");
+    std::string indexFile = std::string(RdaWithoutExtension(data)) + ".X__";
+    FileHandle probe;
+    int rc = dataFileName.empty() ? kErrorFileNotFound : probe.Open(indexFile, kOpenRead | kShareDenyNone);
+    if (rc == 0 || rc == kErrorSharingViolation)
+        data = std::string(RdaWithoutExtension(data)) + RdaIndexExtension(indexNumber);
+    Open(mode, definitionName, data);
+}
+
+void TRdaFile::InitCreateNew(std::string_view definitionName, std::string_view dataFileName) {
+    Open('W', definitionName, dataFileName, true);
+}
+
+void TRdaFile::Done() { Close(); }
+
+void TRdaFile::Open(char mode, std::string_view definitionName, std::string_view dataFileName, bool createNew) {
+    step_ = kStepOpen;
+    errorCode_ = 0;
+    layout_ = RdaLayout{};
+    buffer_.clear();
+    previous_.clear();
+    head_ = RdaNewHeader{};
+    format_ = kRdaFormatUnknown;
+    index_.reset();
+    recordStart_ = 0;
+    directory_ = 0;
+    currentRecord_ = -1;
+    recordCount_ = 0;
+    appendCounter_ = 0;
+    checksumTotal_ = 0;
+    nameText_ = std::string(definitionName);
+    mode_ = static_cast<char>(mode >= 'a' && mode <= 'z' ? mode - 'a' + 'A' : mode);
+    dataFileName_ = dataFileName.empty() ? std::string() : RdaWithDefaultExtension(dataFileName, ".RDA");
+    if (mode_ != 'A' && mode_ != 'R' && mode_ != 'U' && mode_ != 'W') {
+        Error(kRdaErrOpenMode);
+        return;
+    }
+    shared_ = (FileMode & kOpenShareMask) != 0;
+
+    bool indexed = false;
+    int indexNumber = RdaIndexNumberOf(dataFileName);
+    if (indexNumber >= 0) {
+        dataFileName_ = std::string(RdaWithoutExtension(dataFileName)) + ".RDA";
+        auto index = std::make_unique<TRdaIndexList>(dataFileName);
+        if (index->Failed()) {
+            // Another index would search by the wrong key: refuse instead.
+            if (index->MissingNumber()) Error(kRdaErrIndexMissing);
+        } else {
+            index_ = std::move(index);
+            indexed = true;
+        }
+        if (!OK()) return;
+    }
+    if (!TakeLayout(definitionName)) return;
+    if (!indexed && dataFileName.empty()) dataFileName_ = RdaWithDefaultExtension(layout_.dataFileName, ".RDA");
+    AssignFile(file_, dataFileName_);
+    buffer_.assign(static_cast<std::size_t>(layout_.recordLength), 0);
+    previous_.assign(buffer_.size(), 0);
+
+    switch (mode_) {
+        case 'A':
+        case 'U':
+            Reset();
+            if (OK()) Seek(mode_ == 'A' ? recordCount_ : 0);
+            break;
+        case 'R':
+            Reset();
+            break;
+        case 'W': {
+            int rc = RewriteFile(file_, 1);
+            recordCount_ = 0;
+            shared_ = false;
+            if (rc != 0) {
+                ReportOsError(rc);
+                break;
+            }
+            // A NEW table is written whole again, descriptors and code lists included.
+            if (createNew || format_ == kRdaFormatNew) {
+                format_ = kRdaFormatNew;
+                WriteHeadPart();
+            }
+            break;
+        }
+    }
+    if (OK()) {
+        ClearRecord();
+        currentRecord_ = -1;
+    }
+}
+
+// The layout: the NEW head of the data file (or, for a new file in mode W, of
+// a definition ".RDA"), else the text definition.
+bool TRdaFile::TakeLayout(std::string_view definitionName) {
+    step_ = kStepHead;
+    bool dataExists = false;
+    if (mode_ == 'W') {
+        FileHandle probe;
+        dataExists = !dataFileName_.empty() && probe.Open(dataFileName_, kOpenRead | kShareDenyNone) == 0;
+    } else if (dataFileName_.empty()) {
+        Error(kRdaErrFileType);
+        return false;
+    }
+    bool isNew = false;
+    if (mode_ != 'W' || dataExists) {
+        int rc = ReadHeadLayout(dataFileName_, isNew);
+        if (rc != 0) {
+            Error(rc);
+            return false;
+        }
+    } else if (UpperStr(RdaExtensionOf(definitionName)) == ".RDA") {
+        int rc = ReadHeadLayout(std::string(definitionName), isNew);
+        if (rc != 0 || !isNew) {
+            Error(rc != 0 ? rc : kRdaErrFileType);
+            return false;
+        }
+        recordStart_ = 0;
+    }
+    if (isNew) {
+        format_ = kRdaFormatNew;
+        directory_ = layout_.hasDirectory ? head_.directory : 0;
+        return true;
+    }
+    if (index_) {
+        index_.reset();
+        Error(kRdaErrIndexNotNew);
+        return false;
+    }
+    step_ = 1;
+    int rc = ReadRdfDefinition(definitionName, layout_);
+    if (rc != 0) {
+        Error(rc == kRdaRdfMissing ? kRdaErrRdfMissing : rc == kRdaRdfDamaged ? kRdaErrRdfStructure : rc);
+        return false;
+    }
+    format_ = kRdaFormatPlain;
+    recordStart_ = 0;
+    return true;
+}
+
+int TRdaFile::ReadHeadLayout(const std::string& fileName, bool& isNew) {
+    isNew = false;
+    step_ = 31;
+    FileHandle file;
+    int rc = file.Open(fileName, kOpenReadWrite | kShareDenyNone);
+    if (rc != 0) return -rc;
+    int error = 0;
+    RdaNewHeader head;
+    if (!ReadNewHead(file, head, error)) return error;
+    int step = 0;
+    RdaLayout layout;
+    rc = ReadNewLayout(file, head, layout, step);
+    step_ = static_cast<std::uint16_t>(step);
+    if (rc != 0) return rc;
+    head_ = head;
+    layout_ = std::move(layout);
+    recordStart_ = static_cast<std::uint16_t>(head.firstRecord & 0xFFFFu);
+    isNew = true;
+    return 0;
+}
+
+bool TRdaFile::WriteHeadPart() {
+    step_ = kStepWriteHead;
+    std::vector<std::uint8_t> part =
+        BuildNewHeadPart(layout_, RdaBaseName(dataFileName_), RdaCreationStampNow());
+    std::memcpy(&head_, part.data(), sizeof head_);
+    recordStart_ = static_cast<std::uint16_t>(head_.firstRecord);
+    directory_ = layout_.hasDirectory ? head_.directory : 0;
+    recordCount_ = appendCounter_ = checksumTotal_ = 0;
+    int rc = file_.handle.Write(0, part.data(), part.size());
+    if (rc != 0) {
+        Error(rc == kErrorDiskWrite ? kRdaErrNoSpace : -rc);
+        return false;
+    }
+    return true;
+}
+
+// --- opening, counting, the end record
+
+void TRdaFile::Reset() {
+    step_ = kStepReset;
+    errorCode_ = 0;
+    headLocked_ = false;
+    AssignFile(file_, dataFileName_);
+    int rc = 0;
+    do {
+        rc = ResetFile(file_, 1);
+    } while (!RdaWaitOnShareConflict(dataFileName_, rc));
+    if (rc != 0) {
+        ReportOsError(rc);
+        return;
+    }
+    CountRecords();
+    if (!OK()) return;
+    ScanEndRecord(true);
+    if (!OK()) return;
+    Seek(0);
+    currentRecord_ = -1;
+}
+
+void TRdaFile::CountRecords() {
+    step_ = kStepCount;
+    if (format_ == kRdaFormatNew) {
+        recordCount_ = static_cast<std::int32_t>(head_.recordCount);
+        return;
+    }
+    std::int64_t size = 0;
+    int rc = file_.handle.Size(&size);
+    if (rc != 0) {
+        ReportOsError(rc);
+        return;
+    }
+    std::int64_t n = size / layout_.recordLength;
+    recordCount_ = static_cast<std::int32_t>(n >= 1 ? n - 1 : 0);
+}
+
+std::int64_t TRdaFile::EndRegion() const {
+    return recordStart_ + static_cast<std::int64_t>(recordCount_) * layout_.recordLength;
+}
+
+void TRdaFile::ScanEndRecord(bool release) {
+    step_ = kStepScan;
+    errorCode_ = 0;
+    checksumTotal_ = 0;
+    appendCounter_ = 0;
+    std::int64_t size = 0;
+    if (format_ == kRdaFormatNew) {
+        step_ = kStepHeadAgain;
+        if (shared_)
+            while (!RdaLockRegion(file_, 0, kRdaHeadSize)) {
+            }
+        RdaNewHeader head;
+        std::size_t done = 0;
+        int rc = file_.handle.Read(0, &head, sizeof head, &done);
+        if (rc == 0 && done == sizeof head) {
+            head_ = head;
+            recordCount_ = static_cast<std::int32_t>(head.recordCount);
+            std::int32_t sorted = head.sortedCount == -1 ? 0 : head.sortedCount;
+            appendCounter_ = recordCount_ - sorted;
+            checksumTotal_ = head.checksumTotal;
+            file_.handle.Size(&size);
+            if (head.recordCount > 0x7FFFFFFFu / static_cast<std::uint32_t>(layout_.recordLength) ||
+                EndRegion() > size || sorted < 0 || sorted > recordCount_)
+                rc = -1;
+        }
+        if (rc != 0 || done != sizeof head) {
+            if (shared_) RdaUnlockRegion(file_, 0, kRdaHeadSize);
+            recordCount_ = 0;
+            appendCounter_ = 0;
+            if (rc > 0)
+                ReportOsError(rc);
+            else
+                Error(kRdaErrFileType);
+            return;
+        }
+        if (release && shared_)
+            RdaUnlockRegion(file_, 0, kRdaHeadSize);
+        else if (shared_) {
+            headLocked_ = true;
+            lockedAt_ = 0;
+        }
+        return;
+    }
+    std::vector<std::uint8_t> record(static_cast<std::size_t>(layout_.recordLength));
+    while (true) {
+        std::int64_t at = EndRegion();
+        if (shared_)
+            while (!RdaLockRegion(file_, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(record.size()))) {
+            }
+        std::size_t done = 0;
+        int rc = file_.handle.Read(at, record.data(), record.size(), &done);
+        if (rc != 0 || done != record.size()) {
+            if (shared_) RdaUnlockRegion(file_, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(record.size()));
+            Error(kRdaErrEndRecordAt);
+            return;
+        }
+        if (WordAt(record, 0) == kRdaEndMark) {
+            checksumTotal_ = record.size() >= 4 ? WordAt(record, 1) : 0;
+            std::uint16_t appended = record.size() >= 6 ? WordAt(record, 2) : 0;
+            appendCounter_ = appended == 0xFFFF ? 0 : appended;
+            if (appendCounter_ > recordCount_) appendCounter_ = recordCount_;
+            if (release && shared_)
+                RdaUnlockRegion(file_, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(record.size()));
+            else if (shared_) {
+                headLocked_ = true;
+                lockedAt_ = at;
+            }
+            return;
+        }
+        if (shared_) RdaUnlockRegion(file_, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(record.size()));
+        ++recordCount_;
+    }
+}
+
+void TRdaFile::UnlockEndRegion() {
+    if (!headLocked_) return;
+    headLocked_ = false;
+    std::uint32_t length = format_ == kRdaFormatNew ? kRdaHeadSize : static_cast<std::uint32_t>(layout_.recordLength);
+    RdaUnlockRegion(file_, static_cast<std::uint32_t>(lockedAt_), length);
+}
+
+void TRdaFile::WriteEndRecord() {
+    if (!OK()) return;
+    int rc = 0;
+    if (format_ == kRdaFormatNew) {
+        step_ = kStepWriteHead;
+        head_.recordCount = static_cast<std::uint32_t>(recordCount_);
+        head_.sortedCount = recordCount_ - appendCounter_;
+        head_.checksumTotal = static_cast<std::uint16_t>(checksumTotal_);
+        rc = file_.handle.Write(0, &head_, sizeof head_);
+    } else {
+        step_ = kStepWriteEnd;
+        PutWordAt(buffer_, 0, kRdaEndMark);
+        if (buffer_.size() >= 4) PutWordAt(buffer_, 1, static_cast<std::uint16_t>(checksumTotal_));
+        if (buffer_.size() >= 6) PutWordAt(buffer_, 2, static_cast<std::uint16_t>(appendCounter_));
+        rc = file_.handle.Write(EndRegion(), buffer_.data(), buffer_.size());
+    }
+    if (rc != 0) Error(rc == kErrorDiskWrite ? kRdaErrNoSpace : -rc);
+}
+
+// --- opening and closing
+
+void TRdaFile::OpenIndexed(int access) {
+    if (file_.IsOpen()) return;
+    Reset();
+    if (index_ && OK()) index_->OpenIndex(access);
+}
+
+void TRdaFile::CloseFile() {
+    headLocked_ = false;
+    if (file_.IsOpen()) kavlen::CloseFile(file_);
+}
+
+void TRdaFile::CloseAll() {
+    CloseFile();
+    if (index_ && OK()) index_->CloseIndex();
+}
+
+void TRdaFile::Reopen() {
+    CloseFile();
+    Reset();
+}
+
+void TRdaFile::Close() {
+    layout_.fields.clear();
+    if (file_.IsOpen()) {
+        if (mode_ == 'A' || mode_ == 'W') WriteEndRecord();
+        CloseFile();
+    }
+    buffer_.clear();
+    previous_.clear();
+    index_.reset();
+}
+
+// --- positioning, reading, writing
+
+bool TRdaFile::ReadRecordAt(std::int64_t offset, std::span<std::uint8_t> into, int& rc) {
+    std::size_t done = 0;
+    rc = file_.handle.Read(offset, into.data(), into.size(), &done);
+    if (rc == 0 && done != into.size()) rc = kErrorDiskRead;
+    return rc == 0;
+}
+
+bool TRdaFile::DirectoryPosition(std::int32_t n, std::int64_t& position) {
+    step_ = kStepDirectory;
+    std::int64_t size = 0;
+    file_.handle.Size(&size);
+    std::uint32_t entries[3] = {static_cast<std::uint32_t>(n) / 32768u, static_cast<std::uint32_t>(n) % 32768u / 1024u,
+                                static_cast<std::uint32_t>(n) % 1024u / 32u};
+    position = -1;
+    if (static_cast<std::uint32_t>(n) / 32768u >= 32u) return true;
+    std::uint32_t block = directory_;
+    for (int level = 0; level < 3 && block != 0; ++level) {
+        std::uint8_t entry[4];
+        std::int64_t at = static_cast<std::int64_t>(block) + entries[level] * 4;
+        if (at + 4 > size) {
+            Error(kRdaErrFileType);
+            return false;
+        }
+        int rc = 0;
+        if (!ReadRecordAt(at, entry, rc)) {
+            Error(rc == kErrorSharingViolation ? 101 : -rc);
+            return false;
+        }
+        block = RdaLe32(entry);
+    }
+    if (block == 0) return true;
+    std::uint8_t slot[8];
+    std::int64_t at = static_cast<std::int64_t>(block) + 8 + (static_cast<std::uint32_t>(n) % 32u) * 8;
+    if (at + 8 > size) {
+        Error(kRdaErrFileType);
+        return false;
+    }
+    int rc = 0;
+    if (!ReadRecordAt(at, slot, rc)) {
+        Error(rc == kErrorSharingViolation ? 103 : -rc);
+        return false;
+    }
+    if (RdaLe32(slot) != 0) position = RdaLe32(slot);
+    return true;
+}
+
+bool TRdaFile::AllocateDirectorySlot(std::int32_t n, std::int64_t& position) {
+    step_ = kStepAllocate;
+    if (!DirectoryPosition(n, position)) return false;
+    if (position >= 0) return true;
+    step_ = kStepAllocate;
+    std::int64_t size = 0;
+    file_.handle.Size(&size);
+    auto alignedEnd = [&] { return (size + 1) & ~std::int64_t{1}; };
+    auto read32 = [&](std::int64_t at, std::uint32_t& v) {
+        std::uint8_t b[4];
+        int rc = 0;
+        if (at + 4 > size || !ReadRecordAt(at, b, rc)) {
+            Error(rc != 0 ? -rc : kRdaErrFileType);
+            return false;
+        }
+        v = RdaLe32(b);
+        return true;
+    };
+    auto write32 = [&](std::int64_t at, std::uint32_t v) {
+        std::uint8_t b[4];
+        RdaPutLe32(b, v);
+        int rc = file_.handle.Write(at, b, 4);
+        if (rc != 0) Error(rc == kErrorDiskWrite ? kRdaErrNoSpace : -rc);
+        return rc == 0;
+    };
+    auto appendBlock = [&](std::size_t bytes, std::uint32_t& at) {
+        std::vector<std::uint8_t> zero(bytes, 0);
+        at = static_cast<std::uint32_t>(alignedEnd());
+        int rc = file_.handle.Write(at, zero.data(), zero.size());
+        if (rc != 0) {
+            Error(rc == kErrorDiskWrite ? kRdaErrNoSpace : -rc);
+            return false;
+        }
+        size = at + static_cast<std::int64_t>(bytes);
+        return true;
+    };
+    // The directory's last leaf so far: the last non-zero entry of each level.
+    auto lastLeaf = [&](std::uint32_t& leaf) {
+        std::uint32_t block = directory_;
+        for (int level = 0; level < 3 && block != 0; ++level) {
+            std::uint32_t next = 0;
+            for (int e = 31; e >= 0; --e) {
+                if (!read32(block + e * 4, next)) return false;
+                if (next != 0) break;
+            }
+            block = next;
+        }
+        leaf = block;
+        return true;
+    };
+    std::uint32_t u = static_cast<std::uint32_t>(n);
+    std::uint32_t entries[3] = {u / 32768u, u % 32768u / 1024u, u % 1024u / 32u};
+    std::uint32_t block = directory_;
+    for (int level = 0; level < 3; ++level) {
+        std::int64_t at = static_cast<std::int64_t>(block) + entries[level] * 4;
+        std::uint32_t child = 0;
+        if (!read32(at, child)) return false;
+        if (child == 0) {
+            if (level < 2) {
+                if (!appendBlock(kRdaDirBlockSize, child) || !write32(at, child)) return false;
+            } else {
+                std::uint32_t prev = 0;
+                if (!lastLeaf(prev)) return false;
+                if (!appendBlock(kRdaDirLeafSize, child) || !write32(child, prev) || !write32(at, child)) return false;
+                if (prev != 0 && !write32(prev + 4, child)) return false;
+            }
+        }
+        block = child;
+    }
+    position = alignedEnd();
+    std::int64_t slot = static_cast<std::int64_t>(block) + 8 + (u % 32u) * 8;
+    return write32(slot, static_cast<std::uint32_t>(position)) &&
+           write32(slot + 4, static_cast<std::uint32_t>(layout_.recordLength));
+}
+
+void TRdaFile::Seek(std::int32_t n) {
+    step_ = kStepSeek;
+    if (!file_.IsOpen()) {
+        ReportOsError(kErrorFileNotOpen);
+        return;
+    }
+    n = std::clamp(n, 0, recordCount_);
+    std::int64_t position = recordStart_ + static_cast<std::int64_t>(n) * layout_.recordLength;
+    if (directory_ != 0) {
+        if (!DirectoryPosition(n, position)) return;
+        step_ = kStepSeek;
+        if (position < 0) {
+            if (n > 0) {
+                Error(kRdaErrSeekPastEnd);
+                return;
+            }
+            file_.handle.Size(&position);
+        }
+    }
+    file_.position = position;
+    currentRecord_ = n;
+}
+
+void TRdaFile::Read() {
+    if (!OK()) return;
+    step_ = kStepRead;
+    if (mode_ == 'W') {
+        Error(kRdaErrModeMismatch);
+        return;
+    }
+    int rc = 0;
+    do {
+        ReadRecordAt(file_.position, buffer_, rc);
+    } while (shared_ && !RdaWaitOnShareConflict(dataFileName_, rc));
+    if (rc != 0) {
+        ReportOsError(rc);
+        return;
+    }
+    file_.position += static_cast<std::int64_t>(buffer_.size());
+    previous_ = buffer_;
+}
+
+void TRdaFile::Update() {
+    if (OK()) Write(false);
+}
+
+void TRdaFile::Append(std::int32_t& n) {
+    if (!OK()) return;
+    Write(true);
+    n = recordCount_ - 1;
+}
+
+void TRdaFile::Write(bool append) {
+    step_ = kStepWrite;
+    if (mode_ == 'R') {
+        Error(kRdaErrModeMismatch);
+        return;
+    }
+    std::int32_t recNo = currentRecord_;
+    std::int64_t position = -1;
+    if (mode_ == 'U') {
+        std::uint16_t oldChecksum = WordAt(buffer_, buffer_.size() / 2 - 1);
+        ScanEndRecord(false);
+        if (!OK()) {
+            Error(kRdaErrNoEndRecord);
+            return;
+        }
+        if (!append) checksumTotal_ -= oldChecksum;
+    } else {
+        append = true;
+    }
+    if (append) {
+        recNo = recordCount_;
+        if (directory_ != 0 && !AllocateDirectorySlot(recNo, position)) {
+            UnlockEndRegion();
+            return;
+        }
+    }
+    if (position < 0) {
+        Seek(recNo);
+        if (!OK()) {
+            UnlockEndRegion();
+            return;
+        }
+        position = file_.position;
+    }
+    currentRecord_ = recNo;
+    step_ = kStepWrite;
+    std::uint16_t checksum = ChecksumOf(buffer_);
+    PutWordAt(buffer_, buffer_.size() / 2 - 1, checksum);
+    checksumTotal_ = (checksumTotal_ + checksum) & 0xFFFF;
+    int rc = file_.handle.Write(position, buffer_.data(), buffer_.size());
+    if (rc != 0) {
+        Error(rc == kErrorDiskWrite ? kRdaErrNoSpace : -rc);
+        UnlockEndRegion();
+        return;
+    }
+    file_.position = position + static_cast<std::int64_t>(buffer_.size());
+    if (append) {
+        ++appendCounter_;
+        ++recordCount_;
+    }
+    if (index_) index_->UpdateKeys(buffer_, append ? nullptr : previous_.data(), recNo);
+    if (mode_ == 'U') {
+        WriteEndRecord();
+        UnlockEndRegion();
+        if (OK()) Reopen();
+    }
+}
+
+void TRdaFile::DeleteRec(std::int32_t n) {
+    if (!OK()) return;
+    if (!HasField(kDeletionField)) {
+        // Nothing would mark the record: say so instead of rewriting it unchanged.
+        nameText_ = kDeletionField;
+        Error(kRdaErrUnknownField);
+        return;
+    }
+    Seek(n);
+    Read();
+    if (!OK()) return;
+    SetText(kDeletionField, "1");
+    Seek(n);
+    Update();
+    if (index_ && OK()) index_->DeleteKeys(buffer_, n + 1);
+}
+
+bool TRdaFile::IsActive() {
+    const RdaFieldDef* f = FindField(kDeletionField);
+    if (!f) return true;
+    if (f->type == kRdaBits || f->type == kRdaCodeListBits)
+        return RdaGetBits(buffer_, f->wordIndex, f->format % 100, f->length) == 0;
+    std::string text = RdaValueToText(buffer_, f->type, f->wordIndex, f->format, f->width, f->length);
+    return TextToLong(StripChar('B', ' ', text)) == 0;
+}
+
+void TRdaFile::ClearRecord() { std::fill(buffer_.begin(), buffer_.end(), 0); }
+
+// --- fields
+
+const RdaFieldDef* TRdaFile::FindField(std::string_view identifier) const {
+    std::string wanted = UpperStr(identifier);
+    for (const RdaFieldDef& f : layout_.fields)
+        if (f.identifier == wanted) return &f;
+    return nullptr;
+}
+
+std::int32_t TRdaFile::GetInt(std::string_view identifier) {
+    errorCode_ = 0;
+    const RdaFieldDef* f = FindField(identifier);
+    if (!f) return 0;
+    if (f->type != kRdaBits && f->type != kRdaCodeListBits) {
+        Error(kRdaErrNotBits);
+        return 0;
+    }
+    return static_cast<std::int32_t>(RdaGetBits(buffer_, f->wordIndex, f->format % 100, f->length));
+}
+
+void TRdaFile::GetText(std::string_view identifier, std::string& text) {
+    errorCode_ = 0;
+    text.clear();
+    const RdaFieldDef* f = FindField(identifier);
+    if (!f) {
+        nameText_ = std::string(identifier);
+        Error(kRdaErrUnknownField);
+        return;
+    }
+    if (f->type == kRdaVariablePart) return;
+    if (!RdaTypeHasTextForm(f->type)) {
+        Error(kRdaErrFieldType);
+        return;
+    }
+    text = RdaValueToText(buffer_, f->type, f->wordIndex, f->format, f->width, f->length);
+}
+
+void TRdaFile::AppendText(std::string_view identifier, std::string& text, int maxLength) {
+    errorCode_ = 0;
+    const RdaFieldDef* f = FindField(identifier);
+    if (!f || f->type == kRdaVariablePart) return;
+    if (!RdaTypeHasTextForm(f->type)) {
+        Error(kRdaErrFieldType);
+        return;
+    }
+    text += RdaValueToText(buffer_, f->type, f->wordIndex, f->format, f->width, f->length);
+    if (maxLength >= 0 && text.size() > static_cast<std::size_t>(maxLength)) text.resize(maxLength);
+}
+
+void TRdaFile::SetText(std::string_view identifier, std::string_view text) {
+    errorCode_ = 0;
+    const RdaFieldDef* f = FindField(identifier);
+    if (!f) return;
+    if (RdaTextToValue(buffer_, f->type, f->wordIndex, text, f->format, f->length) != kRdaStored) {
+        lastBadText_ = std::string(text);
+        Error(kRdaErrFieldType);
+    }
+}
+
+int TRdaFile::Compare(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
+                      const std::vector<const RdaFieldDef*>& fields) const {
+    for (const RdaFieldDef* f : fields) {
+        RdaLocator l = LocatorOf(*f);
+        int c = RdaCompareField(a, l, b, l, kRdaCompareCzech);
+        if (c != 0) return c;
+    }
+    return 0;
+}
+
+bool TRdaFile::IndexKeyHit(std::int32_t recNo, const std::string& probeText, std::size_t fields, bool& active) {
+    Seek(recNo);
+    Read();
+    if (!OK()) return false;
+    active = IsActive();
+    return index_->RecordKeyText(buffer_, fields) == probeText;
+}
+
+bool TRdaFile::FindByFields(std::string_view fieldList, std::string_view valueList, std::int32_t& n) {
+    n = 0;
+    found_ = false;
+    if (!OK() || recordCount_ == 0) return false;
+
+    if (index_) {
+        std::int32_t recNo = -1, position = 0;
+        std::size_t given = 0;
+        if (!index_->FindValues(valueList, recNo, position) || recNo < 0) return false;
+        std::vector<std::uint8_t> key = index_->KeyFromValues(valueList, given);
+        std::string probeText = index_->KeyText(key, given);
+        bool active = false;
+        n = recNo;
+        bool equal = IndexKeyHit(recNo, probeText, given, active);
+        if (!OK()) return false;
+        // A deleted record is passed over, however many key fields were given.
+        if (!equal || active) {
+            found_ = true;
+        } else if (index_->Access() == kRdaDirect) {
+            for (std::int32_t p = position + 1; p < index_->RecordCount(); ++p) {
+                std::int32_t next = index_->RecNoAt(p);
+                if (next < 0) break;
+                if (!IndexKeyHit(next, probeText, given, active) || !OK()) break;
+                if (active) {
+                    n = next;
+                    found_ = true;
+                    break;
+                }
+            }
+        }
+        foundRecord_ = n;
+        return found_;
+    }
+
+    // The probe: each group's value into every identifier of the group.
+    std::vector<std::uint8_t> probe(buffer_.size(), 0);
+    std::vector<std::string> groups = SplitAt(fieldList, ',');
+    std::vector<std::string> values = SplitAt(valueList, ';');
+    std::vector<const RdaFieldDef*> compared;
+    bool listEnded = false;
+    std::size_t named = 0;
+    for (std::size_t g = 0; g < groups.size() && g < values.size(); ++g) {
+        std::string value = values[g].substr(0, kMaxSearchValue);
+        for (const std::string& id : SplitAt(groups[g], '/')) {
+            if (named++ >= kMaxSearchFields) break;
+            const RdaFieldDef* f = FindField(std::string_view(id).substr(0, kMaxIdentifier));
+            if (!f) {
+                listEnded = true;
+                continue;
+            }
+            if (RdaTextToValue(probe, f->type, f->wordIndex, value, f->format, f->length) != kRdaStored) {
+                lastBadText_ = value;
+                Error(kRdaErrFieldType);
+                return false;
+            }
+            if (!listEnded) compared.push_back(f);
+        }
+    }
+    if (compared.empty()) return false;
+
+    std::int32_t sorted = SortedCount();
+    std::int32_t lo = 0, hi = sorted - 1, place = 0;
+    while (lo <= hi) {
+        std::int32_t mid = lo + (hi - lo) / 2;
+        Seek(mid);
+        Read();
+        if (!OK()) return false;
+        int c = Compare(buffer_, probe, compared);
+        if (c == 0) {
+            n = foundRecord_ = mid;
+            return found_ = true;
+        }
+        if (c < 0) {
+            lo = mid + 1;
+            place = lo;
+        } else {
+            hi = mid - 1;
+            place = mid;
+        }
+    }
+    for (std::int32_t r = std::max(sorted, 0); r < recordCount_; ++r) {
+        Seek(r);
+        Read();
+        if (!OK()) return false;
+        if (Compare(buffer_, probe, compared) == 0) {
+            n = foundRecord_ = r;
+            return found_ = true;
+        }
+    }
+    n = std::clamp(place, 0, std::max(sorted - 1, 0));
+    return false;
+}
+
+// --- index
+
+void TRdaFile::I_ReadD(std::int32_t position) {
+    if (position < 0) {
+        Error(kRdaErrReadBeforeStart);
+        return;
+    }
+    std::int32_t recNo = position;
+    if (index_) {
+        if (index_->Access() != kRdaDirect) {
+            Error(kRdaErrNotDirect);
+            return;
+        }
+        recNo = index_->RecNoAt(position);
+        if (recNo < 0) {
+            Error(kRdaErrReadPastEnd);
+            return;
+        }
+    }
+    if (!OK()) return;
+    Seek(recNo);
+    Read();
+}
+
+bool TRdaFile::IndexAtEnd() { return !index_ || index_->AtEnd(); }
+
+}  // namespace kavlen

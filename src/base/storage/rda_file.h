@@ -1,0 +1,207 @@
+#pragma once
+// TRdaFile: one open table of the accounting system (record definition, data
+// file and optionally one of its indexes), with fields addressed by name.
+//
+// Records are counted from 0: fixed-length records of 16-bit little-endian
+// words, the last word of each its checksum word (12345 plus every other
+// word, modulo 65536). A plain data file ends with an end record (FFFF hex,
+// the checksum total, the append counter); a NEW data file keeps the record
+// count, the checksum total and the sorted count in its head.
+//
+// Every failure stores its code (positive: the engine's numbers 1 to 20;
+// negative: an operating-system error) and hands a message, already in the
+// screen code page, to RdaErrorHook. Start-up installs a hook that shows it and
+// ends the program; a caller that must survive a failure puts a quiet hook of
+// its own in place for the call (RdaQuietErrors) and tests OK().
+//
+// Stations share a table through the data file: mode U takes a region lock on
+// the head (NEW) or on the end record's place (plain) from the scan for the
+// end record until the end record is written, then reopens, so that others see
+// the change at once. Modes A and W take no locks and write the end record at
+// Close; their callers make sure first that no other station uses the file.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/storage/rda_definition.h"
+#include "platform/file_variable.h"
+
+namespace kavlen {
+
+class TRdaIndexList;
+
+using RdaErrorProc = std::function<void(const std::string& message)>;
+// Takes every failure's message (screen code page). Without a hook the
+// program ends.
+extern RdaErrorProc RdaErrorHook;
+
+// Puts a hook that ignores the messages in place for its lifetime.
+class RdaQuietErrors {
+public:
+    RdaQuietErrors();
+    ~RdaQuietErrors();
+    RdaQuietErrors(const RdaQuietErrors&) = delete;
+    RdaQuietErrors& operator=(const RdaQuietErrors&) = delete;
+
+private:
+    RdaErrorProc saved_;
+};
+
+// Error numbers of the engine.
+enum RdaError : int {
+    kRdaErrRdfMissing = 1,
+    kRdaErrRdfStructure = 2,
+    kRdaErrFieldType = 3,
+    kRdaErrUnknownField = 4,
+    kRdaErrRdaMissing = 5,
+    kRdaErrNotNumeric = 6,
+    kRdaErrDaStructure = 7,
+    kRdaErrOpenMode = 8,
+    kRdaErrNoSpace = 9,
+    kRdaErrModeMismatch = 10,
+    kRdaErrNotBits = 11,
+    kRdaErrEndRecordAt = 12,
+    kRdaErrAccessDenied = 13,
+    kRdaErrNoEndRecord = 14,
+    kRdaErrFileType = 15,
+    kRdaErrIndexNotNew = 16,
+    kRdaErrSeekPastEnd = 17,
+    kRdaErrNotDirect = 18,
+    kRdaErrReadBeforeStart = 19,
+    kRdaErrReadPastEnd = 20,
+    kRdaErrIndexMissing = 21,  // the index number asked for is not in the index file
+};
+
+// The text of an engine error (file code page; 19 and 20 in CP1250), in the
+// English interface the base string library's text of group 7, cut to 80.
+// Code 21 (an index number the index file lacks) is ours; codes above it give "kód chyby: ".
+std::string RdaErrorText(int code);
+
+enum RdaFormat : std::uint8_t { kRdaFormatUnknown = 0, kRdaFormatPlain = 1, kRdaFormatNew = 2 };
+
+inline constexpr std::uint16_t kRdaChecksumSeed = 12345;
+inline constexpr std::uint16_t kRdaEndMark = 0xFFFF;
+
+class TRdaFile {
+public:
+    TRdaFile();
+    ~TRdaFile();
+    TRdaFile(const TRdaFile&) = delete;
+    TRdaFile& operator=(const TRdaFile&) = delete;
+
+    // --- constructors and destructor
+    // Opens the table in mode A (append), R (read), U (update) or W (write).
+    // The layout comes from the data file's NEW head or else the definition.
+    void Init(char mode, std::string_view definitionName, std::string_view dataFileName);
+    // As Init, with index n attached when the table has an index file ".X__".
+    void InitWithIndex(char mode, std::string_view definitionName, std::string_view dataFileName, int indexNumber);
+    // Creates a new NEW-format data file from a ".RDF" or another NEW ".RDA".
+    void InitCreateNew(std::string_view definitionName, std::string_view dataFileName);
+    void Done();
+
+    // --- state
+    bool OK() const { return errorCode_ == 0; }
+    std::int32_t ErrorCode() const { return errorCode_; }
+    std::int32_t RecordCount() const { return recordCount_; }
+    std::int32_t AppendCounter() const { return appendCounter_; }
+    std::uint16_t ChecksumTotal() const { return static_cast<std::uint16_t>(checksumTotal_); }
+    std::int32_t CurrentRecord() const { return currentRecord_; }
+    std::int32_t FoundRecord() const { return foundRecord_; }
+    bool Found() const { return found_; }
+    char Mode() const { return mode_; }
+    RdaFormat Format() const { return format_; }
+    bool IsOpen() const { return file_.IsOpen(); }
+    const std::string& DataFileName() const { return dataFileName_; }
+    // The definition name, or after a failure the last message.
+    const std::string& NameText() const { return nameText_; }
+    const RdaLayout& Layout() const { return layout_; }
+    std::span<std::uint8_t> RecordBuffer() { return buffer_; }
+    std::span<const std::uint8_t> PreviousImage() const { return previous_; }
+    TRdaIndexList* Index() { return index_.get(); }
+
+    // --- file operations
+    void Reset();
+    void OpenIndexed(int access);
+    void CloseFile();
+    void CloseAll();
+    void Reopen();
+    void Close();
+    void Seek(std::int32_t n);
+    void Read();
+    void Update();
+    void Append(std::int32_t& n);
+    void Write(bool append);
+    void DeleteRec(std::int32_t n);
+    bool IsActive();
+    void ClearRecord();
+    bool AtLast() const { return currentRecord_ >= recordCount_ - 1; }
+    std::int32_t SortedCount() const { return recordCount_ - appendCounter_; }
+
+    // --- fields
+    const RdaFieldDef* FindField(std::string_view identifier) const;
+    bool HasField(std::string_view identifier) const { return FindField(identifier) != nullptr; }
+    std::int32_t GetInt(std::string_view identifier);
+    void GetText(std::string_view identifier, std::string& text);
+    void AppendText(std::string_view identifier, std::string& text, int maxLength);
+    void SetText(std::string_view identifier, std::string_view text);
+    bool FindByFields(std::string_view fieldList, std::string_view valueList, std::int32_t& n);
+
+    // --- index
+    void I_ReadD(std::int32_t position);
+    bool HasIndex() const { return index_ != nullptr; }
+    bool IndexAtEnd();
+
+    // Stores the code and reports it through RdaErrorHook (0 does nothing more).
+    void Error(std::int32_t code);
+
+private:
+    void Open(char mode, std::string_view definitionName, std::string_view dataFileName, bool createNew = false);
+    bool TakeLayout(std::string_view definitionName);
+    int ReadHeadLayout(const std::string& fileName, bool& isNew);
+    void CountRecords();
+    void ScanEndRecord(bool release);
+    void WriteEndRecord();
+    bool WriteHeadPart();
+    bool ReadRecordAt(std::int64_t offset, std::span<std::uint8_t> into, int& rc);
+    bool DirectoryPosition(std::int32_t n, std::int64_t& position);
+    bool AllocateDirectorySlot(std::int32_t n, std::int64_t& position);
+    void LockEndRegion();
+    void UnlockEndRegion();
+    std::int64_t EndRegion() const;
+    int Compare(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
+                const std::vector<const RdaFieldDef*>& fields) const;
+    bool IndexKeyHit(std::int32_t recNo, const std::string& probeText, std::size_t fields, bool& active);
+    void ReportOsError(int windowsError);
+
+    FileVar file_;
+    RdaFormat format_ = kRdaFormatUnknown;
+    RdaNewHeader head_{};
+    std::uint16_t recordStart_ = 0;
+    char mode_ = 0;
+    std::string dataFileName_;
+    RdaLayout layout_;
+    std::vector<std::uint8_t> buffer_;
+    std::vector<std::uint8_t> previous_;
+    std::int32_t checksumTotal_ = 0;
+    std::int32_t recordCount_ = 0;
+    std::int32_t appendCounter_ = 0;
+    bool shared_ = false;
+    std::unique_ptr<TRdaIndexList> index_;
+    bool found_ = false;
+    std::int32_t currentRecord_ = -1;
+    std::int32_t errorCode_ = 0;
+    std::string nameText_;
+    std::uint16_t step_ = 0;
+    std::int32_t foundRecord_ = 0;
+    bool headLocked_ = false;  // the region taken by the scan without release
+    std::int64_t lockedAt_ = 0;
+    std::uint32_t directory_ = 0;  // offset of the level-1 block; 0 without directory
+    std::string lastBadText_;
+};
+
+}  // namespace kavlen

@@ -1,0 +1,530 @@
+#include "base/storage/rda_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+#include "base/code_page_literal.h"
+#include "base/storage/rda_test_support.h"
+#include "testing/child_process.h"
+
+namespace kavlen {
+namespace {
+
+using namespace rda_test;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+constexpr std::size_t kKnihaRecord = 24;
+
+TEST(RdaPlainTable, AppendInModeUMovesTheEndRecordAndCountsTheAppend) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    std::string before = ReadFileBytes(d.File("KNIHA.RDA"));
+    std::uint16_t oldTotal = Word(before, 3 * kKnihaRecord + 2);
+
+    TRdaFile t;
+    t.Init('U', d.File("KNIHA"), d.File("KNIHA"));
+    ASSERT_TRUE(t.OK()) << t.NameText();
+    EXPECT_EQ(t.RecordCount(), 3);
+    EXPECT_EQ(t.AppendCounter(), 0);
+    EXPECT_EQ(t.SortedCount(), 3);
+    t.ClearRecord();
+    t.SetText("cislo", "15");
+    t.SetText("NAZEV", "Delta");
+    t.SetText("CASTKA", "-1.5");
+    t.SetText("DATUM", "2.1.2006");
+    std::int32_t n = -1;
+    t.Append(n);
+    ASSERT_TRUE(t.OK()) << t.NameText();
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(t.RecordCount(), 4);
+    EXPECT_EQ(t.AppendCounter(), 1);
+    t.Done();
+
+    std::string after = ReadFileBytes(d.File("KNIHA.RDA"));
+    ASSERT_EQ(after.size(), 5 * kKnihaRecord);
+    EXPECT_EQ(after.substr(0, 3 * kKnihaRecord), before.substr(0, 3 * kKnihaRecord));
+    std::size_t rec = 3 * kKnihaRecord, end = 4 * kKnihaRecord;
+    EXPECT_EQ(Word(after, rec), 15);
+    EXPECT_EQ(after.substr(rec + 2, 10), "Delta     ");
+    EXPECT_EQ(Word(after, rec + 12), 0xFFFF);
+    EXPECT_EQ(Word(after, rec + 14), 0xFF6A);
+    std::uint16_t cw = ChecksumWord(after, rec, kKnihaRecord);
+    EXPECT_EQ(Word(after, rec + 22), cw);
+    EXPECT_EQ(Word(after, end), 0xFFFF);
+    EXPECT_EQ(Word(after, end + 2), static_cast<std::uint16_t>(oldTotal + cw));
+    EXPECT_EQ(Word(after, end + 4), 1);
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST(RdaPlainTable, RewriteChangesTheTotalByTheDifferenceOfChecksums) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    std::string before = ReadFileBytes(d.File("KNIHA.RDA"));
+    TRdaFile t;
+    t.Init('U', d.File("KNIHA.RDF"), d.File("KNIHA.RDA"));
+    t.Seek(1);
+    t.Read();
+    EXPECT_EQ(GetText(t, "NAZEV"), "Beta      ");
+    t.SetText("NAZEV", "Beta2");
+    t.Seek(1);
+    t.Update();
+    ASSERT_TRUE(t.OK()) << t.NameText();
+    EXPECT_EQ(t.CurrentRecord(), -1);  // reopened: read again before using the buffer
+    t.Done();
+    std::string after = ReadFileBytes(d.File("KNIHA.RDA"));
+    std::uint16_t oldCw = Word(before, kKnihaRecord + 22);
+    std::uint16_t newCw = ChecksumWord(after, kKnihaRecord, kKnihaRecord);
+    EXPECT_EQ(Word(after, kKnihaRecord + 22), newCw);
+    EXPECT_EQ(Word(after, 3 * kKnihaRecord + 2),
+              static_cast<std::uint16_t>(Word(before, 3 * kKnihaRecord + 2) - oldCw + newCw));
+    EXPECT_EQ(Word(after, 3 * kKnihaRecord + 4), 0);
+}
+
+TEST(RdaPlainTable, FieldsReadByNameAndReportWhatIsWrong) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    TRdaFile t;
+    t.Init('r', d.File("KNIHA"), d.File("KNIHA.RDA"));
+    ASSERT_TRUE(t.OK());
+    EXPECT_EQ(t.Mode(), 'R');
+    t.Seek(0);
+    t.Read();
+    EXPECT_EQ(GetText(t, "CISLO"), "   10");
+    EXPECT_EQ(GetText(t, "castka"), "125.50");
+    EXPECT_EQ(GetText(t, "DATUM"), "01.02.2005");
+    EXPECT_EQ(t.GetInt("CISLO"), 10);
+    EXPECT_TRUE(t.IsActive());
+    std::string text = "x";
+    t.AppendText("NAZEV", text, 4);
+    EXPECT_EQ(text, "xAlf");
+    ASSERT_TRUE(log.messages.empty());
+
+    EXPECT_EQ(t.GetInt("NEZNAMA"), 0);
+    EXPECT_TRUE(t.OK());
+    t.SetText("NEZNAMA", "1");
+    EXPECT_TRUE(t.OK());
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(GetText(t, "NEZNAMA"), "");
+    EXPECT_EQ(t.ErrorCode(), kRdaErrUnknownField);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0], std::string("NEZNAMA: identifikátor položky není v RDF"_win));
+    t.GetInt("NAZEV");
+    EXPECT_EQ(t.ErrorCode(), kRdaErrNotBits);
+    t.SetText("DATUM", "30.2.1899");
+    EXPECT_EQ(t.ErrorCode(), kRdaErrFieldType);
+    t.Write(false);
+    EXPECT_EQ(t.ErrorCode(), kRdaErrModeMismatch);
+}
+
+TEST(RdaPlainTable, EndRecordCasesAndPositions) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    std::string bytes = ReadFileBytes(d.File("KNIHA.RDA"));
+    // An append counter of FFFF hex reads as 0.
+    bytes[3 * kKnihaRecord + 4] = bytes[3 * kKnihaRecord + 5] = '\xFF';
+    WriteFileBytes(d.File("KNIHA.RDA"), bytes);
+    {
+        TRdaFile t;
+        t.Init('R', d.File("KNIHA"), d.File("KNIHA"));
+        ASSERT_TRUE(t.OK());
+        EXPECT_EQ(t.AppendCounter(), 0);
+        t.Seek(99);
+        EXPECT_EQ(t.CurrentRecord(), 3);
+        t.Seek(-5);
+        EXPECT_EQ(t.CurrentRecord(), 0);
+    }
+    // No end record: the scan reads past the last record.
+    WriteFileBytes(d.File("KNIHA.RDA"), bytes.substr(0, 3 * kKnihaRecord));
+    TRdaFile t;
+    t.Init('R', d.File("KNIHA"), d.File("KNIHA"));
+    EXPECT_EQ(t.ErrorCode(), kRdaErrEndRecordAt);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0], d.File("KNIHA.RDA") + std::string(": chybí koncová věta na pozici "_win) + "    3");
+}
+
+TEST(RdaPlainTable, OpenModesAndMissingFiles) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    TRdaFile x;
+    x.Init('X', d.File("KNIHA"), d.File("KNIHA"));
+    EXPECT_EQ(x.ErrorCode(), kRdaErrOpenMode);
+    TRdaFile noData;
+    noData.Init('R', d.File("KNIHA"), "");
+    EXPECT_EQ(noData.ErrorCode(), kRdaErrFileType);
+    TRdaFile noRdf;
+    noRdf.Init('R', d.File("NIC"), d.File("KNIHA"));
+    EXPECT_EQ(noRdf.ErrorCode(), kRdaErrRdfMissing);
+    TRdaFile w;
+    w.Init('W', d.File("KNIHA"), d.File("NOVA"));
+    ASSERT_TRUE(w.OK());
+    w.Read();
+    EXPECT_EQ(w.ErrorCode(), kRdaErrModeMismatch);
+    ASSERT_EQ(log.messages.size(), 4u);
+    EXPECT_EQ(log.messages[0], d.File("KNIHA.RDA") + std::string(": chybný způsob otevření při OPEN"_win));
+    EXPECT_EQ(log.messages[2], d.File("NIC") + std::string(": chybí .RDF"_win));
+}
+
+TEST(RdaPlainTable, DeleteMarksTheRecordAndRefusesWithoutVm) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    {
+        TRdaFile t;
+        t.Init('U', d.File("KNIHA"), d.File("KNIHA"));
+        t.DeleteRec(2);
+        ASSERT_TRUE(t.OK());
+        t.Seek(2);
+        t.Read();
+        EXPECT_FALSE(t.IsActive());
+        EXPECT_EQ(GetText(t, "NAZEV"), "Gama      ");
+    }
+    // Without the field "VM" nothing could mark the record: an error, not a silent rewrite.
+    std::string rdf = Fixture("KNIHA.RDF");
+    rdf.erase(rdf.find("VM "), rdf.find("$") - rdf.find("VM "));
+    WriteFileBytes(d.File("BEZVM.RDF"), rdf);
+    std::string before = ReadFileBytes(d.File("KNIHA.RDA"));
+    TRdaFile t;
+    t.Init('U', d.File("BEZVM"), d.File("KNIHA"));
+    ASSERT_TRUE(t.OK());
+    t.Seek(1);
+    t.Read();
+    EXPECT_TRUE(t.IsActive());
+    t.DeleteRec(1);
+    EXPECT_EQ(t.ErrorCode(), kRdaErrUnknownField);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0], std::string("VM: identifikátor položky není v RDF"_win));
+    t.Done();
+    EXPECT_EQ(ReadFileBytes(d.File("KNIHA.RDA")), before);
+}
+
+TEST(RdaPlainTable, FindByFieldsSearchesTheSortedPartAndTheAppendedRecords) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    TRdaFile t;
+    t.Init('U', d.File("KNIHA"), d.File("KNIHA"));
+    // Records 3 to 9 appended out of order.
+    for (int c : {70, 5, 45, 25, 90, 15, 60}) {
+        t.ClearRecord();
+        t.SetText("CISLO", std::to_string(c));
+        t.SetText("NAZEV", "N" + std::to_string(c));
+        t.SetText("DATUM", "1.1.2005");
+        std::int32_t n = 0;
+        t.Append(n);
+    }
+    ASSERT_TRUE(t.OK());
+    EXPECT_EQ(t.RecordCount(), 10);
+    EXPECT_EQ(t.SortedCount(), 3);
+    std::int32_t n = -1;
+    EXPECT_TRUE(t.FindByFields("CISLO", "20", n));
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(t.FindByFields("CISLO", "45", n));
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(GetText(t, "NAZEV"), "N45       ");
+    EXPECT_FALSE(t.FindByFields("CISLO", "26", n));
+    EXPECT_EQ(n, 2);
+    // Two groups: the first value into NAZEV and ... ; the second into DATUM.
+    EXPECT_TRUE(t.FindByFields("CISLO,DATUM", "60;1.1.2005", n));
+    EXPECT_EQ(n, 9);
+    EXPECT_FALSE(t.FindByFields("CISLO,DATUM", "60;2.1.2005", n));
+    EXPECT_FALSE(t.FindByFields("NEZNAMA,CISLO", "1;20", n));
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST(RdaPlainTable, FindByFieldsGivesOneValueToEveryIdentifierOfAGroup) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    TRdaFile t;
+    t.Init('U', d.File("KNIHA"), d.File("KNIHA"));
+    for (auto [c, name] : {std::pair{7, "7"}, std::pair{8, "9"}}) {
+        t.ClearRecord();
+        t.SetText("CISLO", std::to_string(c));
+        t.SetText("NAZEV", name);
+        t.SetText("DATUM", "3.3.2003");
+        std::int32_t n = 0;
+        t.Append(n);
+    }
+    std::int32_t n = -1;
+    EXPECT_TRUE(t.FindByFields("CISLO/NAZEV,DATUM", "7;3.3.2003", n));
+    EXPECT_EQ(n, 3);
+    EXPECT_FALSE(t.FindByFields("CISLO/NAZEV,DATUM", "8;3.3.2003", n));
+    EXPECT_TRUE(t.FindByFields("CISLO,DATUM", "8;3.3.2003", n));
+    EXPECT_EQ(n, 4);
+}
+
+TEST(RdaErrors, EveryNumberReachesTheHookWithItsText) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    TRdaFile t;
+    t.Init('R', d.File("KNIHA"), d.File("KNIHA"));
+    ASSERT_TRUE(t.OK());
+    const std::string data = d.File("KNIHA.RDA") + ": ";
+    struct Case {
+        int code;
+        std::string message;
+    } cases[] = {
+        {2, "špatná struktura RDF"_win},
+        {3, "typ položky není CC, RE, DD, BC, DA"_win},
+        {5, "chybí .RDA"_win},
+        {7, "chybná struktura údaje DA"_win},
+        {8, "chybný způsob otevření při OPEN"_win},
+        {9, "není místo na disku"_win},
+        {10, "nesouhlasí operace a kód otevření"_win},
+        {11, "položka není typu CC"_win},
+        {12, std::string("chybí koncová věta na pozici "_win) + "    3"},
+        {13, "přístup odepřen"_win},
+        {14, "chybí koncová věta"_win},
+        {15, "chybná struktura (typ) souboru"_win},
+        {16, "indexový přístup a .RDA není typu NEW"_win},
+        {17, "nastavení za konec souboru"_win},
+        {18, "příkaz I_ReadD vyzaduje Access = acDirect"_win},
+        {19, "čtení před začátkem souboru"_win},
+        {20, "čtení za koncem souboru"_win},
+        {21, "požadovaný index v souboru .X__ chybí"_win},
+        {101, std::string("kód chyby: "_win) + "101"},
+        {33, std::string("kód chyby: "_win) + "33"},
+    };
+    for (const Case& c : cases) {
+        log.messages.clear();
+        t.Error(c.code);
+        EXPECT_EQ(t.ErrorCode(), c.code);
+        ASSERT_EQ(log.messages.size(), 1u);
+        std::string expected = (c.code == 2 ? std::string() : data) + c.message;
+        if (c.code == 2) EXPECT_NE(log.messages[0].find(c.message), std::string::npos) << c.code;
+        else EXPECT_EQ(log.messages[0], expected) << c.code;
+    }
+    log.messages.clear();
+    t.Seek(0);
+    t.Error(-2);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0].rfind(data, 0), 0u);
+    EXPECT_EQ(log.messages[0].substr(log.messages[0].size() - 3), "  7");  // the step: seek
+    log.messages.clear();
+    t.Error(6);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0].rfind(data, 0), 0u);
+    EXPECT_NE(log.messages[0].find(std::string("\rnenumerický vstupní údaj"_win)), std::string::npos);
+}
+
+// --- NEW format
+
+constexpr char kKodyRdf[] =
+    "KODY.RDA\r\n"
+    "8 1/4/3\r\n"
+    "KOD    2 1 0 4 0 4 0\r\n"
+    "DRUH   9 3 0 4 0 -10 0\r\n"
+    "STAV   9 3 4 4 0 3 0\r\n"
+    "SUMA   4 4 200 2 0 10 0\r\n"
+    "VM     1 6 0 1 0 1 0\r\n"
+    "$\r\n"
+    "0\r\n"
+    "1 \"Faktura\"\r\n"
+    "2 Dobropis\r\n"
+    "0\r\n"
+    "7 \"ANO\"\r\n";
+
+TEST(RdaNewTable, CreatedFromADefinitionReopensWithTheSameLayout) {
+    testing::TempDir dir;
+    MessageLog log;
+    WriteFileBytes(dir.File("KODY.RDF"), kKodyRdf);
+    RdaLayout rdf;
+    ASSERT_EQ(ReadRdfDefinition(dir.File("KODY.RDF"), rdf), 0);
+    {
+        TRdaFile t;
+        t.InitCreateNew(dir.File("KODY.RDF"), dir.File("KODY.RDA"));
+        ASSERT_TRUE(t.OK()) << t.NameText();
+        EXPECT_EQ(t.Format(), kRdaFormatNew);
+        for (int i = 0; i < 3; ++i) {
+            t.ClearRecord();
+            t.SetText("KOD", "K" + std::to_string(i));
+            t.SetText("DRUH", std::to_string(i));
+            t.SetText("SUMA", std::to_string(i) + ".25");
+            std::int32_t n = 0;
+            t.Append(n);
+        }
+        ASSERT_TRUE(t.OK());
+    }
+    TRdaFile t;
+    t.Init('R', dir.File("NIC"), dir.File("KODY"));
+    ASSERT_TRUE(t.OK()) << t.NameText();
+    EXPECT_EQ(t.Format(), kRdaFormatNew);
+    EXPECT_EQ(t.RecordCount(), 3);
+    EXPECT_EQ(t.AppendCounter(), 3);  // nothing of a new table is sorted yet
+    const RdaLayout& back = t.Layout();
+    EXPECT_EQ(back.recordLength, 16);
+    ASSERT_EQ(back.fields.size(), rdf.fields.size());
+    for (std::size_t i = 0; i < rdf.fields.size(); ++i) {
+        EXPECT_EQ(back.fields[i].identifier, rdf.fields[i].identifier);
+        EXPECT_EQ(back.fields[i].type, rdf.fields[i].type);
+        EXPECT_EQ(back.fields[i].wordIndex, rdf.fields[i].wordIndex);
+        EXPECT_EQ(back.fields[i].format, rdf.fields[i].format);
+        EXPECT_EQ(back.fields[i].width, rdf.fields[i].width);
+    }
+    ASSERT_TRUE(back.fields[1].codeList && back.fields[2].codeList);
+    EXPECT_EQ(back.fields[1].codeList->items[1].text, "dobropis  ");
+    EXPECT_EQ(back.fields[2].codeList->items[0].code, 7);
+    EXPECT_EQ(back.fields[2].codeList->items[0].text, "ano");
+    t.Seek(2);
+    t.Read();
+    EXPECT_EQ(GetText(t, "KOD"), "K2  ");
+    EXPECT_EQ(GetText(t, "SUMA"), "2.25");
+    EXPECT_EQ(t.GetInt("DRUH"), 2);
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST(RdaNewTable, ModeWOnAnExistingNewFileKeepsItsDescriptorsAndCodeLists) {
+    testing::TempDir dir;
+    MessageLog log;
+    WriteFileBytes(dir.File("KODY.RDF"), kKodyRdf);
+    { TRdaFile t; t.InitCreateNew(dir.File("KODY.RDF"), dir.File("KODY.RDA")); }
+    std::string created = ReadFileBytes(dir.File("KODY.RDA"));
+    {
+        TRdaFile t;
+        t.Init('W', dir.File("NIC"), dir.File("KODY.RDA"));
+        ASSERT_TRUE(t.OK());
+        t.ClearRecord();
+        t.SetText("KOD", "W1");
+        std::int32_t n = 0;
+        t.Append(n);
+    }
+    std::string rewritten = ReadFileBytes(dir.File("KODY.RDA"));
+    std::size_t first = Word(created, 4);
+    ASSERT_EQ(rewritten.size(), first + 16);
+    // Head bytes past the counts and stamps, descriptors and code lists as created.
+    EXPECT_EQ(rewritten.substr(62, first - 62), created.substr(62, first - 62));
+    TRdaFile t;
+    t.Init('R', dir.File("NIC"), dir.File("KODY.RDA"));
+    ASSERT_TRUE(t.OK());
+    EXPECT_EQ(t.RecordCount(), 1);
+    ASSERT_TRUE(t.Layout().fields[1].codeList);
+}
+
+TEST(RdaNewTable, HeadCountsAndDamage) {
+    TableDir d{"ZBOZI.RDA"};
+    MessageLog log;
+    std::string bytes = ReadFileBytes(d.File("ZBOZI.RDA"));
+    bytes.replace(50, 4, "\xFF\xFF\xFF\xFF");  // sorted count unset
+    WriteFileBytes(d.File("ZBOZI.RDA"), bytes);
+    {
+        TRdaFile t;
+        t.Init('R', "", d.File("ZBOZI"));
+        ASSERT_TRUE(t.OK()) << t.NameText();
+        EXPECT_EQ(t.RecordCount(), 4);
+        EXPECT_EQ(t.SortedCount(), 0);
+        t.Seek(3);
+        t.Read();
+        EXPECT_EQ(GetText(t, "KOD"), "D004  ");
+    }
+    bytes.replace(16, 4, std::string("\x05\x00\x00\x00", 4));  // one record more than the file holds
+    WriteFileBytes(d.File("ZBOZI.RDA"), bytes);
+    TRdaFile t;
+    t.Init('R', "", d.File("ZBOZI"));
+    EXPECT_EQ(t.ErrorCode(), kRdaErrFileType);
+    bytes.replace(106, 2, std::string("\x01\x00", 2));  // descriptors too short to hold a field
+    WriteFileBytes(d.File("ZBOZI.RDA"), bytes);
+    TRdaFile u;
+    u.Init('R', "", d.File("ZBOZI"));
+    EXPECT_EQ(u.ErrorCode(), kRdaErrFileType);
+    EXPECT_EQ(log.messages.size(), 2u);
+}
+
+TEST(RdaNewTable, RecordDirectoryGrowsLeavesAndFindsEveryRecord) {
+    testing::TempDir dir;
+    MessageLog log;
+    WriteFileBytes(dir.File("VAR.RDF"),
+                   "VAR.RDA\r\n8 1/4/2\r\nCISLO  1 1 0 16 0 5 0\r\nVAR    22 2 0 0 0 0 0\r\n$\r\n");
+    constexpr int kRecords = 70;  // three leaves
+    {
+        TRdaFile t;
+        t.InitCreateNew(dir.File("VAR"), dir.File("VAR"));
+        ASSERT_TRUE(t.OK()) << t.NameText();
+        for (int i = 0; i < kRecords; ++i) {
+            t.ClearRecord();
+            t.SetText("CISLO", std::to_string(i * 3));
+            std::int32_t n = 0;
+            t.Append(n);
+            ASSERT_EQ(n, i);
+        }
+    }
+    {
+        TRdaFile t;
+        t.Init('U', "", dir.File("VAR"));
+        ASSERT_TRUE(t.OK()) << t.NameText();
+        EXPECT_EQ(t.RecordCount(), kRecords);
+        t.ClearRecord();
+        t.SetText("CISLO", "999");
+        std::int32_t n = 0;
+        t.Append(n);
+        EXPECT_EQ(n, kRecords);
+    }
+    TRdaFile t;
+    t.Init('R', "", dir.File("VAR"));
+    ASSERT_TRUE(t.OK());
+    ASSERT_EQ(t.RecordCount(), kRecords + 1);
+    for (int i = kRecords; i >= 0; --i) {
+        t.Seek(i);
+        t.Read();
+        ASSERT_EQ(t.GetInt("CISLO"), i == kRecords ? 999 : i * 3) << i;
+    }
+    t.Seek(kRecords + 1);  // the place of the next record is in no leaf yet
+    EXPECT_EQ(t.ErrorCode(), kRdaErrSeekPastEnd);
+}
+
+// --- two stations
+
+KAVLEN_TEST_CHILD(RdaAppendRows) {
+    RdaErrorHook = [](const std::string& m) {
+        std::fprintf(stderr, "%s\n", m.c_str());
+        std::_Exit(3);
+    };
+    int tag = std::stoi(args.at(1));
+    int count = std::stoi(args.at(2));
+    TRdaFile t;
+    t.Init('U', args.at(0) + "/KNIHA", args.at(0) + "/KNIHA");
+    if (!t.OK()) return 2;
+    testing::TellParent("ready");
+    testing::WaitForParent();
+    for (int i = 0; i < count; ++i) {
+        t.ClearRecord();
+        t.SetText("CISLO", std::to_string(tag * 1000 + i));
+        t.SetText("NAZEV", "S" + std::to_string(tag));
+        std::int32_t n = 0;
+        t.Append(n);
+        if (!t.OK()) return 4;
+    }
+    return 0;
+}
+
+TEST(RdaStations, TwoStationsAppendingInModeULoseNothing) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    constexpr int kEach = 60;
+    testing::ChildProcess a("RdaAppendRows", {d.dir.Path(), "1", std::to_string(kEach)});
+    testing::ChildProcess b("RdaAppendRows", {d.dir.Path(), "2", std::to_string(kEach)});
+    ASSERT_EQ(a.ReadLine(), "ready");
+    ASSERT_EQ(b.ReadLine(), "ready");
+    a.WriteLine("go");
+    b.WriteLine("go");
+    ASSERT_EQ(a.Wait(), 0);
+    ASSERT_EQ(b.Wait(), 0);
+
+    std::string bytes = ReadFileBytes(d.File("KNIHA.RDA"));
+    std::size_t records = bytes.size() / kKnihaRecord - 1;
+    ASSERT_EQ(records, 3u + 2 * kEach);
+    std::uint16_t total = 0;
+    std::set<int> seen;
+    for (std::size_t r = 0; r < records; ++r) {
+        total = static_cast<std::uint16_t>(total + ChecksumWord(bytes, r * kKnihaRecord, kKnihaRecord));
+        EXPECT_EQ(Word(bytes, r * kKnihaRecord + 22), ChecksumWord(bytes, r * kKnihaRecord, kKnihaRecord));
+        seen.insert(Word(bytes, r * kKnihaRecord));
+    }
+    EXPECT_EQ(seen.size(), records);
+    std::size_t end = records * kKnihaRecord;
+    EXPECT_EQ(Word(bytes, end), 0xFFFF);
+    EXPECT_EQ(Word(bytes, end + 2), total);
+    EXPECT_EQ(Word(bytes, end + 4), 2 * kEach);
+}
+
+}  // namespace
+}  // namespace kavlen
