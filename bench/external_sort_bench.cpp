@@ -170,12 +170,14 @@ BENCHMARK(BM_GnuSortSameMemory)->Arg(kInMemory)->Arg(kThroughFile)->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string a = std::to_string(kInMemory);
-    const std::string b = std::to_string(kThroughFile);
-    return kavlen::bench::RunWithRatios(
-        argc, argv,
-        {{"BM_SortRecords/" + a, "BM_GnuSort/" + a},
-         {"BM_SortRecords/" + a, "BM_GnuSortSameMemory/" + a},
-         {"BM_SortRecords/" + b, "BM_GnuSort/" + b},
-         {"BM_SortRecords/" + b, "BM_GnuSortSameMemory/" + b}});
+    // Names as the runs report them: argument, then the real-time mark.
+    auto name = [](const char* bench, std::int64_t count) {
+        return std::string(bench) + "/" + std::to_string(count) + "/real_time";
+    };
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::int64_t count : {kInMemory, kThroughFile}) {
+        pairs.emplace_back(name("BM_SortRecords", count), name("BM_GnuSort", count));
+        pairs.emplace_back(name("BM_SortRecords", count), name("BM_GnuSortSameMemory", count));
+    }
+    return kavlen::bench::RunWithRatios(argc, argv, pairs);
 }
