@@ -647,7 +647,8 @@ void TRdaFile::Seek(std::int32_t n) {
         if (!DirectoryPosition(n, position)) return;
         step_ = kStepSeek;
         if (position < 0) {
-            if (n > 0) {
+            // The place after the last record has no slot until an append makes one.
+            if (n > 0 && n < recordCount_) {
                 Error(kRdaErrSeekPastEnd);
                 return;
             }

@@ -370,6 +370,20 @@ TEST(RdaNewTable, CreatedFromADefinitionReopensWithTheSameLayout) {
     EXPECT_EQ(GetText(t, "KOD"), "K2  ");
     EXPECT_EQ(GetText(t, "SUMA"), "2.25");
     EXPECT_EQ(t.GetInt("DRUH"), 2);
+    t.Done();
+
+    // Another NEW data file as the definition.
+    TRdaFile copy;
+    copy.InitCreateNew(dir.File("KODY.RDA"), dir.File("KOPIE.RDA"));
+    ASSERT_TRUE(copy.OK()) << copy.NameText();
+    copy.Done();
+    TRdaFile c;
+    c.Init('R', "", dir.File("KOPIE"));
+    ASSERT_TRUE(c.OK());
+    EXPECT_EQ(c.RecordCount(), 0);
+    ASSERT_EQ(c.Layout().fields.size(), rdf.fields.size());
+    ASSERT_TRUE(c.Layout().fields[1].codeList);
+    EXPECT_EQ(c.Layout().fields[1].codeList->items[1].text, "dobropis  ");
     EXPECT_TRUE(log.messages.empty());
 }
 
@@ -458,17 +472,26 @@ TEST(RdaNewTable, RecordDirectoryGrowsLeavesAndFindsEveryRecord) {
         t.Append(n);
         EXPECT_EQ(n, kRecords);
     }
+    {
+        TRdaFile t;
+        t.Init('A', "", dir.File("VAR"));  // positioned after the last record
+        ASSERT_TRUE(t.OK()) << t.NameText();
+        t.ClearRecord();
+        t.SetText("CISLO", "1000");
+        std::int32_t n = 0;
+        t.Append(n);
+        EXPECT_EQ(n, kRecords + 1);
+    }
     TRdaFile t;
     t.Init('R', "", dir.File("VAR"));
     ASSERT_TRUE(t.OK());
-    ASSERT_EQ(t.RecordCount(), kRecords + 1);
-    for (int i = kRecords; i >= 0; --i) {
+    ASSERT_EQ(t.RecordCount(), kRecords + 2);
+    for (int i = kRecords + 1; i >= 0; --i) {
         t.Seek(i);
         t.Read();
-        ASSERT_EQ(t.GetInt("CISLO"), i == kRecords ? 999 : i * 3) << i;
+        ASSERT_EQ(t.GetInt("CISLO"), i == kRecords + 1 ? 1000 : i == kRecords ? 999 : i * 3) << i;
     }
-    t.Seek(kRecords + 1);  // the place of the next record is in no leaf yet
-    EXPECT_EQ(t.ErrorCode(), kRdaErrSeekPastEnd);
+    EXPECT_TRUE(log.messages.empty());
 }
 
 // --- two stations

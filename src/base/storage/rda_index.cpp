@@ -192,6 +192,7 @@ std::int32_t TRdaIndex::SortedEntries(const std::vector<std::uint8_t>& head) con
 
 void TRdaIndex::StartWalk() {
     walk_ = RdaEntryTrailer{};
+    walkSteps_ = 0;
     walkNext_ = current_ && current_->firstEntry + current_->entryLength <= fileSize_ ? current_->firstEntry : kLinkNone;
 }
 
@@ -329,6 +330,12 @@ std::int32_t TRdaIndex::NextOf(std::int32_t position) {
 std::int32_t TRdaIndex::NextRecNo() {
     if (!current_ || walkNext_ == kLinkNone || !EnsureOpen()) return -1;
     std::int64_t at = walkNext_;
+    // Links that run in a circle end the walk instead of going on for ever.
+    if (++walkSteps_ > fileSize_ / current_->entryLength + 1) {
+        walkNext_ = kLinkNone;
+        IoError(kErrorDiskRead);
+        return -1;
+    }
     if (!ReadEntry(*current_, at, nullptr, walk_)) {
         walkNext_ = kLinkNone;
         return -1;

@@ -150,6 +150,7 @@ private:
     std::vector<std::uint8_t> head_;
     RdaEntryTrailer walk_;
     std::int64_t walkNext_ = -2;  // offset of the entry the walk reads next; -2 at the end
+    std::int64_t walkSteps_ = 0;
     std::int16_t failed_ = 0;
     bool missingNumber_ = false;
     std::int32_t changeCounter_ = 0;
