@@ -144,6 +144,23 @@ void TIndexedFile::Begin(std::int32_t operation) {
     if (operation != kIxOpWriteSE && !pending_.empty()) FlushPending();
 }
 
+bool TIndexedFile::Start(std::int32_t operation, Mode needed) {
+    Begin(operation);
+    if (!IsOpen()) {
+        Error(kIxNotOpen);
+        return false;
+    }
+    if (needed == Mode::kIndexed && !indexedMode_) {
+        Error(kIxSequentialOnly);
+        return false;
+    }
+    if (needed == Mode::kSequential && indexedMode_) {
+        Error(kIxKeyedOnly);
+        return false;
+    }
+    return true;
+}
+
 bool TIndexedFile::FlushPending() {
     if (pending_.empty()) return true;
     std::vector<std::uint8_t> slots;
@@ -627,11 +644,7 @@ void TIndexedFile::CloseNoUpdate() {
 }
 
 void TIndexedFile::ReOpen() {
-    Begin(kIxOpReOpen);
-    if (!IsOpen()) {
-        Error(kIxNotOpen);
-        return;
-    }
+    if (!Start(kIxOpReOpen, Mode::kAny)) return;
     file_.Close();
     wholeLocked_ = false;
     ForgetReads();
@@ -706,12 +719,7 @@ std::int32_t TIndexedFile::SearchBlock(std::string_view key) const {
 // --- reading
 
 bool TIndexedFile::First() {
-    Begin(kIxOpBofSE);
-    windowCount_ = 0;
-    if (!IsOpen()) {
-        Error(kIxNotOpen);
-        return true;
-    }
+    if (!Start(kIxOpBofSE, Mode::kAny)) return true;
     if (Shared && !wholeLocked_) ForgetReads();
     if (!FreshHeader()) return true;
     CurPos = header_.Head;
@@ -720,46 +728,30 @@ bool TIndexedFile::First() {
     return header_.Head == 0;
 }
 
-void TIndexedFile::ReadSE(void* record) {
-    Begin(kIxOpReadSE);
-    if (!IsOpen()) {
-        Error(kIxNotOpen);
-        return;
-    }
+bool TIndexedFile::ReadNext() {
+    if (!Start(kIxOpReadSE, Mode::kAny)) return false;
     if (eofFlag_) {
         Error(kIxReadPastEnd);
-        return;
+        return false;
     }
     lastPos_ = CurPos;
-    if (!ReadChainSlot(ScanAhead(CurPos))) return;
-    std::memmove(record, buffer_.data(), static_cast<std::size_t>(recLen_));
+    return ReadChainSlot(ScanAhead(CurPos));
+}
+
+void TIndexedFile::ReadSE(void* record) {
+    if (ReadNext()) std::memmove(record, buffer_.data(), static_cast<std::size_t>(recLen_));
 }
 
 bool TIndexedFile::ReadSEKey(std::string& key, std::int32_t maxLength) {
     key.clear();
-    Begin(kIxOpReadSE);
-    if (!IsOpen()) {
-        Error(kIxNotOpen);
-        return false;
-    }
-    if (eofFlag_) {
-        Error(kIxReadPastEnd);
-        return false;
-    }
-    lastPos_ = CurPos;
-    if (!ReadChainSlot(ScanAhead(CurPos))) return false;
+    if (!ReadNext()) return false;
     std::string_view k = KeyOfSlot(buffer_.data());
     key.assign(k.substr(0, static_cast<std::size_t>(std::max(0, maxLength))));
     return IsActive(buffer_.data());
 }
 
 void TIndexedFile::ReadPhys(std::int32_t position, void* record) {
-    Begin(kIxOpReadBuf);
-    if (!IsOpen()) {
-        Error(kIxNotOpen);
-        return;
-    }
-    if (position == 0) return;
+    if (!Start(kIxOpReadBuf, Mode::kAny) || position == 0) return;
     if (!ValidPosition(position)) {
         Error(kIxOutsideFile);
         return;
@@ -775,15 +767,7 @@ void TIndexedFile::ReadPhys(std::int32_t position, void* record) {
 
 void TIndexedFile::ReadIS(void* record, bool& found) {
     found = false;
-    Begin(kIxOpReadIS);
-    if (!IsOpen()) {
-        Error(kIxNotOpen);
-        return;
-    }
-    if (!indexedMode_) {
-        Error(kIxSequentialOnly);
-        return;
-    }
+    if (!Start(kIxOpReadIS, Mode::kIndexed)) return;
     lastPos_ = 0;
     FoundBlock = 0;
     Steps = 0;
@@ -847,15 +831,7 @@ bool TIndexedFile::KeyFound(std::string_view key) {
 bool TIndexedFile::KeyActive(std::string_view key) { return KeyFound(key) && LastFoundActive; }
 
 void TIndexedFile::ReadInd(std::int32_t logical, void* record) {
-    Begin(kIxOpReadInd);
-    if (!IsOpen()) {
-        Error(kIxNotOpen);
-        return;
-    }
-    if (!indexedMode_) {
-        Error(kIxSequentialOnly);
-        return;
-    }
+    if (!Start(kIxOpReadInd, Mode::kIndexed)) return;
     if (logical < 0 || logical >= header_.Total) {
         Error(kIxOutsideFile);
         return;
@@ -880,23 +856,14 @@ std::int32_t TIndexedFile::FoundLogicalNo() const {
 }
 
 std::int32_t TIndexedFile::FilePos() {
-    Begin(kIxOpFilePos);
-    if (!IsOpen()) Error(kIxNotOpen);
+    Start(kIxOpFilePos, Mode::kAny);
     return filePos_;
 }
 
 // --- writing
 
 void TIndexedFile::WriteSE(const void* record) {
-    Begin(kIxOpWriteSE);
-    if (!IsOpen()) {
-        Error(kIxNotOpen);
-        return;
-    }
-    if (indexedMode_) {
-        Error(kIxKeyedOnly);
-        return;
-    }
+    if (!Start(kIxOpWriteSE, Mode::kSequential)) return;
     if (header_.Total + 1 > kIndexedMaxRecords) {
         Error(kIxFileTooBig);
         return;
@@ -994,15 +961,7 @@ bool TIndexedFile::InsertRecord(const void* record) {
 }
 
 void TIndexedFile::WriteIS(const void* record, bool found) {
-    Begin(kIxOpWriteIS);
-    if (!IsOpen()) {
-        Error(kIxNotOpen);
-        return;
-    }
-    if (!indexedMode_) {
-        Error(kIxSequentialOnly);
-        return;
-    }
+    if (!Start(kIxOpWriteIS, Mode::kIndexed)) return;
     if (found) {
         RewriteRecord(lastPos_, record, static_cast<std::uint16_t>(CurPos));
     } else {
@@ -1071,18 +1030,13 @@ void TIndexedFile::ReleaseCurrent() {
 }
 
 void TIndexedFile::UpdateLast(const void* record) {
-    Begin(kIxOpWriteIS);
-    if (!IsOpen()) {
-        Error(kIxNotOpen);
-        return;
-    }
+    if (!Start(kIxOpWriteIS, Mode::kAny)) return;
     RewriteRecord(lastPos_, record, static_cast<std::uint16_t>(CurPos));
 }
 
 void TIndexedFile::UpdateLastBuf() {
-    if (!IsOpen()) {
-        Begin(kIxOpWriteIS);
-        Error(kIxNotOpen);
+    if (buffer_.empty()) {
+        Start(kIxOpWriteIS, Mode::kAny);
         return;
     }
     UpdateLast(buffer_.data());
@@ -1179,15 +1133,7 @@ void TIndexedFile::IncBlockCount(std::int32_t block) { SetBlockCount((block - 1)
 // --- reorganisation
 
 void TIndexedFile::Reorganize(std::int32_t newRecLen) {
-    Begin(0);
-    if (!IsOpen()) {
-        Error(kIxNotOpen);
-        return;
-    }
-    if (!indexedMode_) {
-        Error(kIxSequentialOnly);
-        return;
-    }
+    if (!Start(0, Mode::kIndexed)) return;
     if (newRecLen < kIndexedMinRecLen) {
         Error(kIxShortRecord);
         return;
@@ -1251,7 +1197,7 @@ void TIndexedFile::Reorganize(std::int32_t newRecLen) {
     ResetIS(name_, header);
     CompareMode = compareMode;
     if (rc != 0) {
-        CurrentOp = kIxOpRewriteSE;
+        CurrentOp = 0;
         Error(rc);
         return;
     }

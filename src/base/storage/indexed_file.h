@@ -318,7 +318,11 @@ private:
         void Error(const std::string&) override {}
     };
 
+    enum class Mode { kAny, kIndexed, kSequential };
     void Begin(std::int32_t operation);
+    // Begin, then -14 for a closed file, -20 or -15 for the wrong mode.
+    bool Start(std::int32_t operation, Mode needed);
+    bool ReadNext();
     void ClearState();
     void ReleaseMemory();
     bool OpenExisting(std::string_view name, void* header, std::int32_t operation);
