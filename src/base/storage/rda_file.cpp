@@ -694,6 +694,10 @@ void TRdaFile::Write(bool append) {
         Error(kRdaErrModeMismatch);
         return;
     }
+    if (!file_.IsOpen() || buffer_.size() < 2) {  // a table that never opened
+        ReportOsError(kErrorFileNotOpen);
+        return;
+    }
     std::int32_t recNo = currentRecord_;
     std::int64_t position = -1;
     if (mode_ == 'U') {

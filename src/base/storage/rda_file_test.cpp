@@ -157,6 +157,9 @@ TEST(RdaPlainTable, OpenModesAndMissingFiles) {
     TRdaFile noRdf;
     noRdf.Init('R', d.File("NIC"), d.File("KNIHA"));
     EXPECT_EQ(noRdf.ErrorCode(), kRdaErrRdfMissing);
+    x.Write(true);  // nothing to write to: reported, never touched
+    EXPECT_EQ(x.ErrorCode(), -103);
+    log.messages.pop_back();
     TRdaFile w;
     w.Init('W', d.File("KNIHA"), d.File("NOVA"));
     ASSERT_TRUE(w.OK());
