@@ -15,11 +15,10 @@
 #include "base/code_page_literal.h"
 #include "platform/windows_error.h"
 #include "print/print_channel.h"
+#include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
 
 namespace kavlen {
-
-QWidget* PrintOwnerWindow = nullptr;
 
 namespace {
 
@@ -62,7 +61,7 @@ public:
         if (painter_) EndJob();
         if (!title.empty()) printer_->setDocName(ScreenToQString(title));
         if (printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty()) {
-            QString file = QFileDialog::getSaveFileName(PrintOwnerWindow, ScreenToQString("Tisk do souboru PDF"_win),
+            QString file = QFileDialog::getSaveFileName(MainWindowWidget, ScreenToQString("Tisk do souboru PDF"_win),
                                                         QString(), QStringLiteral("PDF (*.pdf)"));
             if (file.isEmpty()) return kPrintJobCancelled;
             printer_->setOutputFileName(file);
@@ -207,7 +206,7 @@ bool RunPrinterSetup() {
     QtPrinterDevice& qt = QtDevice();
     qt.Printer().setPageOrientation(QPageLayout::Portrait);
     if (CupsPrinterNames().empty()) return true;
-    QPrintDialog dialog(&qt.Printer(), PrintOwnerWindow);
+    QPrintDialog dialog(&qt.Printer(), MainWindowWidget);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -10,15 +10,10 @@
 #include <string_view>
 #include <vector>
 
-class QWidget;
-
 namespace kavlen {
 
 // The name of the printer that writes PDF files.
 std::string PdfPrinterName();
-
-// The owner of the printer set-up and file dialogs; the main window sets it.
-extern QWidget* PrintOwnerWindow;
 
 // The installed printers' full names (CUPS printers, then "Soubor PDF").
 std::vector<std::string> WindowsPrinterNames();
