@@ -22,10 +22,8 @@ char archiveBytes[2] = {' ', ' '};
 
 std::int64_t SetupOffset(int n) { return sizeof(HardwareHeader) + std::int64_t{n - 1} * sizeof(HardwareSetupSlot); }
 
-template <std::size_t To, std::size_t From>
-void CopyString(ShortString<To>& to, const ShortString<From>& from) {
-    to.Assign(from.View());
-}
+// Copies a string into another slot, leaving the bytes behind it as they were.
+constexpr auto CopyString = [](auto& to, const auto& from) { to.Assign(from.View()); };
 
 // Writes bytes at an offset of the existing file; the error is shown.
 std::int32_t WriteAt(std::int64_t offset, const void* data, std::size_t size) {
@@ -106,19 +104,7 @@ void LoadPrinterSetup(int n) {
     }
     const HardwareSetupSlot& s = setupBuffer;
     PrinterSetupRecord r;
-    CopyString(r.Init, s.Init);
-    CopyString(r.Draft, s.Draft);
-    CopyString(r.Pica, s.Pica);
-    CopyString(r.Elite, s.Elite);
-    CopyString(r.Cond, s.Cond);
-    CopyString(r.NoCond, s.NoCond);
-    CopyString(r.Double, s.Double);
-    CopyString(r.NoDouble, s.NoDouble);
-    CopyString(r.Bold, s.Bold);
-    CopyString(r.NoBold, s.NoBold);
-    CopyString(r.User1, s.User1);
-    CopyString(r.User2, s.User2);
-    CopyString(r.User3, s.User3);
+    ForEachControlString(r, s, CopyString);
     r.pageWidth = s.pageWidth;
     r.pageLength = s.pageLength;
     r.leftIndent = s.leftIndent;
@@ -135,19 +121,7 @@ void StorePrinterSetup() {
     PrinterSetupRecord r;
     GetPrinterSetup(r);
     HardwareSetupSlot& s = setupBuffer;
-    CopyString(s.Init, r.Init);
-    CopyString(s.Draft, r.Draft);
-    CopyString(s.Pica, r.Pica);
-    CopyString(s.Elite, r.Elite);
-    CopyString(s.Cond, r.Cond);
-    CopyString(s.NoCond, r.NoCond);
-    CopyString(s.Double, r.Double);
-    CopyString(s.NoDouble, r.NoDouble);
-    CopyString(s.Bold, r.Bold);
-    CopyString(s.NoBold, r.NoBold);
-    CopyString(s.User1, r.User1);
-    CopyString(s.User2, r.User2);
-    CopyString(s.User3, r.User3);
+    ForEachControlString(s, r, CopyString);
     s.pageWidth = r.pageWidth;
     s.pageLength = r.pageLength;
     s.leftIndent = r.leftIndent;

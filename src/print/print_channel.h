@@ -52,6 +52,23 @@ struct PrinterSetupRecord {
     std::string reservedText;  // up to 40 characters, carried through the file
 };
 
+// Calls f on each control string of a set-up record or of a stored set-up
+// (the same names in both), in the record's order; with two set-ups, on the
+// pairs of strings of the same name.
+template <class Setup, class F>
+void ForEachControlString(Setup& setup, F f) {
+    f(setup.Init), f(setup.Draft), f(setup.Pica), f(setup.Elite), f(setup.Cond), f(setup.NoCond);
+    f(setup.Double), f(setup.NoDouble), f(setup.Bold), f(setup.NoBold), f(setup.User1), f(setup.User2);
+    f(setup.User3);
+}
+template <class To, class From, class F>
+void ForEachControlString(To& to, From& from, F f) {
+    f(to.Init, from.Init), f(to.Draft, from.Draft), f(to.Pica, from.Pica), f(to.Elite, from.Elite);
+    f(to.Cond, from.Cond), f(to.NoCond, from.NoCond), f(to.Double, from.Double), f(to.NoDouble, from.NoDouble);
+    f(to.Bold, from.Bold), f(to.NoBold, from.NoBold), f(to.User1, from.User1), f(to.User2, from.User2);
+    f(to.User3, from.User3);
+}
+
 // The built-in set-up: reset, draft, pica, elite, condensed on/off, double
 // width on/off, bold on/off of the Epson command set; 80 x 64, indent 0.
 PrinterSetupRecord DefaultPrinterSetup();

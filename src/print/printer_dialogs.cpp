@@ -120,6 +120,7 @@ TPortyPRNEdit::TPortyPRNEdit(QWidget* owner) : QDialog(owner ? owner : MainWindo
         *spec.edit = edit;
         y += 26;
     }
+    edits_ = {Init, Draft, Pica, Elite, Cond, NoCond, Double, NoDouble, Bold, NoBold, User1, User2, User3};
     MaxSize132 = new QCheckBox(ScreenToQString("max. šířka tisku 132 zn."_win), this);
     MaxSize132->setObjectName(QStringLiteral("MaxSize132"));
     MaxSize132->setGeometry(10, y, 250, 22);
@@ -164,20 +165,8 @@ void TPortyPRNEdit::ShowTab(int tab) {
     LoadPrinterSetup(tab + 1);
     PrinterSetupRecord r;
     GetPrinterSetup(r);
-    auto show = [](QLineEdit* edit, std::string_view bytes) { edit->setText(ScreenToQString(StrToHex(bytes))); };
-    show(Init, r.Init.View());
-    show(Draft, r.Draft.View());
-    show(Pica, r.Pica.View());
-    show(Elite, r.Elite.View());
-    show(Cond, r.Cond.View());
-    show(NoCond, r.NoCond.View());
-    show(Double, r.Double.View());
-    show(NoDouble, r.NoDouble.View());
-    show(Bold, r.Bold.View());
-    show(NoBold, r.NoBold.View());
-    show(User1, r.User1.View());
-    show(User2, r.User2.View());
-    show(User3, r.User3.View());
+    QLineEdit* const* edit = edits_.data();
+    ForEachControlString(r, [&edit](const auto& bytes) { (*edit++)->setText(ScreenToQString(StrToHex(bytes.View()))); });
     page_ = {r.pageWidth, r.pageLength, r.leftIndent};
     MaxSize132->setChecked(r.MaxSize132);
     RefreshLabels();
@@ -185,20 +174,9 @@ void TPortyPRNEdit::ShowTab(int tab) {
 
 void TPortyPRNEdit::StoreTab() {
     PrinterSetupRecord r;
-    auto bytes = [](QLineEdit* edit) { return HexToStr(QStringToScreen(edit->text())); };
-    r.Init = bytes(Init);
-    r.Draft = bytes(Draft);
-    r.Pica = bytes(Pica);
-    r.Elite = bytes(Elite);
-    r.Cond = bytes(Cond);
-    r.NoCond = bytes(NoCond);
-    r.Double = bytes(Double);
-    r.NoDouble = bytes(NoDouble);
-    r.Bold = bytes(Bold);
-    r.NoBold = bytes(NoBold);
-    r.User1 = bytes(User1);
-    r.User2 = bytes(User2);
-    r.User3 = bytes(User3);
+    QLineEdit* const* edit = edits_.data();
+    // Typed hexadecimal in either case: "1b" is the byte 1B.
+    ForEachControlString(r, [&edit](auto& bytes) { bytes = HexToStr(UpperStr(QStringToScreen((*edit++)->text()))); });
     r.pageWidth = page_.width;
     r.pageLength = page_.length;
     r.leftIndent = page_.indent;

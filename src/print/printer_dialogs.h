@@ -5,6 +5,7 @@
 // current Windows printer (482) and the printer of each document kind (371).
 
 #include <QDialog>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,6 +99,7 @@ private:
 
     int tab_ = 0;
     PageFormatRecord page_{80, 64, 0};
+    std::array<QLineEdit*, 13> edits_{};  // the control strings in the set-up record's order
     bool closed_ = false;
 };
 
