@@ -163,7 +163,9 @@ const std::vector<InputControl*>& TDialogSet::Inputs() {
 }
 
 void TDialogSet::FilterKeysOf(QWidget* widget) {
-    widget->removeEventFilter(this);
+    // Once per widget: the form sees its keys first.
+    if (widget->property("kavlenKeyFilter").toBool()) return;
+    widget->setProperty("kavlenKeyFilter", true);
     widget->installEventFilter(this);
 }
 

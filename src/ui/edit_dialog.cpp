@@ -321,9 +321,9 @@ bool TEditDialog::CheckClosing() {
     // The whole record: its refusal is shown, and a check that refuses
     // without a word of its own gets one.
     Quiet = false;
-    const int shownBefore = errorsShown_;
+    const int shownBefore = messagesShown_;
     if (!ValidCheck(editableCount_ + 1)) {
-        if (errorsShown_ == shownBefore) {
+        if (messagesShown_ == shownBefore) {
             ShowErrorBoxRaw("Údaje věty nejsou v pořádku, věta nebyla uložena. Opravte je, prosím."_win);
         }
         return false;
@@ -352,11 +352,14 @@ bool TEditDialog::FormCloseQuery(int& result) {
 
 void TEditDialog::ShowError(std::string_view storedText) {
     if (Quiet) return;
-    ++errorsShown_;
+    ++messagesShown_;
     WarnOkCancel(storedText);
 }
 
-bool TEditDialog::Confirm(std::string_view storedText) { return ConfirmOkCancel(storedText); }
+bool TEditDialog::Confirm(std::string_view storedText) {
+    ++messagesShown_;
+    return ConfirmOkCancel(storedText);
+}
 
 // ---------------------------------------------------------------- field operations
 

@@ -155,7 +155,7 @@ private:
     int firstFieldTabOrder_ = 0;
     InputControl* lastValidated_ = nullptr;
     int editableCount_ = 0;
-    int errorsShown_ = 0;
+    int messagesShown_ = 0;
 };
 
 }  // namespace kavlen
