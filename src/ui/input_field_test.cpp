@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QTest>
 #include <array>
 #include <cstring>
@@ -72,6 +74,8 @@ struct BindingCase {
     std::size_t dataSize = stored.size();
 };
 
+void PrintTo(const BindingCase& c, std::ostream* os) { *os << c.name; }
+
 class BindingTest : public ::testing::TestWithParam<BindingCase> {};
 
 TEST_P(BindingTest, ShowsTypesAndStoresTheRecordForm) {
@@ -130,6 +134,8 @@ struct CheckCase {
     bool valid;
     std::string message;  // of ShowRangeError when refused
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckNumberTest : public ::testing::TestWithParam<CheckCase> {};
 
