@@ -55,23 +55,6 @@ void WriteWord(std::uint8_t* field, int value) {
     field[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 
-// The label beside or above a control, as for input fields.
-void PlaceLabelOf(QWidget* control, QLabel* label, TAlignLabel align) {
-    if (!label) return;
-    if (align == OnLeft) {
-        label->move(label->x(), control->y() + 4);
-    } else if (align == OnTop) {
-        label->move(control->x() + 2, control->y() - label->height() - 2);
-    }
-}
-
-void SetLabelWindowColour(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-    label->setAutoFillBackground(true);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- TdvrCheckBoxes
@@ -294,7 +277,7 @@ void TInpCombo::SetAlignLabel(TAlignLabel align) {
     PlaceLabel();
 }
 
-void TInpCombo::PlaceLabel() { PlaceLabelOf(this, myLabel_, alignLabel_); }
+void TInpCombo::PlaceLabel() { PlaceCaptionLabel(this, myLabel_, alignLabel_); }
 
 void TInpCombo::SetData(const std::uint8_t* field) {
     const int index = ReadWord(field);
@@ -333,14 +316,14 @@ void TInpCombo::focusInEvent(QFocusEvent* event) {
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
     if (myLabel_) {
         labelColour_ = myLabel_->palette().color(QPalette::Window);
-        SetLabelWindowColour(myLabel_, Qt::white);
+        SetLabelBackground(myLabel_, Qt::white);
     }
 }
 
 void TInpCombo::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
-    if (myLabel_) SetLabelWindowColour(myLabel_, labelColour_);
+    if (myLabel_) SetLabelBackground(myLabel_, labelColour_);
     TEParent* form = OwnerForm();
     if (!InEditDialog || !form || form->InExitCheck || form->ActiveControl() == nullptr) return;
     form->InExitCheck = true;

@@ -298,14 +298,24 @@ void TInpStr::SetLeadingZeroes(bool on) {
     LeftPadChar = on ? '0' : ' ';
 }
 
-void TInpStr::PlaceLabels() {
-    if (myLabel_) {
-        if (alignLabel_ == OnLeft) {
-            myLabel_->move(myLabel_->x(), y() + 4);
-        } else if (alignLabel_ == OnTop) {
-            myLabel_->move(x() + 2, y() - myLabel_->height() - 2);
-        }
+void PlaceCaptionLabel(const QWidget* control, QLabel* label, TAlignLabel align) {
+    if (!label) return;
+    if (align == OnLeft) {
+        label->move(label->x(), control->y() + 4);
+    } else if (align == OnTop) {
+        label->move(control->x() + 2, control->y() - label->height() - 2);
     }
+}
+
+void SetLabelBackground(QLabel* label, const QColor& colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, colour);
+    label->setPalette(p);
+    label->setAutoFillBackground(true);
+}
+
+void TInpStr::PlaceLabels() {
+    PlaceCaptionLabel(this, myLabel_, alignLabel_);
     auto placeNote = [this](TNote* note) {
         if (note && note->AutoAlign != alNed) note->move(note->x(), y() + 4);
     };
@@ -869,13 +879,6 @@ namespace {
 
 bool IsOwnFocusMove(Qt::FocusReason reason) {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-void SetLabelBackground(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-    label->setAutoFillBackground(true);
 }
 
 }  // namespace

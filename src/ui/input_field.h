@@ -89,6 +89,12 @@ extern LookupPickProc LookupPickHook;
 using LookupWindowRunner = std::function<bool(TLookupColl& collection, TInpStr& field)>;
 extern LookupWindowRunner RunLookupWindow;
 
+// Places a control's caption label: OnLeft level with its text (top + 4),
+// OnTop above it (2 px up, 2 px in); None leaves it.
+void PlaceCaptionLabel(const QWidget* control, QLabel* label, TAlignLabel align);
+// The label's background (a focused field's caption turns white).
+void SetLabelBackground(QLabel* label, const QColor& colour);
+
 // The Czech text of an input error (library text of group 9 in English), a
 // blank and the value, in the error box with a beep.
 void ShowInputError(int code, std::string_view value);

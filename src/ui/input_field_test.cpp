@@ -42,6 +42,14 @@ struct FieldDialog {
         std::string text = field->ScreenText();
         return text.substr(std::min(text.find_first_not_of(' '), text.size()));
     }
+    // A second word field below the first, for the focus to go to.
+    TInpStr* AddSecondField() {
+        auto* second = new TInpStr(&dialog);
+        second->SetTypItem(ioWord);
+        second->SetSizeInChars(5);
+        second->setGeometry(10, 40, 60, 22);
+        return second;
+    }
     void Type(std::string_view text) {
         field->setFocus();
         field->selectAll();
@@ -255,10 +263,7 @@ TEST(InputField, MissingMaxLengthEndsTheProgram) {
 
 TEST(InputField, ValueNotConfirmedWithEnterIsRefusedWhenOkIsClicked) {
     FieldDialog d(ioWord, 0, 5);
-    auto* second = new TInpStr(&d.dialog);
-    second->SetTypItem(ioWord);
-    second->SetSizeInChars(5);
-    second->setGeometry(10, 40, 60, 22);
+    TInpStr* second = d.AddSecondField();
     ASSERT_TRUE(ShowActive(&d.dialog));
     MessageBoxScript script;
     d.Type("12");
@@ -275,10 +280,7 @@ TEST(InputField, ValueNotConfirmedWithEnterIsRefusedWhenOkIsClicked) {
 
 TEST(InputField, RefusedNumberKeepsTheFocus) {
     FieldDialog d(ioInteger, 0, 6);
-    auto* second = new TInpStr(&d.dialog);
-    second->SetTypItem(ioWord);
-    second->SetSizeInChars(5);
-    second->setGeometry(10, 40, 60, 22);
+    d.AddSecondField();
     ASSERT_TRUE(ShowActive(&d.dialog));
     MessageBoxScript script;
     d.Type("40000");
@@ -326,9 +328,7 @@ TEST(InputField, F4PicksTheLineTheLookupWindowChose) {
 
 TEST(InputField, RealFieldTakesTheCalculatorKeyWhileFocused) {
     FieldDialog d(ioReal, 2, 10);
-    auto* other = new TInpStr(&d.dialog);
-    other->SetSizeInChars(5);
-    other->setGeometry(10, 40, 60, 22);
+    TInpStr* other = d.AddSecondField();
     ASSERT_TRUE(ShowActive(&d.dialog));
     d.field->setFocus();
     EXPECT_EQ(CalculatorKey, 0);
