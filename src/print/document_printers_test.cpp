@@ -25,6 +25,7 @@ protected:
 };
 
 TEST_F(DocumentPrintersTest, MissingFileGetsTheEightKindsSortedByName) {
+    std::filesystem::remove_all(tmp_.File("KAVLEN"));  // the folder is made too
     std::string printer;
     std::uint16_t mode = 9;
     GetDocumentPrinter(1, printer, 255, mode);

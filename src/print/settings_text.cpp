@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "base/file_helpers.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "platform/file_handle.h"
@@ -26,6 +27,7 @@ bool ReadSettingsLines(std::string_view fileName, std::vector<std::string>& line
 }
 
 std::int32_t WriteSettingsText(std::string_view fileName, std::string_view text) {
+    ForceFileDir(fileName);
     const std::string host = HostPath(fileName);
     const std::string temporary = host + ".new";
     FileHandle file;
