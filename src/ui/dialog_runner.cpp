@@ -30,6 +30,10 @@ struct ReleaseWindow {
     QWidget* window;
     ~ReleaseWindow() {
         if (!window) return;
+        if (auto* set = dynamic_cast<TDialogSet*>(window)) {
+            TDialogSet::ReleaseDialog(set);
+            return;
+        }
         QCoreApplication::sendPostedEvents(window);
         delete window;
     }

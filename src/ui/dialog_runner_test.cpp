@@ -7,6 +7,8 @@
 #include <QProgressBar>
 #include <QThread>
 #include <QTest>
+#include <string>
+#include <vector>
 
 #include "base/code_page_literal.h"
 #include "base/status_hints.h"
@@ -80,6 +82,20 @@ TEST_F(ProgressWindows, EscStopsTheRunningLoop) {
 TEST(DialogRunner, NoDialogIsCancel) {
     TDialogSet* none = nullptr;
     EXPECT_EQ(ExecuteDialog(none), kModalCancel);
+}
+
+TEST(DialogRunner, RunnerFreesTheDialogAfterItsEndProcs) {
+    struct Tracked : TDialogSet {
+        explicit Tracked(std::vector<std::string>& log) : TDialogSet(nullptr, 0), log_(log) {}
+        ~Tracked() override { log_.push_back("freed"); }
+        void EndProcs() override { log_.push_back("EndProcs"); }
+        std::vector<std::string>& log_;
+    };
+    std::vector<std::string> log;
+    auto* dialog = new Tracked(log);
+    OnNextModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    EXPECT_EQ(ExecuteDialog(dialog), kModalCancel);
+    EXPECT_EQ(log, (std::vector<std::string>{"EndProcs", "freed"}));
 }
 
 TEST(DialogRunner, InformViewRunsItsFillAndFinish) {

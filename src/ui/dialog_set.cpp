@@ -115,7 +115,17 @@ TDialogSet::TDialogSet(QWidget* owner, std::size_t recordSize)
 
 TDialogSet::~TDialogSet() {
     inputs_.clear();
-    EndProcs();
+    if (!endProcsDone_) EndProcs();
+}
+
+void TDialogSet::ReleaseDialog(TDialogSet* dialog) {
+    if (!dialog) return;
+    QCoreApplication::sendPostedEvents(dialog);
+    if (!dialog->endProcsDone_) {
+        dialog->endProcsDone_ = true;
+        dialog->EndProcs();
+    }
+    delete dialog;
 }
 
 void TDialogSet::EnsureBuilt() {

@@ -108,7 +108,12 @@ public:
     virtual void EndModal(int result);
     virtual bool CanClose() { return true; }
     virtual void EndOfExecute(int& /*result*/) {}
+    // The dialog's own clean-up before it is freed. C++ runs no descendant's
+    // operation from a base destructor, so the runner calls it through
+    // ReleaseDialog; ~TDialogSet runs it only for a dialog freed otherwise.
     virtual void EndProcs() {}
+    // EndProcs (once), then the dialog is freed.
+    static void ReleaseDialog(TDialogSet* dialog);
     virtual void NextField();
     virtual bool HandleCommand(int /*command*/, std::intptr_t /*argument*/) { return false; }
     virtual void AfterScale() {}
@@ -186,6 +191,7 @@ private:
     int scale_ = 100;
     bool closing_ = false;
     bool anchorsFixed_ = false;
+    bool endProcsDone_ = false;
 };
 
 }  // namespace kavlen
