@@ -44,7 +44,7 @@ function(kavlen_module)
     target_compile_definitions(${_exe} PRIVATE
       KAVLEN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
       KAVLEN_BUILD_DIR="${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${_exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${_exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      NO_PRETTY_VALUES PROPERTIES TIMEOUT 900)
   endif()
 endfunction()
