@@ -16,6 +16,7 @@
 #include "print/printer_formats.h"
 #include "print/windows_printer.h"
 #include "ui/choice_controls.h"
+#include "ui/dialog_runner.h"
 #include "ui/input_field.h"
 #include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
@@ -196,11 +197,9 @@ void TPortyPRNEdit::RefreshLabels() {
 }
 
 void TPortyPRNEdit::EditCzech() {
-    TCestinaLPT dialog(this);
+    auto* dialog = new TCestinaLPT(this);
     CzechModeRecord record{CzechSettings.mode, CzechSettings.variant};
-    dialog.SetRecord(record);
-    if (dialog.exec() == kModalOk) {
-        dialog.GetRecord(record);
+    if (ExecuteDialog(dialog, record) == kModalOk) {
         CzechSettings.mode = record.mode;
         CzechSettings.variant = record.variant;
     }
@@ -209,10 +208,10 @@ void TPortyPRNEdit::EditCzech() {
 }
 
 void TPortyPRNEdit::EditFormat() {
-    TFormStra dialog(this);
-    dialog.SetRecord(page_);
-    if (dialog.exec() != kModalOk) return;
-    dialog.GetRecord(page_);
+    auto* dialog = new TFormStra(this);
+    PageFormatRecord page = page_;
+    if (ExecuteDialog(dialog, page) != kModalOk) return;
+    page_ = page;
     RefreshLabels();
     StoreTab();
 }
@@ -229,8 +228,8 @@ void TPortyPRNEdit::done(int result) {
 }
 
 void EditPortPrinters() {
-    TPortyPRNEdit dialog(MainWindowWidget);
-    dialog.exec();
+    auto* dialog = new TPortyPRNEdit(MainWindowWidget);
+    ExecuteDialog(dialog);
 }
 
 // ---------------------------------------------------------------- page format of Windows printers
@@ -268,10 +267,8 @@ void TParamPRNDlg::StoreFormat() { formats_.SetFormat(SelectedName(), WordOf(Sir
 
 void EditPrinterFormats() {
     auto formats = TDefinice::CreateFromFile();
-    {
-        TParamPRNDlg dialog(MainWindowWidget, *formats);
-        dialog.exec();
-    }
+    auto* dialog = new TParamPRNDlg(MainWindowWidget, *formats);
+    ExecuteDialog(dialog);
     formats->SaveFile();  // confirmed or not
 }
 
@@ -442,10 +439,8 @@ bool TDokumPRNEdit::CanClose() {
 
 void EditDocumentPrinters() {
     TDoklady assignments;
-    {
-        TDokumPRNEdit dialog(MainWindowWidget, assignments);
-        dialog.exec();
-    }
+    auto* dialog = new TDokumPRNEdit(MainWindowWidget, assignments);
+    ExecuteDialog(dialog);
     assignments.WriteFile();  // whichever button closed the dialog
 }
 

@@ -156,6 +156,26 @@ TEST_F(PrinterDialogsTest, PageFormatOfAWindowsPrinterIsKeptEvenWhenCancelled) {
     EXPECT_EQ(width, 96);
 }
 
+TEST_F(PrinterDialogsTest, CommandsSaveWhicheverWayTheWindowCloses) {
+    OnNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<TDokumPRNEdit*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->reject();
+    });
+    EditDocumentPrinters();
+    EXPECT_NE(ReadFileBytes(ProgramFile("DokumPRN.INI")).find("\r\neMail=,0\r\n"), std::string::npos);
+
+    OnNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<TPortyPRNEdit*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->LPT3Box->setChecked(true);
+        dialog->reject();  // the window's close box: no cancel here
+    });
+    EditPortPrinters();
+    EXPECT_EQ(ActivePorts, 4);
+    EXPECT_EQ(Hardware()[3027], 4);
+}
+
 TEST_F(PrinterDialogsTest, PrinterCapabilitiesOfTheCurrentPrinter) {
     TPrinterParam window(nullptr);
     EXPECT_EQ(window.windowTitle(), Screen("Parametry tisku - "_win.str() + PdfPrinterName()));
