@@ -6,5 +6,6 @@ std::string ProgramDirectory;
 std::string DataDirectory;
 std::int16_t ScaleBy = 100;
 std::int32_t SalesPriceLevelCount = 1;
+std::vector<std::string> DataFolders;
 
 }  // namespace kavlen

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kavlen {
 
@@ -15,5 +16,8 @@ extern std::string DataDirectory;
 extern std::int16_t ScaleBy;
 // The number of configured sales price levels (1 unless the configuration says more).
 extern std::int32_t SalesPriceLevelCount;
+// The program's data folders, set at start-up; a keyed record file of an
+// agenda takes one of them as its folder.
+extern std::vector<std::string> DataFolders;
 
 }  // namespace kavlen

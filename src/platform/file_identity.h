@@ -1,0 +1,13 @@
+#pragma once
+// Whether an open file is still the one its name names: a file deleted or
+// replaced (renamed over) after it was opened keeps living for the handles
+// that hold it, unseen by anyone who opens the name afresh.
+
+#include "platform/file_handle.h"
+
+namespace kavlen {
+
+// True when the handle is open and its file is the one at its host path now.
+bool HandleStillAtPath(const FileHandle& handle);
+
+}  // namespace kavlen
