@@ -620,15 +620,17 @@ bool TKeyedFile::Reorganize() {
         if ((RecBuf[0] & kRecordDeleted) != 0) continue;
         copy.WriteSlot(++copied, slot.data());
     }
-    copy.Done();
     CloseProgressWindow();
 
+    // The copy stays held, so that no other run on this machine can empty or
+    // replace it, until it is copied over the data file (written beside it
+    // and renamed over it: never half-written) and deleted.
     int replaced = kNoError;
-    // Written beside the data file and renamed over it: never half-written.
     if (copied > 0) replaced = CopyFile(copyPath, path, false);
+    DeleteFile(copyPath);
+    copy.Done();
     data_.Close();
     if (replaced != kNoError) Fatal(-replaced);
-    DeleteFile(copyPath);
     RemoveFolder(kKeyedCopyFolder);
     Close();
     return true;
