@@ -77,14 +77,16 @@ KAVLEN_TEST_CHILD(KeyedInserter) {
     return 0;
 }
 
-// Opens the file; "lock" takes the update lock, "unlock" lets it go, "quit" ends.
+// Opens the file (and with "locked" takes the update lock); "unlock" lets the
+// lock go, "quit" ends.
 KAVLEN_TEST_CHILD(KeyedHolder) {
     SpecFile file;
     file.Init();
-    testing::TellParent(file.OK ? "open" : "failed");
+    const bool locked = !args.empty() && args[0] == "locked";
+    if (locked) file.LockFile();
+    testing::TellParent(!file.OK ? "failed" : locked ? "locked" : "open");
     for (std::string line = testing::WaitForParent(); line != "quit" && !line.empty();
          line = testing::WaitForParent()) {
-        if (line == "lock") file.LockFile();
         if (line == "unlock") file.UnlockFile();
         testing::TellParent(line);
     }
@@ -369,10 +371,8 @@ TEST_F(KeyedFileTest, ReorganizeIsSkippedWhileAnotherStationHasTheFileOpen) {
 TEST_F(KeyedFileTest, UpdatesWaitForTheLockFileOfAnotherStation) {
     SpecFile file;
     file.Init();
-    ChildProcess station("KeyedHolder");
-    ASSERT_EQ(station.ReadLine(), "open");
-    station.WriteLine("lock");
-    ASSERT_EQ(station.ReadLine(), "lock");
+    ChildProcess station("KeyedHolder", {"locked"});
+    ASSERT_EQ(station.ReadLine(), "locked");
 
     // The holder's lock file survives this station's Done.
     SpecFile other;
@@ -404,10 +404,8 @@ TEST_F(KeyedFileTest, UpdatesWaitForTheLockFileOfAnotherStation) {
 TEST_F(KeyedFileTest, ALockNeverReleasedEndsTheProgramWithErrorSix) {
     SpecFile file;
     file.Init();
-    ChildProcess station("KeyedHolder");
-    ASSERT_EQ(station.ReadLine(), "open");
-    station.WriteLine("lock");
-    ASSERT_EQ(station.ReadLine(), "lock");
+    ChildProcess station("KeyedHolder", {"locked"});
+    ASSERT_EQ(station.ReadLine(), "locked");
 
     const std::int32_t oldTimeout = KeyedLockTimeoutMs;
     KeyedLockTimeoutMs = 0;
