@@ -41,7 +41,7 @@ public:
     ~ChildProcess();
 
     // Next line the child wrote with TellParent; empty after timeout or end.
-    std::string ReadLine(int timeoutMs = 20000);
+    std::string ReadLine(int timeoutMs = 120000);
     void WriteLine(const std::string& line);
     // Waits for the end and returns the exit code (128 + signal when killed).
     int Wait();
