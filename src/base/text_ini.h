@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kavlen {
 
@@ -28,5 +30,27 @@ void NextIniEntry(const char*& entry, std::string& key, int keyCapacity, int val
 // cut to the capacity; false (and an empty value) when there is none.
 bool ReadIniValue(std::string_view fileName, std::string_view section, std::string_view key,
                   int capacity, std::string& value);
+
+// Every entry of the section in file order: the key in capitals, the value
+// as written. Empty when the file or the section is absent.
+std::vector<std::pair<std::string, std::string>> ReadIniEntries(std::string_view fileName,
+                                                                std::string_view section);
+
+// --- writing, as WritePrivateProfileString does it
+//
+// The first section whose name matches (compared in capitals, as the reader
+// finds it) and in it the first key that matches (compared in capitals,
+// blanks around the key ignored) are changed; every other line of the file,
+// comments, blank lines, order and line ends included, stays byte for byte.
+// A new key goes behind the section's last entry, a new section at the end of
+// the file, a missing file is created (its folder must exist). The file is
+// written beside itself and then put in its place, so that a reader sees the
+// old file or the new one, never a part. False when it cannot be written.
+
+// Sets the key to the value.
+bool WriteIniString(std::string_view fileName, std::string_view section, std::string_view key,
+                    std::string_view value);
+// Removes the key's line; true also when there was none.
+bool DeleteIniKey(std::string_view fileName, std::string_view section, std::string_view key);
 
 }  // namespace kavlen

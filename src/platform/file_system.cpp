@@ -131,6 +131,32 @@ int CopyFile(std::string_view source, std::string_view target, bool failIfExists
     return rc;
 }
 
+int ReplaceFileContents(std::string_view programPath, std::string_view bytes) {
+    std::string to = HostPath(programPath);
+    mode_t mode = 0666;
+    struct stat existing;
+    bool keepMode = stat(to.c_str(), &existing) == 0;
+    if (keepMode) mode = existing.st_mode & 07777;
+    std::string temp = to + ".kavlen-new-" + std::to_string(getpid());
+    int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) return ErrorFor(to);
+    int rc = kNoError;
+    for (std::size_t done = 0; done < bytes.size() && rc == kNoError;) {
+        ssize_t w = write(out, bytes.data() + done, bytes.size() - done);
+        if (w < 0) {
+            if (errno != EINTR) rc = WindowsErrorFromErrno(errno);
+            continue;
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    if (rc == kNoError && keepMode && fchmod(out, mode) != 0) rc = WindowsErrorFromErrno(errno);
+    if (rc == kNoError && fsync(out) != 0) rc = WindowsErrorFromErrno(errno);
+    if (close(out) != 0 && rc == kNoError) rc = WindowsErrorFromErrno(errno);
+    if (rc == kNoError && rename(temp.c_str(), to.c_str()) != 0) rc = WindowsErrorFromErrno(errno);
+    if (rc != kNoError) unlink(temp.c_str());
+    return rc;
+}
+
 std::uint32_t DosStampOf(std::time_t time) {
     struct tm t {};
     if (!localtime_r(&time, &t) || t.tm_year < 80) return (1u << 5 | 1u) << 16;

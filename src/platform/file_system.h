@@ -35,6 +35,11 @@ int MoveFile(std::string_view oldPath, std::string_view newPath);
 // half-written.
 int CopyFile(std::string_view source, std::string_view target, bool failIfExists);
 
+// Makes the file hold exactly these bytes: they are written beside it and
+// renamed over it, so that a reader sees the old contents or the new, never a
+// part. An existing file keeps its permissions. 0 or the error.
+int ReplaceFileContents(std::string_view programPath, std::string_view bytes);
+
 // The DOS date-time stamp of a time in local time (date in the high word:
 // years from 1980, month, day; time in the low word: hour, minute, seconds / 2).
 // Times before 1980 give the first day of 1980.

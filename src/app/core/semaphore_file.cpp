@@ -1,0 +1,49 @@
+#include "app/core/semaphore_file.h"
+
+#include "app/core/param_files.h"
+#include "base/error_text.h"
+#include "base/message_box.h"
+#include "base/program_values.h"
+#include "base/shared_access.h"
+#include "platform/file_variable.h"
+#include "platform/windows_error.h"
+
+namespace kavlen {
+
+namespace {
+FileVar gSemaphore;
+}
+
+std::string SemaphoreFileName() {
+    return ParamValues.semaphoreFileName.empty() ? DataDirectory + "\\KAVLEN.SEM" : ParamValues.semaphoreFileName;
+}
+
+void OpenSemaphoreFile() {
+    const std::string name = SemaphoreFileName();
+    AssignFile(gSemaphore, name);
+    int result = ResetFile(gSemaphore, 128);
+    if (result == kErrorFileNotFound) {
+        result = RewriteFile(gSemaphore, 128);
+        if (result == kNoError) result = CloseFile(gSemaphore);
+        if (result == kNoError) result = ResetFile(gSemaphore, 128);
+        FatalIOError(name, result);
+    } else if (result != kNoError) {
+        FatalError(name + ": " + ErrorNumberText(result));
+    }
+    AloneInNetworkHook = StationAloneInNetwork;
+}
+
+void CloseSemaphoreFile() { CloseIfOpen(gSemaphore); }
+
+bool SemaphoreFileIsOpen() { return gSemaphore.IsOpen(); }
+
+bool StationAloneInNetwork() {
+    CloseSemaphoreFile();
+    bool alone = !FileInUse(SemaphoreFileName());
+    OpenSemaphoreFile();
+    return alone;
+}
+
+int StaleLockClearFlag() { return AloneInNetwork() ? 2 : 0; }
+
+}  // namespace kavlen
