@@ -48,7 +48,9 @@ constexpr int kBlockMax = 76;
 // One slot of the file with its padding byte.
 int SlotBytes(int slotLength) { return slotLength + (slotLength % 2); }
 
+// 0 while no period is chosen (month 0): the choice at the first paint stores it.
 DateNum FirstDayOfInstallationPeriod(const TParamRecord& r) {
+    if (r.currentMonth < 1 || r.currentMonth > 12) return 0;
     return EncodeDateNum(1, static_cast<std::uint16_t>(r.currentMonth),
                          ExpandYear(static_cast<std::uint16_t>(r.currentYear)));
 }
