@@ -40,6 +40,7 @@ inline void ResetConfiguration() {
     UILanguage = 0;
     ScreenCodePage = 2;
     ScaleBy = 100;
+    SalesPriceLevelCount = 1;
     WorkDriveLetter = "C";
     SingleEntryBookkeeping = false;
     AccountingDataDirectory = VjDataDirectory = ProductFolder = XwDataDirectory = "";

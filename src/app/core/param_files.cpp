@@ -115,6 +115,7 @@ void CopyRecordToProgramValues() {
     ParamValues.firmText384 = ConvertCP(r.firmText384.View(), 0, 2);
     ParamValues.firmText2034 = ConvertCP(r.firmText2034.View(), 0, 2);
     if (r.itemNameLength > 0) ItemKeyConfig.itemNameLength = r.itemNameLength;
+    if (r.salesPriceCount > 0) SalesPriceLevelCount = r.salesPriceCount;
     if (!r.jkpovMask.Empty()) ItemKeyConfig.productCodeMask = r.jkpovMask.Str();
     BusinessConfig.priceDiffGroupFrom1 = r.priceDiffGroupFrom2;
     BusinessConfig.priceDiffGroupTo1 = r.priceDiffGroupTo2;

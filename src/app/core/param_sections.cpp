@@ -50,7 +50,10 @@ void ApplySalesPriceKinds(std::string_view token) {
 }
 
 void ApplyPriceToken(std::string_view t) {
-    if (HasPrefix(t, "POCCEN", 6)) Ks3ParConfig.salesPriceLevels = Number(t);
+    if (HasPrefix(t, "POCCEN", 6)) {
+        Ks3ParConfig.salesPriceLevels = Number(t);
+        if (Ks3ParConfig.salesPriceLevels > 0) SalesPriceLevelCount = Ks3ParConfig.salesPriceLevels;
+    }
     else if (HasPrefix(t, "TYPCENIKU", 9)) Ks3ParConfig.priceListPerWarehouse = Number(t);
     else if (HasPrefix(t, "PRODEJNICENASDANI", 17)) ApplySalesPriceKinds(t);
 }

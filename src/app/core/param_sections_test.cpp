@@ -52,6 +52,7 @@ TEST_F(ParamSectionTest, KeysOfTheParameterSection) {
     EXPECT_EQ(Ks3ParConfig.customerAccount, "311100");
     EXPECT_TRUE(Ks3ParConfig.thirtyDocumentsPerInvoice);
     EXPECT_EQ(Ks3ParConfig.salesPriceLevels, 3);
+    EXPECT_EQ(SalesPriceLevelCount, 3);
     EXPECT_EQ(Ks3ParConfig.priceListPerWarehouse, 1);
     EXPECT_EQ(BusinessConfig.salesPriceKinds[0], 1);
     EXPECT_EQ(BusinessConfig.salesPriceKinds[2], 2);

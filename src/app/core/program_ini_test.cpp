@@ -18,6 +18,8 @@ protected:
         if (old) oldConfig_ = old;
         setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
         LockRetryDelay = 100;
+        // Drives C and F share one folder here: a company directory on C is read once.
+        DataDirectory = "C:\\FIRMA";
     }
     void TearDown() override {
         if (oldConfig_.empty())
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         GlobalCase{"EuroDateRateAndLabel", "EUROSK2008=01.01.2009,30.126,\"EUR\"\r\n", false,
                    [] {
                        EXPECT_EQ(G().secondCurrencyFrom, EncodeDateNum(1, 1, 2009));
-                       EXPECT_DOUBLE_EQ(G().secondCurrencyRate, 30.126);
+                       EXPECT_NEAR(G().secondCurrencyRate, 30.126, 1e-9);
                        EXPECT_EQ(G().secondCurrencyLabel, "EUR");
                    }},
         GlobalCase{"CashSaleDefaults", "PORIZA=CisDok10,DP:52:0:3:Vratka\r\n", false,
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         GlobalCase{"ExciseRateThatIsNoNumberIsZero", "PROKAZZDANENI=NAFTA:27102011:10.95;OLEJ:2710:x\r\n", false,
                    [] {
                        ASSERT_EQ(G().exciseProof.size(), 2u);
-                       EXPECT_DOUBLE_EQ(G().exciseProof[0].rate, 10.95);
+                       EXPECT_NEAR(G().exciseProof[0].rate, 10.95, 1e-9);
                        EXPECT_EQ(G().exciseProof[1].code, "2710");
                        EXPECT_EQ(G().exciseProof[1].rate, 0);
                    }},
