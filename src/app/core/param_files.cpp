@@ -190,7 +190,9 @@ void ReadParamFile() {
     for (auto& text : gRecord.blankTexts)
         if (text.Empty()) text = " ";
     if (SiteCode == "125") SetParamDefaults();
-    if (ParamValues.shelfMode != 3) ParamValues.shelfMode = ProgramOptionOn(kOptShelfModeWeight) ? 2 : 1;
+    // The record's option words, not the program's: at start-up these are read first.
+    const std::uint32_t options = (std::uint32_t{gRecord.optionsHigh} << 16) | gRecord.optionsLow;
+    if (ParamValues.shelfMode != 3) ParamValues.shelfMode = (options & kOptShelfModeWeight) ? 2 : 1;
 }
 
 void WriteParamFile() {
