@@ -17,10 +17,6 @@
 
 namespace kavlen {
 
-AloneInNetworkProc AloneInNetworkHook;
-
-bool AloneInNetwork() { return AloneInNetworkHook ? AloneInNetworkHook() : true; }
-
 namespace {
 
 // Slots read in one go while a scan or a search walks records that lie

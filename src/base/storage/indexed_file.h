@@ -42,6 +42,7 @@
 // from the file is checked against the header and the file's size: a damaged
 // file gives -17 or -22, never a read outside a buffer.
 
+#include "base/network_presence.h"
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -135,13 +136,8 @@ std::string_view RecordKey(const void* record, std::int32_t recLen);
 // string (cut to what fits).
 void SetRecordKey(void* record, std::int32_t recLen, std::string_view key);
 
-// True when no other station holds the stations' semaphore file open. Start-up
-// installs the real test; until then (and in the tools) every station counts
-// as alone. Reorganize and RebuildIndexedFile may only run when it answers
-// true: their callers ask first.
-using AloneInNetworkProc = std::function<bool()>;
-extern AloneInNetworkProc AloneInNetworkHook;
-bool AloneInNetwork();
+// Reorganize and RebuildIndexedFile may only run when AloneInNetwork
+// (base/network_presence.h) answers true: their callers ask first.
 
 class TIndexedFile : public TBlockIndex {
 public:
