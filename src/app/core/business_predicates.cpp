@@ -9,6 +9,7 @@
 #include "app/core/stock_card_record.h"
 #include "app/core/working_period.h"
 #include "base/collection.h"
+#include "base/condition.h"
 #include "base/real48.h"
 #include "base/text_routines.h"
 
@@ -277,6 +278,11 @@ double StockCardValue(const StockCardRecord& card) {
     if (value == 0)
         value = RoundMoney(static_cast<long double>(card.averagePrice) * static_cast<long double>(card.averageIssueQuantity));
     return value + card.settledIssueValue.ToDouble();
+}
+
+bool MatchesSelectionCondition(const void* field) {
+    const void* only[] = {field};
+    return EvalConditionFor(ActiveCondition, only);
 }
 
 TCollection* TempCollection = nullptr;

@@ -121,6 +121,10 @@ bool SalesPriceInForeignCurrency(int level);
 void SetStockCardMark(StockCardRecord& card, bool on);
 bool StockCardMarked(const StockCardRecord& card);
 double StockCardValue(const StockCardRecord& card);
+// The selection condition (ActiveCondition) on one field of the caller's
+// record: every group holds when its terms on that field hold; terms on other
+// fields count as true. A report uses it to skip a whole warehouse early.
+bool MatchesSelectionCondition(const void* field);
 // The temporary collection of the document-entry agendas (none until created).
 extern TCollection* TempCollection;
 // Creates it empty (room for 10, growing by 1), freeing one left from before.

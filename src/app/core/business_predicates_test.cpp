@@ -5,6 +5,7 @@
 #include "app/core/invoice_header_record.h"
 #include "app/core/stock_card_record.h"
 #include "base/collection.h"
+#include "base/condition.h"
 
 namespace kavlen {
 namespace {
@@ -416,6 +417,21 @@ TEST_F(BusinessPredicatesTest, TempCollectionLivesFromCreateToFree) {
     FreeTempCollection();
     EXPECT_EQ(TempCollection, nullptr);
     FreeTempCollection();
+}
+
+TEST(SelectionCondition, CountsOnlyTheTermsOnTheField) {
+    ShortString<6> warehouse("01/100");
+    std::int32_t partner = 5;
+    CondFieldList list = NewCondField("Sklad", 'S', warehouse, NewCondField("Partner", 'L', &partner));
+    InitCondition(ActiveCondition, list, true);
+    AddCondTerm(ActiveCondition, 0, kRelEqual, kLinkAnd, 'S', "01/");
+    AddCondTerm(ActiveCondition, 1, kRelEqual, kLinkEnd, 'L', "120");
+    EXPECT_TRUE(MatchesSelectionCondition(&warehouse));
+    EXPECT_FALSE(EvalActiveCondition());
+    warehouse = "02/100";
+    EXPECT_FALSE(MatchesSelectionCondition(&warehouse));
+    DoneCondition(ActiveCondition);
+    EXPECT_TRUE(MatchesSelectionCondition(&warehouse));
 }
 
 }  // namespace
