@@ -1,0 +1,182 @@
+#include "print/report_run.h"
+
+#include <algorithm>
+
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/condition.h"
+#include "base/file_helpers.h"
+#include "base/message_box.h"
+#include "base/status_hints.h"
+#include "base/work_folder.h"
+#include "platform/file_system.h"
+#include "print/czech_printer.h"
+#include "print/hardware_file.h"
+#include "print/print_channel.h"
+#include "print/printer_formats.h"
+#include "print/windows_printer.h"
+
+namespace kavlen {
+
+TDataReport* ReportBeingPrinted = nullptr;
+
+namespace {
+
+ReportPreviewHook previewHook;
+
+// Restores what the run changes, however it ends.
+struct RunScope {
+    std::int16_t savedCodePage = ScreenCodePage;
+    bool progressOpen = false;
+    ~RunScope() {
+        if (PrintOutputOpen()) {
+            try {
+                ClosePrintOutput();
+            } catch (...) {
+            }
+        }
+        ScreenCodePage = savedCodePage;
+        if (progressOpen) CloseProgressWindow();
+    }
+};
+
+// A report file and the preview file get no printer Init string: the set-up
+// in force is put back with the page values the run has set.
+std::int32_t OpenPlainFile(const std::string& name) {
+    PrinterSetupRecord setup;
+    GetPrinterSetup(setup);
+    PrinterSetupRecord plain = setup;
+    plain.Init = "";
+    const std::uint16_t width = PageWidth, length = PageLength, indent = LeftIndent;
+    SetPrinterSetup(plain);
+    std::int32_t result = OpenFileOutput(name);
+    SetPrinterSetup(setup);
+    PageWidth = width;
+    PageLength = length;
+    LeftIndent = indent;
+    return result;
+}
+
+// Opens the output; 0 or the error shown already (kPrintJobCancelled: the
+// user cancelled the printer set-up).
+std::int32_t OpenOutput(TDataReport& report, const ReportRunOptions& options, const std::string& preview) {
+    std::int32_t result = 0;
+    std::string name;
+    switch (options.output) {
+        case kOutputScreen:
+            name = preview;
+            ForceFileDir(name);
+            result = OpenPlainFile(name);
+            break;
+        case kOutputFile:
+            name = options.fileName;
+            ForceFileDir(name);
+            result = OpenPlainFile(name);
+            if (result == 0) ScreenCodePage = options.fileCodePage;
+            break;
+        default: {
+            if (!OutputForcedToStartFile) {
+                if (options.output == kOutputPrinter) {
+                    LoadPrinterSetup(1);
+                    if (!PrinterSetupIfGraphic()) return kPrintJobCancelled;
+                    name = "*" + FileToScreen(options.dialogName);
+                } else {
+                    int port = options.output - 1;
+                    LoadPrinterSetup(port);
+                    name = "LPT" + std::to_string(port) + ":";
+                }
+                result = OpenPrintOutput(name);
+            }
+            if (result == 0) {
+                if (IsGraphicPrinter()) {
+                    std::uint16_t width = PageWidth, indent = LeftIndent;
+                    GetPrinterFormat(PrinterNameOnly(CurrentWindowsPrinterName()), width, indent);
+                    PageWidth = width;
+                    LeftIndent = indent;
+                } else {
+                    ReloadCzechCharacters();
+                }
+                report.PrinterWidth = PageWidth;
+                report.SetIndent(LeftIndent);
+                report.ChooseStyle();
+                report.OutputOpened();
+                report.PageLength = std::min<std::int32_t>(report.PageLength, PageLength);
+            }
+        }
+    }
+    if (result != 0 && result != kPrintJobCancelled && result != kPortNotMapped) ShowIOError(name, result);
+    return result;
+}
+
+}  // namespace
+
+ReportPreviewHook SetReportPreviewHook(ReportPreviewHook hook) {
+    std::swap(previewHook, hook);
+    return hook;
+}
+
+std::string ReportPreviewFileName() { return (WorkFolder + "\\SESTAVA.LST").substr(0, 80); }
+
+bool ReportProgress(std::int32_t n) {
+    SetProgressWindowPos(n);
+    return true;
+}
+
+ReportRunResult RunDataReport(TDataReport& report, const ReportRunOptions& options) {
+    const std::string preview = ReportPreviewFileName();
+    bool aborted = false;
+    {
+        RunScope scope;
+        ReportBeingPrinted = &report;
+        report.OutputKind = options.output == kOutputScreen ? 1 : 2;
+        OpenProgressWindow("Příprava před tiskem"_kam, 0, 100);
+        scope.progressOpen = true;
+        report.PrepareData();
+        PageWidth = 60;
+        LeftIndent = 0;
+        std::int32_t opened = OpenOutput(report, options, preview);
+        if (opened != 0) {
+            ReportBeingPrinted = nullptr;
+            return opened == kPrintJobCancelled ? ReportRunResult::kCancelled : ReportRunResult::kOutputError;
+        }
+        try {
+            SetProgressWindowCaption("Průběh tisku"_kam);
+            SetProgressWindowMax(report.RecordCount());
+            SetProgressWindowPos(0);
+            std::int32_t count = 0;
+            bool asked = false;  // a cancel answered "Ne" is not asked again
+            while (!report.AtEnd()) {
+                report.ReadRecord();
+                ++count;
+                if (!asked && ProgressWindowCancelled()) {
+                    asked = true;
+                    if (AskYesNo("Přerušit přípravu tisku?"_kam)) {
+                        aborted = true;
+                        break;
+                    }
+                }
+                SetProgressWindowPos(count);
+                if (report.Accept() && EvalActiveCondition()) report.ProcessRecord();
+            }
+            report.Finish();
+            ClosePrintOutput();
+        } catch (const EInOutError& error) {
+            report.Finished = true;
+            ReportBeingPrinted = nullptr;
+            ShowIOError(error.FileName(), error.Code());
+            return ReportRunResult::kOutputError;
+        }
+        ReportBeingPrinted = nullptr;
+    }
+    if (aborted) {
+        if (options.output == kOutputScreen) DeleteFile(preview);
+        return ReportRunResult::kAborted;
+    }
+    if (options.output == kOutputScreen) {
+        if (previewHook) previewHook(preview, report.Width + report.Indent, options.dialogName);
+        DeleteFile(preview);
+    }
+    return ReportRunResult::kDone;
+}
+
+}  // namespace kavlen
