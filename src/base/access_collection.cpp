@@ -105,19 +105,19 @@ void TAccessCollection::SetSearchPrompt(std::string_view text) { SearchPrompt = 
 
 bool TAccessCollection::HandleCommand(int /*command*/, std::intptr_t /*argument*/) { return false; }
 
-std::int32_t TAccessCollection::RecordSize() { return 0; }
+std::int32_t TAccessCollection::RecordSize() { return kListRecordBuffer; }
 
 void TAccessCollection::MarkNone() {
     for (std::int32_t i = 0; i < Count(); ++i) SetMarked(i, false);
 }
 
 bool RunListCommand(TAccessCollection& collection, int command, std::int32_t selected,
-                    const DialogFactoryProc& factory) {
+                    const DialogFactoryProc& factory, const std::function<void()>& lineLeft) {
     if (command != kCmEdit && command != kCmNew && command != kCmDelete) return false;
     collection.Accepted = false;
     collection.NoDialog = false;
     collection.IsNew = false;
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::max(collection.RecordSize(), 1)), 0);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::max(collection.RecordSize(), kListRecordBuffer)), 0);
     void* record = buffer.data();
     const bool hasLine = selected >= 0 && selected < collection.Count();
     if (command == kCmNew) {
@@ -132,7 +132,12 @@ bool RunListCommand(TAccessCollection& collection, int command, std::int32_t sel
         if (collection.Accepted) collection.TakeIn(record);
     } else if (command == kCmEdit && hasLine) {
         collection.Current = selected;
+        const std::int32_t before = collection.Count();
         collection.TakeOut(selected, record);
+        if (collection.Count() == before - 1) {
+            collection.ClearCache();
+            if (lineLeft) lineLeft();
+        }
         if (!collection.NoDialog) {
             collection.DialogFactory = factory;
             collection.Edit(record, kCmEdit);

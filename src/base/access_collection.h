@@ -26,6 +26,9 @@ inline constexpr int kCmNew = 201;
 inline constexpr int kCmDelete = 202;
 inline constexpr int kCmListMenu = 12;
 
+// Bytes of the record buffer a list command allocates at the least.
+inline constexpr std::int32_t kListRecordBuffer = 5120;
+
 // One run of an edit dialog over a record buffer.
 class TAccessDialog {
 public:
@@ -97,7 +100,8 @@ public:
     virtual bool SearchText(std::string_view text);
     virtual void SetSearchPrompt(std::string_view text);
     virtual bool HandleCommand(int command, std::intptr_t argument);
-    // Bytes of the record buffer the window allocates for a command.
+    // Bytes of the record that Edit hands to the dialog (kListRecordBuffer
+    // in the base).
     virtual std::int32_t RecordSize();
 
     void MarkNone();
@@ -120,9 +124,10 @@ public:
 // window does: clears the flags, allocates the buffer, calls the collection's
 // operations in their order, then Refresh, keeps Current inside the list,
 // folds Accepted into Modified and empties the line cache. `factory` is the
-// window's dialog factory, handed over for 200 and 201 only. Returns whether
-// the command was one of the three.
+// window's dialog factory, handed over for 200 and 201 only; `lineLeft` runs
+// when TakeOut of an edit removed the line, before the dialog opens. Returns
+// whether the command was one of the three.
 bool RunListCommand(TAccessCollection& collection, int command, std::int32_t selected,
-                    const DialogFactoryProc& factory = {});
+                    const DialogFactoryProc& factory = {}, const std::function<void()>& lineLeft = {});
 
 }  // namespace kavlen
