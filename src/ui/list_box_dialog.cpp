@@ -1,0 +1,652 @@
+#include "ui/list_box_dialog.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <memory>
+
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/ui_language.h"
+#include "ui/color_settings.h"
+#include "ui/dialog_runner.h"
+#include "ui/dialog_set.h"
+#include "ui/edit_dialog.h"
+#include "ui/main_window_hooks.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+
+// The rows of the list: only their number; every row is drawn from the
+// collection when it comes into view.
+class ListRowsModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count_; }
+    QVariant data(const QModelIndex& /*index*/, int /*role*/) const override { return {}; }
+    void SetCount(int n) {
+        if (n == count_) return;
+        if (n > count_) {
+            beginInsertRows({}, count_, n - 1);
+            count_ = n;
+            endInsertRows();
+        } else {
+            beginRemoveRows({}, n, count_ - 1);
+            count_ = n;
+            endRemoveRows();
+        }
+    }
+    void Repaint() {
+        if (count_ > 0) emit dataChanged(index(0), index(count_ - 1));
+    }
+
+private:
+    int count_ = 0;
+};
+
+namespace {
+
+constexpr int kScaleSteps[] = {100, 124, 160, 172, 198};
+constexpr int kStatusHeight = 19;
+
+QString Stored(std::string_view text) { return ScreenToQString(FileToScreen(text)); }
+
+// A TDialogSet run by a collection's Edit.
+class DialogSetRun : public TAccessDialog {
+public:
+    explicit DialogSetRun(TDialogSet* dialog) : dialog_(dialog) {}
+    void SetNewRecord(bool isNew) override {
+        if (auto* edit = dynamic_cast<TEditDialog*>(dialog_.get())) edit->NewRecord = isNew;
+    }
+    void SetData(const void* record, std::size_t size) override { dialog_->SetData(record, Size(size)); }
+    void GetData(void* record, std::size_t size) override { dialog_->GetData(record, Size(size)); }
+    void Scale(int percent) override { TDialogSet::ScaleDialog(*dialog_, percent); }
+    bool RunModal() override { return dialog_->exec() == kModalOk; }
+
+private:
+    // The dialog's own record when the collection's buffer holds it.
+    std::size_t Size(std::size_t size) const {
+        const std::size_t own = dialog_->RecordSize();
+        return own != 0 && own <= size ? own : size;
+    }
+    std::unique_ptr<TDialogSet> dialog_;
+};
+
+bool PlainKey(const QKeyEvent* event) {
+    return (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+}
+
+}  // namespace
+
+AccessDialogPtr WrapDialog(TDialogSet* dialog) {
+    return dialog ? std::make_unique<DialogSetRun>(dialog) : nullptr;
+}
+
+// --- rows
+
+ListRowDelegate::ListRowDelegate(TListBoxDialog* window) : QStyledItemDelegate(window), window_(window) {}
+
+void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (!window_->GetCollection()) return;
+    const std::int32_t row = index.row();
+    std::string text;
+    window_->GetItemText(row, text);
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    const QPalette& palette = option.palette;
+    const QColor back = selected ? palette.color(QPalette::Highlight) : window_->GetItemBackColor(row);
+    const QColor fore = selected ? palette.color(QPalette::HighlightedText) : window_->GetItemTextColor(row);
+    painter->save();
+    painter->setFont(window_->ListBox->font());
+    painter->fillRect(option.rect, back);
+    const int blank = painter->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    int x = option.rect.left() + blank;
+    const auto icons = static_cast<std::size_t>(std::max(window_->IconCount, 0));
+    for (std::size_t i = 0; i < icons && i < text.size(); ++i) {
+        DrawStatusIcon(static_cast<std::uint8_t>(text[i]), x, option.rect.top() + 2, selected, *painter);
+        x += 2 * blank;
+    }
+    if (icons > 0) {
+        text.erase(0, std::min(icons, text.size()));
+    } else {
+        x = option.rect.left();
+    }
+    QRect textRect = option.rect;
+    textRect.setLeft(x);
+    painter->setClipRect(textRect);
+    painter->setPen(fore);
+    painter->drawText(textRect.adjusted(window_->TextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      ScreenToQString(text));
+    painter->restore();
+}
+
+QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const {
+    return {window_->ListBox->viewport()->width(), window_->ListBox->property("rowHeight").toInt()};
+}
+
+// --- the window
+
+TListBoxDialog::TListBoxDialog(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("ListBoxDialog"));
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont face(QStringLiteral("MS Sans Serif"));
+    face.setPixelSize(11);
+    setFont(face);
+    QFont fixed(QStringLiteral("Courier New"));
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setPixelSize(12);
+
+    ListBox = new QListView(this);
+    ListBox->setObjectName(QStringLiteral("ListBox"));
+    ListBox->setFont(fixed);
+    ListBox->setGeometry(16, 17, 235, 388);
+    ListBox->setUniformItemSizes(true);
+    ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox->setProperty("rowHeight", 16);
+    model_ = new ListRowsModel(this);
+    ListBox->setModel(model_);
+    ListBox->setItemDelegate(new ListRowDelegate(this));
+
+    const bool english = UILanguage == 1;
+    auto button = [this](const char* name, std::string_view czech, const char* englishCaption, bool english,
+                         int top) {
+        auto* b = new QPushButton(english ? QString::fromLatin1(englishCaption) : Stored(czech), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(289, top, 75, 25);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, b] { ButtonClick(b); });
+        return b;
+    };
+    Oprava = button("Oprava", "&Oprava"_kam, "&Update", english, 195);
+    Oprava->setDefault(true);
+    Nova = button("Nova", "&Nová"_kam, "&New", english, 227);
+    Ruseni = button("Ruseni", "&Rušení"_kam, "&Delete", english, 259);
+    Nabidka = button("Nabidka", "N&abídka"_kam, "&Menu", english, 291);
+    Pokyny = button("Pokyny", "&Pokyny"_kam, "&Help", english, 323);
+    Konec = button("Konec", "&Konec"_kam, "&Exit", english, 355);
+
+    Nadpis = new QLabel(this);
+    Nadpis->setObjectName(QStringLiteral("Nadpis"));
+    Nadpis->setFont(fixed);
+    Nadpis->setFrameShape(QFrame::Box);
+    Nadpis->move(17, 0);
+
+    QFont statusFont(QStringLiteral("MS Sans Serif"));
+    statusFont.setPixelSize(12);
+    StatusPanel0 = new QLabel(this);
+    StatusPanel0->setAlignment(Qt::AlignCenter);
+    StatusPanel1 = new QLabel(this);
+    for (QLabel* panel : {StatusPanel0, StatusPanel1}) {
+        panel->setFont(statusFont);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+    }
+    setFixedSize(372, 427);
+    setSizeGripEnabled(false);
+
+    ChooseLayout();
+    TextColor = ListBox->palette().color(QPalette::Text);
+    ButtonMargin = Konec->height() / 4;
+    SetupControls();
+    ListColor = WinColorToQColor(ReadColorSetting(1));
+    Commands.Include(kCmEdit);
+    Commands.Include(kCmNew);
+    Commands.Include(kCmDelete);
+    Nabidka->setEnabled(PopupMenu != nullptr);
+    SetDisabledCommands(CommandSet());
+
+    connect(ListBox->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        UpdateCommands();
+        SelectionChanged();
+    });
+    connect(ListBox, &QListView::doubleClicked, this, [this] {
+        if (!Locked && Oprava->isEnabled()) Oprava->click();
+    });
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    LayOutStatusBar();
+    FitListHeight();
+    ArrangeButtons();
+}
+
+TListBoxDialog::~TListBoxDialog() {
+    if (OwnsCollection) delete collection_;
+    collection_ = nullptr;
+}
+
+void TListBoxDialog::LayOutStatusBar() {
+    const int top = height() - kStatusHeight;
+    StatusPanel0->setGeometry(0, top, 70, kStatusHeight);
+    StatusPanel1->setGeometry(70, top, std::max(width() - 70, 50), kStatusHeight);
+}
+
+// The collection bound before goes only when the window owns it, and the
+// window forgets it either way.
+void TListBoxDialog::SetCollection(TAccessCollection* collection) {
+    if (collection_ != collection) {
+        if (OwnsCollection) delete collection_;
+        collection_ = collection;
+    }
+    SetItemCount(collection_ ? collection_->Count() : 0);
+    if (collection_ && collection_->Count() > 0) SelectItem(0);
+    UpdateItemCommands();
+    UpdateCommands();
+    SearchBuffer.clear();
+    SearchPrefixLen = 0;
+    ShowSearchKey();
+}
+
+// --- selection and drawing
+
+void TListBoxDialog::SetItemCount(std::int32_t n) {
+    n = std::max(n, 0);
+    const std::int32_t selected = ListBox->currentIndex().isValid() ? ListBox->currentIndex().row() : -1;
+    itemCount_ = n;
+    model_->SetCount(n);
+    if (n > 0 && (selected < 0 || selected >= n)) SelectItem(selected < 0 ? 0 : n - 1);
+}
+
+std::int32_t TListBoxDialog::CurrentIndex() const {
+    const QModelIndex current = ListBox->currentIndex();
+    return current.isValid() ? current.row() : 0;
+}
+
+void TListBoxDialog::SelectItem(std::int32_t n) {
+    if (n < 0 || n >= itemCount_) return;
+    ListBox->setCurrentIndex(model_->index(n));
+    ListBox->scrollTo(model_->index(n));
+}
+
+void TListBoxDialog::UnmarkAll() {
+    if (collection_) collection_->MarkNone();
+}
+
+void TListBoxDialog::Redraw() {
+    if (collection_) collection_->ClearCache();
+    model_->Repaint();
+    ListBox->viewport()->update();
+}
+
+void TListBoxDialog::FocusList() { ListBox->setFocus(); }
+
+void TListBoxDialog::GetItemText(std::int32_t index, std::string& text) {
+    std::string line;
+    if (collection_) collection_->CachedText(index, line, 255);
+    text = FileToScreen(line);
+}
+
+QColor TListBoxDialog::GetItemTextColor(std::int32_t /*index*/) { return TextColor; }
+QColor TListBoxDialog::GetItemBackColor(std::int32_t /*index*/) { return ListColor; }
+
+// --- commands
+
+bool TListBoxDialog::HandleCommand(int command) {
+    if (Locked) return false;
+    bool handled = false;
+    if (command == kCmEdit || command == kCmNew || command == kCmDelete) {
+        ExecuteCommand(command);
+        handled = true;
+    }
+    if (OnCommand) {
+        handled = OnCommand(command, *this);
+        if (collection_) SetItemCount(collection_->Count());
+    }
+    return handled;
+}
+
+void TListBoxDialog::ExecuteCommand(int command) {
+    if (BusyExecuting || !collection_) return;
+    BusyExecuting = true;
+    TAccessCollection& collection = *collection_;
+    const DialogFactoryProc factory = command == kCmDelete ? DialogFactoryProc() : DialogFactory;
+    RunListCommand(collection, command, CurrentIndex(), factory, [this, &collection] {
+        SetItemCount(collection.Count());
+        Redraw();
+    });
+    AfterCommand();
+    if (collection.Accepted) PostPendingCommand();
+    PendingListCommand = 0;
+    BusyExecuting = false;
+}
+
+void TListBoxDialog::AfterCommand() {
+    TAccessCollection& collection = *collection_;
+    SetItemCount(collection.Count());
+    if (collection.Count() > 0) SelectItem(std::min(collection.Current, collection.Count() - 1));
+    Redraw();
+    UpdateCommands();
+}
+
+void TListBoxDialog::PostCommand(int command) {
+    QMetaObject::invokeMethod(this, [this, command] { HandleCommand(command); }, Qt::QueuedConnection);
+}
+
+void TListBoxDialog::PostPendingCommand() {
+    if (PendingListCommand == 0) return;
+    PostCommand(PendingListCommand);
+    PendingListCommand = 0;
+}
+
+void TListBoxDialog::SetDisabledCommands(const CommandSet& commands) {
+    DisabledSet = commands;
+    DisableCommands(commands);
+    if (isVisible()) update();
+}
+
+void TListBoxDialog::SetCmdState(const CommandSet& commands, bool enable) {
+    const std::pair<int, QPushButton*> buttons[] = {
+        {kCmEdit, Oprava}, {kCmNew, Nova}, {kCmDelete, Ruseni}, {kCmListMenu, Nabidka}};
+    for (const auto& [command, button] : buttons) {
+        if (commands.Contains(command)) button->setEnabled(enable);
+    }
+}
+
+void TListBoxDialog::UpdateItemCommands() {
+    EnableCommands(Commands);
+    CommandSet refused = DisabledSet;
+    if (collection_ && CurrentIndex() < collection_->Count()) {
+        CommandSet line;
+        collection_->DisabledCommands(CurrentIndex(), line);
+        for (int c = 0; c < 256; ++c) {
+            if (line.Contains(c)) refused.Include(c);
+        }
+    }
+    if (!PopupMenu) refused.Include(kCmListMenu);
+    DisableCommands(refused);
+}
+
+void TListBoxDialog::UpdateCommands() {
+    ShowPosition();
+    if (!collection_) return;
+    if (collection_->Count() > 0) {
+        UpdateItemCommands();
+    } else {
+        DisableCommands(Commands);
+        CommandSet menu;
+        menu.Include(kCmListMenu);
+        DisableCommands(menu);
+        if (!DisabledSet.Contains(kCmNew)) {
+            CommandSet add;
+            add.Include(kCmNew);
+            EnableCommands(add);
+        }
+    }
+}
+
+void TListBoxDialog::ShowPosition() {
+    StatusPanel0->setText(QString::number(CurrentIndex() + 1) + QLatin1Char(':') + QString::number(itemCount_));
+}
+
+void TListBoxDialog::SetStatusInfo(std::string_view storedText) {
+    StatusPanel1->setText(ScreenToQString(FileToScreen(storedText)));
+}
+
+void TListBoxDialog::ShowSearchKey() {
+    if (!collection_) return;
+    StatusPanel1->setText(ScreenToQString(FileToScreen(collection_->SearchPrompt + SearchBuffer)));
+}
+
+void TListBoxDialog::SetHeading(std::string_view screenText) {
+    Nadpis->setText(ScreenToQString(std::string(screenText) + "  "));
+    Nadpis->adjustSize();
+    FitWidth();
+}
+
+bool TListBoxDialog::CanClose() { return OnCanClose ? OnCanClose(*this) : true; }
+
+// --- search
+
+bool TListBoxDialog::Search(std::string_view text) {
+    if (!collection_ || !collection_->SearchText(text)) return false;
+    SelectItem(collection_->FoundIndex);
+    ShowSearchKey();
+    return true;
+}
+
+void TListBoxDialog::SearchAndRemember(std::string_view text) {
+    if (Search(text) && collection_) SavedIndex = collection_->FoundIndex;
+}
+
+void TListBoxDialog::TrimSearchText() {
+    SearchBuffer.resize(std::min(SearchBuffer.size(), static_cast<std::size_t>(std::max(SearchPrefixLen, 0))));
+    ShowSearchKey();
+}
+
+void TListBoxDialog::SearchKeyPress(char character) {
+    if (character == 8) {
+        if (!SearchBuffer.empty()) SearchBuffer.pop_back();
+    } else if (character == 127) {
+        SearchBuffer.resize(std::min(SearchBuffer.size(), static_cast<std::size_t>(std::max(SearchPrefixLen, 0))));
+    } else if (character != 0 && collection_ && SearchBuffer.size() < 255) {
+        SearchBuffer.push_back(collection_->ConvertKeyChar(character));
+    }
+    if (!Search(SearchBuffer)) ButtonHotKey(character);
+    ShowSearchKey();
+}
+
+void TListBoxDialog::ButtonHotKey(char character) {
+    const QString typed = ScreenToQString(std::string_view(&character, 1)).toUpper();
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (!button->isEnabled() || !button->isVisible()) continue;
+        const QString caption = button->text();
+        const qsizetype amp = caption.size() >= 2 ? caption.lastIndexOf(QLatin1Char('&'), caption.size() - 2) : -1;
+        if (amp >= 0 && caption.mid(amp + 1, 1).toUpper() == typed) {
+            ButtonClick(button);
+        }
+    }
+}
+
+// --- buttons, keys, closing
+
+void TListBoxDialog::ButtonClick(QPushButton* button) {
+    if (Locked) return;
+    if (button == Pokyny) {
+        if (ShowHelpHook) ShowHelpHook(helpContext_);
+    } else if (button == Oprava) {
+        HandleCommand(kCmEdit);
+    } else if (button == Nova) {
+        HandleCommand(kCmNew);
+    } else if (button == Ruseni) {
+        HandleCommand(kCmDelete);
+    } else if (button == Nabidka) {
+        OpenPopupMenu();
+    } else if (button == Konec) {
+        done(1);
+    } else {
+        MenuItemClick(button);
+    }
+}
+
+void TListBoxDialog::OpenPopupMenu() {
+    if (Locked || !PopupMenu) return;
+    UserHook(CurrentIndex());
+    PopupMenu->popup(mapToGlobal(QPoint(width() - PopupOffset, 0)));
+}
+
+bool TListBoxDialog::ListKey(QKeyEvent* event) {
+    const int key = event->key();
+    if (PlainKey(event)) {
+        if (key == Qt::Key_Insert) SearchPrefixLen = static_cast<std::int32_t>(SearchBuffer.size());
+        if (key == Qt::Key_Delete) SearchPrefixLen = 0;
+        if (KeyCommands) {
+            switch (key) {
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    if (Oprava->isEnabled()) HandleCommand(kCmEdit);
+                    return true;
+                case Qt::Key_Insert:
+                    if (Nova->isEnabled()) HandleCommand(kCmNew);
+                    return true;
+                case Qt::Key_Delete:
+                    if (Ruseni->isEnabled()) HandleCommand(kCmDelete);
+                    return true;
+                case Qt::Key_F10:
+                    if (Nabidka->isEnabled()) OpenPopupMenu();
+                    return true;
+                default:
+                    break;
+            }
+        }
+    }
+    if (event->modifiers() == Qt::ControlModifier && (key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
+        if (itemCount_ > 0) SelectItem(key == Qt::Key_PageUp ? 0 : itemCount_ - 1);
+        return true;
+    }
+    return false;
+}
+
+bool TListBoxDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        (watched == this || isAncestorOf(static_cast<QWidget*>(watched)))) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (Locked) return true;
+        if (key->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        if (watched == ListBox && ListKey(key)) return true;
+        const QString text = key->text();
+        const bool command = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
+        if (!command && text.size() == 1 && (text[0] >= QLatin1Char(' ') || text[0] == QLatin1Char('\b'))) {
+            if (text[0] == QLatin1Char('*')) {
+                SearchPrefixLen = static_cast<std::int32_t>(SearchBuffer.size());
+                return true;
+            }
+            if (text[0] != QLatin1Char(' ') || watched == ListBox) {
+                const std::string screen = QStringToScreen(text);
+                if (!screen.empty()) SearchKeyPress(screen[0]);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TListBoxDialog::keyPressEvent(QKeyEvent* event) {
+    if (Locked) return;
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TListBoxDialog::paintEvent(QPaintEvent* event) {
+    PostPendingCommand();
+    if (collection_) {
+        UpdateItemCommands();
+        UpdateCommands();
+    }
+    QDialog::paintEvent(event);
+}
+
+bool TListBoxDialog::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        SelectItem(SavedIndex);
+        ShowPosition();
+        HandleCommand(0);
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        SavedIndex = CurrentIndex();
+    } else if (event->type() == QEvent::Resize) {
+        LayOutStatusBar();
+    }
+    return QDialog::event(event);
+}
+
+void TListBoxDialog::done(int result) {
+    if (Locked || !CanClose()) return;
+    BeforeClose(result);
+    QDialog::done(result);
+}
+
+void TListBoxDialog::reject() { done(kModalCancel); }
+
+// --- layout and scale
+
+int TListBoxDialog::RowHeight() const { return std::max(ListBox->property("rowHeight").toInt(), 1); }
+
+void TListBoxDialog::FitListToHeading() {
+    const int change = Nadpis->width() + 2 - ListBox->width();
+    ListBox->resize(ListBox->width() + change, ListBox->height());
+    setFixedSize(width() + change, height());
+}
+
+void TListBoxDialog::FitClientWidth() {
+    const int margin = ListBox->x();
+    int right = ListBox->geometry().right() + 1;
+    for (QPushButton* button : {Oprava, Nova, Ruseni, Nabidka, Pokyny, Konec}) {
+        if (Layout == 1) button->move(right + margin, button->y());
+    }
+    if (Layout == 1) {
+        right = Konec->geometry().right() + 1;
+    } else {
+        for (QPushButton* button : {Oprava, Nova, Ruseni, Nabidka, Pokyny, Konec}) {
+            if (button->isVisibleTo(this)) right = std::max(right, button->geometry().right() + 1);
+        }
+    }
+    setFixedSize(right + margin, height());
+    LayOutStatusBar();
+}
+
+void TListBoxDialog::FitWidth() {
+    FitListToHeading();
+    FitClientWidth();
+}
+
+void TListBoxDialog::FitListHeight() {
+    const int bottom = Layout == 1 ? height() - kStatusHeight : Konec->y();
+    const int rows = std::max((bottom - ListBox->y() - ButtonMargin) / RowHeight(), 1);
+    ListBox->resize(ListBox->width(), rows * RowHeight() + 2 * ListBox->frameWidth());
+}
+
+void TListBoxDialog::ArrangeButtons() {
+    if (Layout != 1) return;
+    const int d = (ListBox->y() + ListBox->height()) - (Konec->y() + Konec->height());
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->isVisibleTo(this)) button->move(button->x(), button->y() + d);
+    }
+}
+
+void TListBoxDialog::AfterScale() { FitWidth(); }
+
+void TListBoxDialog::SetScale(int percent) {
+    Scale = static_cast<std::int16_t>(percent);
+    if (percent == 100) return;
+    unscaled_.Apply(this, percent / 100.0);
+    const QWidget* main = MainWindowWidget;
+    while (main && width() > main->width() && Scale != 100) {
+        unscaled_.Apply(this, 1.0);
+        int next = 100;
+        for (int step : kScaleSteps) {
+            if (step < Scale) next = step;
+        }
+        Scale = static_cast<std::int16_t>(next);
+        if (next != 100) unscaled_.Apply(this, next / 100.0);
+    }
+    ListBox->setProperty("rowHeight", std::abs(ListBox->font().pixelSize()) + 2);
+    if (collection_ && collection_->Count() > 0) SelectItem(collection_->FoundIndex);
+    FitListHeight();
+    ArrangeButtons();
+    AfterScale();
+    ListBox->doItemsLayout();
+}
+
+TListBoxDialog* CreateListBoxDialog(QWidget* owner, std::string_view storedCaption, TAccessCollection* collection,
+                                    std::string_view storedHeading) {
+    auto* window = new TListBoxDialog(owner);
+    if (collection && !collection->Name.empty()) window->setObjectName(QString::fromLatin1(collection->Name));
+    window->setWindowTitle(Stored(storedCaption));
+    window->SetCollection(collection);
+    window->SetHeading(FileToScreen(storedHeading));
+    return window;
+}
+
+}  // namespace kavlen

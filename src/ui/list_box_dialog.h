@@ -1,0 +1,193 @@
+#pragma once
+// TListBoxDialog: the list window of every agenda. It shows the lines of one
+// bound TAccessCollection, drawn row by row from the collection's line cache
+// through a model (the window holds no copy of the records or lines), and
+// runs the commands 200 (edit), 201 (new) and 202 (delete) against it with
+// RunListCommand. Every other command goes to OnCommand or to an override of
+// HandleCommand.
+//
+//     auto* list = CreateListBoxDialog(owner, "Objednávky"_kam, orders, heading);
+//     list->DialogFactory = [](TAccessCollection&) { return WrapDialog(new OrderDialog(...)); };
+//     ExecuteDialog(list);
+//
+// Keys: Enter, Insert, Delete and F10 run 200, 201, 202 and the popup menu
+// when their buttons are enabled; Esc closes; typed characters search
+// incrementally ("*" fixes the text typed so far as a prefix, Delete clears
+// the prefix, character 127 trims back to it) and, when the collection finds
+// nothing, press the button whose hot key they are.
+
+#include <QDialog>
+#include <QStyledItemDelegate>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "base/access_collection.h"
+#include "ui/widget_scale.h"
+
+class QLabel;
+class QListView;
+class QMenu;
+class QPushButton;
+
+namespace kavlen {
+
+class TDialogSet;
+class TListBoxDialog;
+class ListRowsModel;
+
+// An edit dialog of the window layer as the collections run it.
+AccessDialogPtr WrapDialog(TDialogSet* dialog);
+
+// Draws a row of the list from the window's GetItemText.
+class ListRowDelegate : public QStyledItemDelegate {
+public:
+    explicit ListRowDelegate(TListBoxDialog* window);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    TListBoxDialog* window_;
+};
+
+class TListBoxDialog : public QDialog {
+    Q_OBJECT
+public:
+    using CommandCallback = std::function<bool(int command, TListBoxDialog& window)>;
+    using CanCloseCallback = std::function<bool(TListBoxDialog& window)>;
+
+    explicit TListBoxDialog(QWidget* owner);
+    ~TListBoxDialog() override;
+
+    // --- controls, in tab order
+    QListView* ListBox = nullptr;
+    QPushButton* Oprava = nullptr;
+    QPushButton* Nova = nullptr;
+    QPushButton* Ruseni = nullptr;
+    QPushButton* Nabidka = nullptr;
+    QPushButton* Pokyny = nullptr;
+    QPushButton* Konec = nullptr;
+    QLabel* Nadpis = nullptr;
+    QLabel* StatusPanel0 = nullptr;  // position "n:count"
+    QLabel* StatusPanel1 = nullptr;  // search key, status information
+    QMenu* PopupMenu = nullptr;      // none in the base window
+
+    // --- binding
+    // Binds the collection; the one bound before is destroyed when the window
+    // owns it. Null unbinds.
+    void SetCollection(TAccessCollection* collection);
+    void KeepCollection() { OwnsCollection = false; }
+    TAccessCollection* GetCollection() const { return collection_; }
+
+    // --- selection and drawing
+    void SetItemCount(std::int32_t n);
+    std::int32_t ItemCount() const { return itemCount_; }
+    std::int32_t CurrentIndex() const;
+    void SelectItem(std::int32_t n);
+    void UnmarkAll();
+    void Redraw();
+    void FocusList();
+
+    // --- commands
+    virtual bool HandleCommand(int command);
+    void ExecuteCommand(int command);
+    void PostCommand(int command);
+    void PostPendingCommand();
+    void SetDisabledCommands(const CommandSet& commands);
+    void EnableCommands(const CommandSet& commands) { SetCmdState(commands, true); }
+    void DisableCommands(const CommandSet& commands) { SetCmdState(commands, false); }
+    void UpdateItemCommands();
+    void UpdateCommands();
+    void ShowPosition();
+    // A stored text in the last status panel.
+    void SetStatusInfo(std::string_view storedText);
+    void SetHelpContext(int context) { helpContext_ = context; }
+
+    // --- search
+    bool Search(std::string_view text);
+    void SearchAndRemember(std::string_view text);
+    void SetSearchText(std::string_view text) { SearchBuffer = std::string(text.substr(0, 255)); }
+    void TrimSearchText();
+    // One typed character (screen code page; 8 backspace, 127 trim, 0 none).
+    void SearchKeyPress(char character);
+
+    // --- layout (layout 1: the buttons in a column right of the list)
+    void SetScale(int percent);
+    void FitListToHeading();
+    void FitClientWidth();
+    void FitWidth();
+
+    // --- virtual operations
+    virtual void ShowSearchKey();
+    // Heading := text and two blanks (screen code page); then FitWidth.
+    virtual void SetHeading(std::string_view screenText);
+    virtual void SetCmdState(const CommandSet& commands, bool enable);
+    virtual bool CanClose();
+    virtual void BeforeClose(int& /*modalResult*/) {}
+    virtual void MenuItemClick(QObject* /*sender*/) {}
+    virtual void SetupControls() {}
+    virtual void ChooseLayout() { Layout = 1; }
+    // The collection's cached line of the index, in the screen code page.
+    virtual void GetItemText(std::int32_t index, std::string& text);
+    virtual QColor GetItemTextColor(std::int32_t index);
+    virtual QColor GetItemBackColor(std::int32_t index);
+    virtual void AfterScale();
+    virtual void UserHook(std::int32_t /*index*/) {}
+    virtual void ArrangeButtons();
+    virtual void SelectionChanged() {}
+    virtual void ButtonHotKey(char character);
+    virtual void FitListHeight();
+
+    // --- fields
+    CommandSet DisabledSet;
+    bool CenterX = false;
+    std::string SearchBuffer;  // file code page
+    std::int32_t SearchPrefixLen = 0;
+    QColor TextColor;
+    std::int32_t ButtonMargin = 0;
+    std::int32_t TextIndent = 0;
+    bool BusyExecuting = false;
+    std::int16_t Scale = 100;
+    bool OwnsCollection = true;
+    CommandSet Commands;  // the window's commands, 200 to 202
+    CommandCallback OnCommand;
+    CanCloseCallback OnCanClose;
+    DialogFactoryProc DialogFactory;
+    std::int32_t PopupOffset = 0;
+    bool KeyCommands = true;
+    std::int16_t Layout = 1;
+    std::int32_t SavedIndex = 0;
+    bool Locked = false;
+    std::int32_t IconCount = 0;
+    QColor ListColor;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void done(int result) override;
+    void reject() override;
+
+private:
+    void ButtonClick(QPushButton* button);
+    void LayOutStatusBar();
+    void OpenPopupMenu();
+    bool ListKey(QKeyEvent* event);
+    void AfterCommand();
+    int RowHeight() const;
+
+    TAccessCollection* collection_ = nullptr;
+    ListRowsModel* model_ = nullptr;
+    std::int32_t itemCount_ = 0;
+    int helpContext_ = 0;
+    UnscaledLook unscaled_;
+};
+
+// A list window over the collection with the caption and heading (stored
+// texts); it takes the collection's Name as its object name.
+TListBoxDialog* CreateListBoxDialog(QWidget* owner, std::string_view storedCaption, TAccessCollection* collection,
+                                    std::string_view storedHeading);
+
+}  // namespace kavlen
