@@ -19,5 +19,8 @@ extern std::int32_t SalesPriceLevelCount;
 // The program's data folders, set at start-up; a keyed record file of an
 // agenda takes one of them as its folder.
 extern std::vector<std::string> DataFolders;
+// Set to 1 by start-up when the firm's text parameter file switches the
+// program to read-only mode; the text-block file is then opened read-only.
+extern std::uint8_t ReadOnlyMode;
 
 }  // namespace kavlen
