@@ -24,8 +24,8 @@ std::string StripTrailingSlashes(std::string s) {
 
 DriveMap LoadDriveMap() {
     DriveMap map;
-    if (const char* spec = std::getenv("KAVLEN_DRIVES")) {
-        std::string_view rest(spec);
+    if (const char* driveMap = std::getenv("KAVLEN_DRIVES")) {
+        std::string_view rest(driveMap);
         while (!rest.empty()) {
             auto semi = rest.find(';');
             std::string_view item = rest.substr(0, semi);

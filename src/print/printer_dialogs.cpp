@@ -90,13 +90,13 @@ TPortyPRNEdit::TPortyPRNEdit(QWidget* owner) : QDialog(owner ? owner : MainWindo
     for (const char* port : {"LPT1:", "LPT2:", "LPT3:"}) PortyPRN->addTab(QString::fromLatin1(port));
     PortyPRN->setGeometry(10, 8, 300, 26);
 
-    struct EditSpec {
+    struct EditFieldDef {
         QLineEdit** edit;
         const char* name;
         std::string_view label;
         int maxLength;
     };
-    const EditSpec specs[] = {
+    const EditFieldDef fieldDefs[] = {
         {&Init, "Init", "Počáteční inicializace tiskárny:"_win, 120},
         {&Draft, "Draft", "Draft:", 80},
         {&Pica, "Pica", "Pica (10 cpi):", 80},
@@ -112,13 +112,13 @@ TPortyPRNEdit::TPortyPRNEdit(QWidget* owner) : QDialog(owner ? owner : MainWindo
         {&User3, "User3", "User Init 3:", 80},
     };
     int y = 44;
-    for (const EditSpec& spec : specs) {
-        MakeLabel(this, spec.label, 10, y, 200);
+    for (const EditFieldDef& def : fieldDefs) {
+        MakeLabel(this, def.label, 10, y, 200);
         auto* edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(spec.name));
-        edit->setMaxLength(spec.maxLength);
+        edit->setObjectName(QString::fromLatin1(def.name));
+        edit->setMaxLength(def.maxLength);
         edit->setGeometry(215, y, 330, 22);
-        *spec.edit = edit;
+        *def.edit = edit;
         y += 26;
     }
     edits_ = {Init, Draft, Pica, Elite, Cond, NoCond, Double, NoDouble, Bold, NoBold, User1, User2, User3};
