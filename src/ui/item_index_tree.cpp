@@ -298,10 +298,11 @@ TIndexPol* OpenIndexWindow(QWidget* opener) {
     if (!IndexWindowFactory || !opener) return nullptr;
     TIndexPol* window = IndexWindowFactory(opener);
     if (!window) return nullptr;
+    // Shown first, so that its frame is known when it is placed.
+    window->show();
     const QRect frame = opener->frameGeometry();
     window->resize(window->width(), opener->height());
     window->move(frame.right() + 1 - window->frameGeometry().width(), frame.top());
-    window->show();
     return window;
 }
 
