@@ -273,6 +273,30 @@ void TListBoxDialog::SelectItem(std::int32_t n) {
     ListBox->scrollTo(model_->index(n));
 }
 
+TCollection::Item TListBoxDialog::CurrentItem() const {
+    const QModelIndex current = ListBox->currentIndex();
+    if (!collection_ || !current.isValid() || current.row() >= collection_->Count()) return nullptr;
+    return collection_->At(current.row());
+}
+
+bool TListBoxDialog::IsSelected(std::int32_t n) const {
+    return n >= 0 && n < itemCount_ && ListBox->selectionModel()->isSelected(model_->index(n));
+}
+
+QPushButton* TListBoxDialog::AddButton(std::string_view storedCaption, int left, int top) {
+    auto* button = new QPushButton(Stored(storedCaption), this);
+    button->setGeometry(left, top, 75, 25);
+    button->setAutoDefault(false);
+    button->installEventFilter(this);
+    connect(button, &QPushButton::clicked, this, [this, button] { ButtonClick(button); });
+    button->show();
+    return button;
+}
+
+void TListBoxDialog::NewButtonClick(QPushButton* button) {
+    if (!Locked && button) HandleCommand(button->property("tag").toInt());
+}
+
 void TListBoxDialog::UnmarkAll() {
     if (collection_) collection_->MarkNone();
 }

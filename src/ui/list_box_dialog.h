@@ -89,9 +89,14 @@ public:
     void SetItemCount(std::int32_t n);
     std::int32_t ItemCount() const { return itemCount_; }
     std::int32_t CurrentIndex() const;
+    // The collection's item at the selected line; null when none is selected.
+    TCollection::Item CurrentItem() const;
     void SelectItem(std::int32_t n);
+    bool IsSelected(std::int32_t n) const;
     void UnmarkAll();
     void Redraw();
+    void RedrawItem(std::int32_t /*n*/) { Redraw(); }
+    void RedrawCurrent() { Redraw(); }
     void FocusList();
 
     // --- commands
@@ -108,6 +113,12 @@ public:
     // A stored text in the last status panel.
     void SetStatusInfo(std::string_view storedText);
     void SetHelpContext(int context) { helpContext_ = context; }
+    void SetModalResult(int result) { done(result); }
+    // A further button at the place given; its click goes to MenuItemClick.
+    QPushButton* AddButton(std::string_view storedCaption, int left, int top);
+    // For buttons of derived windows: HandleCommand with the button's
+    // "tag" property.
+    void NewButtonClick(QPushButton* button);
 
     // --- search
     bool Search(std::string_view text);

@@ -584,6 +584,30 @@ TEST(ListBoxDialog, ARightClickSelectsTheRowAndThePopupMenuItemsReachMenuItemCli
     EXPECT_EQ(window.clicked, (std::vector<std::string>{"mnTisk", "mnExport"}));
 }
 
+TEST(ListBoxDialog, AnAddedButtonReachesMenuItemClickAlsoByItsHotKey) {
+    MenuWindow window;
+    window.SetCollection(new LineList({"a", "b"}));
+    QPushButton* print = window.AddButton("&Tisk"_kam, 289, 100);
+    print->setObjectName(QStringLiteral("Tisk"));
+    ASSERT_TRUE(testing::ShowActive(&window));
+    window.FocusList();
+    QTest::keyClick(window.ListBox, Qt::Key_T);
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_EQ(window.clicked, (std::vector<std::string>{"Tisk", "Tisk"}));
+
+    std::vector<int> commands;
+    window.OnCommand = [&commands](int command, TListBoxDialog&) {
+        commands.push_back(command);
+        return true;
+    };
+    print->setProperty("tag", 330);
+    window.NewButtonClick(print);
+    EXPECT_EQ(commands, (std::vector<int>{330}));
+    EXPECT_EQ(window.CurrentItem(), window.GetCollection()->At(0));
+    EXPECT_TRUE(window.IsSelected(0));
+    EXPECT_FALSE(window.IsSelected(1));
+}
+
 TEST(ListBoxDialog, CtrlAltSpaceShowsTheGeometry) {
     TListBoxDialog window(nullptr);
     window.SetCollection(new LineList({"a"}));
