@@ -184,6 +184,45 @@ TEST(LookupWindow, TheFilterButtonFiltersByTheTypedText) {
     EXPECT_EQ(window.TypedText, "");
 }
 
+// Lines whose hot key turns their order round.
+class Reversible : public Units {
+public:
+    using Units::Units;
+    int Compare(Key key1, Key key2) override { return reversed ? -Units::Compare(key1, key2) : Units::Compare(key1, key2); }
+    bool HotKeyPressed() override {
+        reversed = !reversed;
+        std::vector<std::string> lines;
+        for (std::int32_t i = 0; i < Count(); ++i) lines.push_back(LineAt(i));
+        FreeAll();
+        for (const std::string& line : lines) Insert(new std::string(line));
+        return true;
+    }
+    bool reversed = false;
+};
+
+TEST(LookupWindow, TheHotKeyRelocatesToTheSelectedKeyAndScalingWidensTheRows) {
+    Reversible units({"  1 kus", " 10 balení", "100 paleta"});
+    units.HotKey = 0x71;  // F2 with Ctrl
+    units.HotShift = kCtrlKey;
+    units.IncrementalSearch = true;
+    units.KeySearch = true;
+    TLookupWin window(nullptr, units);
+    window.SetScale(150);
+    EXPECT_EQ(window.RowHeight(), 17 + 5);  // the 11-pixel font scaled, and 5
+    EXPECT_EQ(window.TextTopOffset, 2);
+    ASSERT_TRUE(ShowActive(&window));
+    QTest::keyClick(window.ListBox, Qt::Key_Down);
+    QTest::keyClicks(window.ListBox, QStringLiteral("1"));
+    QTest::keyClick(window.ListBox, Qt::Key_F2);  // without Ctrl: not the hot key
+    EXPECT_FALSE(units.reversed);
+    QTest::keyClick(window.ListBox, Qt::Key_Down);
+    QTest::keyClick(window.ListBox, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_TRUE(units.reversed);
+    EXPECT_EQ(units.LineAt(0), "100 paleta");
+    EXPECT_EQ(window.SelectedIndex(), 1);  // " 10" is the second line now
+    EXPECT_EQ(window.TypedText, "");
+}
+
 TEST(LookupWindow, F4InAnInputFieldPicksTheChosenLine) {
     TDialogSet dialog(nullptr, 16);
     auto* field = new TInpStr(&dialog);
