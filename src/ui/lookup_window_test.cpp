@@ -51,19 +51,9 @@ public:
     std::string filtered;
 };
 
-// A main window for the look-up window to stand over.
-struct MainWindow {
-    MainWindow() {
-        widget.setGeometry(40, 30, 900, 700);
-        widget.show();
-        MainWindowWidget = &widget;
-    }
-    ~MainWindow() { MainWindowWidget = nullptr; }
-    QWidget widget;
-};
 
 TEST(LookupWindow, AShortListShrinksToItsRowsAndListsOnlyTheFKeysUpToF8) {
-    MainWindow main;
+    testing::MainWindowStandIn main(900, 700);
     Units units({"  1 kus", " 10 balení", "100 paleta"});
     units.FKeyCommand[0] = 51;  // F2
     units.FKeyCaption[0] = "Nová"_kam;
@@ -100,7 +90,7 @@ TEST(LookupWindow, AShortListShrinksToItsRowsAndListsOnlyTheFKeysUpToF8) {
 }
 
 TEST(LookupWindow, AWindowPastTheRightEdgeOfTheScreenMovesLeftUntilItFits) {
-    MainWindow main;
+    testing::MainWindowStandIn main(900, 700);
     Units units({"  1 kus"});
     units.WinColumn = 250;
     TLookupWin window(&main.widget, units);
