@@ -37,6 +37,22 @@ void AddGeometryLine(std::string& text, std::string_view label, int value) {
     text += line + std::to_string(value);
 }
 
+void AddFormGeometry(std::string& text, const QWidget* window) {
+    const QRect form = window->frameGeometry();
+    AddGeometryLine(text, "Form.Top", form.top());
+    AddGeometryLine(text, "Form.Left", form.left());
+    AddGeometryLine(text, "Form.Width", form.width());
+    AddGeometryLine(text, "Form.Height", form.height());
+}
+
+void AddControlGeometry(std::string& text, std::string_view name, const QRect& geometry) {
+    const std::string prefix(name);
+    AddGeometryLine(text, prefix + ".Top", geometry.y());
+    AddGeometryLine(text, prefix + ".Left", geometry.x());
+    AddGeometryLine(text, prefix + ".Width", geometry.width());
+    AddGeometryLine(text, prefix + ".Height", geometry.height());
+}
+
 int FontPoints(const QFont& font) {
     const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
     return (pixels * 72 + 48) / 96;
@@ -768,18 +784,9 @@ void TListBoxDialog::SetResizeForm(bool resize) {
 
 std::string TListBoxDialog::GeometryText() const {
     std::string text;
-    const QRect form = frameGeometry();
-    AddGeometryLine(text, "Form.Top", form.top());
-    AddGeometryLine(text, "Form.Left", form.left());
-    AddGeometryLine(text, "Form.Width", form.width());
-    AddGeometryLine(text, "Form.Height", form.height());
-    for (const auto& [name, widget] : {std::pair<const char*, const QWidget*>{"ListBox", ListBox}, {"Nadpis", Nadpis}}) {
-        const std::string prefix(name);
-        AddGeometryLine(text, prefix + ".Top", widget->y());
-        AddGeometryLine(text, prefix + ".Left", widget->x());
-        AddGeometryLine(text, prefix + ".Width", widget->width());
-        AddGeometryLine(text, prefix + ".Height", widget->height());
-    }
+    AddFormGeometry(text, this);
+    AddControlGeometry(text, "ListBox", ListBox->geometry());
+    AddControlGeometry(text, "Nadpis", Nadpis->geometry());
     AddGeometryLine(text, "Nadpis.Font.Size", FontPoints(Nadpis->font()));
     AddGeometryLine(text, "ListBox.Font.Size", FontPoints(ListBox->font()));
     AddGeometryLine(text, "ListBox.Font.Height", -std::abs(ListBox->font().pixelSize()));

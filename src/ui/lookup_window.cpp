@@ -490,22 +490,14 @@ void TLookupWin::SetScale(int percent) {
 
 std::string TLookupWin::GeometryText() const {
     std::string text;
-    const QRect form = frameGeometry();
-    AddGeometryLine(text, "Form.Top", form.top());
-    AddGeometryLine(text, "Form.Left", form.left());
-    AddGeometryLine(text, "Form.Width", form.width());
-    AddGeometryLine(text, "Form.Height", form.height());
+    AddFormGeometry(text, this);
     AddGeometryLine(text, "Form.CWidth", width());
     AddGeometryLine(text, "Form.CHeight", height());
-    const std::pair<const char*, const QWidget*> parts[] = {
-        {"Title", Title}, {"ListBox", ListBox}, {"Klice", Klice}, {"StatBar", PositionPanel}};
-    for (const auto& [name, widget] : parts) {
-        const std::string prefix(name);
-        AddGeometryLine(text, prefix + ".Top", widget->y());
-        AddGeometryLine(text, prefix + ".Left", widget->x());
-        AddGeometryLine(text, prefix + ".Width", widget == PositionPanel ? width() : widget->width());
-        AddGeometryLine(text, prefix + ".Height", widget->height());
-    }
+    AddControlGeometry(text, "Title", Title->geometry());
+    AddControlGeometry(text, "ListBox", ListBox->geometry());
+    AddControlGeometry(text, "Klice", Klice->geometry());
+    // The status bar spans the window under its panels.
+    AddControlGeometry(text, "StatBar", QRect(0, PositionPanel->y(), width(), PositionPanel->height()));
     AddGeometryLine(text, "Title.Font.Size", FontPoints(Title->font()));
     AddGeometryLine(text, "ListBox.Font.Size", FontPoints(ListBox->font()));
     AddGeometryLine(text, "ListBox.ItemHeight", rowHeight_);

@@ -72,6 +72,9 @@ TEST(LookupWindow, AShortListShrinksToItsRowsAndListsOnlyTheFKeysUpToF8) {
     ASSERT_TRUE(ShowActive(&window));
     EXPECT_EQ(window.SelectedIndex(), 1);
     EXPECT_EQ(window.PositionText(), "2:3");
+    const std::string geometry = window.GeometryText();
+    EXPECT_NE(geometry.find("Form.CHeight        " + std::to_string(window.height())), std::string::npos);
+    EXPECT_NE(geometry.find("StatBar.Width       " + std::to_string(window.width())), std::string::npos);
 
     // F9 runs its command although it is not listed; F3 has none.
     QTest::keyClick(window.ListBox, Qt::Key_F9);
