@@ -15,7 +15,7 @@
 #include "app/core/program_ini.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
-#include "stock/working_period_choice.h"
+#include "stock/working_period_choice_test_support.h"
 #include "ui/choice_controls.h"
 #include "ui/input_field.h"
 #include "ui/ui_test_support.h"
@@ -132,23 +132,7 @@ TEST_F(PeriodDialogTest, OpenPeriodNeedsNoDialog) {
 
 TEST_F(PeriodDialogTest, WithoutPeriodTheDialogOpensAndItsChoiceIsStored) {
     for (bool choose : {false, true}) {
-        testing::OnNextModal([choose](QWidget* modal) {
-            auto* dialog = dynamic_cast<TEditObdobi*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            if (!choose) {
-                QTest::keyClick(modal, Qt::Key_Escape);
-                return;
-            }
-            modal->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
-            dialog->InpStr1->selectAll();
-            testing::TypeScreenText(dialog->InpStr1, "6");
-            QTest::keyClick(dialog->InpStr1, Qt::Key_Return);
-            dialog->InpStr2->selectAll();
-            testing::TypeScreenText(dialog->InpStr2, "2009");
-            QTest::keyClick(dialog->InpStr2, Qt::Key_Return);
-            QTest::keyClick(dialog->OKButton, Qt::Key_Return);
-        });
+        testing::AnswerPeriodDialog("6", "2009", choose);
         int captions = 0;
         MainCaptionHook = [&captions] { ++captions; };
         EXPECT_EQ(CheckOpenPeriod(), choose);
