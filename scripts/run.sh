@@ -31,10 +31,15 @@ fi
 mkdir -p "$data"
 data="$(cd "$data" && pwd)"
 
-# The firm's text parameter file stands in the program directory; a new
-# installation gets one with an empty firm heading to fill in later.
+# The program directory holds the firm's text parameter file and the text
+# blocks of the printed documents; a new installation gets a parameter file
+# with a firm heading to fill in later and a text-block file without blocks
+# (the documents then print their built-in texts).
 if [ ! -e "$build/KAVLEN.PAR" ]; then
   printf 'Nova firma\r\n\r\n\r\n\r\n\r\n\r\n\r\nNova firma\r\n0\r\n\r\n0\r\n0\r\n0\r\n' >"$build/KAVLEN.PAR"
+fi
+if [ ! -e "$build/KAVLEN.RES" ]; then
+  printf '\004\000\000\000' >"$build/KAVLEN.RES"
 fi
 
 # Drive letters of the program's paths: C for the station's own files, P for
