@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # real peers and readers the tests check our output with
   python3 python3-dbfread poppler-utils unzip
+  # barcode reader and reference encoder for the EAN-13 symbols
+  zbar-tools zint
   # a real X server for screenshots of the windows
   xvfb
 )

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListView>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +19,7 @@
 #include "codelists/warehouse_edit_dialog.h"
 #include "ui/choice_controls.h"
 #include "ui/input_field.h"
+#include "ui/list_box_dialog.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -296,6 +300,81 @@ TEST_F(WarehouseDialogTest, RemoteFieldsAreHiddenWithoutRemoteTransfer) {
     EXPECT_FALSE(dialog.Zrusena->isVisible());
     EXPECT_FALSE(dialog.UlozeniMS->isVisible());
     EXPECT_TRUE(dialog.Zavod->isVisible());
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// Runs `act` once an edit dialog is the active modal window.
+void AnswerEditDialog(std::function<void(TSkladEditDlg*)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act = std::move(act), poll]() mutable {
+        if (auto* dialog = dynamic_cast<TSkladEditDlg*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+            auto run = std::move(act);
+            *poll = nullptr;
+            run(dialog);
+        } else {
+            QTimer::singleShot(5, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+TEST_F(WarehouseDialogTest, InstallationAgendaSavesTheListAndCreatesMissingCardFiles) {
+    MakeList(1);
+    FreeWarehouseList();
+    std::vector<std::string> created;
+    CardFileExists = [](std::string_view code, std::string_view, std::string_view) { return code == "01/001"; };
+    CreateCardFile = [&created](std::string_view code, std::string_view month, std::string_view year) {
+        created.push_back(std::string(code) + " " + std::string(month) + "." + std::string(year));
+    };
+    // A new warehouse typed in through the list window's Insert, then Esc.
+    testing::OnNextModal([this](QWidget* list) {
+        AnswerEditDialog([this](TSkladEditDlg* dialog) {
+            QWidget* modal = dialog;
+            modal->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+            Type(dialog->Sklad, "7");
+            Type(dialog->Nazev, "Prodejna");
+            QPointer<QWidget> alive = modal;
+            for (int i = 0; i < 12 && alive && alive->isVisible(); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(!alive || !alive->isVisible()) << "Enter through the fields and OK closes the dialog";
+        });
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        auto* window = dynamic_cast<TListBoxDialog*>(list);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Seznam skladů"));
+        QTest::keyClick(window->ListBox, Qt::Key_Insert);
+        QTest::keyClick(window->ListBox, Qt::Key_Escape);
+    });
+    CurrentWarehouse.clear();
+    MessageBoxScript script;
+    InstallWarehouses(nullptr);
+    EXPECT_TRUE(script.Boxes().empty());
+    ASSERT_EQ(WarehouseCount(), 2);
+    EXPECT_EQ(CurrentWarehouse, "00/007") << "the first warehouse";
+    WarehouseFileRecord added = Warehouse("00/007", "Prodejna");
+    added.name.Assign(PadRight(30, "Prodejna"), true);
+    EXPECT_EQ(ReadFile(), Bytes(added) +
+                              Bytes(Warehouse("01/001", "Sklad")))
+        << "a new warehouse lands before the selected line";
+    EXPECT_EQ(created, std::vector<std::string>{"00/007 03.07"});
+    CardFileExists = nullptr;
+    CreateCardFile = nullptr;
+}
+
+TEST_F(WarehouseDialogTest, InstallationWithoutWarehousesIsReported) {
+    testing::OnNextModal([](QWidget* list) { QTest::keyClick(list, Qt::Key_Escape); });
+    MessageBoxScript script;
+    InstallWarehouses(nullptr);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, "Nutno zadat alespoň jeden sklad!"_win);
+    EXPECT_TRUE(std::filesystem::exists(HostPath(WarehouseFileName()))) << "the empty list is kept";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "print/czech_printer.h"
 #include "print/hardware_file.h"
+#include "print/print_cancel_window.h"
 #include "print/print_channel.h"
 #include "print/printer_formats.h"
 #include "print/windows_printer.h"
@@ -28,6 +29,7 @@ ReportPreviewHook previewHook;
 struct RunScope {
     std::int16_t savedCodePage = ScreenCodePage;
     bool progressOpen = false;
+    bool cancelWindowOpen = false;
     ~RunScope() {
         if (PrintOutputOpen()) {
             try {
@@ -36,6 +38,7 @@ struct RunScope {
             }
         }
         ScreenCodePage = savedCodePage;
+        if (cancelWindowOpen) ClosePrintCancelWindow();
         if (progressOpen) CloseProgressWindow();
     }
 };
@@ -88,6 +91,7 @@ std::int32_t OpenOutput(TDataReport& report, const ReportRunOptions& options, co
                 result = OpenPrintOutput(name);
             }
             if (result == 0) {
+                if (options.modeLabel) options.modeLabel(IsGraphicPrinter() ? " grafický"_win.view() : " řádkový"_win.view());
                 if (IsGraphicPrinter()) {
                     std::uint16_t width = PageWidth, indent = LeftIndent;
                     GetPrinterFormat(PrinterNameOnly(CurrentWindowsPrinterName()), width, indent);
@@ -143,12 +147,23 @@ ReportRunResult RunDataReport(TDataReport& report, const ReportRunOptions& optio
             SetProgressWindowCaption("Průběh tisku"_kam);
             SetProgressWindowMax(report.RecordCount());
             SetProgressWindowPos(0);
+            const bool windowsJob = IsGraphicPrinter();
+            if (windowsJob) {
+                OpenPrintCancelWindow(FileToScreen(options.dialogName));
+                scope.cancelWindowOpen = true;
+            }
             std::int32_t count = 0;
             bool asked = false;  // a cancel answered "Ne" is not asked again
             while (!report.AtEnd()) {
                 report.ReadRecord();
                 ++count;
-                if (!asked && ProgressWindowCancelled()) {
+                if (windowsJob) {
+                    if (PrintCancelPressed()) {
+                        AbortWindowsPrintJob();
+                        aborted = true;
+                        break;
+                    }
+                } else if (!asked && ProgressWindowCancelled()) {
                     asked = true;
                     if (AskYesNo("Přerušit přípravu tisku?"_kam)) {
                         aborted = true;
@@ -173,7 +188,8 @@ ReportRunResult RunDataReport(TDataReport& report, const ReportRunOptions& optio
         return ReportRunResult::kAborted;
     }
     if (options.output == kOutputScreen) {
-        if (previewHook) previewHook(preview, report.Width + report.Indent, options.dialogName);
+        const ReportPreviewHook& show = options.preview ? options.preview : previewHook;
+        if (show) show(preview, report.Width + report.Indent, options.dialogName);
         DeleteFile(preview);
     }
     return ReportRunResult::kDone;

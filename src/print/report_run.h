@@ -42,26 +42,34 @@ enum ReportOutput : std::int16_t {
     kOutputFile = 5,     // "&soubor"
 };
 
+// Shows the preview file (screen output) modally: file name (program
+// spelling), line length, caption (stored text).
+using ReportPreviewHook = std::function<void(const std::string& fileName, std::int32_t lineLength,
+                                             const std::string& caption)>;
+
 struct ReportRunOptions {
     std::int16_t output = kOutputScreen;
     std::string fileName;          // output 5 (program spelling)
     std::int16_t fileCodePage = 2; // the code page the text file is written in
     std::string dialogName;        // stored text: job title and preview caption
+    // The preview of the screen output; empty: the installed hook's.
+    ReportPreviewHook preview;
+    // Told " grafický" or " řádkový" (screen code page) once a printer is open.
+    std::function<void(std::string_view screenText)> modeLabel;
 };
 
 enum class ReportRunResult { kDone, kAborted, kCancelled, kOutputError };
 
-// Shows the preview file (screen output) modally: file name (program
-// spelling), line length, caption (stored text). The window layer installs it.
-using ReportPreviewHook = std::function<void(const std::string& fileName, std::int32_t lineLength,
-                                             const std::string& caption)>;
+// The preview used when the options name none.
 ReportPreviewHook SetReportPreviewHook(ReportPreviewHook hook);
 
 // "<work folder>\SESTAVA.LST".
 std::string ReportPreviewFileName();
 
 // The print loop (TTiskSestavy.Run). The page range is the report's. On the
-// screen output the preview is shown afterwards and its file deleted.
+// screen output the preview is shown afterwards and its file deleted. Esc in
+// the progress window asks whether to stop, except while a Windows printer
+// prints: then the cancel window's "Zrušit tisk" aborts the job.
 ReportRunResult RunDataReport(TDataReport& report, const ReportRunOptions& options);
 
 // The report being printed, for ReportProgress.

@@ -30,6 +30,34 @@ namespace kavlen {
 
 int GeometryKey = Qt::Key_Space;
 
+void AddGeometryLine(std::string& text, std::string_view label, int value) {
+    if (!text.empty()) text += ';';
+    std::string line(label);
+    line.resize(std::max<std::size_t>(line.size(), 20), ' ');
+    text += line + std::to_string(value);
+}
+
+void AddFormGeometry(std::string& text, const QWidget* window) {
+    const QRect form = window->frameGeometry();
+    AddGeometryLine(text, "Form.Top", form.top());
+    AddGeometryLine(text, "Form.Left", form.left());
+    AddGeometryLine(text, "Form.Width", form.width());
+    AddGeometryLine(text, "Form.Height", form.height());
+}
+
+void AddControlGeometry(std::string& text, std::string_view name, const QRect& geometry) {
+    const std::string prefix(name);
+    AddGeometryLine(text, prefix + ".Top", geometry.y());
+    AddGeometryLine(text, prefix + ".Left", geometry.x());
+    AddGeometryLine(text, prefix + ".Width", geometry.width());
+    AddGeometryLine(text, prefix + ".Height", geometry.height());
+}
+
+int FontPoints(const QFont& font) {
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return (pixels * 72 + 48) / 96;
+}
+
 namespace {
 
 constexpr int kScaleSteps[] = {100, 124, 160, 172, 198};
@@ -213,14 +241,7 @@ TListBoxDialog::TListBoxDialog(QWidget* owner) : QDialog(owner) {
 }
 
 void TListBoxDialog::ApplyLayout() {
-    ButtonMargin = Konec->height() / 4;
-    if (Layout == 1) {
-        FitListHeight();
-        ArrangeButtons();
-    } else {
-        ArrangeButtons();
-        FitListHeight();
-    }
+    FitHeight();
     FitClientWidth();
     PlaceWindow();
 }
@@ -763,31 +784,13 @@ void TListBoxDialog::SetResizeForm(bool resize) {
 
 std::string TListBoxDialog::GeometryText() const {
     std::string text;
-    auto add = [&text](const char* label, int value) {
-        if (!text.empty()) text += ';';
-        std::string line(label);
-        line.resize(std::max<std::size_t>(line.size(), 20), ' ');
-        text += line + std::to_string(value);
-    };
-    // Font sizes in points, as the window's fonts are set in pixels at 96 dpi.
-    auto points = [](const QFont& font) {
-        return font.pixelSize() > 0 ? (font.pixelSize() * 72 + 48) / 96 : static_cast<int>(font.pointSizeF());
-    };
-    const QRect form = frameGeometry();
-    add("Form.Top", form.top());
-    add("Form.Left", form.left());
-    add("Form.Width", form.width());
-    add("Form.Height", form.height());
-    for (const auto& [name, widget] : {std::pair<const char*, const QWidget*>{"ListBox", ListBox}, {"Nadpis", Nadpis}}) {
-        add((std::string(name) + ".Top").c_str(), widget->y());
-        add((std::string(name) + ".Left").c_str(), widget->x());
-        add((std::string(name) + ".Width").c_str(), widget->width());
-        add((std::string(name) + ".Height").c_str(), widget->height());
-    }
-    add("Nadpis.Font.Size", points(Nadpis->font()));
-    add("ListBox.Font.Size", points(ListBox->font()));
-    add("ListBox.Font.Height", -std::abs(ListBox->font().pixelSize()));
-    add("ListBox.ItemHeight", RowHeight());
+    AddFormGeometry(text, this);
+    AddControlGeometry(text, "ListBox", ListBox->geometry());
+    AddControlGeometry(text, "Nadpis", Nadpis->geometry());
+    AddGeometryLine(text, "Nadpis.Font.Size", FontPoints(Nadpis->font()));
+    AddGeometryLine(text, "ListBox.Font.Size", FontPoints(ListBox->font()));
+    AddGeometryLine(text, "ListBox.Font.Height", -std::abs(ListBox->font().pixelSize()));
+    AddGeometryLine(text, "ListBox.ItemHeight", RowHeight());
     return text;
 }
 

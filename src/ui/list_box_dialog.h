@@ -44,6 +44,15 @@ AccessDialogPtr WrapDialog(TDialogSet* dialog);
 // The key that, with Ctrl and Alt, shows a list window's geometry (Qt key
 // code; the space bar unless changed).
 extern int GeometryKey;
+// One line of a window's geometry text: the label padded to 20 characters
+// and the value, ';' before it unless it is the first.
+void AddGeometryLine(std::string& text, std::string_view label, int value);
+// The lines "Form.Top", "Form.Left", "Form.Width" and "Form.Height" of a window.
+void AddFormGeometry(std::string& text, const QWidget* window);
+// The lines "<name>.Top", ".Left", ".Width" and ".Height" of a control.
+void AddControlGeometry(std::string& text, std::string_view name, const QRect& geometry);
+// A font's size in points (the window fonts are set in pixels at 96 dpi).
+int FontPoints(const QFont& font);
 
 // Draws a row of the list from the window's GetItemText.
 class ListRowDelegate : public QStyledItemDelegate {

@@ -285,34 +285,8 @@ using testing::kRecLen;
 using testing::MakeRec;
 using testing::MarkedFile;
 using testing::Rec;
-
-// An edit dialog whose run is a test routine on the record.
-DialogFactoryProc RecordDialog(std::function<bool(Rec&)> run, int* runs = nullptr) {
-    class Run : public TAccessDialog {
-    public:
-        Run(std::function<bool(Rec&)> run, int* runs) : run_(std::move(run)), runs_(runs) {}
-        void SetNewRecord(bool) override {}
-        void SetData(const void* record, std::size_t) override { std::memcpy(&rec_, record, sizeof rec_); }
-        void GetData(void* record, std::size_t) override { std::memcpy(record, &rec_, sizeof rec_); }
-        void Scale(int) override {}
-        bool RunModal() override {
-            if (runs_) ++*runs_;
-            return run_(rec_);
-        }
-
-    private:
-        std::function<bool(Rec&)> run_;
-        int* runs_;
-        Rec rec_;
-    };
-    return [run, runs](TAccessCollection&) { return std::make_unique<Run>(run, runs); };
-}
-
-std::vector<std::string> Keys(TAccessCollectionF& list) {
-    std::vector<std::string> keys;
-    for (std::int32_t i = 0; i < list.Count(); ++i) keys.push_back(list.KeyAt(i));
-    return keys;
-}
+using testing::KeysOf;
+using testing::RecordDialog;
 
 // A list window over the orders file "C:\DATA\OBJ.DAT" (records of 16 bytes).
 class FileListWindowTest : public StorageTest {
@@ -399,7 +373,7 @@ TEST_F(FileListWindowTest, EnterInsertAndDeleteWorkOnTheFileThroughTheBoundDialo
     };
     window->DialogFactory = typed("BB");
     QTest::keyClick(window->ListBox, Qt::Key_Insert);
-    EXPECT_EQ(Keys(list), (std::vector<std::string>{"A", "B", "BB", "C"}));
+    EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"A", "B", "BB", "C"}));
     EXPECT_EQ(window->CurrentIndex(), 2);
     EXPECT_EQ(Read(file, "BB").data[0], 'n');
     window->DialogFactory = typed("C");
@@ -412,7 +386,7 @@ TEST_F(FileListWindowTest, EnterInsertAndDeleteWorkOnTheFileThroughTheBoundDialo
     // Delete asks; Yes removes the record from the file and the list.
     boxes.Answer(kResultYes);
     QTest::keyClick(window->ListBox, Qt::Key_Delete);
-    EXPECT_EQ(Keys(list), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_FALSE(file.KeyActive("BB"));
     EXPECT_EQ(window->ItemCount(), 3);
 }
@@ -490,19 +464,9 @@ TEST_F(FileListWindowTest, ARecordEditedAtOneStationIsRefusedToAnotherUntilClose
 
 // --- placing and layout
 
-// A main window for the list windows to stand over.
-struct MainWindow {
-    MainWindow() {
-        widget.setGeometry(40, 30, 1000, 700);
-        widget.show();
-        MainWindowWidget = &widget;
-    }
-    ~MainWindow() { MainWindowWidget = nullptr; }
-    QWidget widget;
-};
 
 TEST(ListBoxDialog, AWindowOpenedFromAnotherCascadesAndEndsWhereItEnds) {
-    MainWindow main;
+    testing::MainWindowStandIn main(1000, 700);
     TListBoxDialog first(nullptr);
     first.SetCollection(new LineList({"a", "b"}));
     ASSERT_TRUE(testing::ShowActive(&first));

@@ -490,32 +490,17 @@ void TLookupWin::SetScale(int percent) {
 
 std::string TLookupWin::GeometryText() const {
     std::string text;
-    auto add = [&text](const std::string& label, int value) {
-        if (!text.empty()) text += ';';
-        std::string line = label;
-        line.resize(std::max<std::size_t>(line.size(), 20), ' ');
-        text += line + std::to_string(value);
-    };
-    auto points = [](const QFont& font) { return (PixelHeight(font) * 72 + 48) / 96; };
-    const QRect form = frameGeometry();
-    add("Form.Top", form.top());
-    add("Form.Left", form.left());
-    add("Form.Width", form.width());
-    add("Form.Height", form.height());
-    add("Form.CWidth", width());
-    add("Form.CHeight", height());
-    const std::pair<const char*, const QWidget*> parts[] = {
-        {"Title", Title}, {"ListBox", ListBox}, {"Klice", Klice}, {"StatBar", PositionPanel}};
-    for (const auto& [name, widget] : parts) {
-        const std::string prefix(name);
-        add(prefix + ".Top", widget->y());
-        add(prefix + ".Left", widget->x());
-        add(prefix + ".Width", widget == PositionPanel ? width() : widget->width());
-        add(prefix + ".Height", widget->height());
-    }
-    add("Title.Font.Size", points(Title->font()));
-    add("ListBox.Font.Size", points(ListBox->font()));
-    add("ListBox.ItemHeight", rowHeight_);
+    AddFormGeometry(text, this);
+    AddGeometryLine(text, "Form.CWidth", width());
+    AddGeometryLine(text, "Form.CHeight", height());
+    AddControlGeometry(text, "Title", Title->geometry());
+    AddControlGeometry(text, "ListBox", ListBox->geometry());
+    AddControlGeometry(text, "Klice", Klice->geometry());
+    // The status bar spans the window under its panels.
+    AddControlGeometry(text, "StatBar", QRect(0, PositionPanel->y(), width(), PositionPanel->height()));
+    AddGeometryLine(text, "Title.Font.Size", FontPoints(Title->font()));
+    AddGeometryLine(text, "ListBox.Font.Size", FontPoints(ListBox->font()));
+    AddGeometryLine(text, "ListBox.ItemHeight", rowHeight_);
     return text;
 }
 

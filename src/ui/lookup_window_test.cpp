@@ -51,19 +51,9 @@ public:
     std::string filtered;
 };
 
-// A main window for the look-up window to stand over.
-struct MainWindow {
-    MainWindow() {
-        widget.setGeometry(40, 30, 900, 700);
-        widget.show();
-        MainWindowWidget = &widget;
-    }
-    ~MainWindow() { MainWindowWidget = nullptr; }
-    QWidget widget;
-};
 
 TEST(LookupWindow, AShortListShrinksToItsRowsAndListsOnlyTheFKeysUpToF8) {
-    MainWindow main;
+    testing::MainWindowStandIn main(900, 700);
     Units units({"  1 kus", " 10 balení", "100 paleta"});
     units.FKeyCommand[0] = 51;  // F2
     units.FKeyCaption[0] = "Nová"_kam;
@@ -82,6 +72,9 @@ TEST(LookupWindow, AShortListShrinksToItsRowsAndListsOnlyTheFKeysUpToF8) {
     ASSERT_TRUE(ShowActive(&window));
     EXPECT_EQ(window.SelectedIndex(), 1);
     EXPECT_EQ(window.PositionText(), "2:3");
+    const std::string geometry = window.GeometryText();
+    EXPECT_NE(geometry.find("Form.CHeight        " + std::to_string(window.height())), std::string::npos);
+    EXPECT_NE(geometry.find("StatBar.Width       " + std::to_string(window.width())), std::string::npos);
 
     // F9 runs its command although it is not listed; F3 has none.
     QTest::keyClick(window.ListBox, Qt::Key_F9);
@@ -100,7 +93,7 @@ TEST(LookupWindow, AShortListShrinksToItsRowsAndListsOnlyTheFKeysUpToF8) {
 }
 
 TEST(LookupWindow, AWindowPastTheRightEdgeOfTheScreenMovesLeftUntilItFits) {
-    MainWindow main;
+    testing::MainWindowStandIn main(900, 700);
     Units units({"  1 kus"});
     units.WinColumn = 250;
     TLookupWin window(&main.widget, units);

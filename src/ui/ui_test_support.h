@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the window tests: typing, waiting for a window, answering the
-// next modal window.
+// next modal window, a main window.
 
 #include <QApplication>
 #include <QTest>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
 
 namespace kavlen::testing {
@@ -41,5 +42,17 @@ inline bool ShowActive(QWidget* window) {
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
 }
+
+// A shown main window at (40, 30) of the size given, for windows that place
+// themselves over the main window; the hook is cleared again at the end.
+struct MainWindowStandIn {
+    MainWindowStandIn(int width, int height) {
+        widget.setGeometry(40, 30, width, height);
+        widget.show();
+        MainWindowWidget = &widget;
+    }
+    ~MainWindowStandIn() { MainWindowWidget = nullptr; }
+    QWidget widget;
+};
 
 }  // namespace kavlen::testing

@@ -6,7 +6,7 @@
 #include "app/core/invoice_header_record.h"
 #include "app/core/item_keys.h"
 #include "app/core/program_options.h"
-#include "app/core/stock_card_record.h"
+#include "base/stock_card_record.h"
 #include "app/core/working_period.h"
 #include "base/collection.h"
 #include "base/condition.h"

@@ -3,7 +3,7 @@
 #include "app/core/core_test_fixture.h"
 #include "app/core/document_record.h"
 #include "app/core/invoice_header_record.h"
-#include "app/core/stock_card_record.h"
+#include "base/stock_card_record.h"
 #include "base/collection.h"
 #include "base/condition.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/core/program_options.h"
-#include "app/core/stock_card_record.h"
+#include "base/stock_card_record.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"

@@ -1,5 +1,5 @@
 #include "app/core/core_test_fixture.h"
-#include "app/core/stock_card_record.h"
+#include "base/stock_card_record.h"
 #include "base/code_page_literal.h"
 
 namespace kavlen {

@@ -1,8 +1,6 @@
 #include "app/shell/period_dialogs.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QCheckBox>
@@ -62,9 +60,11 @@ TMesiceDlg::TMesiceDlg(bool ownedByMainWindow, std::string_view caption)
     Mesice->setGeometry(16, 8, 281, 40);
     Mesice->SetItemList(MonthNamesList(WorkingPeriod.Month));
     resize(width(), Mesice->y() + Mesice->height() + 56);
-    for (QCheckBox* box : Mesice->Boxes()) box->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &TMesiceDlg::FocusMoved);
     EnsureBuilt();
 }
+
+TMesiceDlg::~TMesiceDlg() { disconnect(qApp, &QApplication::focusChanged, this, &TMesiceDlg::FocusMoved); }
 
 std::uint16_t TMesiceDlg::MonthSet() const {
     std::uint8_t field[2] = {};
@@ -81,23 +81,16 @@ void TMesiceDlg::MesiceEnter() {
     if (!Mesice->Boxes().empty()) Mesice->Boxes().back()->setFocus(Qt::OtherFocusReason);
 }
 
-bool TMesiceDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        auto reason = static_cast<QFocusEvent*>(event)->reason();
-        const auto& boxes = Mesice->Boxes();
-        // Entering the group from outside: the working month takes the focus.
-        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !boxes.empty() &&
-            watched != boxes.back() && !enteredFromInside_) {
-            enteredFromInside_ = true;
-            MesiceEnter();
-            return false;
-        }
-        enteredFromInside_ = true;
-    } else if (event->type() == QEvent::FocusOut) {
-        QWidget* next = QApplication::focusWidget();
-        enteredFromInside_ = next != nullptr && next->parentWidget() == Mesice;
+void TMesiceDlg::FocusMoved(QWidget* from, QWidget* to) {
+    auto inGroup = [this](QWidget* w) { return w != nullptr && w->parentWidget() == Mesice; };
+    if (!inGroup(to) || to == Mesice->Boxes().back()) {
+        if (inGroup(to)) focusEnteredOnce_ = true;
+        return;
     }
-    return TDialogSet::eventFilter(watched, event);
+    // Entering the group from outside (not the window getting its focus
+    // back): the working month takes the focus.
+    if (!focusEnteredOnce_ || (from != nullptr && !inGroup(from))) MesiceEnter();
+    focusEnteredOnce_ = true;
 }
 
 // ---------------------------------------------------------------- TFormHeslo

@@ -33,6 +33,7 @@ class TMesiceDlg : public TDialogSet {
 public:
     // caption: a stored text (file code page).
     TMesiceDlg(bool ownedByMainWindow, std::string_view caption);
+    ~TMesiceDlg() override;
 
     TCheckBoxes* Mesice = nullptr;
 
@@ -42,11 +43,9 @@ public:
     // Focus entering the group goes to the last box (the working month).
     void MesiceEnter();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    bool enteredFromInside_ = false;
+    void FocusMoved(QWidget* from, QWidget* to);
+    bool focusEnteredOnce_ = false;
 };
 
 // TFormHeslo: "Heslo:" and one masked edit field of at most 10 characters.

@@ -21,43 +21,8 @@ using testing::kRecLen;
 using testing::MakeRec;
 using testing::MarkedFile;
 using testing::Rec;
-
-// An edit dialog whose run is a test routine: it may change the record and
-// answers OK or Cancel.
-class ScriptedDialog : public TAccessDialog {
-public:
-    explicit ScriptedDialog(std::function<bool(Rec&)> run, int* runs = nullptr) : run_(std::move(run)), runs_(runs) {}
-    void SetNewRecord(bool isNew) override { newRecord = isNew; }
-    void SetData(const void* record, std::size_t size) override {
-        ASSERT_EQ(size, sizeof(Rec));
-        std::memcpy(&rec_, record, sizeof rec_);
-    }
-    void GetData(void* record, std::size_t size) override {
-        ASSERT_EQ(size, sizeof(Rec));
-        std::memcpy(record, &rec_, sizeof rec_);
-    }
-    void Scale(int /*percent*/) override {}
-    bool RunModal() override {
-        if (runs_) ++*runs_;
-        return run_(rec_);
-    }
-    bool newRecord = false;
-
-private:
-    std::function<bool(Rec&)> run_;
-    int* runs_;
-    Rec rec_;
-};
-
-DialogFactoryProc Dialog(std::function<bool(Rec&)> run, int* runs = nullptr) {
-    return [run, runs](TAccessCollection&) { return std::make_unique<ScriptedDialog>(run, runs); };
-}
-
-std::vector<std::string> Lines(TAccessCollectionF& list) {
-    std::vector<std::string> lines;
-    for (std::int32_t i = 0; i < list.Count(); ++i) lines.push_back(list.KeyAt(i));
-    return lines;
-}
+using testing::KeysOf;
+using testing::RecordDialog;
 
 class AccessCollectionTest : public StorageTest {
 protected:
@@ -151,11 +116,11 @@ TEST_F(AccessCollectionTest, KeysOfLiveRecordsLoadAndStaleMarksClear) {
         TAccessCollectionF empty(&file, kAccessNoLoad);
         EXPECT_EQ(empty.Count(), 0);
         TAccessCollectionF keep(&file, 0);
-        EXPECT_EQ(Lines(keep), (std::vector<std::string>{"A", "C", "D"}));
+        EXPECT_EQ(KeysOf(keep), (std::vector<std::string>{"A", "C", "D"}));
         EXPECT_TRUE(Marked(file, "C"));
     }
     TAccessCollectionF cleared(&file, kAccessClearStaleMarks);
-    EXPECT_EQ(Lines(cleared), (std::vector<std::string>{"A", "C", "D"}));
+    EXPECT_EQ(KeysOf(cleared), (std::vector<std::string>{"A", "C", "D"}));
     Rec c = Read(file, "C");
     EXPECT_FALSE(file.IsLocked(&c));
     EXPECT_TRUE(file.IsActive(&c));
@@ -170,14 +135,14 @@ TEST_F(AccessCollectionTest, NewRecordIsStoredAndADuplicateRefused) {
     MessageBoxScript script;
     int runs = 0;
     auto typed = [](const std::string& key) {
-        return Dialog([key](Rec& r) {
+        return RecordDialog([key](Rec& r) {
             SetRecordKey(&r, kRecLen, key);
             r.data[0] = 'n';
             return true;
         });
     };
     RunListCommand(list, kCmNew, 0, typed("C"));
-    EXPECT_EQ(Lines(list), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(list.Current, 1);
     EXPECT_TRUE(list.Modified);
     EXPECT_EQ(Read(file, "C").data[0], 'n');
@@ -186,23 +151,23 @@ TEST_F(AccessCollectionTest, NewRecordIsStoredAndADuplicateRefused) {
     RunListCommand(list, kCmNew, 0, typed("B"));
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("POZOR! Objednávku B již existuje."_kam));
-    EXPECT_EQ(Lines(list), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(Read(file, "B").data[0], 'd');
 
     // The key of a deleted record: stored over it, live again.
     RunListCommand(list, kCmNew, 0, typed("D"));
-    EXPECT_EQ(Lines(list), (std::vector<std::string>{"B", "C", "D"}));
+    EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"B", "C", "D"}));
     Rec d = Read(file, "D");
     EXPECT_TRUE(file.IsActive(&d));
     EXPECT_EQ(d.data[0], 'n');
 
     // A cancelled new record writes nothing.
-    RunListCommand(list, kCmNew, 0, Dialog([](Rec& r) {
+    RunListCommand(list, kCmNew, 0, RecordDialog([](Rec& r) {
                        SetRecordKey(&r, kRecLen, "E");
                        return false;
                    }, &runs));
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(Lines(list), (std::vector<std::string>{"B", "C", "D"}));
+    EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"B", "C", "D"}));
     EXPECT_FALSE(file.KeyFound("E"));
 }
 
@@ -215,21 +180,21 @@ TEST_F(AccessCollectionTest, EditAndCancelWithAndWithoutRecordLocking) {
         TAccessCollectionF list(&file, 0);
         list.RecordLocking = locking;
         bool markedWhileEditing = false;
-        RunListCommand(list, kCmEdit, 1, Dialog([&](Rec& r) {
+        RunListCommand(list, kCmEdit, 1, RecordDialog([&](Rec& r) {
                            markedWhileEditing = Marked(file, "B");
                            EXPECT_FALSE(file.IsLocked(&r));  // the dialog edits an unmarked copy
                            r.data[0] = 'x';
                            return false;
                        }));
         EXPECT_EQ(markedWhileEditing, locking);
-        EXPECT_EQ(Lines(list), (std::vector<std::string>{"A", "B", "C"}));
+        EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"A", "B", "C"}));
         EXPECT_EQ(list.Current, 1);
         EXPECT_FALSE(list.Modified);
         Rec b = Read(file, "B");
         EXPECT_FALSE(file.IsLocked(&b));
         EXPECT_EQ(b.data[0], 'd');
 
-        RunListCommand(list, kCmEdit, 2, Dialog([locking](Rec& r) {
+        RunListCommand(list, kCmEdit, 2, RecordDialog([locking](Rec& r) {
                            r.data[0] = locking ? 'L' : 'U';
                            return true;
                        }));
@@ -250,14 +215,14 @@ TEST_F(AccessCollectionTest, DeleteAsksAndKeepsTheRecordWhenRefused) {
     script.Answer(kResultNo);
     RunListCommand(list, kCmDelete, 0);
     EXPECT_EQ(script.Boxes().at(0).text, "Opravdu zrušit ?"_win);
-    EXPECT_EQ(Lines(list), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"A", "B"}));
     Rec a = Read(file, "A");
     EXPECT_TRUE(file.IsActive(&a));
     EXPECT_FALSE(file.IsLocked(&a));
 
     script.Answer(kResultYes);
     RunListCommand(list, kCmDelete, 0);
-    EXPECT_EQ(Lines(list), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"B"}));
     EXPECT_TRUE(list.Modified);
     EXPECT_FALSE(file.KeyActive("A"));
 }
@@ -279,11 +244,11 @@ TEST_F(AccessCollectionTest, ARecordDeletedElsewhereIsNeitherEditedNorWrittenBac
     }
     MessageBoxScript script;
     int runs = 0;
-    RunListCommand(list, kCmEdit, 0, Dialog([](Rec&) { return true; }, &runs));
+    RunListCommand(list, kCmEdit, 0, RecordDialog([](Rec&) { return true; }, &runs));
     EXPECT_EQ(runs, 0);
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("Zakázkový list zrušila jiná stanice."_kam));
-    EXPECT_EQ(Lines(list), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"B"}));
     EXPECT_FALSE(file.KeyActive("A"));
 }
 
@@ -298,7 +263,7 @@ KAVLEN_TEST_CHILD(ListEditStation) {
     list.RecordLocking = true;
     list.ItemName = "Objednávku;ji"_kam;
     bool ran = false;
-    RunListCommand(list, kCmEdit, std::stoi(args.at(1)), Dialog([&](Rec&) {
+    RunListCommand(list, kCmEdit, std::stoi(args.at(1)), RecordDialog([&](Rec&) {
                        ran = true;
                        testing::TellParent("editing");
                        testing::WaitForParent();
@@ -321,12 +286,12 @@ TEST_F(AccessCollectionTest, ARecordEditedAtOneStationIsRefusedToAnotherUntilClo
     list.ItemName = "Objednávku;ji"_kam;
     MessageBoxScript script;
     int runs = 0;
-    auto dialog = Dialog([](Rec&) { return false; }, &runs);
+    auto dialog = RecordDialog([](Rec&) { return false; }, &runs);
     RunListCommand(list, kCmEdit, 1, dialog);
     EXPECT_EQ(runs, 0);
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("Objednávku uzamkla jiná stanice"_kam));
-    EXPECT_EQ(Lines(list), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_TRUE(Marked(file, "B"));  // the other station's mark stays
 
     station.WriteLine("close");

@@ -1,8 +1,8 @@
 #pragma once
 // Test fixture of the storage engines: drive C lies in a fresh temporary
 // folder and the run's work folder is "C:\WORK7" on it. Also the small
-// record and indexed file that the tests of the files and of the lists over
-// them share.
+// record, indexed file and edit dialog that the tests of the files and of the
+// lists over them share.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/storage/access_collection_file.h"
 #include "base/storage/indexed_file.h"
 #include "base/work_folder.h"
 #include "platform/host_path.h"
@@ -58,6 +62,45 @@ private:
         flags = static_cast<std::uint8_t>(on ? flags | bit : flags & ~bit);
     }
 };
+
+// An edit dialog whose run is a test routine: it may change the record and
+// answers OK or Cancel.
+class ScriptedDialog : public TAccessDialog {
+public:
+    explicit ScriptedDialog(std::function<bool(Rec&)> run, int* runs = nullptr) : run_(std::move(run)), runs_(runs) {}
+    void SetNewRecord(bool isNew) override { newRecord = isNew; }
+    void SetData(const void* record, std::size_t size) override {
+        ASSERT_EQ(size, sizeof(Rec));
+        std::memcpy(&rec_, record, sizeof rec_);
+    }
+    void GetData(void* record, std::size_t size) override {
+        ASSERT_EQ(size, sizeof(Rec));
+        std::memcpy(record, &rec_, sizeof rec_);
+    }
+    void Scale(int /*percent*/) override {}
+    bool RunModal() override {
+        if (runs_) ++*runs_;
+        return run_(rec_);
+    }
+    bool newRecord = false;
+
+private:
+    std::function<bool(Rec&)> run_;
+    int* runs_;
+    Rec rec_;
+};
+
+// The factory of such a dialog; `runs` counts its runs.
+inline DialogFactoryProc RecordDialog(std::function<bool(Rec&)> run, int* runs = nullptr) {
+    return [run, runs](TAccessCollection&) { return std::make_unique<ScriptedDialog>(run, runs); };
+}
+
+// The lines (keys) of a list over an indexed file.
+inline std::vector<std::string> KeysOf(TAccessCollectionF& list) {
+    std::vector<std::string> keys;
+    for (std::int32_t i = 0; i < list.Count(); ++i) keys.push_back(list.KeyAt(i));
+    return keys;
+}
 
 }  // namespace testing
 

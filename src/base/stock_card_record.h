@@ -1,7 +1,8 @@
 #pragma once
 // StockCardRecord: the 229-byte stock card of one item in one warehouse and
 // month, the record of the card file. The card file belongs to the stock
-// cards; the layout stands here because the shared rules read it.
+// cards; the layout stands here, low in the library order, because the shared
+// rules and the label printer read it too.
 
 #include <cstdint>
 
@@ -14,7 +15,7 @@ namespace kavlen {
 struct StockCardRecord {
     ShortString<10> item;             // 0: stored item key, the record key
     std::uint8_t flags;               // 11: bit 0 active (set on a new card)
-    std::uint16_t weight;             // 12: scaled word
+    std::int16_t weight;              // 12: scaled word; the shelf number where labels number shelves
     std::uint8_t unit;                // 14
     std::int16_t lastIssue;           // 15: period code
     Real48 averagePrice;              // 17
@@ -46,6 +47,9 @@ struct StockCardRecord {
     std::int16_t lastReceipt;         // 223: period code
     std::uint8_t markup;              // 225
     std::uint8_t reserved[3];         // 226
+
+    // The label printer's shelf number: the word at byte 12.
+    std::int16_t ShelfNumber() const { return weight; }
 };
 #pragma pack(pop)
 static_assert(sizeof(StockCardRecord) == 229, "the card file's record");

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the optimised program and starts kavlen in
+# a firm's data directory: the directory given on the command line, else
+# $XDG_DATA_HOME/kavlen/data, made for a new firm when it is not there.
+# Further arguments go to the program (switches such as /F201 or /L).
+#
+#   scripts/run.sh                      # the default firm
+#   scripts/run.sh ~/firmy/novak /L     # another firm's directory, and a switch
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+"$root/scripts/deps.sh"
+
+build="$root/build/release"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DKAVLEN_TESTS=OFF -DKAVLEN_SANITIZE=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target kavlen
+
+# The first argument names the data directory unless it is a switch
+# ("/F201", "-L", "$P"): a switch has no existing folder above it.
+share="${XDG_DATA_HOME:-$HOME/.local/share}/kavlen"
+data="$share/data"
+if [ $# -gt 0 ]; then
+  case "$1" in
+    [/$-]*) parent="$(dirname "$1")"
+            if [ "$parent" != "/" ] && [ -d "$parent" ]; then data="$1"; shift; fi ;;
+    *)      data="$1"; shift ;;
+  esac
+fi
+mkdir -p "$data"
+data="$(cd "$data" && pwd)"
+
+# The program directory holds the firm's text parameter file and the text
+# blocks of the printed documents; a new installation gets a parameter file
+# with a firm heading to fill in later and a text-block file without blocks
+# (the documents then print their built-in texts).
+if [ ! -e "$build/KAVLEN.PAR" ]; then
+  printf 'Nova firma\r\n\r\n\r\n\r\n\r\n\r\n\r\nNova firma\r\n0\r\n\r\n0\r\n0\r\n0\r\n' >"$build/KAVLEN.PAR"
+fi
+if [ ! -e "$build/KAVLEN.RES" ]; then
+  printf '\004\000\000\000' >"$build/KAVLEN.RES"
+fi
+
+# Drive letters of the program's paths: C for the station's own files, P for
+# the program directory, F for the folder that holds the firm's directory.
+if [ -z "${KAVLEN_DRIVES:-}" ]; then
+  mkdir -p "$share/c"
+  export KAVLEN_DRIVES="C=$share/c;P=$build;F=$(dirname "$data")"
+fi
+
+cd "$data"
+exec "$build/kavlen" "$@"

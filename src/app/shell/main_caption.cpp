@@ -1,0 +1,40 @@
+#include "app/shell/main_caption.h"
+
+#include "app/core/item_keys.h"
+#include "app/core/period_state.h"
+#include "app/core/working_period.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/text_routines.h"
+#include "base/ui_language.h"
+
+namespace kavlen {
+
+std::string BuildMainCaption() {
+    std::string warehouse = CurrentWarehouse;
+    if (SinglePlantMode) warehouse = PadRight(6, CurrentWarehouse.size() > 3 ? CurrentWarehouse.substr(3, 3) : "");
+    // The month name is kept in the screen code page; the caption is built in
+    // the file code page and converted as a whole.
+    const std::string monthName = ScreenToFile(WorkingPeriod.MonthNameText);
+    std::string caption = GetProgText(2, 1, "Evidence Kavlen - sklad") + " " + warehouse;
+    int gap = 29 - static_cast<int>(monthName.size());
+    if (UserLetter != "0") {
+        const int station = CodeCharToNumber(UserLetter);
+        std::string name = StationName(station);
+        if (!StripChar('L', ' ', name).empty()) {
+            caption += " " + PadRight(20, name).substr(0, 20);
+            gap -= 20;
+        } else {
+            caption += "   stanice " + UserLetter;
+            gap -= 12;
+        }
+    }
+    caption += Spaces(gap) + GetProgText(2, 2, "Období:"_kam) + " " + monthName + " " +
+               IntToStrWidth(WorkingPeriod.Year, 4);
+    std::string cashier = LoggedCashierName;
+    while (!cashier.empty() && cashier.back() == ' ') cashier.pop_back();
+    if (!cashier.empty()) caption = OverlayText(40, cashier, caption);
+    return caption;
+}
+
+}  // namespace kavlen

@@ -1,0 +1,154 @@
+#include "app/shell/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+
+#include "app/core/config_test_fixture.h"
+#include "app/core/period_state.h"
+#include "app/core/semaphore_file.h"
+#include "app/core/station_files.h"
+#include "app/shell/agenda_entries.h"
+#include "app/shell/shell_test_fixture.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "base/system_helpers.h"
+#include "base/work_folder.h"
+#include "codelists/warehouses.h"
+#include "ui/screen_text.h"
+#include "ui/status_panel.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace {
+
+class MainWindowTest : public testing::ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
+        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
+    }
+    void TearDown() override {
+        OpenStockCardList = nullptr;
+        FreeWarehouseList();
+        FreeYearList();
+        CloseSemaphoreFile();
+        StationParFile.reset();
+        ReservedMode = false;
+        ConfigTest::TearDown();
+    }
+    // Shows the window and waits for the first-paint steps.
+    static void Start(THlavni& window) {
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Trace.firstPaintDone, 20000);
+    }
+    MessageBoxScript script_;  // boxes answered as Esc
+};
+
+TEST_F(MainWindowTest, WithoutAPeriodThePeriodDialogOpensAndCancellingItEndsTheProgram) {
+    THlavni window;
+    std::string modal;
+    testing::OnNextModal([&](QWidget* m) {
+        modal = m->metaObject()->className();
+        static_cast<QDialog*>(m)->reject();
+    });
+    Start(window);
+    EXPECT_EQ(modal, "kavlen::TEditObdobi");
+    EXPECT_FALSE(window.Trace.startCheckPassed);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.Trace.closeSteps.back(), "DeleteWorkFolder");
+}
+
+TEST_F(MainWindowTest, WithAPeriodTheCaptionNamesWarehouseAndPeriodAndAltXClosesInOrder) {
+    testing::WritePeriod(3, 26);
+    THlavni window;
+    Start(window);
+    ASSERT_TRUE(window.Trace.startCheckPassed);
+    // A program directory other than PRGA3 shows warehouses by their centre.
+    ASSERT_TRUE(SinglePlantMode);
+    const std::string month = WorkingPeriod.MonthNameText;
+    EXPECT_EQ(QStringToScreen(window.windowTitle()),
+              "Evidence Kavlen - sklad 001   " + std::string(29 - month.size(), ' ') + "Období: "_win.str() + month +
+                  " 2026");
+    EXPECT_EQ(month.substr(0, 6), "březen"_win.str());
+    const std::string workFolder = WorkFolder;
+    ASSERT_TRUE(std::filesystem::exists(HostPath(workFolder)));
+
+    ASSERT_TRUE(testing::ShowActive(&window));
+    QTest::keyClick(&window, Qt::Key_X, Qt::AltModifier);
+    QTRY_VERIFY(!window.isVisible());
+    const std::vector<std::string> order = {"FreeYearList", "StationParFile", "FreeCodeLists", "ClosePriceList",
+                                            "CloseDocumentFile", "CloseCardFile", "FreeInvoiceList",
+                                            "ClosePartnerRegister", "CheckYearInvoiceIndex", "BackupPeriodIfChanged",
+                                            "DeleteWorkFolder"};
+    EXPECT_EQ(window.Trace.closeSteps, order);
+    EXPECT_FALSE(std::filesystem::exists(HostPath(workFolder)));
+    EXPECT_FALSE(SemaphoreFileIsOpen());
+}
+
+TEST_F(MainWindowTest, OneWarehouseMakesKartyDispatch300AtOnce) {
+    testing::WritePeriod(3, 26);
+    std::vector<int> opened;
+    OpenStockCardList = [&](int n) { opened.push_back(n); };
+    THlavni window;
+    Start(window);
+    EXPECT_EQ(window.MenuAction("Karty")->menu(), nullptr);
+    window.MenuAction("Karty")->trigger();
+    QTest::mouseClick(window.ToolButton("KartySB"), Qt::LeftButton);
+    EXPECT_EQ(opened, (std::vector<int>{1, 1}));
+    EXPECT_EQ(LastDispatchedTag, 300);
+}
+
+TEST_F(MainWindowTest, SeveralWarehousesGetSubMenusAndPostedCommandsObeyTheMenu) {
+    testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 3);
+    testing::WritePeriod(3, 26);
+    std::vector<int> opened;
+    OpenStockCardList = [&](int n) { opened.push_back(n); };
+    THlavni window;
+    Start(window);
+    QMenu* sub = window.MenuAction("Karty")->menu();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->actions().size(), 3);
+    EXPECT_EQ(ScreenToQString("002 Sklad 2"), sub->actions()[1]->text());
+    EXPECT_EQ(sub->actions()[1]->data().toInt(), 302);
+    PostToMainWindow(302);
+    PostToMainWindow(304);  // no fourth warehouse
+    QTRY_COMPARE(opened, (std::vector<int>{2}));
+    QTRY_COMPARE(LastRefusedTag, 304);
+}
+
+TEST_F(MainWindowTest, ALockedPeriodRefusesPostedCommandsOfHiddenMenus) {
+    testing::WriteParFile(File("PRG/KAVLEN.PAR"), true);
+    testing::WritePeriod(3, 26);
+    int newMonth = 0;
+    RunNewMonth = [&] { ++newMonth; };
+    THlavni window;
+    Start(window);
+    EXPECT_FALSE(window.MenuAction("Uzaverka")->isVisible());
+    EXPECT_FALSE(window.MenuAction("Instalace")->isVisible());
+    LastRefusedTag = 0;
+    PostToMainWindow(171);
+    QTRY_COMPARE(LastRefusedTag, 171);
+    EXPECT_EQ(newMonth, 0);
+    RunNewMonth = nullptr;
+}
+
+TEST_F(MainWindowTest, StatusBarShowsKeyHelpDriveAndVersion) {
+    testing::WritePeriod(3, 26);
+    THlavni window({"/L"});
+    Start(window);
+    const auto panels = window.StatusPanels();
+    ASSERT_EQ(panels.size(), 4u);  // the /L flag panel
+    EXPECT_EQ(panels[0]->Text(), "~Alt-X~ Konec   ~F10~ Výběr z menu"_win.str());
+    EXPECT_EQ(panels[1]->Text(), "C:");
+    EXPECT_EQ(panels[3]->Text().rfind(" Verze: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kavlen

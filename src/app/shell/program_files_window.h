@@ -1,0 +1,38 @@
+#pragma once
+// The memory and program-files window (F12): the allocator's figures, the
+// free space of the current disk, the date of the program file and, on
+// request, the program's files with their sizes and dates.
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace kavlen {
+
+class THeapSts : public QDialog {
+    Q_OBJECT
+public:
+    explicit THeapSts(QWidget* owner);
+    QLabel* Labels[12] = {};
+    QPlainTextEdit* Panel = nullptr;
+
+    void ModulyClick();
+};
+
+// The routine that gives the program-file list; ShowProgramFiles sets it.
+extern std::function<std::string()> ProgramFilesHook;
+
+// Shows the window modally unless it is open already.
+void ShowHeapStatus(QWidget* owner);
+// One line per program file that exists in the program directory: the name
+// padded to 12, the size right-aligned in 9, two blanks, the date dd.mm.yyyy,
+// a blank and the time hh:mm:ss; lines separated by a carriage return.
+std::string ProgramFilesList();
+// The free space in units of 1024 bytes written as "12,345,678".
+std::string FreeSpaceText(std::int64_t units);
+
+}  // namespace kavlen

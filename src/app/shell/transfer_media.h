@@ -1,0 +1,51 @@
+#pragma once
+// The media on which a month's postings go to the accounting system, the
+// month choice and the small text helpers of the same module, and the trace
+// file of site "534".
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kavlen {
+
+struct DocumentRecord;
+
+// Statuses of PrepareTransferTarget.
+enum TransferTargetStatus : int {
+    kTargetDataDrive = 0,
+    kTargetDiskette = 1,
+    kTargetFolder = 2,
+    kTargetRemovable = 3,
+    kTargetOtherDrive = 4,
+    kTargetFailed = 5,
+};
+
+// The media list ("disk;A:;B:;" and, on a satellite, the drives up to the
+// highest removable one and the transfer folder "modem"), cut to n; bit k of
+// the mask enables item k.
+void ChooseTransferMedium(std::string& text, int n, std::uint16_t& mask);
+// Checks and prepares the chosen target; every failure is shown and gives
+// kTargetFailed.
+void PrepareTransferTarget(int choice, int folderItem, int& status, std::string& path);
+
+// The month-choice dialog: the set starts as the working month alone (bit
+// month - 1); true and the chosen set when it ends with OK.
+bool ChooseMonths(std::uint16_t& months, int helpContext, std::string_view storedTitle);
+
+// The trace file of site "534": program directory + "\Protokol51.CHB".
+std::string Protocol51FileName();
+bool Protocol51Exists();
+void TraceDocument(const DocumentRecord& record);
+void AppendProtocol51(std::string_view text);
+
+// Screen text into the file code page, written into line from position on.
+void ConvertForOutput(std::string_view text, std::string& line, int length, int position);
+// StripChar by mode, then from the screen to the file code page.
+std::string CleanAndConvert(char mode, char ch, std::string_view text);
+// 1 when flag 0x0400 is set, then 2 when 0x0800 is; otherwise unchanged.
+void EntryMarkMode(std::uint16_t flags, int& mode);
+// The delivery-note option VRATKA2 is on and the output goes to a Windows printer.
+bool PrintPackagingReturnB();
+
+}  // namespace kavlen
