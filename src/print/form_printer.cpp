@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "base/text_routines.h"
 #include "print/windows_printer.h"
@@ -108,13 +109,20 @@ QFont FormQFont(const TFormFontDef& def) {
     font.setStrikeOut((def.Style & kFontStrikeOut) != 0);
     font.setKerning(false);
     // The height asked for is the cell height (ascent + descent); the pixel
-    // size of a Qt font is the em. Measure the ratio at a large size, where
-    // rounding does not spoil it.
+    // size of a Qt font is the em. The ratio is measured once per face and
+    // style at a large size, where rounding does not spoil it.
     constexpr int kProbe = 1000;
-    font.setPixelSize(kProbe);
-    const qreal cell = QFontMetricsF(font).height();
+    static std::map<std::string, qreal> cellPerEm;
+    const std::string key = face + '\0' + std::to_string(def.Style & (kFontBold | kFontItalic)) + '\0' +
+                            std::to_string(def.Pitch);
+    auto known = cellPerEm.find(key);
+    if (known == cellPerEm.end()) {
+        font.setPixelSize(kProbe);
+        const qreal cell = QFontMetricsF(font).height();
+        known = cellPerEm.emplace(key, cell > 0 ? cell / kProbe : 1.0).first;
+    }
     const int height = std::max(1, std::abs(def.Height));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * kProbe / (cell > 0 ? cell : kProbe)))));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(height / known->second))));
     if (def.CharSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, def.CharSpacing);
     return font;
 }
