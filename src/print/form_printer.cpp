@@ -49,11 +49,17 @@ std::string ExtractToken(std::string& s, char sep) { return CutTokenAnsi(s, sep)
 
 std::int32_t TrimmedStrToInt(std::string_view s) { return TextToInt(StripChar('B', ' ', s)); }
 
-namespace {
-
 QColor WindowsColour(std::int32_t colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
+
+QPainter* PrinterJobPainter() {
+    if (!CurrentPrinterDevice().JobActive()) return nullptr;
+    QPaintEngine* engine = CurrentQPrinter().paintEngine();
+    return engine != nullptr ? engine->painter() : nullptr;
+}
+
+namespace {
 
 bool ContainsNoCase(const std::string& text, std::string_view part) {
     return UpperStr(text).find(UpperStr(part)) != std::string::npos;
@@ -128,12 +134,6 @@ QFont FormQFont(const TFormFontDef& def) {
 }
 
 TFormPrinter::~TFormPrinter() = default;
-
-QPainter* TFormPrinter::Painter() const {
-    if (!CurrentPrinterDevice().JobActive()) return nullptr;
-    QPaintEngine* engine = CurrentQPrinter().paintEngine();
-    return engine != nullptr ? engine->painter() : nullptr;
-}
 
 QPainter* TFormPrinter::CanvasHandle() const { return Painter(); }
 
