@@ -11,6 +11,7 @@
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
 #include "base/lookup_collection.h"
+#include "ui/lookup_window.h"
 #include "base/message_box.h"
 #include "base/real48.h"
 #include "base/text_routines.h"
@@ -25,7 +26,7 @@ std::uint16_t CalculatorKey = kCalculatorKeyF11;
 QColor NoteColor = QColor(0, 84, 227);  // the active caption's colour
 bool LookupCtrlPressed = false;
 LookupPickProc LookupPickHook;
-LookupWindowRunner RunLookupWindow;
+LookupWindowRunner RunLookupWindow = RunLookupWin;
 
 namespace {
 

@@ -85,7 +85,7 @@ using LookupPickProc = std::function<void(std::string& text, int maxLength, int 
 extern LookupPickProc LookupPickHook;
 // Runs the look-up window over the collection modally for the field; true on
 // OK, with the collection's Current on the picked line. The look-up window
-// installs it; without it F4 picks nothing.
+// (RunLookupWin) unless replaced; empty, F4 picks nothing.
 using LookupWindowRunner = std::function<bool(TLookupColl& collection, TInpStr& field)>;
 extern LookupWindowRunner RunLookupWindow;
 
@@ -240,6 +240,9 @@ public:
 
     std::int32_t LookupIndex = -1;
     bool LookedUp = false;
+    // The background of a look-up row that carries a marker (1 to 4), given
+    // the background the list prepared; none by default.
+    std::function<QColor(int marker, const QColor& background)> OnLookupGetColorBrush;
     // Called with mode 0 when the dialog asks whether the field may be
     // entered, 1 when it is left forward and on destruction.
     std::function<void(TInpStr& field, int mode)> FieldProc;

@@ -15,6 +15,7 @@
 #include "base/message_box_script.h"
 #include "base/real48.h"
 #include "ui/dialog_set.h"
+#include "ui/lookup_window.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -300,7 +301,7 @@ TEST(InputField, F4WithAnEmptyCollectionDoesNothing) {
     QTest::keyClick(d.field, Qt::Key_F4);
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(d.field->LookedUp);
-    RunLookupWindow = nullptr;
+    RunLookupWindow = RunLookupWin;
 }
 
 TEST(InputField, F4PicksTheLineTheLookupWindowChose) {
@@ -322,7 +323,7 @@ TEST(InputField, F4PicksTheLineTheLookupWindowChose) {
     EXPECT_EQ(d.field->LookupIndex, 1);
     EXPECT_EQ(d.field->ScreenText(), "  BBB");
     EXPECT_EQ(picked, "  BBB@1");
-    RunLookupWindow = nullptr;
+    RunLookupWindow = RunLookupWin;
     LookupPickHook = nullptr;
 }
 

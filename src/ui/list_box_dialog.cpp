@@ -1,7 +1,7 @@
 #include "ui/list_box_dialog.h"
 
-#include <QAbstractListModel>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -9,8 +9,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -19,37 +22,13 @@
 #include "ui/dialog_runner.h"
 #include "ui/dialog_set.h"
 #include "ui/edit_dialog.h"
+#include "ui/list_rows_model.h"
 #include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
 
 namespace kavlen {
 
-// The rows of the list: only their number; every row is drawn from the
-// collection when it comes into view.
-class ListRowsModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count_; }
-    QVariant data(const QModelIndex& /*index*/, int /*role*/) const override { return {}; }
-    void SetCount(int n) {
-        if (n == count_) return;
-        if (n > count_) {
-            beginInsertRows({}, count_, n - 1);
-            count_ = n;
-            endInsertRows();
-        } else {
-            beginRemoveRows({}, n, count_ - 1);
-            count_ = n;
-            endRemoveRows();
-        }
-    }
-    void Repaint() {
-        if (count_ > 0) emit dataChanged(index(0), index(count_ - 1));
-    }
-
-private:
-    int count_ = 0;
-};
+int GeometryKey = Qt::Key_Space;
 
 namespace {
 
@@ -82,6 +61,20 @@ private:
 bool PlainKey(const QKeyEvent* event) {
     return (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
 }
+
+// The list window that is active, other than `self`.
+const TListBoxDialog* ActiveListWindow(const QWidget* self) {
+    const auto* active = qobject_cast<const TListBoxDialog*>(QApplication::activeWindow());
+    return active != self ? active : nullptr;
+}
+
+// A window caption and its edge: how far a cascaded window moves down.
+int CaptionStep(const QWidget* window) {
+    return window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2;
+}
+
+// The extra height of the window's frame (0 before the window is shown).
+int FrameExtraHeight(const QWidget* window) { return window->frameGeometry().height() - window->height(); }
 
 }  // namespace
 
@@ -215,6 +208,21 @@ TListBoxDialog::TListBoxDialog(QWidget* owner) : QDialog(owner) {
     LayOutStatusBar();
     FitListHeight();
     ArrangeButtons();
+    PlaceWindow();
+    built_ = true;
+}
+
+void TListBoxDialog::ApplyLayout() {
+    ButtonMargin = Konec->height() / 4;
+    if (Layout == 1) {
+        FitListHeight();
+        ArrangeButtons();
+    } else {
+        ArrangeButtons();
+        FitListHeight();
+    }
+    FitClientWidth();
+    PlaceWindow();
 }
 
 TListBoxDialog::~TListBoxDialog() {
@@ -263,6 +271,30 @@ void TListBoxDialog::SelectItem(std::int32_t n) {
     if (n < 0 || n >= itemCount_) return;
     ListBox->setCurrentIndex(model_->index(n));
     ListBox->scrollTo(model_->index(n));
+}
+
+TCollection::Item TListBoxDialog::CurrentItem() const {
+    const QModelIndex current = ListBox->currentIndex();
+    if (!collection_ || !current.isValid() || current.row() >= collection_->Count()) return nullptr;
+    return collection_->At(current.row());
+}
+
+bool TListBoxDialog::IsSelected(std::int32_t n) const {
+    return n >= 0 && n < itemCount_ && ListBox->selectionModel()->isSelected(model_->index(n));
+}
+
+QPushButton* TListBoxDialog::AddButton(std::string_view storedCaption, int left, int top) {
+    auto* button = new QPushButton(Stored(storedCaption), this);
+    button->setGeometry(left, top, 75, 25);
+    button->setAutoDefault(false);
+    button->installEventFilter(this);
+    connect(button, &QPushButton::clicked, this, [this, button] { ButtonClick(button); });
+    button->show();
+    return button;
+}
+
+void TListBoxDialog::NewButtonClick(QPushButton* button) {
+    if (!Locked && button) HandleCommand(button->property("tag").toInt());
 }
 
 void TListBoxDialog::UnmarkAll() {
@@ -468,7 +500,8 @@ void TListBoxDialog::ButtonClick(QPushButton* button) {
 void TListBoxDialog::OpenPopupMenu() {
     if (Locked || !PopupMenu) return;
     UserHook(CurrentIndex());
-    PopupMenu->popup(mapToGlobal(QPoint(width() - PopupOffset, 0)));
+    const QPoint at = mapToGlobal(QPoint(width() - PopupOffset, 0));
+    PopupMenuAt(at.x(), at.y(), PopupMenu);
 }
 
 bool TListBoxDialog::ListKey(QKeyEvent* event) {
@@ -510,6 +543,11 @@ bool TListBoxDialog::eventFilter(QObject* watched, QEvent* event) {
         if (Locked) return true;
         if (key->key() == Qt::Key_Escape) {
             reject();
+            return true;
+        }
+        if (key->key() == GeometryKey &&
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == (Qt::ControlModifier | Qt::AltModifier)) {
+            ShowGeometry();
             return true;
         }
         if (watched == ListBox && ListKey(key)) return true;
@@ -557,8 +595,42 @@ bool TListBoxDialog::event(QEvent* event) {
         SavedIndex = CurrentIndex();
     } else if (event->type() == QEvent::Resize) {
         LayOutStatusBar();
+        if (built_) {
+            FitListHeight();
+            ArrangeButtons();
+        }
     }
     return QDialog::event(event);
+}
+
+// A right click selects the row under the mouse (unless several rows are
+// selected in an extended-selection list) and opens the popup menu there.
+void TListBoxDialog::contextMenuEvent(QContextMenuEvent* event) {
+    if (Locked) return;
+    const QModelIndex row = ListBox->indexAt(ListBox->viewport()->mapFrom(this, event->pos()));
+    const bool several = ListBox->selectionMode() == QAbstractItemView::ExtendedSelection &&
+                         ListBox->selectionModel()->selectedRows().size() > 1;
+    if (row.isValid() && !several) SelectItem(row.row());
+    if (PopupMenu) {
+        UserHook(CurrentIndex());
+        PopupMenuAt(event->globalPos().x(), event->globalPos().y(), PopupMenu);
+    }
+}
+
+void TListBoxDialog::SetPopupMenu(QMenu* menu) {
+    PopupMenu = menu;
+    Nabidka->setEnabled(menu != nullptr);
+    std::function<void(QMenu*)> wire = [this, &wire](QMenu* m) {
+        for (QAction* action : m->actions()) {
+            if (QMenu* sub = action->menu()) {
+                wire(sub);
+            } else if (!action->isSeparator()) {
+                connect(action, &QAction::triggered, this, [this, action] { MenuItemClick(action); });
+            }
+        }
+    };
+    if (menu) wire(menu);
+    UpdateCommands();
 }
 
 void TListBoxDialog::done(int result) {
@@ -608,14 +680,118 @@ void TListBoxDialog::FitListHeight() {
 }
 
 void TListBoxDialog::ArrangeButtons() {
-    if (Layout != 1) return;
-    const int d = (ListBox->y() + ListBox->height()) - (Konec->y() + Konec->height());
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        if (button->isVisibleTo(this)) button->move(button->x(), button->y() + d);
+    std::vector<QPushButton*> buttons;
+    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->isVisibleTo(this)) buttons.push_back(button);
+    }
+    if (Layout == 1) {
+        const int d = (ListBox->y() + ListBox->height()) - (Konec->y() + Konec->height());
+        for (QPushButton* button : buttons) button->move(button->x(), button->y() + d);
+        return;
+    }
+    // One row above the status bar, in the order of the buttons' left edges.
+    std::stable_sort(buttons.begin(), buttons.end(), [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
+    const int margin = ListBox->x();
+    const int statusTop = height() - kStatusHeight;
+    int left = margin;
+    for (QPushButton* button : buttons) {
+        button->move(left, statusTop - ButtonMargin - button->height());
+        left += button->width() + margin;
     }
 }
 
-void TListBoxDialog::AfterScale() { FitWidth(); }
+void TListBoxDialog::AfterScale() {
+    FitWidth();
+    PlaceWindow();
+}
+
+void TListBoxDialog::FitHeight() {
+    const QWidget* main = MainWindowWidget;
+    if (main) {
+        int frameHeight = main->height();
+        if (const TListBoxDialog* active = ActiveListWindow(this)) {
+            frameHeight = active->frameGeometry().bottom() + 1 - frameGeometry().top();
+        }
+        const int minimum = ListBox->y() + 2 * RowHeight() + Konec->height() + kStatusHeight;
+        setFixedSize(width(), std::max(frameHeight - FrameExtraHeight(this), minimum));
+    }
+    ButtonMargin = Konec->height() / 4;
+    if (Layout == 1) {
+        FitListHeight();
+        ArrangeButtons();
+    } else {
+        ArrangeButtons();
+        FitListHeight();
+    }
+}
+
+void TListBoxDialog::CascadePosition() {
+    const QWidget* main = MainWindowWidget;
+    if (!main) return;
+    const int step = CaptionStep(this);
+    const QRect mainFrame = main->frameGeometry();
+    int top = mainFrame.top() + step;
+    int left = CenterX ? main->geometry().left() + (main->width() - frameGeometry().width()) / 2 : mainFrame.left() + 16;
+    if (const TListBoxDialog* active = ActiveListWindow(this)) {
+        top = active->frameGeometry().top() + step;
+        if (!CenterX) left = active->frameGeometry().left() + 16;
+    }
+    move(left, top);
+}
+
+void TListBoxDialog::PlaceWindow() {
+    const QWidget* main = MainWindowWidget;
+    if (!main) return;
+    CascadePosition();
+    FitHeight();
+    FitClientWidth();
+    if (frameGeometry().left() < 0) {
+        move(0, frameGeometry().top());
+        setFixedSize(main->width(), height() + 2);
+    }
+}
+
+void TListBoxDialog::SetCenterX(bool center) {
+    CenterX = center;
+    PlaceWindow();
+}
+
+void TListBoxDialog::SetResizeForm(bool resize) {
+    resizeForm_ = resize;
+    if (resize && logicalDpiX() != 96) FitWidth();
+}
+
+std::string TListBoxDialog::GeometryText() const {
+    std::string text;
+    auto add = [&text](const char* label, int value) {
+        if (!text.empty()) text += ';';
+        std::string line(label);
+        line.resize(std::max<std::size_t>(line.size(), 20), ' ');
+        text += line + std::to_string(value);
+    };
+    // Font sizes in points, as the window's fonts are set in pixels at 96 dpi.
+    auto points = [](const QFont& font) {
+        return font.pixelSize() > 0 ? (font.pixelSize() * 72 + 48) / 96 : static_cast<int>(font.pointSizeF());
+    };
+    const QRect form = frameGeometry();
+    add("Form.Top", form.top());
+    add("Form.Left", form.left());
+    add("Form.Width", form.width());
+    add("Form.Height", form.height());
+    for (const auto& [name, widget] : {std::pair<const char*, const QWidget*>{"ListBox", ListBox}, {"Nadpis", Nadpis}}) {
+        add((std::string(name) + ".Top").c_str(), widget->y());
+        add((std::string(name) + ".Left").c_str(), widget->x());
+        add((std::string(name) + ".Width").c_str(), widget->width());
+        add((std::string(name) + ".Height").c_str(), widget->height());
+    }
+    add("Nadpis.Font.Size", points(Nadpis->font()));
+    add("ListBox.Font.Size", points(ListBox->font()));
+    add("ListBox.Font.Height", -std::abs(ListBox->font().pixelSize()));
+    add("ListBox.ItemHeight", RowHeight());
+    return text;
+}
+
+void TListBoxDialog::ShowGeometry() { ShowFormParams(GeometryText()); }
 
 void TListBoxDialog::SetScale(int percent) {
     Scale = static_cast<std::int16_t>(percent);
@@ -624,6 +800,7 @@ void TListBoxDialog::SetScale(int percent) {
     const QWidget* main = MainWindowWidget;
     while (main && width() > main->width() && Scale != 100) {
         unscaled_.Apply(this, 1.0);
+        FitHeight();
         int next = 100;
         for (int step : kScaleSteps) {
             if (step < Scale) next = step;
@@ -639,13 +816,35 @@ void TListBoxDialog::SetScale(int percent) {
     ListBox->doItemsLayout();
 }
 
+TListBoxDialog2::TListBoxDialog2(QWidget* owner) : TListBoxDialog(owner) {
+    setObjectName(QStringLiteral("ListBoxDialog2"));
+    ChooseLayout();
+    ApplyLayout();
+}
+
+namespace {
+
+void BindListWindow(TListBoxDialog* window, std::string_view storedCaption, TAccessCollection* collection,
+                    std::string_view storedHeading) {
+    window->setWindowTitle(Stored(storedCaption));
+    window->SetCollection(collection);
+    window->SetHeading(FileToScreen(storedHeading));
+}
+
+}  // namespace
+
 TListBoxDialog* CreateListBoxDialog(QWidget* owner, std::string_view storedCaption, TAccessCollection* collection,
                                     std::string_view storedHeading) {
     auto* window = new TListBoxDialog(owner);
     if (collection && !collection->Name.empty()) window->setObjectName(QString::fromLatin1(collection->Name));
-    window->setWindowTitle(Stored(storedCaption));
-    window->SetCollection(collection);
-    window->SetHeading(FileToScreen(storedHeading));
+    BindListWindow(window, storedCaption, collection, storedHeading);
+    return window;
+}
+
+TListBoxDialog2* CreateListBoxDialog2(QWidget* owner, std::string_view storedCaption, TAccessCollection* collection,
+                                      std::string_view storedHeading) {
+    auto* window = new TListBoxDialog2(owner);
+    BindListWindow(window, storedCaption, collection, storedHeading);
     return window;
 }
 

@@ -11,7 +11,8 @@
 //     ExecuteDialog(list);
 //
 // Keys: Enter, Insert, Delete and F10 run 200, 201, 202 and the popup menu
-// when their buttons are enabled; Esc closes; typed characters search
+// when their buttons are enabled; Esc closes; Ctrl+Alt+GeometryKey shows the
+// window's geometry; typed characters search
 // incrementally ("*" fixes the text typed so far as a prefix, Delete clears
 // the prefix, character 127 trims back to it) and, when the collection finds
 // nothing, press the button whose hot key they are.
@@ -39,6 +40,10 @@ class ListRowsModel;
 
 // An edit dialog of the window layer as the collections run it.
 AccessDialogPtr WrapDialog(TDialogSet* dialog);
+
+// The key that, with Ctrl and Alt, shows a list window's geometry (Qt key
+// code; the space bar unless changed).
+extern int GeometryKey;
 
 // Draws a row of the list from the window's GetItemText.
 class ListRowDelegate : public QStyledItemDelegate {
@@ -84,9 +89,14 @@ public:
     void SetItemCount(std::int32_t n);
     std::int32_t ItemCount() const { return itemCount_; }
     std::int32_t CurrentIndex() const;
+    // The collection's item at the selected line; null when none is selected.
+    TCollection::Item CurrentItem() const;
     void SelectItem(std::int32_t n);
+    bool IsSelected(std::int32_t n) const;
     void UnmarkAll();
     void Redraw();
+    void RedrawItem(std::int32_t /*n*/) { Redraw(); }
+    void RedrawCurrent() { Redraw(); }
     void FocusList();
 
     // --- commands
@@ -103,6 +113,12 @@ public:
     // A stored text in the last status panel.
     void SetStatusInfo(std::string_view storedText);
     void SetHelpContext(int context) { helpContext_ = context; }
+    void SetModalResult(int result) { done(result); }
+    // A further button at the place given; its click goes to MenuItemClick.
+    QPushButton* AddButton(std::string_view storedCaption, int left, int top);
+    // For buttons of derived windows: HandleCommand with the button's
+    // "tag" property.
+    void NewButtonClick(QPushButton* button);
 
     // --- search
     bool Search(std::string_view text);
@@ -112,11 +128,30 @@ public:
     // One typed character (screen code page; 8 backspace, 127 trim, 0 none).
     void SearchKeyPress(char character);
 
-    // --- layout (layout 1: the buttons in a column right of the list)
+    // --- popup menu: its leaf items run MenuItemClick; Nabidka opens it.
+    void SetPopupMenu(QMenu* menu);
+
+    // --- layout (layout 1: the buttons in a column right of the list;
+    // layout 2: in a row under it)
     void SetScale(int percent);
     void FitListToHeading();
     void FitClientWidth();
     void FitWidth();
+    // The height down to the main window's bottom, or to the bottom of the
+    // list window this one was opened from; then the list and buttons.
+    void FitHeight();
+    // Over the main window, one caption lower and 16 pixels right of it, or
+    // of the active list window.
+    void CascadePosition();
+    // CascadePosition, FitHeight, FitClientWidth, when a main window exists.
+    void PlaceWindow();
+    void SetCenterX(bool center);
+    void SetResizeForm(bool resize);
+    bool ResizeForm() const { return resizeForm_; }
+    // The window's geometry in the parameter viewer.
+    void ShowGeometry();
+    // The text ShowGeometry shows: "label value" pairs separated by ';'.
+    std::string GeometryText() const;
 
     // --- virtual operations
     virtual void ShowSearchKey();
@@ -167,8 +202,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void done(int result) override;
     void reject() override;
+    // Lays the window out again after a derived window chose its layout.
+    void ApplyLayout();
 
 private:
     void ButtonClick(QPushButton* button);
@@ -182,12 +220,26 @@ private:
     ListRowsModel* model_ = nullptr;
     std::int32_t itemCount_ = 0;
     int helpContext_ = 0;
+    bool resizeForm_ = false;
+    bool built_ = false;
     UnscaledLook unscaled_;
+};
+
+// The list window whose buttons stand in one row under the list (layout 2).
+class TListBoxDialog2 : public TListBoxDialog {
+    Q_OBJECT
+public:
+    explicit TListBoxDialog2(QWidget* owner);
+    void ChooseLayout() override { Layout = 2; }
 };
 
 // A list window over the collection with the caption and heading (stored
 // texts); it takes the collection's Name as its object name.
 TListBoxDialog* CreateListBoxDialog(QWidget* owner, std::string_view storedCaption, TAccessCollection* collection,
                                     std::string_view storedHeading);
+// The same with the buttons in a row under the list; the window keeps its
+// own object name.
+TListBoxDialog2* CreateListBoxDialog2(QWidget* owner, std::string_view storedCaption, TAccessCollection* collection,
+                                      std::string_view storedHeading);
 
 }  // namespace kavlen

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <cstring>
@@ -12,6 +14,11 @@
 
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "base/storage/access_collection_file.h"
+#include "base/storage/storage_test_support.h"
+#include "testing/child_process.h"
+#include "ui/dialog_set.h"
+#include "ui/main_window_hooks.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -269,6 +276,355 @@ TEST(ListBoxDialog, APostedCommandReachesHandleCommandOnce) {
     window.PostCommand(77);
     QApplication::processEvents();
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 77), 1);
+}
+
+
+// --- over the keys of an indexed file
+
+using testing::kRecLen;
+using testing::MakeRec;
+using testing::MarkedFile;
+using testing::Rec;
+
+// An edit dialog whose run is a test routine on the record.
+DialogFactoryProc RecordDialog(std::function<bool(Rec&)> run, int* runs = nullptr) {
+    class Run : public TAccessDialog {
+    public:
+        Run(std::function<bool(Rec&)> run, int* runs) : run_(std::move(run)), runs_(runs) {}
+        void SetNewRecord(bool) override {}
+        void SetData(const void* record, std::size_t) override { std::memcpy(&rec_, record, sizeof rec_); }
+        void GetData(void* record, std::size_t) override { std::memcpy(record, &rec_, sizeof rec_); }
+        void Scale(int) override {}
+        bool RunModal() override {
+            if (runs_) ++*runs_;
+            return run_(rec_);
+        }
+
+    private:
+        std::function<bool(Rec&)> run_;
+        int* runs_;
+        Rec rec_;
+    };
+    return [run, runs](TAccessCollection&) { return std::make_unique<Run>(run, runs); };
+}
+
+std::vector<std::string> Keys(TAccessCollectionF& list) {
+    std::vector<std::string> keys;
+    for (std::int32_t i = 0; i < list.Count(); ++i) keys.push_back(list.KeyAt(i));
+    return keys;
+}
+
+// A list window over the orders file "C:\DATA\OBJ.DAT" (records of 16 bytes).
+class FileListWindowTest : public StorageTest {
+protected:
+    void Load(const std::vector<std::string>& keys) {
+        MarkedFile file;
+        file.InitRewrite(kName, kRecLen, 4, header_);
+        for (const std::string& key : keys) {
+            Rec r = MakeRec(key);
+            file.WriteSE(&r);
+        }
+        file.CloseIS();
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+    }
+    // The window over the file, shown and active.
+    std::unique_ptr<TListBoxDialog> Open(MarkedFile& file) {
+        file.InitResetIS(kName, header_);
+        EXPECT_TRUE(file.OK()) << file.ErrorMessage;
+        auto* list = new TAccessCollectionF(&file, 0);
+        list->RecordLocking = true;
+        list->ItemName = "Objednávku;ji"_kam;
+        std::unique_ptr<TListBoxDialog> window(CreateListBoxDialog(nullptr, "Objednávky"_kam, list, "Číslo"_kam));
+        EXPECT_TRUE(testing::ShowActive(window.get()));
+        window->FocusList();
+        return window;
+    }
+    static TAccessCollectionF& List(TListBoxDialog& window) {
+        return *static_cast<TAccessCollectionF*>(window.GetCollection());
+    }
+    Rec Read(MarkedFile& file, const std::string& key) {
+        Rec r = MakeRec(key);
+        bool found = false;
+        file.ReadIS(&r, found);
+        EXPECT_TRUE(found) << key;
+        return r;
+    }
+    bool Marked(MarkedFile& file, const std::string& key) {
+        Rec r = Read(file, key);
+        return file.IsLocked(&r);
+    }
+
+    static constexpr const char* kName = "C:\\DATA\\OBJ.DAT";
+    std::uint8_t header_[kRecLen] = {};
+};
+
+TEST_F(FileListWindowTest, EnterInsertAndDeleteWorkOnTheFileThroughTheBoundDialog) {
+    Load({"A", "B", "C"});
+    MarkedFile file;
+    auto window = Open(file);
+    TAccessCollectionF& list = List(*window);
+    MessageBoxScript boxes;
+
+    // Enter edits the selected record; the mark is on while the dialog runs.
+    bool markedWhileEditing = false;
+    window->DialogFactory = RecordDialog([&](Rec& r) {
+        markedWhileEditing = Marked(file, "B");
+        r.data[0] = 'e';
+        return true;
+    });
+    window->SelectItem(1);
+    QTest::keyClick(window->ListBox, Qt::Key_Return);
+    EXPECT_TRUE(markedWhileEditing);
+    Rec b = Read(file, "B");
+    EXPECT_EQ(b.data[0], 'e');
+    EXPECT_FALSE(file.IsLocked(&b));
+    EXPECT_EQ(Panel(window->StatusPanel0), "2:3");
+
+    // A cancelled edit writes nothing and clears the mark.
+    window->DialogFactory = RecordDialog([](Rec& r) {
+        r.data[0] = 'x';
+        return false;
+    });
+    QTest::keyClick(window->ListBox, Qt::Key_Return);
+    b = Read(file, "B");
+    EXPECT_EQ(b.data[0], 'e');
+    EXPECT_FALSE(file.IsLocked(&b));
+
+    // Insert: a new key is stored and selected; a key that exists is refused.
+    auto typed = [](const std::string& key) {
+        return RecordDialog([key](Rec& r) {
+            r = MakeRec(key, 'n');
+            return true;
+        });
+    };
+    window->DialogFactory = typed("BB");
+    QTest::keyClick(window->ListBox, Qt::Key_Insert);
+    EXPECT_EQ(Keys(list), (std::vector<std::string>{"A", "B", "BB", "C"}));
+    EXPECT_EQ(window->CurrentIndex(), 2);
+    EXPECT_EQ(Read(file, "BB").data[0], 'n');
+    window->DialogFactory = typed("C");
+    QTest::keyClick(window->ListBox, Qt::Key_Insert);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, PrepareBoxText("POZOR! Objednávku C již existuje."_kam));
+    EXPECT_EQ(Read(file, "C").data[0], 'd');
+    EXPECT_EQ(Panel(window->StatusPanel0), "3:4");
+
+    // Delete asks; Yes removes the record from the file and the list.
+    boxes.Answer(kResultYes);
+    QTest::keyClick(window->ListBox, Qt::Key_Delete);
+    EXPECT_EQ(Keys(list), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_FALSE(file.KeyActive("BB"));
+    EXPECT_EQ(window->ItemCount(), 3);
+}
+
+TEST_F(FileListWindowTest, AnEmptyFileShowsOneOfNoneAndOffersOnlyNew) {
+    Load({});
+    MarkedFile file;
+    auto window = Open(file);
+    EXPECT_EQ(Panel(window->StatusPanel0), "1:0");
+    EXPECT_FALSE(window->Oprava->isEnabled());
+    EXPECT_FALSE(window->Ruseni->isEnabled());
+    EXPECT_FALSE(window->Nabidka->isEnabled());
+    EXPECT_TRUE(window->Nova->isEnabled());
+    window->DialogFactory = RecordDialog([](Rec& r) {
+        r = MakeRec("N1");
+        return true;
+    });
+    QTest::keyClick(window->ListBox, Qt::Key_Insert);
+    EXPECT_EQ(Panel(window->StatusPanel0), "1:1");
+    EXPECT_TRUE(window->Oprava->isEnabled());
+}
+
+// A second station: its list window edits line 1 through a dialog that
+// waits for the parent's word and is then cancelled.
+KAVLEN_TEST_CHILD(ListWindowStation) {
+    MessageBoxScript boxes;
+    MarkedFile file;
+    std::uint8_t header[kRecLen] = {};
+    file.InitResetIS(args.at(0), header);
+    auto* list = new TAccessCollectionF(&file, 0);
+    list->RecordLocking = true;
+    list->ItemName = "Objednávku;ji"_kam;
+    std::unique_ptr<TListBoxDialog> window(CreateListBoxDialog(nullptr, "Objednávky"_kam, list, "Číslo"_kam));
+    if (!testing::ShowActive(window.get())) return 2;
+    window->DialogFactory = RecordDialog([](Rec&) {
+        testing::TellParent("editing");
+        testing::WaitForParent();
+        return false;
+    });
+    window->FocusList();
+    window->SelectItem(1);
+    QTest::keyClick(window->ListBox, Qt::Key_Return);
+    testing::TellParent(boxes.Boxes().empty() ? "closed" : "refused");
+    testing::WaitForParent();
+    return 0;
+}
+
+TEST_F(FileListWindowTest, ARecordEditedAtOneStationIsRefusedToAnotherUntilClosed) {
+    Load({"A", "B", "C"});
+    testing::ChildProcess station("ListWindowStation", {HostPath(kName)});
+    ASSERT_EQ(station.ReadLine(), "editing");
+
+    MarkedFile file;
+    auto window = Open(file);
+    MessageBoxScript boxes;
+    int runs = 0;
+    window->DialogFactory = RecordDialog([](Rec&) { return false; }, &runs);
+    window->SelectItem(1);
+    QTest::keyClick(window->ListBox, Qt::Key_Return);
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, PrepareBoxText("Objednávku uzamkla jiná stanice"_kam));
+    EXPECT_EQ(Panel(window->StatusPanel0), "2:3");
+    EXPECT_TRUE(Marked(file, "B"));  // the other station's mark stays
+
+    station.WriteLine("close");
+    ASSERT_EQ(station.ReadLine(), "closed");
+    QTest::keyClick(window->ListBox, Qt::Key_Return);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_FALSE(Marked(file, "B"));
+    station.WriteLine("end");
+    EXPECT_EQ(station.Wait(), 0);
+}
+
+// --- placing and layout
+
+// A main window for the list windows to stand over.
+struct MainWindow {
+    MainWindow() {
+        widget.setGeometry(40, 30, 1000, 700);
+        widget.show();
+        MainWindowWidget = &widget;
+    }
+    ~MainWindow() { MainWindowWidget = nullptr; }
+    QWidget widget;
+};
+
+TEST(ListBoxDialog, AWindowOpenedFromAnotherCascadesAndEndsWhereItEnds) {
+    MainWindow main;
+    TListBoxDialog first(nullptr);
+    first.SetCollection(new LineList({"a", "b"}));
+    ASSERT_TRUE(testing::ShowActive(&first));
+    first.PlaceWindow();
+    const QRect mainFrame = main.widget.frameGeometry();
+    const QRect one = first.frameGeometry();
+    EXPECT_EQ(one.left(), mainFrame.left() + 16);
+    const int step = one.top() - mainFrame.top();
+    EXPECT_GT(step, 0);
+    EXPECT_EQ(first.height(), main.widget.height() - (one.height() - first.height()));
+
+    TListBoxDialog second(nullptr);
+    second.SetCollection(new LineList({"c"}));
+    const QRect two = second.frameGeometry();
+    EXPECT_EQ(two.left(), one.left() + 16);
+    EXPECT_EQ(two.top(), one.top() + step);
+    EXPECT_EQ(two.bottom(), one.bottom());
+    // The list shows whole rows and Konec ends where the list ends.
+    const int rows = second.ListBox->height() - 2 * second.ListBox->frameWidth();
+    EXPECT_EQ(rows % 16, 0);
+    EXPECT_EQ(second.Konec->geometry().bottom(), second.ListBox->geometry().bottom());
+
+    second.SetCenterX(true);
+    EXPECT_EQ(second.frameGeometry().left(),
+              main.widget.geometry().left() + (main.widget.width() - second.frameGeometry().width()) / 2);
+}
+
+TEST(ListBoxDialog, TheSecondLayoutPutsTheVisibleButtonsInOneRowUnderTheList) {
+    TListBoxDialog2 window(nullptr);
+    window.Pokyny->hide();
+    window.SetCollection(new LineList({"a"}));
+    window.SetHeading("Číslo      Název"_win);
+    window.FitHeight();
+    window.FitClientWidth();
+    std::vector<QPushButton*> row{window.Oprava, window.Nova, window.Ruseni, window.Nabidka, window.Konec};
+    const int margin = window.ListBox->x();
+    int left = margin;
+    for (QPushButton* button : row) {
+        EXPECT_EQ(button->x(), left) << button->objectName().toStdString();
+        EXPECT_EQ(button->y(), window.height() - 19 - window.ButtonMargin - button->height());
+        left += button->width() + margin;
+    }
+    EXPECT_LE(window.ListBox->geometry().bottom(), window.Konec->y());
+    EXPECT_EQ(window.width(), window.Konec->geometry().right() + 1 + margin);
+    EXPECT_EQ(window.Layout, 2);
+}
+
+// A window with a popup menu that notes its clicks.
+class MenuWindow : public TListBoxDialog {
+public:
+    MenuWindow() : TListBoxDialog(nullptr) {}
+    void MenuItemClick(QObject* sender) override { clicked.push_back(sender->objectName().toStdString()); }
+    std::vector<std::string> clicked;
+};
+
+TEST(ListBoxDialog, ARightClickSelectsTheRowAndThePopupMenuItemsReachMenuItemClick) {
+    MenuWindow window;
+    window.SetCollection(new LineList({"a", "b", "c"}));
+    EXPECT_FALSE(window.Nabidka->isEnabled());
+    auto* menu = new QMenu(&window);
+    menu->addAction(QStringLiteral("Tisk"))->setObjectName(QStringLiteral("mnTisk"));
+    QMenu* more = menu->addMenu(QStringLiteral("Další"));
+    more->addAction(QStringLiteral("Export"))->setObjectName(QStringLiteral("mnExport"));
+    window.SetPopupMenu(menu);
+    EXPECT_TRUE(window.Nabidka->isEnabled());
+    ASSERT_TRUE(testing::ShowActive(&window));
+
+    const QRect third = window.ListBox->visualRect(window.ListBox->model()->index(2, 0));
+    const QPoint at = window.ListBox->viewport()->mapTo(&window, third.center());
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, window.mapToGlobal(at));
+    QApplication::sendEvent(&window, &click);
+    EXPECT_EQ(window.CurrentIndex(), 2);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    for (QAction* action : menu->actions()) {
+        if (!action->menu()) action->trigger();
+    }
+    more->actions().at(0)->trigger();
+    EXPECT_EQ(window.clicked, (std::vector<std::string>{"mnTisk", "mnExport"}));
+}
+
+TEST(ListBoxDialog, AnAddedButtonReachesMenuItemClickAlsoByItsHotKey) {
+    MenuWindow window;
+    window.SetCollection(new LineList({"a", "b"}));
+    QPushButton* print = window.AddButton("&Tisk"_kam, 289, 100);
+    print->setObjectName(QStringLiteral("Tisk"));
+    ASSERT_TRUE(testing::ShowActive(&window));
+    window.FocusList();
+    QTest::keyClick(window.ListBox, Qt::Key_T);
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_EQ(window.clicked, (std::vector<std::string>{"Tisk", "Tisk"}));
+
+    std::vector<int> commands;
+    window.OnCommand = [&commands](int command, TListBoxDialog&) {
+        commands.push_back(command);
+        return true;
+    };
+    print->setProperty("tag", 330);
+    window.NewButtonClick(print);
+    EXPECT_EQ(commands, (std::vector<int>{330}));
+    EXPECT_EQ(window.CurrentItem(), window.GetCollection()->At(0));
+    EXPECT_TRUE(window.IsSelected(0));
+    EXPECT_FALSE(window.IsSelected(1));
+}
+
+TEST(ListBoxDialog, CtrlAltSpaceShowsTheGeometry) {
+    TListBoxDialog window(nullptr);
+    window.SetCollection(new LineList({"a"}));
+    ASSERT_TRUE(testing::ShowActive(&window));
+    const std::string geometry = window.GeometryText();
+    for (const char* label : {"Form.Top", "ListBox.Height", "Nadpis.Width", "Nadpis.Font.Size", "ListBox.Font.Height",
+                              "ListBox.ItemHeight"}) {
+        EXPECT_NE(geometry.find(label), std::string::npos) << label;
+    }
+    EXPECT_NE(geometry.find("ListBox.ItemHeight  16"), std::string::npos);
+    QString title;
+    testing::OnNextModal([&title](QWidget* modal) {
+        title = modal->windowTitle();
+        modal->close();
+    });
+    QTest::keyClick(window.ListBox, Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(title, QString::fromUtf8("Zobrazení parametrů"));
 }
 
 }  // namespace

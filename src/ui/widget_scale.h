@@ -22,6 +22,7 @@ private:
     struct Look {
         QRect geometry;
         qreal pointSize = 0;
+        int pixelSize = -1;
         bool ownFont = false;
     };
     std::map<QWidget*, Look> looks_;

@@ -17,42 +17,10 @@ namespace kavlen {
 namespace {
 
 using testing::ChildProcess;
-
-// A record of 16 bytes: the key (length byte and 8 characters), a flag byte
-// with the live mark (bit 0) and the edit mark (bit 1), and 6 bytes of data.
-#pragma pack(push, 1)
-struct Rec {
-    std::uint8_t keyLength = 0;
-    char key[8] = {};
-    std::uint8_t flags = 0;
-    char data[6] = {};
-};
-#pragma pack(pop)
-static_assert(sizeof(Rec) == 16);
-constexpr std::int32_t kRecLen = sizeof(Rec);
-
-Rec MakeRec(const std::string& key, char fill = 'd', std::uint8_t flags = 1) {
-    Rec r;
-    SetRecordKey(&r, kRecLen, key);
-    r.flags = flags;
-    std::memset(r.data, fill, sizeof r.data);
-    return r;
-}
-
-class MarkedFile : public TIndexedFile {
-public:
-    void SetLocked(void* record, bool locked) override { SetBit(record, 2, locked); }
-    bool IsLocked(const void* record) override { return (static_cast<const Rec*>(record)->flags & 2) != 0; }
-    bool IsActive(const void* record) override { return (static_cast<const Rec*>(record)->flags & 1) != 0; }
-    void SetActive(void* record, bool active) override { SetBit(record, 1, active); }
-    void InitRecord(void* record) override { *static_cast<Rec*>(record) = MakeRec("", ' '); }
-
-private:
-    static void SetBit(void* record, std::uint8_t bit, bool on) {
-        auto& flags = static_cast<Rec*>(record)->flags;
-        flags = static_cast<std::uint8_t>(on ? flags | bit : flags & ~bit);
-    }
-};
+using testing::kRecLen;
+using testing::MakeRec;
+using testing::MarkedFile;
+using testing::Rec;
 
 // An edit dialog whose run is a test routine: it may change the record and
 // answers OK or Cancel.

@@ -23,29 +23,12 @@ namespace kavlen {
 namespace {
 
 using testing::ChildProcess;
+using testing::kRecLen;
+using testing::MakeRec;
+using testing::MarkedFile;
+using testing::Rec;
 using testing::ReadFileBytes;
 using testing::WriteFileBytes;
-
-// A record of 16 bytes: the key (length byte and 8 characters), a flag byte
-// with the live mark (bit 0) and the edit mark (bit 1), and 6 bytes of data.
-#pragma pack(push, 1)
-struct Rec {
-    std::uint8_t keyLength = 0;
-    char key[8] = {};
-    std::uint8_t flags = 0;
-    char data[6] = {};
-};
-#pragma pack(pop)
-static_assert(sizeof(Rec) == 16);
-constexpr std::int32_t kRecLen = sizeof(Rec);
-
-Rec MakeRec(const std::string& key, char fill = 'd', std::uint8_t flags = 1) {
-    Rec r;
-    SetRecordKey(&r, kRecLen, key);
-    r.flags = flags;
-    std::memset(r.data, fill, sizeof r.data);
-    return r;
-}
 
 std::string KeyOf(const Rec& r) { return std::string(RecordKey(&r, kRecLen)); }
 
@@ -55,25 +38,14 @@ std::string Key(int n) {
     return text;
 }
 
-// The way the agendas' files keep their marks in a flag byte.
-class FlaggedFile : public TIndexedFile {
+// The marks of the shared file, with its progress and error notes.
+class FlaggedFile : public MarkedFile {
 public:
-    void SetLocked(void* record, bool locked) override { SetBit(record, 2, locked); }
-    bool IsLocked(const void* record) override { return (static_cast<const Rec*>(record)->flags & 2) != 0; }
-    bool IsActive(const void* record) override { return (static_cast<const Rec*>(record)->flags & 1) != 0; }
-    void SetActive(void* record, bool active) override { SetBit(record, 1, active); }
-    void InitRecord(void* record) override { *static_cast<Rec*>(record) = MakeRec("", ' '); }
     void Progress(std::int32_t n) override { progress.push_back(n); }
     void ErrorNotify(std::int32_t code) override { errors.push_back(code); }
 
     std::vector<std::int32_t> progress;
     std::vector<std::int32_t> errors;
-
-private:
-    static void SetBit(void* record, std::uint8_t bit, bool on) {
-        auto& flags = static_cast<Rec*>(record)->flags;
-        flags = static_cast<std::uint8_t>(on ? flags | bit : flags & ~bit);
-    }
 };
 
 // The update protocol of every updating caller.

@@ -1,0 +1,93 @@
+#include "app/shell/cashier_login.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+#include "app/core/cash_desk_ini.h"
+#include "app/core/period_state.h"
+#include "app/core/program_ini.h"
+#include "app/shell/period_dialogs.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "codelists/cashiers.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+
+std::function<void(QMenu* menu)> CashierMenuHook;
+
+namespace {
+
+constexpr int kPasswordRequiredBit = 2;
+constexpr std::size_t kCashierNameLength = 30;
+
+// The value the last pop-up click stored (CashierChosen).
+int gChosen = 0;
+
+void ShowCashierMenu(QMenu* menu) {
+    if (CashierMenuHook) {
+        CashierMenuHook(menu);
+        return;
+    }
+    const QWidget* form = QApplication::activeWindow();
+    QPoint centre = form ? form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2)) : QPoint(0, 0);
+    const QSize size = menu->sizeHint();
+    if (!menu->actions().isEmpty()) menu->setActiveAction(menu->actions().first());
+    menu->exec(QPoint(centre.x() - size.width() / 2, centre.y() - size.height() / 2));
+}
+
+}  // namespace
+
+QMenu* CashierMenu(QWidget* mainWindow) {
+    auto* menu = mainWindow ? mainWindow->findChild<QMenu*>(QStringLiteral("MPokladnici"), Qt::FindDirectChildrenOnly)
+                            : nullptr;
+    if (menu) return menu;
+    menu = new QMenu(mainWindow);
+    menu->setObjectName(QStringLiteral("MPokladnici"));
+    for (int i = 1; i <= kCashierMenuItems; ++i) {
+        QAction* item = menu->addAction(QString());
+        item->setVisible(false);
+        QObject::connect(item, &QAction::triggered, menu, [i] { gChosen = kCashierChosenBase + i; });  // CashierChosen
+    }
+    return menu;
+}
+
+int FillCashierMenu(QWidget* mainWindow) {
+    QMenu* menu = CashierMenu(mainWindow);
+    const auto items = menu->actions();
+    const int count = std::min<int>(Pokladnici->Count(), kCashierMenuItems);
+    for (int i = 0; i < count; ++i) {
+        Pokladnici->Select(i);
+        items[i]->setText(ScreenToQString(InputToScreen(Pokladnici->CurrentRecord.name.Str())));
+        items[i]->setVisible(true);
+    }
+    gChosen = 0;
+    QApplication::processEvents();
+    ShowCashierMenu(menu);
+    QApplication::processEvents();
+    return gChosen;
+}
+
+bool CashierLogin(QWidget* mainWindow) {
+    if (Pokladnici == nullptr || Pokladnici->Count() == 0) return false;
+    int position = 0;
+    if (Pokladnici->Count() > 1) {
+        int chosen = 0;
+        while ((chosen = FillCashierMenu(mainWindow)) == 0) ShowErrorBox("Je nutno vybrat pokladníka!"_kam);
+        position = chosen - kCashierChosenBase - 1;
+    }
+    Pokladnici->Select(position);
+    Pokladnici->CurrentIndex = Pokladnici->CurrentRecord.number;
+    LoggedCashierName = Pokladnici->CurrentRecord.name.Str().substr(0, kCashierNameLength);
+    UpdateMainCaptionIfSet();
+    const int loginBits = GlobalSettings.cashierLoginBits | CashDeskConfig.cashierLoginBits;
+    if ((loginBits & kPasswordRequiredBit) != 0 && Pokladnici->HasPassword(position)) {
+        if (!Pokladnici->CheckPassword(position, AskPassword(LoggedCashierName)))
+            FatalError("Nesouhlasí heslo !!!"_kam);
+    }
+    return true;
+}
+
+}  // namespace kavlen

@@ -1,0 +1,33 @@
+#pragma once
+// The cashier login of cash-desk installations: with one cashier in the list
+// that one, otherwise the choice from the main window's pop-up menu
+// MPokladnici (the first ten cashiers), repeated until a cashier is chosen;
+// then the password when the installation asks for one. A wrong password
+// ends the program.
+
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+namespace kavlen {
+
+// The value a pop-up click stores: 1000 + the item's position counted from 1.
+inline constexpr int kCashierChosenBase = 1000;
+inline constexpr int kCashierMenuItems = 10;
+
+// Logs a cashier in; runs only when the cashier list is loaded and holds a
+// cashier (false otherwise). The pop-up is a child of mainWindow named
+// "MPokladnici", made on first use.
+bool CashierLogin(QWidget* mainWindow);
+// Fills and shows the pop-up; 0 when nothing was chosen, else the chosen value.
+int FillCashierMenu(QWidget* mainWindow);
+// The pop-up of the main window (made on first use).
+QMenu* CashierMenu(QWidget* mainWindow);
+
+// Shows the filled pop-up in place of the real pop-up (tests trigger an
+// action or none). Unset, the menu is shown centred on the active window and
+// waited for.
+extern std::function<void(QMenu* menu)> CashierMenuHook;
+
+}  // namespace kavlen

@@ -1,0 +1,180 @@
+#include "app/shell/period_dialogs.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QCheckBox>
+
+#include "app/core/param_files.h"
+#include "app/core/password_hash.h"
+#include "app/core/period_state.h"
+#include "app/core/program_ini.h"
+#include "app/core/working_period.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/text_ini.h"
+#include "base/text_routines.h"
+#include "stock/working_period_choice.h"
+#include "ui/choice_controls.h"
+#include "ui/main_window_hooks.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+
+std::function<void()> MainCaptionHook;
+
+namespace {
+
+int gFailedAccessAttempts = 0;
+
+constexpr int kFormPasswordLength = 10;
+constexpr int kAdministratorPasswordLength = 64;
+
+std::string AskPasswordOfLength(std::string_view caption, int maxLength) {
+    TFormHeslo form(MainWindowWidget);
+    form.setWindowTitle(ScreenToQString(FileToScreen(caption)));
+    form.Heslo->setMaxLength(maxLength);
+    if (form.exec() != QDialog::Accepted) return {};
+    std::string typed = ScreenToFile(QStringToScreen(form.Heslo->text()));
+    while (!typed.empty() && typed.back() == ' ') typed.pop_back();
+    return typed;
+}
+
+bool RefuseFurtherAttempts() {
+    if (gFailedAccessAttempts < kMaxAccessAttempts) return false;
+    ShowErrorBox("Příliš mnoho chybných pokusů, přístup je do konce běhu programu zablokován"_kam);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TMesiceDlg
+
+TMesiceDlg::TMesiceDlg(bool ownedByMainWindow, std::string_view caption)
+    : TDialogSet(ownedByMainWindow ? MainWindowWidget : nullptr, 0) {
+    setWindowTitle(ScreenToQString(FileToScreen(caption)));
+    Mesice = new TCheckBoxes(this);
+    Mesice->setObjectName(QStringLiteral("Mesice"));
+    Mesice->setTitle(ScreenToQString("Výběr dat v měsících:"_win));
+    Mesice->setGeometry(16, 8, 281, 40);
+    Mesice->SetItemList(MonthNamesList(WorkingPeriod.Month));
+    resize(width(), Mesice->y() + Mesice->height() + 56);
+    for (QCheckBox* box : Mesice->Boxes()) box->installEventFilter(this);
+    EnsureBuilt();
+}
+
+std::uint16_t TMesiceDlg::MonthSet() const {
+    std::uint8_t field[2] = {};
+    Mesice->GetData(field);
+    return static_cast<std::uint16_t>(field[0] | field[1] << 8);
+}
+
+void TMesiceDlg::SetMonthSet(std::uint16_t months) {
+    const std::uint8_t field[2] = {static_cast<std::uint8_t>(months & 0xFF), static_cast<std::uint8_t>(months >> 8)};
+    Mesice->SetData(field);
+}
+
+void TMesiceDlg::MesiceEnter() {
+    if (!Mesice->Boxes().empty()) Mesice->Boxes().back()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TMesiceDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const auto& boxes = Mesice->Boxes();
+        // Entering the group from outside: the working month takes the focus.
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !boxes.empty() &&
+            watched != boxes.back() && !enteredFromInside_) {
+            enteredFromInside_ = true;
+            MesiceEnter();
+            return false;
+        }
+        enteredFromInside_ = true;
+    } else if (event->type() == QEvent::FocusOut) {
+        QWidget* next = QApplication::focusWidget();
+        enteredFromInside_ = next != nullptr && next->parentWidget() == Mesice;
+    }
+    return TDialogSet::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- TFormHeslo
+
+TFormHeslo::TFormHeslo(QWidget* owner) : QDialog(owner) {
+    setModal(true);
+    resize(233, 64);
+    HesloLabel = new QLabel(ScreenToQString("Heslo:"_win), this);
+    HesloLabel->setGeometry(16, 22, 50, 16);
+    Heslo = new QLineEdit(this);
+    Heslo->setObjectName(QStringLiteral("Heslo"));
+    Heslo->setGeometry(72, 18, 145, 24);
+    Heslo->setMaxLength(kFormPasswordLength);
+    Heslo->setEchoMode(QLineEdit::Password);
+    HesloLabel->setBuddy(Heslo);
+    connect(Heslo, &QLineEdit::returnPressed, this, &QDialog::accept);
+}
+
+std::string AskPassword(std::string_view caption) { return AskPasswordOfLength(caption, kFormPasswordLength); }
+
+// ---------------------------------------------------------------- access code
+
+std::string AccessCodeForDate(DateNum day) {
+    DateParts d = DecodeDateNum(day);
+    const int first = (d.day * 37 + d.month * 11) % 100;
+    const int second = (d.year % 100 * 7 + d.day * 3 + d.month * 29) % 100;
+    return IntToStrZero(first, 2) + IntToStrZero(second, 2);
+}
+
+std::string AdministratorPasswordHash() {
+    for (const auto& [key, value] : ReadIniEntries(ProgramIniFileName(), "Global"))
+        if (key == "HESLOSPRAVCE") return IsPasswordHash(value) ? value : std::string();
+    return {};
+}
+
+int FailedAccessAttempts() { return gFailedAccessAttempts; }
+void ResetAccessAttempts() { gFailedAccessAttempts = 0; }
+
+bool AskAccessCode(std::string_view caption) {
+    if (RefuseFurtherAttempts()) return false;
+    bool right = false;
+    if (std::string hash = AdministratorPasswordHash(); !hash.empty()) {
+        std::string typed = AskPasswordOfLength(caption, kAdministratorPasswordLength);
+        if (typed.empty()) return false;
+        right = CheckPasswordHash(typed, hash);
+    } else {
+        std::string typed;
+        if (InputTextBox(caption, "Zadejte přístupový kód"_kam, typed, 4, 4) != kResultOk) return false;
+        right = EqualConstantTime(PadLeftCh(typed, 4, '0'), AccessCodeForDate(TodayNum()));
+    }
+    if (right) return true;
+    ++gFailedAccessAttempts;
+    ShowErrorBox("Špatný přístupový kód"_kam);
+    return false;
+}
+
+void EnterReservedMode() {
+    if (AskAccessCode("Přechod do vyhrazeného režimu"_kam)) ReservedMode = true;
+}
+
+// ---------------------------------------------------------------- period
+
+void UpdateMainCaptionIfSet() {
+    if (MainCaptionHook) MainCaptionHook();
+}
+
+bool CheckOpenPeriod() {
+    if (ParamRecord().currentMonth != 0) return true;
+    ChooseWorkingPeriod();
+    if (ParamRecord().currentMonth == 0) return false;
+    UpdateMainCaptionIfSet();
+    if (LockParamFile()) {
+        ParamRecord().currentPeriodFirstDay =
+            DateTextToNum(WorkingPeriod.MonthText + "." + WorkingPeriod.YearText4, kDateMonthLong);
+        WriteParamFile();
+    }
+    return true;
+}
+
+}  // namespace kavlen

@@ -1,0 +1,87 @@
+#pragma once
+// The dialogs around the working period: the month choice of the reports
+// (TMesiceDlg), the password form (TFormHeslo), the access code that guards
+// the reserved mode and the plain-text editing of the program INI, and the
+// start-up check that the installation has a working period.
+//
+// The access code is four digits derived from today's date. An installation
+// may replace it by an administrator password: [Global] HESLOSPRAVCE of the
+// company's KAVLEN.INI holding a password hash line (app/core/password_hash.h).
+// Either way a run allows kMaxAccessAttempts wrong answers and refuses every
+// further attempt.
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "base/date_num.h"
+#include "ui/dialog_set.h"
+
+class QLineEdit;
+class QLabel;
+
+namespace kavlen {
+
+class TCheckBoxes;
+
+// TMesiceDlg: "Výběr dat v měsících:" with one check box per month from
+// January to the working month.
+class TMesiceDlg : public TDialogSet {
+    Q_OBJECT
+public:
+    // caption: a stored text (file code page).
+    TMesiceDlg(bool ownedByMainWindow, std::string_view caption);
+
+    TCheckBoxes* Mesice = nullptr;
+
+    // The checked months: bit m - 1 for month m.
+    std::uint16_t MonthSet() const;
+    void SetMonthSet(std::uint16_t months);
+    // Focus entering the group goes to the last box (the working month).
+    void MesiceEnter();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool enteredFromInside_ = false;
+};
+
+// TFormHeslo: "Heslo:" and one masked edit field of at most 10 characters.
+class TFormHeslo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormHeslo(QWidget* owner);
+    QLabel* HesloLabel = nullptr;
+    QLineEdit* Heslo = nullptr;
+};
+
+// The password typed into TFormHeslo (screen code page converted to the file
+// code page), trailing blanks removed; empty when the form was cancelled.
+std::string AskPassword(std::string_view caption);
+// True when the user gave the right access code (or administrator password).
+bool AskAccessCode(std::string_view caption);
+// Command 4972: the reserved mode for the rest of the run after the access code.
+void EnterReservedMode();
+// Start-up: true when the installation has a working period, after letting
+// the user choose one when it has none.
+bool CheckOpenPeriod();
+
+// --- access code
+inline constexpr int kMaxAccessAttempts = 3;
+// The four digits of a day.
+std::string AccessCodeForDate(DateNum day);
+// The administrator password's hash line, empty when none is configured.
+std::string AdministratorPasswordHash();
+// Wrong answers given in this run.
+int FailedAccessAttempts();
+void ResetAccessAttempts();
+
+// The main window's caption refresh (UpdateMainCaption); the main window
+// installs it. Unset, nothing happens.
+extern std::function<void()> MainCaptionHook;
+void UpdateMainCaptionIfSet();
+
+}  // namespace kavlen

@@ -1,0 +1,97 @@
+#include "stock/working_period_choice.h"
+
+#include <QLabel>
+
+#include "app/core/data_file_names.h"
+#include "app/core/item_keys.h"
+#include "app/core/param_files.h"
+#include "app/core/period_state.h"
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/file_helpers.h"
+#include "base/text_routines.h"
+#include "codelists/warehouses.h"
+#include "platform/file_system.h"
+#include "ui/dialog_runner.h"
+#include "ui/input_field.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+
+std::function<void()> CloseDocumentFileWithBackup;
+std::function<void(std::string_view month, std::string_view year)> EnsureInvoiceFile;
+
+namespace {
+
+TInpStr* NumberField(QWidget* parent, std::string_view screenLabel, int chars, int top) {
+    auto* label = new QLabel(ScreenToQString(screenLabel), parent);
+    label->setGeometry(40, top + 3, 60, 16);
+    auto* field = new TInpStr(parent);
+    field->SetTypItem(ioWord);
+    field->SetSizeInChars(chars);
+    field->move(110, top);
+    field->SetMyLabel(label);
+    return field;
+}
+
+void EnsureFolder(std::string folder) {
+    while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    if (!folder.empty() && !FolderExists(folder)) CreateFolder(folder);
+}
+
+// The files a working period needs, made empty where missing.
+void EnsurePeriodFiles() {
+    EnsureFolder(WorkingPeriod.YearDataDir);
+    CreateEmptyFile(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter));
+    if (EnsureInvoiceFile) EnsureInvoiceFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    if (CardFileExists && CreateCardFile &&
+        !CardFileExists(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+        CreateCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    EnsureFolder(YearDataDir(IntToStrZero((WorkingPeriod.Year2 + 99) % 100, 2)));
+}
+
+}  // namespace
+
+TEditObdobi::TEditObdobi(QWidget* owner) : TEditDialog(owner, sizeof(PeriodChoiceRecord)) {
+    SetCaption("Evidenční období"_kam);
+    resize(313, 150);
+    InpStr1 = NumberField(this, "měsíc:"_win, 2, 16);
+    InpStr2 = NumberField(this, "rok:"_win, 4, 48);
+    EnsureBuilt();
+}
+
+bool TEditObdobi::ValidCheck(int fieldNumber) {
+    if (fieldNumber == 1 || fieldNumber > EditableFieldCount()) {
+        const int month = TextToLong(StripChar('B', ' ', InpStr1->ScreenText()));
+        if (month < 1 || month > 12) {
+            ShowError("Měsíc musí být 1 až 12"_kam);
+            if (fieldNumber > EditableFieldCount()) FocusField(1);
+            return false;
+        }
+    }
+    return TEditDialog::ValidCheck(fieldNumber);
+}
+
+bool ChooseWorkingPeriod() {
+    ReleaseParamFile();
+    PeriodChoiceRecord record;
+    record.month = static_cast<std::uint16_t>(std::max<int>(ParamRecord().currentMonth, 0));
+    record.year = ExpandYear(static_cast<std::uint16_t>(ParamRecord().currentYear));
+    auto* dialog = new TEditObdobi(nullptr);
+    dialog->NewRecord = false;
+    if (ExecuteDialog(dialog, record) != 1) return false;
+    if (!LockParamFile()) return false;
+    const int year2 = record.year % 100;
+    ParamRecord().currentMonth = static_cast<std::int16_t>(record.month);
+    ParamRecord().currentYear = static_cast<std::int16_t>(year2);
+    PeriodSettings.installationMonth = record.month;
+    PeriodSettings.installationYear2 = year2;
+    if (CloseDocumentFileWithBackup) CloseDocumentFileWithBackup();
+    SetWorkingMonth(record.month);
+    SetWorkingYear(year2);
+    WriteParamFile();
+    EnsurePeriodFiles();
+    return true;
+}
+
+}  // namespace kavlen

@@ -1,0 +1,45 @@
+#pragma once
+// The working-period dialog: makes a chosen month and year the
+// installation's current period (main-menu command 409, and start-up when no
+// period is open yet).
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "ui/edit_dialog.h"
+
+class QWidget;
+
+namespace kavlen {
+
+class TInpStr;
+
+#pragma pack(push, 1)
+struct PeriodChoiceRecord {
+    std::uint16_t month = 0;
+    std::uint16_t year = 0;  // four digits
+};
+#pragma pack(pop)
+
+// "Evidenční období": "měsíc:" (1 to 12) and "rok:".
+class TEditObdobi : public TEditDialog {
+    Q_OBJECT
+public:
+    explicit TEditObdobi(QWidget* owner);
+    TInpStr* InpStr1 = nullptr;  // month
+    TInpStr* InpStr2 = nullptr;  // year
+    bool ValidCheck(int fieldNumber) override;
+};
+
+// Lets the user choose the period; on OK stores it in the parameter file,
+// sets the working month and year and makes sure the period's files exist.
+// True when a period was chosen.
+bool ChooseWorkingPeriod();
+
+// Services of the document and card agendas the choice calls; each does
+// nothing until its agenda installs it.
+extern std::function<void()> CloseDocumentFileWithBackup;
+extern std::function<void(std::string_view month, std::string_view year)> EnsureInvoiceFile;
+
+}  // namespace kavlen
