@@ -2,6 +2,7 @@
 
 namespace kavlen {
 
+AgendaEntry ReadLabelPrinterSection;
 AgendaEntry MovementTypesAgenda;
 AgendaEntry RunPostingRules;
 AgendaEntry PrintAccountRecap;

@@ -26,6 +26,9 @@ void RunEntry(const F& entry, A&&... args) {
     if (entry) entry(std::forward<A>(args)...);
 }
 
+// --- forms, dialogs and print output
+extern AgendaEntry ReadLabelPrinterSection;      // start-up: [LabelPrinter]
+
 // --- code lists and accounting-system link
 extern AgendaEntry MovementTypesAgenda;          // 151
 extern AgendaEntry RunPostingRules;              // 152

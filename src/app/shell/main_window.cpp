@@ -658,6 +658,9 @@ int RunProgram(int argc, char** argv) {
         window.show();
         rc = QApplication::exec();
     }
+    // ExitCleanup of a normal end: the string libraries go, program's first.
+    FreeProgStrings();
+    FreeBaseStrings();
     return rc;
 }
 

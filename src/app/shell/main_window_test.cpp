@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -17,11 +19,15 @@
 #include "app/shell/shell_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "base/storage/dbase_table.h"
+#include "base/storage/rda_file.h"
+#include "base/storage/std_file.h"
 #include "base/system_helpers.h"
 #include "base/work_folder.h"
 #include "codelists/warehouses.h"
 #include "ui/screen_text.h"
 #include "ui/status_panel.h"
+#include "ui/zoom_dialog.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -41,6 +47,9 @@ protected:
         CloseSemaphoreFile();
         StationParFile.reset();
         ReservedMode = false;
+        FileErrorHook = nullptr;
+        RdaErrorHook = nullptr;
+        DbfMessageHook = nullptr;
         ConfigTest::TearDown();
     }
     // Shows the window and waits for the first-paint steps.
@@ -148,6 +157,44 @@ TEST_F(MainWindowTest, StatusBarShowsKeyHelpDriveAndVersion) {
     EXPECT_EQ(panels[0]->Text(), "~Alt-X~ Konec   ~F10~ Výběr z menu"_win.str());
     EXPECT_EQ(panels[1]->Text(), "C:");
     EXPECT_EQ(panels[3]->Text().rfind(" Verze: ", 0), 0u);
+}
+
+TEST_F(MainWindowTest, ASecondPaintRefreshesTheCaptionButNeverRepeatsTheStartChecks) {
+    testing::WritePeriod(3, 26);
+    int codeListLoads = 0;
+    LoadCodeLists = [&] { ++codeListLoads; };
+    THlavni window;
+    Start(window);
+    EXPECT_EQ(codeListLoads, 1);
+    SetWorkingMonth(2);  // changed behind the window's back
+    window.centralWidget()->repaint();
+    QApplication::processEvents();
+    EXPECT_NE(QStringToScreen(window.windowTitle()).find("únor"_win.str()), std::string::npos);
+    EXPECT_EQ(codeListLoads, 1);
+    LoadCodeLists = nullptr;
+}
+
+TEST_F(MainWindowTest, ScalingToAPercentageAndBackLeavesTheFontAsItWas) {
+    testing::WritePeriod(3, 26);
+    THlavni window;
+    Start(window);
+    const QFont before = window.font();
+    const auto answer = [](const char* percent) {
+        testing::OnNextModal([percent](QWidget* m) {
+            auto* zoom = qobject_cast<TZvetseni*>(m);
+            ASSERT_NE(zoom, nullptr);
+            zoom->ProcE->setText(QString::fromLatin1(percent));
+            QTest::mouseClick(zoom->OKButton, Qt::LeftButton);
+        });
+    };
+    answer("150");
+    window.ZvetseniClick();
+    EXPECT_EQ(ScaleBy, 150);
+    EXPECT_GT(window.font().pointSizeF(), before.pointSizeF());
+    answer("100");
+    window.ZvetseniClick();
+    EXPECT_EQ(ScaleBy, 100);
+    EXPECT_EQ(window.font(), before);
 }
 
 }  // namespace
