@@ -70,6 +70,13 @@ namespace {
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
+// The hint of a menu item: a blank and its one-line help text.
+QString HintOf(int help) {
+    std::string hint(1, ' ');
+    hint += CommandHelpText(help);
+    return ScreenToQString(hint);
+}
+
 // Run-time sub-menus, indices of THlavni::runtimeActions_.
 enum RuntimeMenu { kKartyMenu = 0, kNulKartyMenu = 1, kNabidkaMenu = 2, kMesicMenu = 3, kRokMenu = 4 };
 
@@ -167,7 +174,8 @@ void THlavni::FormCreate() {
         statusBar()->insertPermanentWidget(1, flag);
         panels_.insert(panels_.begin() + 2, flag);
     }
-    std::string version = " " + VersionText();  // 19
+    std::string version(1, ' ');  // 19
+    version += VersionText();
     if (UpperStr(ProgramDirectory).find("KAVLEN") != std::string::npos) version += " K";
     if (SingleEntryBookkeeping) version += " J";
     panels_.back()->SetText(version);
@@ -205,7 +213,7 @@ void THlavni::BuildMenus() {
             menu->setObjectName(QString::fromLatin1(d.name));
             menu->menuAction()->setObjectName(QString::fromLatin1(d.name));
             menu->menuAction()->setData(d.tag);
-            if (d.help) menu->menuAction()->setStatusTip(ScreenToQString(" " + CommandHelpText(d.help)));
+            if (d.help) menu->menuAction()->setStatusTip(HintOf(d.help));
             if (parent) parent->addMenu(menu);
             else menuBar()->addMenu(menu);
             open.resize(static_cast<std::size_t>(d.depth));
@@ -217,7 +225,7 @@ void THlavni::BuildMenus() {
         QAction* action = d.caption[0] == '\0' ? parent->addSeparator() : parent->addAction(Utf8(d.caption));
         action->setObjectName(QString::fromLatin1(d.name));
         action->setData(d.tag);
-        if (d.help) action->setStatusTip(ScreenToQString(" " + CommandHelpText(d.help)));
+        if (d.help) action->setStatusTip(HintOf(d.help));
         if (d.caption[0] != '\0') connect(action, &QAction::triggered, this, [this, index] { ClickMenu(index); });
         if (std::string_view(d.name) == "Konec") action->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
         actions_[i] = action;
@@ -233,7 +241,7 @@ void THlavni::AssignMenuTags() {
     const int zamek = MenuItemIndex("MZamek");
     actions_[static_cast<std::size_t>(zamek)]->setData(SatelliteMode ? 4801 : 480);
     actions_[static_cast<std::size_t>(zamek)]->setStatusTip(
-        ScreenToQString(" " + CommandHelpText(SatelliteMode ? 348 : 347)));
+        HintOf(SatelliteMode ? 348 : 347));
     ReadMenuIni();
     UpdateMenuVisibility();
 }
@@ -287,7 +295,7 @@ void THlavni::BuildStoreSubmenu(const char* itemName, int baseTag) {
             ScreenToQString(WarehouseMenuCaption(WarehouseCodeAt(n), WarehouseNameAt(n), SinglePlantMode, 40)));
         const int tag = baseTag + n;
         a->setData(tag);
-        if (help) a->setStatusTip(ScreenToQString(" " + CommandHelpText(help)));
+        if (help) a->setStatusTip(HintOf(help));
         connect(a, &QAction::triggered, this, [this, tag] { Dispatch(tag); });
         runtimeActions_[slot].push_back(a);
     }
@@ -311,7 +319,7 @@ void THlavni::BuildMonthMenu(int months) {
         QAction* a = mesic->addAction(ScreenToQString(MonthName(i)));
         const int tag = 259 + i;
         a->setData(tag);
-        a->setStatusTip(ScreenToQString(" " + CommandHelpText(221)));
+        a->setStatusTip(HintOf(221));
         connect(a, &QAction::triggered, this, [this, tag] { Dispatch(tag); });
         runtimeActions_[kMesicMenu].push_back(a);
     }
@@ -329,7 +337,7 @@ void THlavni::BuildYearMenu() {
     for (int year : menu_.ShownYears()) {
         QAction* a = rok->addAction(QString::number(year));
         a->setData(tag);
-        a->setStatusTip(ScreenToQString(" " + CommandHelpText(222)));
+        a->setStatusTip(HintOf(222));
         connect(a, &QAction::triggered, this, [this, tag] { Dispatch(tag); });
         runtimeActions_[kRokMenu].push_back(a);
         ++tag;
