@@ -65,6 +65,10 @@
 namespace kavlen {
 
 THlavni* MainWindow = nullptr;
+bool CtrlKeyHeld = false;
+bool AltKeyHeld = false;
+std::int16_t StatusBarHeightOffset = 0;
+std::string CurrencyText = "Kč"_win;
 
 namespace {
 
@@ -365,6 +369,7 @@ void THlavni::LoadTexts() {
             b->setToolTip(ScreenToQString(GetProgText(2, number, QStringToScreen(b->toolTip()))));
     if (QToolButton* b = ToolButton("BarvySB"))
         b->setText(ScreenToQString(GetProgText(2, 5, QStringToScreen(b->text()))));
+    CurrencyText = "CZK";
 }
 
 QAction* THlavni::MenuAction(std::string_view name) const {
@@ -490,7 +495,7 @@ void THlavni::FitToScreen() {
         const QRect area = screen->availableGeometry();
         resize(area.width(), area.height());
     }
-    StatusBarOffset = static_cast<std::int16_t>(height() - statusBar()->y());
+    StatusBarHeightOffset = static_cast<std::int16_t>(height() - statusBar()->y());
     LayoutStatusBar();
 }
 
@@ -627,8 +632,8 @@ bool THlavni::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool down = event->type() == QEvent::KeyPress;
-        if (key->key() == Qt::Key_Control) ctrlHeld_ = down;
-        if (key->key() == Qt::Key_Alt) altHeld_ = down;
+        if (key->key() == Qt::Key_Control) CtrlKeyHeld = down;
+        if (key->key() == Qt::Key_Alt) AltKeyHeld = down;
         if (down && CalculatorKey == 122 && key->key() == Qt::Key_F11 && !key->isAutoRepeat()) {
             if (ShowCalculator()) return true;
         }

@@ -159,6 +159,18 @@ TEST_F(MainWindowTest, StatusBarShowsKeyHelpDriveAndVersion) {
     EXPECT_EQ(panels[3]->Text().rfind(" Verze: ", 0), 0u);
 }
 
+TEST_F(MainWindowTest, ACashDeskOpensTheDocumentsOfWarehouseOneRightAfterTheStartChecks) {
+    testing::WritePeriod(3, 26);
+    std::vector<int> opened;
+    OpenDocumentList = [&](int n) { opened.push_back(n); };
+    THlavni window;
+    GlobalSettings.cashDeskMode = true;  // as [Global] JAKOPOKLADNA sets it
+    Start(window);
+    EXPECT_EQ(opened, std::vector<int>{1});
+    EXPECT_FALSE(window.MenuAction("Uzaverka")->isVisible());
+    OpenDocumentList = nullptr;
+}
+
 TEST_F(MainWindowTest, ASecondPaintRefreshesTheCaptionButNeverRepeatsTheStartChecks) {
     testing::WritePeriod(3, 26);
     int codeListLoads = 0;
