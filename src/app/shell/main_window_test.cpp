@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -207,6 +209,26 @@ TEST_F(MainWindowTest, ScalingToAPercentageAndBackLeavesTheFontAsItWas) {
     window.ZvetseniClick();
     EXPECT_EQ(ScaleBy, 100);
     EXPECT_EQ(window.font(), before);
+}
+
+// Saves a picture of the whole screen with the main window and its open
+// "Dokumenty" menu when KAVLEN_SCREENSHOT names a PNG file (run under a real
+// X server, for instance xvfb-run, to see real fonts).
+TEST_F(MainWindowTest, ScreenshotWhenAsked) {
+    const char* path = std::getenv("KAVLEN_SCREENSHOT");
+    if (path == nullptr) GTEST_SKIP() << "KAVLEN_SCREENSHOT not set";
+    testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 3);
+    testing::WritePeriod(3, 26);
+    THlavni window;
+    Start(window);
+    QMenu* menu = window.MenuAction("Dokumenty")->menu();
+    menu->popup(window.mapToGlobal(QPoint(0, window.menuBar()->height())));
+    menu->setActiveAction(window.MenuAction("Karty"));
+    QTest::qWait(300);
+    window.MenuAction("Karty")->menu()->popup(menu->mapToGlobal(menu->actionGeometry(window.MenuAction("Karty")).topRight()));
+    QTest::qWait(300);
+    EXPECT_TRUE(window.screen()->grabWindow(0).save(QString::fromLocal8Bit(path)));
+    menu->close();
 }
 
 }  // namespace
