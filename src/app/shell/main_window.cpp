@@ -41,6 +41,7 @@
 #include "base/message_box.h"
 #include "base/network_presence.h"
 #include "base/program_values.h"
+#include "base/rda_locks.h"
 #include "base/shared_access.h"
 #include "base/status_hints.h"
 #include "base/system_helpers.h"
@@ -145,8 +146,10 @@ void THlavni::FormCreate() {
         helpDir = "C:\\Help\\";
     }
     helpFile_ = helpDir + "KV.CHM";
-    // 4: the lock-wait hint of the record files.
+    // 4: the lock-wait hint of the record files (and of the accounting
+    // tables, whose engine keeps a hook of its own).
     LockWaitHook = [](const std::string& name, int kind) { ShowLockWaitHint(name, kind); };
+    RdaLockWaitHook = LockWaitHook;
     move(0, 0);                       // 5
     ChosenCashier = 0;                // 6
     firstPaint_ = false;

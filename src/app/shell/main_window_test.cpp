@@ -21,6 +21,8 @@
 #include "app/shell/shell_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "base/rda_locks.h"
+#include "base/shared_access.h"
 #include "base/storage/dbase_table.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
@@ -50,6 +52,8 @@ protected:
         StationParFile.reset();
         ReservedMode = false;
         FileErrorHook = nullptr;
+        LockWaitHook = nullptr;
+        RdaLockWaitHook = nullptr;
         RdaErrorHook = nullptr;
         DbfMessageHook = nullptr;
         ConfigTest::TearDown();
