@@ -105,6 +105,12 @@ void Convert(int direction, void* record, std::uint8_t* buffer, int codeLength) 
     }
 }
 
+void Hide(TInpStr* field) {
+    field->HideItem();
+    field->hide();
+    if (field->MyLabel()) field->MyLabel()->hide();
+}
+
 bool RemoteFieldsShown() { return BusinessConfig.remoteTransferOn && !SatelliteMode; }
 
 }  // namespace
@@ -118,25 +124,28 @@ TSkladEditDlg::TSkladEditDlg(QWidget* owner, const TSeznamSkladu* list)
     Sklad = Field(this, ioString, codeLength, 150, 10, Label(this, "Označení skladu"_win, 10));
     Nazev = Field(this, ioString, 30, 150, 38, Label(this, "Název skladu"_win, 38));
     QLabel* centreLabel = Label(this, "Náklad. střed."_win, 66);
-    Zavod = Field(this, ioInteger, 2, 150, 66, centreLabel);
+    Zavod = Field(this, ioInteger, 2, 150, 66, SinglePlantMode ? nullptr : centreLabel);
     Stred = Field(this, ioInteger, 3, 190, 66, SinglePlantMode ? centreLabel : nullptr);
     MatSk = Field(this, ioByte, 2, 150, 94, Label(this, "MS skladu"_win, 94));
     Uctovat = Combo(this, "ANO;NE"_win, 122, Label(this, "Účtovat sklad"_win, 122));
-    Stanice = Field(this, ioString, 1, 150, 150, Label(this, "Vzdálená stanice"_win, 150));
-    Zrusena = Field(this, ioDate, 7, 150, 178, Label(this, "Zřízena od"_win, 178));
+    QLabel* remoteLabels[] = {Label(this, "Vzdálená stanice"_win, 150), Label(this, "Zřízena od"_win, 178),
+                              Label(this, "Uložení MS"_win, 206)};
+    Stanice = Field(this, ioString, 1, 150, 150, remoteLabels[0]);
+    Zrusena = Field(this, ioDate, 7, 150, 178, remoteLabels[1]);
     Zrusena->SetTypDate(daMMYYYY);
-    UlozeniMS = Combo(this, "v čísle položky;spřaženo se skladem"_win, 206, Label(this, "Uložení MS"_win, 206));
+    UlozeniMS = Combo(this, "v čísle položky;spřaženo se skladem"_win, 206, remoteLabels[2]);
     Conversion = [codeLength](int direction, void* record, std::uint8_t* buffer, TEditDialog&) {
         Convert(direction, record, buffer, codeLength);
     };
     EnsureBuilt();
     if (!RemoteFieldsShown()) {
-        Stanice->HideItem();
-        Zrusena->HideItem();
+        Hide(Stanice);
+        Hide(Zrusena);
         UlozeniMS->HideItem();
+        for (QLabel* label : remoteLabels) label->hide();
     }
-    if (SinglePlantMode) Zavod->HideItem();
-    if (MaterialGroupStorage() == 1) MatSk->HideItem();
+    if (SinglePlantMode) Hide(Zavod);
+    if (MaterialGroupStorage() == 1) Hide(MatSk);
 }
 
 bool TSkladEditDlg::CheckCode() {
@@ -153,6 +162,8 @@ bool TSkladEditDlg::CheckCode() {
     Sklad->ShowText(SinglePlantMode ? text.substr(text.size() - 3) : text);
     if (UlozeniMS->currentIndex() == 1 && MaterialGroupStorage() != 1) {
         MatSk->ShowItem();
+        MatSk->show();
+        if (MatSk->MyLabel()) MatSk->MyLabel()->show();
     }
     return true;
 }

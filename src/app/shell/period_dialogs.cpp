@@ -1,8 +1,6 @@
 #include "app/shell/period_dialogs.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QCheckBox>
@@ -33,13 +31,14 @@ int gFailedAccessAttempts = 0;
 constexpr int kFormPasswordLength = 10;
 constexpr int kAdministratorPasswordLength = 64;
 
-std::string AskPasswordOfLength(std::string_view caption, int maxLength) {
+// The typed text of TFormHeslo; empty when it was closed without Enter.
+QString RunPasswordForm(std::string_view caption, int maxLength) {
     TFormHeslo form(MainWindowWidget);
     form.setWindowTitle(ScreenToQString(FileToScreen(caption)));
     form.Heslo->setMaxLength(maxLength);
     if (form.exec() != QDialog::Accepted) return {};
-    std::string typed = ScreenToFile(QStringToScreen(form.Heslo->text()));
-    while (!typed.empty() && typed.back() == ' ') typed.pop_back();
+    QString typed = form.Heslo->text();
+    while (typed.endsWith(QLatin1Char(' '))) typed.chop(1);
     return typed;
 }
 
@@ -62,9 +61,11 @@ TMesiceDlg::TMesiceDlg(bool ownedByMainWindow, std::string_view caption)
     Mesice->setGeometry(16, 8, 281, 40);
     Mesice->SetItemList(MonthNamesList(WorkingPeriod.Month));
     resize(width(), Mesice->y() + Mesice->height() + 56);
-    for (QCheckBox* box : Mesice->Boxes()) box->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &TMesiceDlg::FocusMoved);
     EnsureBuilt();
 }
+
+TMesiceDlg::~TMesiceDlg() { disconnect(qApp, &QApplication::focusChanged, this, &TMesiceDlg::FocusMoved); }
 
 std::uint16_t TMesiceDlg::MonthSet() const {
     std::uint8_t field[2] = {};
@@ -81,23 +82,16 @@ void TMesiceDlg::MesiceEnter() {
     if (!Mesice->Boxes().empty()) Mesice->Boxes().back()->setFocus(Qt::OtherFocusReason);
 }
 
-bool TMesiceDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        auto reason = static_cast<QFocusEvent*>(event)->reason();
-        const auto& boxes = Mesice->Boxes();
-        // Entering the group from outside: the working month takes the focus.
-        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !boxes.empty() &&
-            watched != boxes.back() && !enteredFromInside_) {
-            enteredFromInside_ = true;
-            MesiceEnter();
-            return false;
-        }
-        enteredFromInside_ = true;
-    } else if (event->type() == QEvent::FocusOut) {
-        QWidget* next = QApplication::focusWidget();
-        enteredFromInside_ = next != nullptr && next->parentWidget() == Mesice;
+void TMesiceDlg::FocusMoved(QWidget* from, QWidget* to) {
+    auto inGroup = [this](QWidget* w) { return w != nullptr && w->parentWidget() == Mesice; };
+    if (!inGroup(to) || to == Mesice->Boxes().back()) {
+        if (inGroup(to)) focusEnteredOnce_ = true;
+        return;
     }
-    return TDialogSet::eventFilter(watched, event);
+    // Entering the group from outside (not the window getting its focus
+    // back): the working month takes the focus.
+    if (!focusEnteredOnce_ || (from != nullptr && !inGroup(from))) MesiceEnter();
+    focusEnteredOnce_ = true;
 }
 
 // ---------------------------------------------------------------- TFormHeslo
@@ -116,7 +110,9 @@ TFormHeslo::TFormHeslo(QWidget* owner) : QDialog(owner) {
     connect(Heslo, &QLineEdit::returnPressed, this, &QDialog::accept);
 }
 
-std::string AskPassword(std::string_view caption) { return AskPasswordOfLength(caption, kFormPasswordLength); }
+std::string AskPassword(std::string_view caption) {
+    return ScreenToFile(QStringToScreen(RunPasswordForm(caption, kFormPasswordLength)));
+}
 
 // ---------------------------------------------------------------- access code
 
@@ -140,9 +136,10 @@ bool AskAccessCode(std::string_view caption) {
     if (RefuseFurtherAttempts()) return false;
     bool right = false;
     if (std::string hash = AdministratorPasswordHash(); !hash.empty()) {
-        std::string typed = AskPasswordOfLength(caption, kAdministratorPasswordLength);
-        if (typed.empty()) return false;
-        right = CheckPasswordHash(typed, hash);
+        // UTF-8, so that the hash can be made by any PBKDF2 tool.
+        QByteArray typed = RunPasswordForm(caption, kAdministratorPasswordLength).toUtf8();
+        if (typed.isEmpty()) return false;
+        right = CheckPasswordHash(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())), hash);
     } else {
         std::string typed;
         if (InputTextBox(caption, "Zadejte přístupový kód"_kam, typed, 4, 4) != kResultOk) return false;

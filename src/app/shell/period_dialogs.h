@@ -6,7 +6,8 @@
 //
 // The access code is four digits derived from today's date. An installation
 // may replace it by an administrator password: [Global] HESLOSPRAVCE of the
-// company's KAVLEN.INI holding a password hash line (app/core/password_hash.h).
+// company's KAVLEN.INI holding a password hash line (app/core/password_hash.h)
+// of the password's UTF-8 text.
 // Either way a run allows kMaxAccessAttempts wrong answers and refuses every
 // further attempt.
 
@@ -33,6 +34,7 @@ class TMesiceDlg : public TDialogSet {
 public:
     // caption: a stored text (file code page).
     TMesiceDlg(bool ownedByMainWindow, std::string_view caption);
+    ~TMesiceDlg() override;
 
     TCheckBoxes* Mesice = nullptr;
 
@@ -42,11 +44,9 @@ public:
     // Focus entering the group goes to the last box (the working month).
     void MesiceEnter();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    bool enteredFromInside_ = false;
+    void FocusMoved(QWidget* from, QWidget* to);
+    bool focusEnteredOnce_ = false;
 };
 
 // TFormHeslo: "Heslo:" and one masked edit field of at most 10 characters.

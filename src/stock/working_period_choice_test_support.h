@@ -1,0 +1,47 @@
+#pragma once
+// Answers the next working-period dialog in a test: month and year typed,
+// then OK, or Esc when `ok` is false. With `refusals` the dialog is left by
+// Esc after the month, and the boxes the month's check showed are collected.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "base/message_box_script.h"
+#include "stock/working_period_choice.h"
+#include "ui/input_field.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen::testing {
+
+inline void AnswerPeriodDialog(std::string month, std::string year, bool ok,
+                               std::vector<std::string>* refusals = nullptr) {
+    OnNextModal([=](QWidget* modal) {
+        auto* dialog = dynamic_cast<TEditObdobi*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        if (!ok) {
+            QTest::keyClick(modal, Qt::Key_Escape);
+            return;
+        }
+        MessageBoxScript script;
+        modal->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+        ASSERT_TRUE(dialog->InpStr1->hasFocus());
+        dialog->InpStr1->selectAll();
+        TypeScreenText(dialog->InpStr1, month);
+        QTest::keyClick(dialog->InpStr1, Qt::Key_Return);
+        if (refusals) {
+            for (const auto& box : script.Boxes()) refusals->push_back(box.text);
+            QTest::keyClick(modal, Qt::Key_Escape);
+            return;
+        }
+        dialog->InpStr2->selectAll();
+        TypeScreenText(dialog->InpStr2, year);
+        QTest::keyClick(dialog->InpStr2, Qt::Key_Return);
+        QTest::keyClick(dialog->OKButton, Qt::Key_Return);
+    });
+}
+
+}  // namespace kavlen::testing
