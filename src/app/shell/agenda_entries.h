@@ -222,7 +222,8 @@ extern AgendaEntry EditTarmekRegions;            // CiTarmek
 extern AgendaEntry ShowOpenFiles;                // Shift+F1
 
 // Installs the entries of every agenda library this build has. Start-up
-// calls it once, before the main window is created.
+// calls it once, before the main window is created; an entry a test sets
+// afterwards replaces the installed one.
 void InstallAgendaEntries();
 
 }  // namespace kavlen

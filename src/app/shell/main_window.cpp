@@ -653,6 +653,7 @@ int RunProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     InitProgramPaths();
     InstallStartupHooks();
+    InstallAgendaEntries();
     ApplyPrintStartSwitch(argc, argv, ProgramPathOf(ProgramFileHostPath()));
     {
         // TSplashForm: shown and painted once before anything else happens.

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <fstream>
 
 #include "app/core/config_test_fixture.h"
 #include "app/core/period_state.h"
@@ -28,6 +29,7 @@
 #include "base/storage/std_file.h"
 #include "base/system_helpers.h"
 #include "base/work_folder.h"
+#include "codelists/cashiers.h"
 #include "codelists/warehouses.h"
 #include "ui/screen_text.h"
 #include "ui/status_panel.h"
@@ -41,11 +43,16 @@ class MainWindowTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
+        LoggedCashierName.clear();
+        InstallAgendaEntries();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
+        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
     }
     void TearDown() override {
         OpenStockCardList = nullptr;
+        LoadCodeLists = FreeCodeLists = nullptr;
+        FreeCashierList();
         FreeWarehouseList();
         FreeYearList();
         CloseSemaphoreFile();
@@ -105,6 +112,25 @@ TEST_F(MainWindowTest, WithAPeriodTheCaptionNamesWarehouseAndPeriodAndAltXCloses
     EXPECT_EQ(window.Trace.closeSteps, order);
     EXPECT_FALSE(std::filesystem::exists(HostPath(workFolder)));
     EXPECT_FALSE(SemaphoreFileIsOpen());
+}
+
+TEST_F(MainWindowTest, TheOnlyCashierLogsInAtStartAndStandsInTheCaption) {
+    testing::WritePeriod(3, 26);
+    const std::string yearDir = File("FIRMA/DATA.R26");
+    std::filesystem::create_directories(yearDir);
+    CashierRecord cashier;
+    cashier.name.Assign("Nováková"_kam.str(), true);
+    cashier.number = 7;
+    std::ofstream(yearDir + "/POKLADNY.DAT", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&cashier), sizeof cashier);
+    std::ofstream(yearDir + "/POKLADNY.HSL", std::ios::binary) << "\r\n";
+    THlavni window;
+    Start(window);
+    EXPECT_EQ(LoggedCashierName, "Nováková"_kam.str());
+    const std::string caption = QStringToScreen(window.windowTitle());
+    ASSERT_GE(caption.size(), 47u);
+    EXPECT_EQ(caption.substr(39, 8), "Nováková"_win.str());
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
 }
 
 TEST_F(MainWindowTest, OneWarehouseMakesKartyDispatch300AtOnce) {
