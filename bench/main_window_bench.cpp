@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/shell/agenda_entries.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell_test_fixture.h"
 #include "base/message_box.h"
@@ -29,6 +30,7 @@ std::string MakeFirm(int warehouses) {
     kavlen::DataDirectory = "F:\\FIRMA";
     kavlen::ProgramDirectory = "C:\\PRG\\";
     kavlen::testing::WriteParFile(root + "/PRG/KAVLEN.PAR");
+    kavlen::testing::WriteEmptyTextBlocks(root + "/PRG/KAVLEN.RES");
     kavlen::testing::WriteWarehouses(root + "/FIRMA/KVC04.DAT", warehouses);
     kavlen::testing::WritePeriod(3, 26);
     kavlen::ReleaseParamFile();
@@ -37,6 +39,7 @@ std::string MakeFirm(int warehouses) {
 
 void BM_StartToPaintedMainWindow(benchmark::State& state) {
     const int warehouses = static_cast<int>(state.range(0));
+    kavlen::InstallAgendaEntries();
     for (auto _ : state) {
         state.PauseTiming();
         const std::string root = MakeFirm(warehouses);

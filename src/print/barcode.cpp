@@ -1,7 +1,6 @@
 #include "print/barcode.h"
 
 #include <QFontMetricsF>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
@@ -48,27 +47,23 @@ struct LabelPage {
 
 LabelPage page;
 
-QPainter* PagePainter() {
-    if (!CurrentPrinterDevice().JobActive()) return nullptr;
-    QPaintEngine* engine = CurrentQPrinter().paintEngine();
-    return engine != nullptr ? engine->painter() : nullptr;
-}
-
 // The digit font of a module width: the smallest "Courier" whose six digits
 // span the 42 modules of a half of the symbol, then spacing until they do.
 DigitFont DigitFontFor(std::uint16_t moduleWidth) {
     const qreal half = 42.0 * moduleWidth;
     DigitFont result;
     const QString six = QStringLiteral("000000");
+    // The smallest height whose six digits reach the width. The width grows
+    // with the height in proportion: start just below the answer and step up
+    // by one, as the platform's font request would.
+    const qreal perUnit =
+        QFontMetricsF(FormQFont(MakeFontDef(1000, 0, 2, "Courier"))).horizontalAdvance(six) / 1000.0;
     TFormFontDef def = MakeFontDef(1, 0, 2, "Courier");
-    // The width grows with the height in proportion: start close below the
-    // answer and step up by one, as the platform font request does.
+    if (perUnit > 0) def.Height = std::max<std::int32_t>(1, static_cast<std::int32_t>(half / perUnit) - 2);
     QFont probe = FormQFont(def);
-    const qreal perUnit = QFontMetricsF(FormQFont(MakeFontDef(1000, 0, 2, "Courier"))).horizontalAdvance(six) / 1000.0;
-    def.Height = perUnit > 0 ? std::max<std::int32_t>(1, static_cast<std::int32_t>(half / perUnit) - 2) : 1;
-    for (;; ++def.Height) {
+    while (QFontMetricsF(probe).horizontalAdvance(six) < half && def.Height < 10000) {
+        ++def.Height;
         probe = FormQFont(def);
-        if (QFontMetricsF(probe).horizontalAdvance(six) >= half || def.Height > 10000) break;
     }
     for (int spacing = 0; spacing < 1000; ++spacing) {
         probe.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
@@ -114,7 +109,7 @@ char Ean13CheckDigit(std::string_view twelveDigits) {
 void BarcodeBeginPage(std::int16_t left, std::int16_t top, std::int16_t symbolWidth, std::int16_t barHeight) {
     PrinterDevice& device = CurrentPrinterDevice();
     if (!device.JobActive() && device.BeginJob(std::string()) != 0) return;
-    QPainter* painter = PagePainter();
+    QPainter* painter = PrinterJobPainter();
     if (painter == nullptr) return;
     if (!page.mapped) page.savedTransform = painter->worldTransform();
     page.mapped = true;
@@ -137,7 +132,7 @@ void BarcodeBeginPage(std::int16_t left, std::int16_t top, std::int16_t symbolWi
 void PrintEan13(std::string_view code, const BarcodeCallback& callback) {
     const std::string modules = Ean13Modules(code);
     if (modules.empty()) return;
-    QPainter* painter = PagePainter();
+    QPainter* painter = PrinterJobPainter();
     if (painter == nullptr) return;
     const std::uint16_t moduleWidth = static_cast<std::uint16_t>(std::max(1, page.symbolWidth / 95));
     if (moduleWidth != ModuleWidth || page.digits.height == 0) page.digits = DigitFontFor(moduleWidth);
@@ -181,7 +176,7 @@ void PrintEan13(std::string_view code, const BarcodeCallback& callback) {
 }
 
 void BarcodeEndPage() {
-    if (QPainter* painter = PagePainter(); painter != nullptr && page.mapped) RestoreTransform(*painter, page.savedTransform);
+    if (QPainter* painter = PrinterJobPainter(); painter != nullptr && page.mapped) RestoreTransform(*painter, page.savedTransform);
     page.mapped = false;
     PrinterDevice& device = CurrentPrinterDevice();
     if (device.JobActive()) device.EndJob();

@@ -6,7 +6,6 @@
 
 #include "print/barcode.h"
 #include "print/form_printer_test_support.h"
-#include "print/print_test_fixture.h"
 #include "print/windows_printer.h"
 
 namespace kavlen {
@@ -31,15 +30,7 @@ std::string ZintModules(const std::string& code) {
     return bits.substr(0, 95);
 }
 
-class BarcodeTest : public PrintTest {
-protected:
-    void SetUp() override {
-        PrintTest::SetUp();
-        pdf_ = tmp_.File("labels.pdf");
-        SelectPdfPrinter(pdf_);
-    }
-    std::string pdf_;
-};
+using BarcodeTest = FormPdfTest;
 
 TEST_F(BarcodeTest, ModulesFollowTheNumberSetsAsZintDoes) {
     const char* codes[] = {"5901234123457", "8595001234568", "0012345678905", "4006381333931", "9780201379624"};
@@ -96,10 +87,10 @@ TEST_F(BarcodeTest, PrintedSymbolsReadBackAndStandInLabelLines) {
     EXPECT_EQ(perPage, (pageHeight - 150) / (2 * digitHeight + 200));
 
     // Every symbol decodes to its thirteen digits, in order down the page.
-    const auto page = testing::RenderPdfPage(pdf_, tmp_.File("labels"));
+    const auto page = Render();
     std::vector<std::string> decoded;
     std::istringstream lines(
-        ProgramOutput({"zbarimg", "--raw", "-q", "-Sdisable", "-Sean13.enable", tmp_.File("labels.pgm")}));
+        ProgramOutput({"zbarimg", "--raw", "-q", "-Sdisable", "-Sean13.enable", tmp_.File("page.pgm")}));
     for (std::string line; std::getline(lines, line);) decoded.push_back(line);
     std::sort(decoded.begin(), decoded.end());
     std::vector<std::string> expected = codes;

@@ -152,8 +152,7 @@ void TFormPrinter::DrawFrame(const PrintRect& r, std::uint32_t flags) {
         painter->save();
         painter->setPen(QPen(Qt::black, std::max<int>(1, penWidth_)));
         if ((flags & lrFill) != 0) {
-            const std::int32_t c = ColourByIndex(10);
-            painter->setBrush(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+            painter->setBrush(WindowsColour(ColourByIndex(10)));
         } else {
             painter->setBrush(Qt::NoBrush);
         }

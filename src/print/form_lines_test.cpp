@@ -3,7 +3,6 @@
 #include "base/code_page_literal.h"
 #include "print/form_lines.h"
 #include "print/form_printer_test_support.h"
-#include "print/print_test_fixture.h"
 #include "print/windows_printer.h"
 
 namespace kavlen {
@@ -13,29 +12,21 @@ using testing::FindWord;
 using testing::PdfWord;
 using testing::PdfWords;
 
-// Texts stand within this of where they belong (0.1 mm): the PDF keeps
-// positions to a hundredth of a point, the font's own rounding adds a little.
-constexpr double kNear = 1.0;
+constexpr double kNear = kNearPdf;
 
-class FormLinesTest : public PrintTest {
+class FormLinesTest : public FormPdfTest {
 protected:
     void SetUp() override {
-        PrintTest::SetUp();
-        pdf_ = tmp_.File("form.pdf");
-        SelectPdfPrinter(pdf_);
-        FormColourPrinting = false;
-        FormCellFillColour = kColourWhite;
+        FormPdfTest::SetUp();
         form_.Init("Doklad", 0);
     }
     std::vector<PdfWord> Finish() {
         form_.Done();
         return PdfWords(pdf_);
     }
-    testing::RenderedPage Render() { return testing::RenderPdfPage(pdf_, tmp_.File("page")); }
 
     TFormFontDef font_ = MakeArialFontDef(35, 0, 0);
     TFormPrinter form_;
-    std::string pdf_;
 };
 
 // Expects the word's box to be centred vertically between top and bottom.

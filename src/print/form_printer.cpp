@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "base/text_routines.h"
 #include "print/windows_printer.h"
@@ -48,11 +49,17 @@ std::string ExtractToken(std::string& s, char sep) { return CutTokenAnsi(s, sep)
 
 std::int32_t TrimmedStrToInt(std::string_view s) { return TextToInt(StripChar('B', ' ', s)); }
 
-namespace {
-
 QColor WindowsColour(std::int32_t colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
+
+QPainter* PrinterJobPainter() {
+    if (!CurrentPrinterDevice().JobActive()) return nullptr;
+    QPaintEngine* engine = CurrentQPrinter().paintEngine();
+    return engine != nullptr ? engine->painter() : nullptr;
+}
+
+namespace {
 
 bool ContainsNoCase(const std::string& text, std::string_view part) {
     return UpperStr(text).find(UpperStr(part)) != std::string::npos;
@@ -108,24 +115,25 @@ QFont FormQFont(const TFormFontDef& def) {
     font.setStrikeOut((def.Style & kFontStrikeOut) != 0);
     font.setKerning(false);
     // The height asked for is the cell height (ascent + descent); the pixel
-    // size of a Qt font is the em. Measure the ratio at a large size, where
-    // rounding does not spoil it.
+    // size of a Qt font is the em. The ratio is measured once per face and
+    // style at a large size, where rounding does not spoil it.
     constexpr int kProbe = 1000;
-    font.setPixelSize(kProbe);
-    const qreal cell = QFontMetricsF(font).height();
+    static std::map<std::string, qreal> cellPerEm;
+    const std::string key = face + '\0' + std::to_string(def.Style & (kFontBold | kFontItalic)) + '\0' +
+                            std::to_string(def.Pitch);
+    auto known = cellPerEm.find(key);
+    if (known == cellPerEm.end()) {
+        font.setPixelSize(kProbe);
+        const qreal cell = QFontMetricsF(font).height();
+        known = cellPerEm.emplace(key, cell > 0 ? cell / kProbe : 1.0).first;
+    }
     const int height = std::max(1, std::abs(def.Height));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * kProbe / (cell > 0 ? cell : kProbe)))));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(height / known->second))));
     if (def.CharSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, def.CharSpacing);
     return font;
 }
 
 TFormPrinter::~TFormPrinter() = default;
-
-QPainter* TFormPrinter::Painter() const {
-    if (!CurrentPrinterDevice().JobActive()) return nullptr;
-    QPaintEngine* engine = CurrentQPrinter().paintEngine();
-    return engine != nullptr ? engine->painter() : nullptr;
-}
 
 QPainter* TFormPrinter::CanvasHandle() const { return Painter(); }
 

@@ -76,8 +76,12 @@ std::int32_t TrimmedStrToInt(std::string_view s);
 // machine lacks.
 QFont FormQFont(const TFormFontDef& font);
 
+// The painter of the current Windows printer's job, null while none runs.
+QPainter* PrinterJobPainter();
 // Puts the painter's transform back and hands it to the paint engine at once.
 void RestoreTransform(QPainter& painter, const QTransform& transform);
+// A Windows colour value ($BBGGRR) as Qt's colour.
+QColor WindowsColour(std::int32_t colour);
 
 struct TLineRectDef;
 
@@ -144,7 +148,7 @@ private:
         QColor textColour;
         std::int32_t charSpacing = 0;
     };
-    QPainter* Painter() const;
+    QPainter* Painter() const { return PrinterJobPainter(); }
     // Draws a text into the box (0.1 mm) with Qt text flags; no frame.
     void DrawTextInBox(const PrintRect& box, std::string_view text, int qtFlags, bool firstAmpersandLiteral);
     void SingleLineLayout(const PrintRect& rect, std::string_view text, std::uint32_t flags);

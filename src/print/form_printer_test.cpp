@@ -4,7 +4,6 @@
 #include "print/form_printer.h"
 #include "print/form_printer_test_support.h"
 #include "print/print_channel.h"
-#include "print/print_test_fixture.h"
 #include "print/windows_printer.h"
 
 namespace kavlen {
@@ -14,17 +13,10 @@ using testing::FindWord;
 using testing::PdfWords;
 using testing::ProgramOutput;
 
-constexpr double kNear = 1.0;
+constexpr double kNear = kNearPdf;
 
-class FormPrinterTest : public PrintTest {
+class FormPrinterTest : public FormPdfTest {
 protected:
-    void SetUp() override {
-        PrintTest::SetUp();
-        pdf_ = tmp_.File("form.pdf");
-        SelectPdfPrinter(pdf_);
-        FormColourPrinting = false;
-    }
-    std::string pdf_;
     TFormFontDef font_ = MakeArialFontDef(40, 0, 0);
 };
 
@@ -143,7 +135,7 @@ TEST_F(FormPrinterTest, ThickLinesAreHairlinesSideBySide) {
     form.MoveTo(800, 1000);
     form.LineTo(1200, 1000);
     form.Done();
-    const auto page = testing::RenderPdfPage(pdf_, tmp_.File("page"));
+    const auto page = Render();
     EXPECT_NEAR(page.InkAcross(300, 990, true, 20), 3.0, 0.4);
     EXPECT_NEAR(page.InkAcross(590, 1200, false, 20), 3.0, 0.4);
     EXPECT_NEAR(page.InkAcross(1000, 990, true, 20), 1.0, 0.4);

@@ -1,8 +1,9 @@
 #pragma once
 // Reading drawn pages back for the tests: outside programs run with an
-// argument vector (pdftotext, pdftoppm, zbarimg, zint), and the words of a
-// PDF page with their boxes in tenths of a millimetre from the printable
-// area's top-left corner.
+// argument vector (pdftotext, pdftoppm, zbarimg, zint), the words of a PDF
+// page with their boxes in tenths of a millimetre from the printable area's
+// top-left corner, the page rendered one dot per 0.1 mm, and a fixture whose
+// current printer writes a PDF file.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "print/form_printer.h"
+#include "print/print_test_fixture.h"
 #include "print/windows_printer.h"
 #include "testing/temp_dir.h"
 
@@ -140,3 +143,27 @@ inline RenderedPage RenderPdfPage(const std::string& pdf, const std::string& ste
 }
 
 }  // namespace kavlen::testing
+
+namespace kavlen {
+
+// Texts stand within this of where they belong (0.1 mm): the PDF keeps
+// positions to a hundredth of a point, the font's own rounding adds a little.
+constexpr double kNearPdf = 1.0;
+
+// A station whose current printer writes the PDF file pdf_, with the form
+// settings at their start values.
+class FormPdfTest : public PrintTest {
+protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        pdf_ = tmp_.File("form.pdf");
+        SelectPdfPrinter(pdf_);
+        FormColourPrinting = false;
+        FormCellFillColour = FormFillColour = FormBackgroundColour = kColourWhite;
+    }
+    testing::RenderedPage Render() { return testing::RenderPdfPage(pdf_, tmp_.File("page")); }
+
+    std::string pdf_;
+};
+
+}  // namespace kavlen

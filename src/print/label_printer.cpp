@@ -58,7 +58,7 @@ void ApplyBarcodeField(std::string list, LabelBarcodeField& field) {
 void ApplyEntry(const std::string& key, const std::string& value) {
     LabelPrinterSettings& s = LabelSettings;
     if (key == "LPT" || key == "COM") {
-        s.port = (key + value).substr(0, 4);
+        s.port = (key + StripChar('L', ' ', value)).substr(0, 4);
     } else if (key == "INIT") {
         std::string text = value;
         std::replace(text.begin(), text.end(), '|', '\n');

@@ -71,6 +71,17 @@ TEST_F(LabelPrinterTest, FixtureGivesTheEpl2LinesWithTheNameEscaped) {
     EXPECT_TRUE(boxes_.Boxes().empty());
 }
 
+TEST_F(LabelPrinterTest, LabelsLeaveThePrintChannelOpen) {
+    Configure("[LabelPrinter]\r\nLPT= 2\r\n");
+    ASSERT_EQ(OpenFileOutput(tmp_.File("sestava.txt")), 0);
+    PrintLine("Prvni");
+    ASSERT_TRUE(PrintItemLabel(Card("A", 1), 1));
+    PrintLine("Druha");
+    ClosePrintOutput();
+    EXPECT_NE(ReadFileBytes(tmp_.File("sestava.txt")).find("Prvni\r\nDruha\r\n"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(PortFile(2)), "\r\nP1\r\n");
+}
+
 TEST_F(LabelPrinterTest, BarcodeTextPadsTheShelfNumberAndAddsTheCheckDigit) {
     struct Case {
         const char* ean13;

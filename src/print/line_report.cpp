@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/code_page.h"
+#include "base/status_hints.h"
 #include "base/text_routines.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
@@ -226,6 +227,9 @@ void TLineReport::Finish() {
     }
     Finished = true;
 }
+
+void TLineReport::SetProgressMax(std::int32_t n) { SetProgressWindowMax(n); }
+void TLineReport::SetProgress(std::int32_t n) { SetProgressWindowPos(n); }
 
 void TLineReport::PrintLine(std::string_view text) {
     if (LinesLeft() <= 0) NewPage();

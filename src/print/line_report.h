@@ -127,6 +127,10 @@ public:
     void NewPage();
     void FormFeed();
     std::int32_t LinesLeft() const { return PageLength - LinesOnPage; }
+    // Maximum and position of the running print's progress bar (for the
+    // preparation of a report's data).
+    void SetProgressMax(std::int32_t n);
+    void SetProgress(std::int32_t n);
     std::int32_t Level() const { return CurrentLevel; }
     // Value `level` of sum field n; none (0) outside the fields or levels.
     long double SumValue(std::int32_t n, std::int32_t level);

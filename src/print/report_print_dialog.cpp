@@ -44,6 +44,17 @@ TInpStr* MakePageField(QWidget* parent, std::string_view screenLabel, int x, int
     return field;
 }
 
+// OK, Cancel and Help in a row at the bottom right, kept there on resizing.
+void PlaceButtons(TDialogSet& dialog) {
+    int x = dialog.width() - 3 * 81 - 8;
+    const int y = dialog.height() - 25 - 8;
+    for (QPushButton* button : {dialog.OKButton, dialog.CancelButton, dialog.HelpButton}) {
+        button->move(x, y);
+        x += 81;
+    }
+    dialog.AnchorButtons();
+}
+
 std::string Cut(std::string_view text, std::size_t n) { return std::string(text.substr(0, n)); }
 
 }  // namespace
@@ -57,20 +68,21 @@ std::uint32_t ReportOutputMask() {
 
 TNameOfFileDlg::TNameOfFileDlg(QWidget* owner) : TDialogSet(owner, sizeof(ReportFileRecord)) {
     setWindowTitle(ScreenToQString(GetLibText(4, 1, "Výstup sestavy do souboru"_win)));
-    resize(360, 110);
+    resize(360, 130);
     NazevSoub = new TInpStr(this);
     NazevSoub->setObjectName(QStringLiteral("NazevSoub"));
     NazevSoub->SetTypItem(ioString);
     NazevSoub->SetSizeInChars(40);
     NazevSoub->move(10, 30);
     NazevSoub->SetMyLabel(MakeLabel(this, GetLibText(4, 2, "Název souboru:"_win), 10, 8, 200));
+    NazevSoub->SetAlignLabel(OnTop);
     Prochazet = new QPushButton(ScreenToQString("Procházet"_win), this);
     Prochazet->setObjectName(QStringLiteral("Prochazet"));
     Prochazet->setGeometry(10, 58, 90, 25);
     Prochazet->setFocusPolicy(Qt::NoFocus);
     Prochazet->setAutoDefault(false);
     connect(Prochazet, &QPushButton::clicked, this, &TNameOfFileDlg::Browse);
-    AnchorButtons();
+    PlaceButtons(*this);
 }
 
 void TNameOfFileDlg::Browse() {
@@ -126,7 +138,7 @@ TTiskSestavy_::TTiskSestavy_(std::string_view name, int command, std::int32_t re
                       10, 175, 200);
     Mode = MakeLabel(this, GetLibText(3, 11, "Parametry tisku:"_win), 215, 175, 190);
     OKButton->setText(ScreenToQString("&Tisk"));
-    AnchorButtons();
+    PlaceButtons(*this);
 }
 
 void TTiskSestavy_::OKButtonClick() {

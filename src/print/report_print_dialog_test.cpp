@@ -12,7 +12,9 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/work_folder.h"
+#include "print/print_cancel_window.h"
 #include "print/print_test_fixture.h"
+#include "print/windows_printer.h"
 #include "print/sample_report_fixture.h"
 #include "print/text_preview.h"
 #include "ui/choice_controls.h"
@@ -204,6 +206,37 @@ TEST_F(ReportPrintDialogTest, PortOutputOpensItsPort) {
     const std::string port = testing::ReadFileBytes(PortFile(2));
     EXPECT_NE(port.find("Celkem"), std::string::npos);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(PortFile(1))));
+}
+
+// On a Windows printer the cancel window's "Zrušit tisk" stops the job.
+TEST_F(ReportPrintDialogTest, CancelWindowStopsAWindowsPrintJob) {
+    struct ClickingReport : SampleReport {
+        using SampleReport::SampleReport;
+        void ReadRecord() override {
+            SampleReport::ReadRecord();
+            if (++read == 2) {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* window = qobject_cast<TZrusTisk*>(w); window && window->isVisible()) {
+                        seen = window->Uloha->text();
+                        QTest::mouseClick(window->ZrusitTisk, Qt::LeftButton);
+                    }
+                }
+            }
+        }
+        int read = 0;
+        QString seen;
+    };
+    SelectPdfPrinter(tmp_.File("job.pdf"));
+    ClickingReport report(kRows);
+    ReportRunOptions options;
+    options.output = kOutputPrinter;
+    options.dialogName = "Přehled skladu"_kam;
+    EXPECT_EQ(RunDataReport(report, options), ReportRunResult::kAborted);
+    EXPECT_EQ(report.seen, ScreenToQString("Přehled skladu"_win));
+    EXPECT_EQ(report.read, 2);
+    EXPECT_EQ(report.RecordsProcessed, 1);
+    EXPECT_FALSE(PrintOutputOpen());
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TZrusTisk*>(w), nullptr);
 }
 
 }  // namespace

@@ -337,36 +337,21 @@ void TViewText::FormKeyDown(QKeyEvent* event) {
             }
             break;
         case Qt::Key_E:
-            if (!alt) {
+        case Qt::Key_N:
+        case Qt::Key_Y:
+        case Qt::Key_P:
+            if (!alt) {  // a letter typed
                 event->ignore();
                 return;
             }
-            if (!lines_.empty()) {
+            if (event->key() == Qt::Key_E && !lines_.empty()) {
                 editMode_ = !editMode_;
                 caretX_ = caretY_ = 0;
                 UpdateHint();
             }
-            break;
-        case Qt::Key_N:
-            if (!alt) {
-                event->ignore();
-                return;
-            }
-            InsertLine();
-            break;
-        case Qt::Key_Y:
-            if (!alt) {
-                event->ignore();
-                return;
-            }
-            DeleteLine();
-            break;
-        case Qt::Key_P:
-            if (!alt) {
-                event->ignore();
-                return;
-            }
-            PrintText();
+            if (event->key() == Qt::Key_N) InsertLine();
+            if (event->key() == Qt::Key_Y) DeleteLine();
+            if (event->key() == Qt::Key_P) PrintText();
             break;
         default: event->ignore(); return;
     }

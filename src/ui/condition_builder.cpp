@@ -101,7 +101,7 @@ TGenerPodminku::TGenerPodminku(std::string_view caption, std::int16_t mode, cons
     Label2 = MakeHeadLabel(this, GetLibText(10, 2, "Relace"_kam), {216, 8, 57, 13}, Qt::AlignHCenter);
     Label3 = MakeHeadLabel(this, GetLibText(10, 3, "Konstanta"_kam), {312, 8, 129, 13}, Qt::AlignHCenter);
     Label4 = MakeHeadLabel(this, GetLibText(10, 4, "Spojka"_kam), {472, 8, 60, 13}, Qt::AlignRight);
-    Label5 = MakeHeadLabel(this, GetLibText(10, 5, "Výsledná podmínka"_kam), {8, 267, 111, 13}, Qt::AlignLeft);
+    Label5 = MakeHeadLabel(this, GetLibText(10, 5, "Výsledná podmínka"_kam), {8, 267, 200, 13}, Qt::AlignLeft);
 
     ONazvy = MakeList(this, "ONazvy", {8, 24, 185, 228}, true);
     OAriOp = MakeList(this, "OAriOp", {216, 24, 57, 100}, true);

@@ -39,6 +39,8 @@ protected:
         fields_ = NewCondField("Název zboží"_kam, 'S', item_.name, NewCondField("Počet kusů"_kam, 'L', &item_.count));
     }
     void TearDown() override {
+        delete ConditionBuilder;
+        ConditionBuilder = nullptr;
         DoneCondition(ActiveCondition);
         ASSERT_EQ(chdir(cwd_), 0);
     }
@@ -155,8 +157,6 @@ TEST_F(ConditionBuilderTest, RefusedValueKeepsTheFocusAndEscCancels) {
     EXPECT_EQ(b.result(), 2);
     EXPECT_EQ(ActiveCondition.terms->size(), 1u) << "the terms stay for the caller to free";
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir_.File("Condit.010"))));
-    delete ConditionBuilder;
-    ConditionBuilder = nullptr;
 }
 
 TEST_F(ConditionBuilderTest, EmptyLineOfAFinishedConditionStartsANewTerm) {
@@ -197,8 +197,6 @@ TEST_F(ConditionBuilderTest, EmptyLineOfAFinishedConditionStartsANewTerm) {
     EXPECT_FALSE(Holds("", 10));
     b.reject();
     EXPECT_EQ(b.result(), 2);
-    delete ConditionBuilder;
-    ConditionBuilder = nullptr;
 }
 
 TEST_F(ConditionBuilderTest, LastConditionWithoutAFileLeavesOnlyTheEmptyLine) {
@@ -221,8 +219,6 @@ TEST_F(ConditionBuilderTest, LastConditionWithoutAFileLeavesOnlyTheEmptyLine) {
     ASSERT_EQ(ActiveCondition.terms->size(), 1u);
     EXPECT_EQ(b.SlozPodm->count(), 2);
     EXPECT_EQ(ActiveCondition.terms->front(), good);
-    delete ConditionBuilder;
-    ConditionBuilder = nullptr;
 }
 
 }  // namespace

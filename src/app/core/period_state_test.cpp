@@ -151,6 +151,11 @@ TEST(PasswordHash, HashLinesCheckTheirPasswordOnly) {
         EXPECT_FALSE(IsPasswordHash(bad)) << bad;
         EXPECT_FALSE(CheckPasswordHash("tajne", bad)) << bad;
     }
+    // A line made by any PBKDF2-HMAC-SHA-256 tool (the published vector for
+    // "password" with salt "salt" and one iteration).
+    const std::string standard = "$pbkdf2-sha256$1$73616c74$120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b";
+    EXPECT_TRUE(CheckPasswordHash("password", standard));
+    EXPECT_FALSE(CheckPasswordHash("Password", standard));
     EXPECT_TRUE(EqualConstantTime("abc", "abc"));
     EXPECT_FALSE(EqualConstantTime("abc", "abd"));
     EXPECT_FALSE(EqualConstantTime("abc", "ab"));

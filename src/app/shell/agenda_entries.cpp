@@ -1,7 +1,10 @@
 #include "app/shell/agenda_entries.h"
 
+#include "codelists/cashiers.h"
+
 namespace kavlen {
 
+AgendaEntry ReadLabelPrinterSection;
 AgendaEntry MovementTypesAgenda;
 AgendaEntry RunPostingRules;
 AgendaEntry PrintAccountRecap;
@@ -174,7 +177,10 @@ AgendaEntry EditTarmekRegions;
 AgendaEntry ShowOpenFiles;
 
 void InstallAgendaEntries() {
-    // No agenda library of this build installs entries yet.
+    // The code lists this build has: the cashier list (the warehouse list is
+    // made with the current warehouse at start-up).
+    LoadCodeLists = [] { CreateCashierList(); };
+    FreeCodeLists = [] { FreeCashierList(); };
 }
 
 }  // namespace kavlen

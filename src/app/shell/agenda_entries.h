@@ -26,6 +26,9 @@ void RunEntry(const F& entry, A&&... args) {
     if (entry) entry(std::forward<A>(args)...);
 }
 
+// --- forms, dialogs and print output
+extern AgendaEntry ReadLabelPrinterSection;      // start-up: [LabelPrinter]
+
 // --- code lists and accounting-system link
 extern AgendaEntry MovementTypesAgenda;          // 151
 extern AgendaEntry RunPostingRules;              // 152
@@ -219,7 +222,8 @@ extern AgendaEntry EditTarmekRegions;            // CiTarmek
 extern AgendaEntry ShowOpenFiles;                // Shift+F1
 
 // Installs the entries of every agenda library this build has. Start-up
-// calls it once, before the main window is created.
+// calls it once, before the main window is created; an entry a test sets
+// afterwards replaces the installed one.
 void InstallAgendaEntries();
 
 }  // namespace kavlen

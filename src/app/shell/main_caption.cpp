@@ -22,7 +22,8 @@ std::string BuildMainCaption() {
         const int station = CodeCharToNumber(UserLetter);
         std::string name = StationName(station);
         if (!StripChar('L', ' ', name).empty()) {
-            caption += " " + PadRight(20, name).substr(0, 20);
+            caption += ' ';
+            caption += PadRight(20, name).substr(0, 20);
             gap -= 20;
         } else {
             caption += "   stanice " + UserLetter;

@@ -41,6 +41,7 @@
 #include "base/message_box.h"
 #include "base/network_presence.h"
 #include "base/program_values.h"
+#include "base/rda_locks.h"
 #include "base/shared_access.h"
 #include "base/status_hints.h"
 #include "base/system_helpers.h"
@@ -65,10 +66,21 @@
 namespace kavlen {
 
 THlavni* MainWindow = nullptr;
+bool CtrlKeyHeld = false;
+bool AltKeyHeld = false;
+std::int16_t StatusBarHeightOffset = 0;
+std::string CurrencyText = "Kč"_win;
 
 namespace {
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The hint of a menu item: a blank and its one-line help text.
+QString HintOf(int help) {
+    std::string hint(1, ' ');
+    hint += CommandHelpText(help);
+    return ScreenToQString(hint);
+}
 
 // Run-time sub-menus, indices of THlavni::runtimeActions_.
 enum RuntimeMenu { kKartyMenu = 0, kNulKartyMenu = 1, kNabidkaMenu = 2, kMesicMenu = 3, kRokMenu = 4 };
@@ -134,8 +146,10 @@ void THlavni::FormCreate() {
         helpDir = "C:\\Help\\";
     }
     helpFile_ = helpDir + "KV.CHM";
-    // 4: the lock-wait hint of the record files.
+    // 4: the lock-wait hint of the record files (and of the accounting
+    // tables, whose engine keeps a hook of its own).
     LockWaitHook = [](const std::string& name, int kind) { ShowLockWaitHint(name, kind); };
+    RdaLockWaitHook = LockWaitHook;
     move(0, 0);                       // 5
     ChosenCashier = 0;                // 6
     firstPaint_ = false;
@@ -167,7 +181,8 @@ void THlavni::FormCreate() {
         statusBar()->insertPermanentWidget(1, flag);
         panels_.insert(panels_.begin() + 2, flag);
     }
-    std::string version = " " + VersionText();  // 19
+    std::string version(1, ' ');  // 19
+    version += VersionText();
     if (UpperStr(ProgramDirectory).find("KAVLEN") != std::string::npos) version += " K";
     if (SingleEntryBookkeeping) version += " J";
     panels_.back()->SetText(version);
@@ -205,7 +220,7 @@ void THlavni::BuildMenus() {
             menu->setObjectName(QString::fromLatin1(d.name));
             menu->menuAction()->setObjectName(QString::fromLatin1(d.name));
             menu->menuAction()->setData(d.tag);
-            if (d.help) menu->menuAction()->setStatusTip(ScreenToQString(" " + CommandHelpText(d.help)));
+            if (d.help) menu->menuAction()->setStatusTip(HintOf(d.help));
             if (parent) parent->addMenu(menu);
             else menuBar()->addMenu(menu);
             open.resize(static_cast<std::size_t>(d.depth));
@@ -217,7 +232,7 @@ void THlavni::BuildMenus() {
         QAction* action = d.caption[0] == '\0' ? parent->addSeparator() : parent->addAction(Utf8(d.caption));
         action->setObjectName(QString::fromLatin1(d.name));
         action->setData(d.tag);
-        if (d.help) action->setStatusTip(ScreenToQString(" " + CommandHelpText(d.help)));
+        if (d.help) action->setStatusTip(HintOf(d.help));
         if (d.caption[0] != '\0') connect(action, &QAction::triggered, this, [this, index] { ClickMenu(index); });
         if (std::string_view(d.name) == "Konec") action->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
         actions_[i] = action;
@@ -233,7 +248,7 @@ void THlavni::AssignMenuTags() {
     const int zamek = MenuItemIndex("MZamek");
     actions_[static_cast<std::size_t>(zamek)]->setData(SatelliteMode ? 4801 : 480);
     actions_[static_cast<std::size_t>(zamek)]->setStatusTip(
-        ScreenToQString(" " + CommandHelpText(SatelliteMode ? 348 : 347)));
+        HintOf(SatelliteMode ? 348 : 347));
     ReadMenuIni();
     UpdateMenuVisibility();
 }
@@ -287,7 +302,7 @@ void THlavni::BuildStoreSubmenu(const char* itemName, int baseTag) {
             ScreenToQString(WarehouseMenuCaption(WarehouseCodeAt(n), WarehouseNameAt(n), SinglePlantMode, 40)));
         const int tag = baseTag + n;
         a->setData(tag);
-        if (help) a->setStatusTip(ScreenToQString(" " + CommandHelpText(help)));
+        if (help) a->setStatusTip(HintOf(help));
         connect(a, &QAction::triggered, this, [this, tag] { Dispatch(tag); });
         runtimeActions_[slot].push_back(a);
     }
@@ -311,7 +326,7 @@ void THlavni::BuildMonthMenu(int months) {
         QAction* a = mesic->addAction(ScreenToQString(MonthName(i)));
         const int tag = 259 + i;
         a->setData(tag);
-        a->setStatusTip(ScreenToQString(" " + CommandHelpText(221)));
+        a->setStatusTip(HintOf(221));
         connect(a, &QAction::triggered, this, [this, tag] { Dispatch(tag); });
         runtimeActions_[kMesicMenu].push_back(a);
     }
@@ -329,7 +344,7 @@ void THlavni::BuildYearMenu() {
     for (int year : menu_.ShownYears()) {
         QAction* a = rok->addAction(QString::number(year));
         a->setData(tag);
-        a->setStatusTip(ScreenToQString(" " + CommandHelpText(222)));
+        a->setStatusTip(HintOf(222));
         connect(a, &QAction::triggered, this, [this, tag] { Dispatch(tag); });
         runtimeActions_[kRokMenu].push_back(a);
         ++tag;
@@ -357,6 +372,7 @@ void THlavni::LoadTexts() {
             b->setToolTip(ScreenToQString(GetProgText(2, number, QStringToScreen(b->toolTip()))));
     if (QToolButton* b = ToolButton("BarvySB"))
         b->setText(ScreenToQString(GetProgText(2, 5, QStringToScreen(b->text()))));
+    CurrencyText = "CZK";
 }
 
 QAction* THlavni::MenuAction(std::string_view name) const {
@@ -482,7 +498,7 @@ void THlavni::FitToScreen() {
         const QRect area = screen->availableGeometry();
         resize(area.width(), area.height());
     }
-    StatusBarOffset = static_cast<std::int16_t>(height() - statusBar()->y());
+    StatusBarHeightOffset = static_cast<std::int16_t>(height() - statusBar()->y());
     LayoutStatusBar();
 }
 
@@ -619,8 +635,8 @@ bool THlavni::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool down = event->type() == QEvent::KeyPress;
-        if (key->key() == Qt::Key_Control) ctrlHeld_ = down;
-        if (key->key() == Qt::Key_Alt) altHeld_ = down;
+        if (key->key() == Qt::Key_Control) CtrlKeyHeld = down;
+        if (key->key() == Qt::Key_Alt) AltKeyHeld = down;
         if (down && CalculatorKey == 122 && key->key() == Qt::Key_F11 && !key->isAutoRepeat()) {
             if (ShowCalculator()) return true;
         }
@@ -637,6 +653,7 @@ int RunProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     InitProgramPaths();
     InstallStartupHooks();
+    InstallAgendaEntries();
     ApplyPrintStartSwitch(argc, argv, ProgramPathOf(ProgramFileHostPath()));
     {
         // TSplashForm: shown and painted once before anything else happens.
@@ -658,6 +675,9 @@ int RunProgram(int argc, char** argv) {
         window.show();
         rc = QApplication::exec();
     }
+    // ExitCleanup of a normal end: the string libraries go, program's first.
+    FreeProgStrings();
+    FreeBaseStrings();
     return rc;
 }
 

@@ -74,7 +74,6 @@ public:
     QMenu* WarehousePopup() const { return warehousePopup_; }
 
     int ChosenCashier = 0;  // 0 none yet, else 1000 + the chosen item
-    std::int16_t StatusBarOffset = 0;
     MainWindowTrace Trace;
 
     // The first-paint steps run from the first paint, after the window shows.
@@ -120,13 +119,19 @@ private:
     QFont baseFont_;
     bool firstPaint_ = false;
     bool closing_ = false;
-    bool ctrlHeld_ = false;
-    bool altHeld_ = false;
     std::string helpFile_;
 };
 
 // The main window while it exists.
 extern THlavni* MainWindow;
+// Program-wide values the main window keeps: Ctrl and Alt held down, the
+// status bar's height offset (window height minus the status bar's top edge,
+// for windows that size themselves to the main window) and the currency text
+// of the interface ("Kč"; "CZK" in the English interface).
+extern bool CtrlKeyHeld;
+extern bool AltKeyHeld;
+extern std::int16_t StatusBarHeightOffset;
+extern std::string CurrencyText;
 
 // The version panel's text: "Verze: ", the version without its "V.", and the
 // program file's date and time in brackets.

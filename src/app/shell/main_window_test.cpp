@@ -4,10 +4,15 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <fstream>
 
 #include "app/core/config_test_fixture.h"
 #include "app/core/period_state.h"
@@ -17,11 +22,18 @@
 #include "app/shell/shell_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "base/rda_locks.h"
+#include "base/shared_access.h"
+#include "base/storage/dbase_table.h"
+#include "base/storage/rda_file.h"
+#include "base/storage/std_file.h"
 #include "base/system_helpers.h"
 #include "base/work_folder.h"
+#include "codelists/cashiers.h"
 #include "codelists/warehouses.h"
 #include "ui/screen_text.h"
 #include "ui/status_panel.h"
+#include "ui/zoom_dialog.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -31,16 +43,26 @@ class MainWindowTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
+        LoggedCashierName.clear();
+        InstallAgendaEntries();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
+        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
     }
     void TearDown() override {
         OpenStockCardList = nullptr;
+        LoadCodeLists = FreeCodeLists = nullptr;
+        FreeCashierList();
         FreeWarehouseList();
         FreeYearList();
         CloseSemaphoreFile();
         StationParFile.reset();
         ReservedMode = false;
+        FileErrorHook = nullptr;
+        LockWaitHook = nullptr;
+        RdaLockWaitHook = nullptr;
+        RdaErrorHook = nullptr;
+        DbfMessageHook = nullptr;
         ConfigTest::TearDown();
     }
     // Shows the window and waits for the first-paint steps.
@@ -90,6 +112,25 @@ TEST_F(MainWindowTest, WithAPeriodTheCaptionNamesWarehouseAndPeriodAndAltXCloses
     EXPECT_EQ(window.Trace.closeSteps, order);
     EXPECT_FALSE(std::filesystem::exists(HostPath(workFolder)));
     EXPECT_FALSE(SemaphoreFileIsOpen());
+}
+
+TEST_F(MainWindowTest, TheOnlyCashierLogsInAtStartAndStandsInTheCaption) {
+    testing::WritePeriod(3, 26);
+    const std::string yearDir = File("FIRMA/DATA.R26");
+    std::filesystem::create_directories(yearDir);
+    CashierRecord cashier;
+    cashier.name.Assign("Nováková"_kam.str(), true);
+    cashier.number = 7;
+    std::ofstream(yearDir + "/POKLADNY.DAT", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&cashier), sizeof cashier);
+    std::ofstream(yearDir + "/POKLADNY.HSL", std::ios::binary) << "\r\n";
+    THlavni window;
+    Start(window);
+    EXPECT_EQ(LoggedCashierName, "Nováková"_kam.str());
+    const std::string caption = QStringToScreen(window.windowTitle());
+    ASSERT_GE(caption.size(), 47u);
+    EXPECT_EQ(caption.substr(39, 8), "Nováková"_win.str());
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
 }
 
 TEST_F(MainWindowTest, OneWarehouseMakesKartyDispatch300AtOnce) {
@@ -148,6 +189,76 @@ TEST_F(MainWindowTest, StatusBarShowsKeyHelpDriveAndVersion) {
     EXPECT_EQ(panels[0]->Text(), "~Alt-X~ Konec   ~F10~ Výběr z menu"_win.str());
     EXPECT_EQ(panels[1]->Text(), "C:");
     EXPECT_EQ(panels[3]->Text().rfind(" Verze: ", 0), 0u);
+}
+
+TEST_F(MainWindowTest, ACashDeskOpensTheDocumentsOfWarehouseOneRightAfterTheStartChecks) {
+    testing::WritePeriod(3, 26);
+    std::vector<int> opened;
+    OpenDocumentList = [&](int n) { opened.push_back(n); };
+    THlavni window;
+    GlobalSettings.cashDeskMode = true;  // as [Global] JAKOPOKLADNA sets it
+    Start(window);
+    EXPECT_EQ(opened, std::vector<int>{1});
+    EXPECT_FALSE(window.MenuAction("Uzaverka")->isVisible());
+    OpenDocumentList = nullptr;
+}
+
+TEST_F(MainWindowTest, ASecondPaintRefreshesTheCaptionButNeverRepeatsTheStartChecks) {
+    testing::WritePeriod(3, 26);
+    int codeListLoads = 0;
+    LoadCodeLists = [&] { ++codeListLoads; };
+    THlavni window;
+    Start(window);
+    EXPECT_EQ(codeListLoads, 1);
+    SetWorkingMonth(2);  // changed behind the window's back
+    window.centralWidget()->repaint();
+    QApplication::processEvents();
+    EXPECT_NE(QStringToScreen(window.windowTitle()).find("únor"_win.str()), std::string::npos);
+    EXPECT_EQ(codeListLoads, 1);
+    LoadCodeLists = nullptr;
+}
+
+TEST_F(MainWindowTest, ScalingToAPercentageAndBackLeavesTheFontAsItWas) {
+    testing::WritePeriod(3, 26);
+    THlavni window;
+    Start(window);
+    const QFont before = window.font();
+    const auto answer = [](const char* percent) {
+        testing::OnNextModal([percent](QWidget* m) {
+            auto* zoom = qobject_cast<TZvetseni*>(m);
+            ASSERT_NE(zoom, nullptr);
+            zoom->ProcE->setText(QString::fromLatin1(percent));
+            QTest::mouseClick(zoom->OKButton, Qt::LeftButton);
+        });
+    };
+    answer("150");
+    window.ZvetseniClick();
+    EXPECT_EQ(ScaleBy, 150);
+    EXPECT_GT(window.font().pointSizeF(), before.pointSizeF());
+    answer("100");
+    window.ZvetseniClick();
+    EXPECT_EQ(ScaleBy, 100);
+    EXPECT_EQ(window.font(), before);
+}
+
+// Saves a picture of the whole screen with the main window and its open
+// "Dokumenty" menu when KAVLEN_SCREENSHOT names a PNG file (run under a real
+// X server, for instance xvfb-run, to see real fonts).
+TEST_F(MainWindowTest, ScreenshotWhenAsked) {
+    const char* path = std::getenv("KAVLEN_SCREENSHOT");
+    if (path == nullptr) GTEST_SKIP() << "KAVLEN_SCREENSHOT not set";
+    testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 3);
+    testing::WritePeriod(3, 26);
+    THlavni window;
+    Start(window);
+    QMenu* menu = window.MenuAction("Dokumenty")->menu();
+    menu->popup(window.mapToGlobal(QPoint(0, window.menuBar()->height())));
+    menu->setActiveAction(window.MenuAction("Karty"));
+    QTest::qWait(300);
+    window.MenuAction("Karty")->menu()->popup(menu->mapToGlobal(menu->actionGeometry(window.MenuAction("Karty")).topRight()));
+    QTest::qWait(300);
+    EXPECT_TRUE(window.screen()->grabWindow(0).save(QString::fromLocal8Bit(path)));
+    menu->close();
 }
 
 }  // namespace

@@ -31,13 +31,14 @@ int gFailedAccessAttempts = 0;
 constexpr int kFormPasswordLength = 10;
 constexpr int kAdministratorPasswordLength = 64;
 
-std::string AskPasswordOfLength(std::string_view caption, int maxLength) {
+// The typed text of TFormHeslo; empty when it was closed without Enter.
+QString RunPasswordForm(std::string_view caption, int maxLength) {
     TFormHeslo form(MainWindowWidget);
     form.setWindowTitle(ScreenToQString(FileToScreen(caption)));
     form.Heslo->setMaxLength(maxLength);
     if (form.exec() != QDialog::Accepted) return {};
-    std::string typed = ScreenToFile(QStringToScreen(form.Heslo->text()));
-    while (!typed.empty() && typed.back() == ' ') typed.pop_back();
+    QString typed = form.Heslo->text();
+    while (typed.endsWith(QLatin1Char(' '))) typed.chop(1);
     return typed;
 }
 
@@ -109,7 +110,9 @@ TFormHeslo::TFormHeslo(QWidget* owner) : QDialog(owner) {
     connect(Heslo, &QLineEdit::returnPressed, this, &QDialog::accept);
 }
 
-std::string AskPassword(std::string_view caption) { return AskPasswordOfLength(caption, kFormPasswordLength); }
+std::string AskPassword(std::string_view caption) {
+    return ScreenToFile(QStringToScreen(RunPasswordForm(caption, kFormPasswordLength)));
+}
 
 // ---------------------------------------------------------------- access code
 
@@ -133,9 +136,10 @@ bool AskAccessCode(std::string_view caption) {
     if (RefuseFurtherAttempts()) return false;
     bool right = false;
     if (std::string hash = AdministratorPasswordHash(); !hash.empty()) {
-        std::string typed = AskPasswordOfLength(caption, kAdministratorPasswordLength);
-        if (typed.empty()) return false;
-        right = CheckPasswordHash(typed, hash);
+        // UTF-8, so that the hash can be made by any PBKDF2 tool.
+        QByteArray typed = RunPasswordForm(caption, kAdministratorPasswordLength).toUtf8();
+        if (typed.isEmpty()) return false;
+        right = CheckPasswordHash(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())), hash);
     } else {
         std::string typed;
         if (InputTextBox(caption, "Zadejte přístupový kód"_kam, typed, 4, 4) != kResultOk) return false;

@@ -6,7 +6,8 @@
 //
 // The access code is four digits derived from today's date. An installation
 // may replace it by an administrator password: [Global] HESLOSPRAVCE of the
-// company's KAVLEN.INI holding a password hash line (app/core/password_hash.h).
+// company's KAVLEN.INI holding a password hash line (app/core/password_hash.h)
+// of the password's UTF-8 text.
 // Either way a run allows kMaxAccessAttempts wrong answers and refuses every
 // further attempt.
 

@@ -93,14 +93,14 @@ TEST_F(PeriodDialogTest, WrongAttemptsAreLimitedForTheRun) {
 
 TEST_F(PeriodDialogTest, AdministratorPasswordReplacesTheDateCode) {
     std::ofstream(HostPath(ProgramIniFileName()), std::ios::binary)
-        << "[Global]\r\nHESLOSPRAVCE=" << MakePasswordHash("Spravce 1", 1000) << "\r\n";
+        << "[Global]\r\nHESLOSPRAVCE=" << MakePasswordHash("Správce 1", 1000) << "\r\n";
     ASSERT_FALSE(AdministratorPasswordHash().empty());
-    for (auto [typed, right] : {std::pair{"Spravce 1", true}, std::pair{"spravce 1", false}}) {
+    for (auto [typed, right] : {std::pair{"Správce 1", true}, std::pair{"správce 1", false}}) {
         std::string text = typed;
         testing::OnNextModal([text](QWidget* modal) {
             auto* form = dynamic_cast<TFormHeslo*>(modal);
             ASSERT_NE(form, nullptr);
-            testing::TypeScreenText(form->Heslo, text);
+            form->Heslo->setText(QString::fromUtf8(text.c_str()));
             QTest::keyClick(form->Heslo, Qt::Key_Return);
         });
         MessageBoxScript script;

@@ -25,6 +25,11 @@ inline void WriteParFile(const std::string& hostPath, bool periodLock = false) {
         << (periodLock ? "1" : "0") << "\r\n";
 }
 
+// KAVLEN.RES of the program directory without blocks.
+inline void WriteEmptyTextBlocks(const std::string& hostPath) {
+    std::ofstream(hostPath, std::ios::binary).write("\x04\0\0\0", 4);
+}
+
 // KVC04.DAT with warehouses 01/001 .. 01/<count>, named "Sklad <n>".
 inline void WriteWarehouses(const std::string& hostPath, int count) {
     std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);

@@ -78,12 +78,14 @@ void ExitCleanup(int exitCode) {
 void InstallStartupHooks() {
     InstallMessageDialogs();
     InstallDialogServices();
-    FileMode = 66;  // read/write, others may read and write
+    SetProgramEndHook(ExitCleanup);
+}
+
+void InstallErrorReporters() {
     FileErrorHook = [](const std::string& message, const std::string& fileName) { FileErrorBox(message, fileName); };
     RdaErrorHook = [](const std::string& message) { LibFatalError(message); };
     DbfMessageHook = [](std::string_view message, std::int32_t ioResult) { FatalErrorHook(message, ioResult); };
-    LockWaitHook = [](const std::string& name, int kind) { ShowLockWaitHint(name, kind); };
-    SetProgramEndHook(ExitCleanup);
+    FileMode = 66;  // read/write, others may read and write
 }
 
 void InitProgramPaths() {
@@ -196,8 +198,7 @@ void InitCurrentWarehouse() {
 }
 
 void StartUpEnvironment(const std::vector<std::string>& args) {
-    // 1: the reporters and the shared open mode stand before any data file opens.
-    FileMode = 66;
+    InstallErrorReporters();                                              // 1
     InstallPeriodStateHooks();
     LoadConfiguration();                                                  // 2
     if (const int rc = MakeWorkFolder(); rc != 0) FatalIOError("C:\\WORK", rc);  // 3
@@ -214,6 +215,7 @@ void StartUpEnvironment(const std::vector<std::string>& args) {
     InitCurrentWarehouse();                                               // 11
     RunEntry(ReadCustomerDisplaySettings);                                // 12
     RunEntry(ReadFormulaSection);
+    RunEntry(ReadLabelPrinterSection);
     RunEntry(ReadGrowerSection);
     RunEntry(ReadCooperativeSection);
     std::int32_t size = 0;

@@ -11,12 +11,14 @@
 
 namespace kavlen {
 
-// The hooks of the lower layers, in the order they must stand before any
-// data file is opened: the message boxes and dialog services, the program-wide
-// open mode, the fatal-error reporters of the record files, the accounting
-// tables and the dBase tables, and the clean-up of a run that ends with an
-// error. Needs a QApplication.
+// The windows behind the base library's message boxes, input boxes, progress
+// windows and hints, and the clean-up of a run that ends with an error.
+// Needs a QApplication; the program runs it before the main window exists.
 void InstallStartupHooks();
+// Step 1 of the start-up environment, before any data file opens: the
+// record files, the accounting tables and the dBase tables report failures
+// as fatal errors, and every file is opened shared (mode 66).
+void InstallErrorReporters();
 
 // The program directory (the program file's folder, with "\") and the data
 // directory (the current directory at start, in capitals, without "\").

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "app/core/config_test_fixture.h"
 #include "app/core/site_switches.h"
@@ -120,6 +121,15 @@ TEST_F(StartUpTest, ErrorLogOnTheWorkDriveOrInTheStationFolder) {
     if (old) setenv("STAN", saved.c_str(), 1);
     else unsetenv("STAN");
     WorkDriveLetter = "C";
+}
+
+TEST_F(StartUpTest, AnEndWithAnErrorDeletesTheStockTestMarkers) {
+    const std::string marker = File("FIRMA/SKLAD.TMS");
+    std::ofstream(marker) << "x";
+    ExitCleanup(0);
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    ExitCleanup(1);
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 }  // namespace

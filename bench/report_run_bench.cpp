@@ -1,0 +1,215 @@
+// A list report of 100,000 records with a filter condition and two break
+// levels (group, subgroup) and one sum, run through the print loop to a text
+// file, against writing the same detail lines with snprintf/fwrite; and the
+// text preview of a 100,000-line report: loading it, jumping to its end and
+// painting the window.
+//
+// Reports lines per second of the report run.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <QAbstractScrollArea>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "base/condition.h"
+#include "base/real48.h"
+#include "base/short_string.h"
+#include "base/work_folder.h"
+#include "bench_ratio.h"
+#include "platform/host_path.h"
+#include "print/report_run.h"
+#include "print/text_preview.h"
+#include "ui/dialog_runner.h"
+
+namespace {
+
+using namespace kavlen;
+
+// The condition keeps 80 of every 97 records: about 100,000 report lines.
+constexpr std::int32_t kRecords = 115'000;
+constexpr std::int32_t kPreviewLines = 100'000;
+constexpr int kGroupSize = 1000;
+constexpr int kSubgroupSize = 50;
+
+// 100,000 stock lines: group every 1000, subgroup every 50, a quantity.
+class StockReport : public TDataReport {
+public:
+    StockReport()
+        : TDataReport("Sklad", "Bench", 80, 64, "Přehled pohybů", "Skupina Podskupina   Polozka    Mnozstvi", "", "") {
+        AddBreakField('S', 6, &group_);
+        AddBreakField('L', 6, &subgroup_);
+        AddSumField('R', 12, 2, &quantity_);
+        auto group = std::make_unique<TReportGroup>(this);
+        group->HeaderRoutine = [](TLineReport& r) {
+            if (r.Level() == 2) r.PrintLine("Skupina " + r.FormatBreakField(1));
+            if (r.Level() == 1) r.PrintLine("  Podskupina " + r.FormatBreakField(2));
+        };
+        group->FooterRoutine = [](TLineReport& r) { r.PrintLine("  Soucet" + r.FormatSum(1)); };
+        SetGroup(std::move(group));
+    }
+    void PrintRecord() override {
+        char line[64];
+        std::snprintf(line, sizeof line, "    %8d %12.2f", item_, static_cast<double>(quantity_));
+        PrintLine(line);
+    }
+    void PrintTotals() override { PrintLine("Celkem" + FormatSum(1)); }
+    void ReadRecord() override {
+        char text[16];
+        std::snprintf(text, sizeof text, "G%05d", next_ / kGroupSize);
+        group_ = text;
+        subgroup_ = next_ / kSubgroupSize;
+        item_ = next_;
+        quantity_ = (next_ % 97) * 1.25;
+        ++next_;
+    }
+    bool AtEnd() override { return next_ >= kRecords; }
+    std::int32_t RecordCount() override { return kRecords; }
+
+    ShortString<6> group_;
+    std::int32_t subgroup_ = 0;
+    std::int32_t item_ = 0;
+    Real48 quantity_;
+
+private:
+    std::int32_t next_ = 0;
+};
+
+std::string ScratchFolder() {
+    static const std::string folder = [] {
+        char name[] = "/tmp/kavlen-report-bench-XXXXXX";
+        std::string made = mkdtemp(name);
+        setenv("KAVLEN_DRIVES", ("C=" + made).c_str(), 1);
+        ReloadDriveMap();
+        WorkFolder = "C:\\WORK1";
+        return made;
+    }();
+    return folder;
+}
+
+std::int64_t CountLines(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::int64_t lines = 0;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        for (std::size_t i = 0; i < n; ++i) lines += buffer[i] == '\n';
+    }
+    std::fclose(f);
+    return lines;
+}
+
+void BM_ReportToFile(benchmark::State& state) {
+    const std::string folder = ScratchFolder();
+    std::int64_t lines = 0;
+    for (auto _ : state) {
+        StockReport report;
+        // Quantity < 100.
+        CondFieldList fields = NewCondField("Mnozstvi", 'R', &report.quantity_);
+        InitCondition(ActiveCondition, fields, true);
+        TCondTerm term = NewCondTerm(ActiveCondition, 0);
+        term.relation = kRelLess;
+        term.valueText = "100";
+        term.value = ParseCondValue(term.valueText, 'R');
+        ActiveCondition.terms->push_back(term);
+        ReportRunOptions options;
+        options.output = kOutputFile;
+        options.fileName = "C:\\SESTAVA.TXT";
+        if (RunDataReport(report, options) != ReportRunResult::kDone) state.SkipWithError("report failed");
+        DoneCondition(ActiveCondition);
+        state.PauseTiming();
+        lines = CountLines(folder + "/SESTAVA.TXT");
+        if (report.RecordsProcessed == kRecords) state.SkipWithError("the condition kept every record");
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(lines) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReportToFile)->Unit(benchmark::kMillisecond);
+
+// The same detail lines, formatted and written with the C library.
+void BM_PlainLinesToFile(benchmark::State& state) {
+    const std::string path = ScratchFolder() + "/PLAIN.TXT";
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        char line[128];
+        for (std::int32_t i = 0; i < kPreviewLines; ++i) {
+            std::snprintf(line, sizeof line, "    %8d %12.2f", i, (i % 97) * 1.25);
+            std::string padded(line);
+            padded.resize(80, ' ');
+            padded += "\r\n";
+            std::fwrite(padded.data(), 1, padded.size(), f);
+        }
+        std::fclose(f);
+    }
+    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(kPreviewLines) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainLinesToFile)->Unit(benchmark::kMillisecond);
+
+// A preview file of 100,000 lines of 132 characters, pages of 64 lines.
+void WritePreviewFile() {
+    static bool written = false;
+    if (written) return;
+    written = true;
+    std::FILE* f = std::fopen((ScratchFolder() + "/VIEW.LST").c_str(), "wb");
+    for (std::int32_t i = 0; i < kPreviewLines; ++i) {
+        std::string line = i % 64 == 63 ? std::string("\f") : "Radek " + std::to_string(i);
+        line.resize(132, ' ');
+        line += "\r\n";
+        std::fwrite(line.data(), 1, line.size(), f);
+    }
+    std::fclose(f);
+}
+
+// The preview of a 100,000-line report: load, jump to the end, paint.
+void BM_PreviewOpenEndAndPaint(benchmark::State& state) {
+    WritePreviewFile();
+    QImage image(1200, 900, QImage::Format_RGB32);
+    for (auto _ : state) {
+        TViewText view("C:\\VIEW.LST", 132, "Náhled");
+        view.View->verticalScrollBar()->setValue(view.View->verticalScrollBar()->maximum());
+        view.View->viewport()->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_PreviewOpenEndAndPaint)->Unit(benchmark::kMillisecond);
+
+// One screenful painted after a scroll by a page, in the middle of the report.
+void BM_PreviewScrollPage(benchmark::State& state) {
+    WritePreviewFile();
+    TViewText view("C:\\VIEW.LST", 132, "Náhled");
+    QImage image(1200, 900, QImage::Format_RGB32);
+    QScrollBar* bar = view.View->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    int step = bar->pageStep();
+    for (auto _ : state) {
+        bar->setValue(bar->value() + step);
+        if (bar->value() == bar->maximum() || bar->value() == 0) step = -step;
+        view.View->viewport()->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_PreviewScrollPage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    InstallDialogServices();  // the report run's progress window
+    benchmark::Initialize(&argc, argv);
+    kavlen::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios({{"BM_ReportToFile", "BM_PlainLinesToFile"}});
+    std::filesystem::remove_all(ScratchFolder());
+    return 0;
+}
