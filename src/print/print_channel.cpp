@@ -25,9 +25,6 @@ std::uint16_t LeftIndent = 0;
 std::string FontFaceOverride;
 bool OutputForcedToStartFile = false;
 
-EInOutError::EInOutError(int code, std::string fileName)
-    : std::runtime_error(fileName + ": " + std::to_string(code)), code_(code), fileName_(std::move(fileName)) {}
-
 PrinterSetupRecord DefaultPrinterSetup() {
     PrinterSetupRecord r;
     r.Init = std::string_view("\x1b@", 2);
@@ -95,7 +92,7 @@ std::int32_t OpenTextChannel(const std::string& hostPath, std::string assignedNa
         ::close(channel.fd);
         channel.fd = -1;
         channel.open = false;
-        return error.Code();
+        return error.ErrorCode();
     }
     return 0;
 }

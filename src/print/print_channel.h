@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/in_out_error.h"
 #include "base/short_string.h"
 
 namespace kavlen {
@@ -72,18 +73,6 @@ void ForEachControlString(To& to, From& from, F f) {
 // The built-in set-up: reset, draft, pica, elite, condensed on/off, double
 // width on/off, bold on/off of the Epson command set; 80 x 64, indent 0.
 PrinterSetupRecord DefaultPrinterSetup();
-
-// An input/output error on the channel or a settings file.
-class EInOutError : public std::runtime_error {
-public:
-    EInOutError(int code, std::string fileName);
-    int Code() const { return code_; }
-    const std::string& FileName() const { return fileName_; }
-
-private:
-    int code_;
-    std::string fileName_;
-};
 
 // --- process-wide values of the channel
 // Parallel ports offered by the print dialogs; the main window copies the

@@ -178,7 +178,7 @@ ReportRunResult RunDataReport(TDataReport& report, const ReportRunOptions& optio
         } catch (const EInOutError& error) {
             report.Finished = true;
             ReportBeingPrinted = nullptr;
-            ShowIOError(error.FileName(), error.Code());
+            ShowIOError(error.FileName(), error.ErrorCode());
             return ReportRunResult::kOutputError;
         }
         ReportBeingPrinted = nullptr;

@@ -416,7 +416,7 @@ void ShowTextPreview(const std::string& fileName, std::int32_t lineLength, const
     try {
         view = new TViewText(fileName, lineLength, caption);
     } catch (const EInOutError& error) {
-        ShowIOError(error.FileName(), error.Code());
+        ShowIOError(error.FileName(), error.ErrorCode());
         return;
     }
     ExecuteDialogObject(view, nullptr, 0);
