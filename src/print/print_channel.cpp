@@ -40,6 +40,9 @@ PrinterSetupRecord DefaultPrinterSetup() {
     return r;
 }
 
+// Writes what the text channel has gathered (defined with the output routines).
+void FlushTextChannel();
+
 namespace {
 
 constexpr const char* kDefaultFace = "Courier New CE";
@@ -48,6 +51,7 @@ struct Channel {
     bool open = false;
     bool graphic = false;
     int fd = -1;
+    std::string pending;       // text-channel bytes not yet written (see WriteToPrinter)
     std::string assignedName;  // the text channel's name as the program spells it
     PrinterSetupRecord setup = DefaultPrinterSetup();
     std::uint16_t lastStyle = 1;
@@ -88,9 +92,11 @@ std::int32_t OpenTextChannel(const std::string& hostPath, std::string assignedNa
     try {
         WriteToPrinter(channel.setup.Init.View());
         ReloadCzechCharacters();
+        FlushTextChannel();
     } catch (const EInOutError& error) {
         ::close(channel.fd);
         channel.fd = -1;
+        channel.pending.clear();
         channel.open = false;
         return error.ErrorCode();
     }
@@ -298,6 +304,14 @@ void ClosePrintOutput() {
         return;
     }
     int fd = channel.fd;
+    try {
+        FlushTextChannel();
+    } catch (...) {
+        channel.fd = -1;
+        channel.pending.clear();
+        ::close(fd);
+        throw;
+    }
     channel.fd = -1;
     if (fd >= 0 && ::close(fd) != 0) throw EInOutError(WindowsErrorFromErrno(errno), channel.assignedName);
 }
@@ -381,19 +395,31 @@ std::int32_t CharsPerLineForStyle(std::uint16_t style) {
 
 // --- output
 
-void WriteToPrinter(std::string_view bytes) {
-    if (channel.fd < 0) throw EInOutError(kErrorFileNotOpen, channel.assignedName);
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
+// Text-channel bytes gather in memory and go out in large writes: a report
+// line would otherwise cost two or three system calls. A failed write throws
+// where the bytes go out (here, at a page end on a port, or on close).
+void FlushTextChannel() {
+    if (channel.pending.empty()) return;
+    const char* data = channel.pending.data();
+    std::size_t left = channel.pending.size();
     while (left > 0) {
         ssize_t done = ::write(channel.fd, data, left);
         if (done < 0) {
             if (errno == EINTR) continue;
+            channel.pending.clear();
             throw EInOutError(WindowsErrorFromErrno(errno), channel.assignedName);
         }
         data += done;
         left -= static_cast<std::size_t>(done);
     }
+    channel.pending.clear();
+}
+
+void WriteToPrinter(std::string_view bytes) {
+    if (channel.fd < 0) throw EInOutError(kErrorFileNotOpen, channel.assignedName);
+    constexpr std::size_t kFlushSize = 64 * 1024;
+    channel.pending.append(bytes);
+    if (channel.pending.size() >= kFlushSize) FlushTextChannel();
 }
 
 void PrintText(std::string_view text) {
@@ -431,6 +457,8 @@ void PrintNewPage() {
         channel.x = channel.y = 0;
     } else {
         WriteToPrinter("\f");
+        // A printer on a port prints each page as it is finished.
+        if (OutputIsPrinterPort()) FlushTextChannel();
     }
 }
 
