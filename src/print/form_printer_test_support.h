@@ -5,11 +5,6 @@
 // top-left corner, the page rendered one dot per 0.1 mm, and a fixture whose
 // current printer writes a PDF file.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QPageLayout>
 #include <QPrinter>
 #include <cstdlib>
@@ -20,37 +15,10 @@
 #include "print/form_printer.h"
 #include "print/print_test_fixture.h"
 #include "print/windows_printer.h"
+#include "testing/program_output.h"
 #include "testing/temp_dir.h"
 
-extern char** environ;
-
 namespace kavlen::testing {
-
-// Runs a program found on PATH and answers what it wrote to its standard output.
-inline std::string ProgramOutput(std::vector<std::string> args, int* exitCode = nullptr) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
-    int status = -1;
-    if (spawned == 0) waitpid(pid, &status, 0);
-    if (exitCode != nullptr) *exitCode = spawned == 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
 
 // A word of a PDF page, its box in 0.1 mm from the printable area's top left.
 struct PdfWord {

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <sstream>
 #include <vector>
 
@@ -12,35 +7,10 @@
 #include "print/print_channel.h"
 #include "print/print_test_fixture.h"
 #include "print/windows_printer.h"
-
-extern char** environ;
+#include "testing/program_output.h"
 
 namespace kavlen {
 namespace {
-
-// Runs a program with an argument vector and answers what it wrote.
-std::string RunForOutput(std::vector<std::string> args) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
-    if (spawned == 0) waitpid(pid, nullptr, 0);
-    return out;
-}
 
 std::vector<std::string> Lines(const std::string& page) {
     std::vector<std::string> lines;
@@ -78,7 +48,7 @@ TEST_F(PdfOutputTest, PagesReadBackAsTheCzechTextSent) {
     PrintLine("Strana 2: ŘÍDÍCÍ ŠTÍTKY"_win);
     ClosePrintOutput();
 
-    std::string text = RunForOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
     std::vector<std::string> pages;
     std::size_t start = 0;
     for (std::size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1)
@@ -92,7 +62,7 @@ TEST_F(PdfOutputTest, PagesReadBackAsTheCzechTextSent) {
     EXPECT_EQ(first[2], std::string(137, 'x'));
     EXPECT_EQ(Lines(pages[1]), std::vector<std::string>{"Strana 2: ŘÍDÍCÍ ŠTÍTKY"});
 
-    std::string info = RunForOutput({"pdfinfo", pdf});
+    std::string info = testing::ProgramOutput({"pdfinfo", pdf});
     EXPECT_NE(info.find("Stav skladu"), std::string::npos) << info;
 }
 

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 #include <utility>
@@ -13,9 +9,8 @@
 
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
+#include "testing/program_output.h"
 #include "testing/temp_dir.h"
-
-extern char** environ;
 
 namespace kavlen {
 namespace {
@@ -30,36 +25,9 @@ constexpr const char* kPython = "/usr/bin/python3";
 // Runs a program by its argument vector and returns its standard output;
 // fails the test when it does not end with exit code 0.
 std::string RunProgram(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string output;
-    if (spawned == 0) {
-        char buffer[4096];
-        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
-    }
-    close(out[0]);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << args[0] << ": " << std::strerror(spawned);
-        return {};
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args[0] << " failed: " << output;
+    int exitCode = -1;
+    std::string output = testing::ProgramOutput(args, &exitCode);
+    EXPECT_EQ(exitCode, 0) << args[0] << " failed: " << output;
     return output;
 }
 
