@@ -663,6 +663,16 @@ bool THlavni::eventFilter(QObject* watched, QEvent* event) {
         if (down && CalculatorKey == 122 && key->key() == Qt::Key_F11 && !key->isAutoRepeat()) {
             if (ShowCalculator()) return true;
         }
+        // F10 selects from the menu, as the key help says (in the main window
+        // only: the dialogs take F10 as their OK).
+        if (down && key->key() == Qt::Key_F10 && QApplication::activeWindow() == this &&
+            QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr) {
+            for (QAction* a : menuBar()->actions()) {
+                if (!a->isVisible()) continue;
+                menuBar()->setActiveAction(a);
+                return true;
+            }
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

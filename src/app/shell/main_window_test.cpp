@@ -191,6 +191,16 @@ TEST_F(MainWindowTest, StatusBarShowsKeyHelpDriveAndVersion) {
     EXPECT_EQ(panels[3]->Text().rfind(" Verze: ", 0), 0u);
 }
 
+TEST_F(MainWindowTest, F10OpensTheFirstMenu) {
+    testing::WritePeriod(3, 26);
+    THlavni window;
+    Start(window);
+    ASSERT_TRUE(testing::ShowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F10);
+    QTRY_VERIFY(window.MenuAction("Dokumenty")->menu()->isVisible());
+    window.MenuAction("Dokumenty")->menu()->close();
+}
+
 TEST_F(MainWindowTest, ACashDeskOpensTheDocumentsOfWarehouseOneRightAfterTheStartChecks) {
     testing::WritePeriod(3, 26);
     std::vector<int> opened;
