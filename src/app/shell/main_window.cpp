@@ -205,14 +205,14 @@ void THlavni::FormCreate() {
         auto* flag = new StatusPanel(statusBar());
         flag->setObjectName(QStringLiteral("StatusFlagL"));
         flag->SetText(" /L");
-        statusBar()->insertPermanentWidget(1, flag);
-        panels_.insert(panels_.begin() + 2, flag);
+        statusBar()->addPermanentWidget(flag);
+        panels_.push_back(flag);
     }
     std::string version(1, ' ');  // 19
     version += VersionText();
     if (UpperStr(ProgramDirectory).find("KAVLEN") != std::string::npos) version += " K";
     if (SingleEntryBookkeeping) version += " J";
-    panels_.back()->SetText(version);
+    panels_[2]->SetText(version);
     baseFont_ = font();
     ReadScaleBy();                    // 20
     if (ScaleBy != 100) ApplyScale(ScaleBy);

@@ -188,7 +188,8 @@ TEST_F(MainWindowTest, StatusBarShowsKeyHelpDriveAndVersion) {
     ASSERT_EQ(panels.size(), 4u);  // the /L flag panel
     EXPECT_EQ(panels[0]->Text(), "~Alt-X~ Konec   ~F10~ Výběr z menu"_win.str());
     EXPECT_EQ(panels[1]->Text(), "C:");
-    EXPECT_EQ(panels[3]->Text().rfind(" Verze: ", 0), 0u);
+    EXPECT_EQ(panels[2]->Text().rfind(" Verze: ", 0), 0u);
+    EXPECT_EQ(panels[3]->Text(), " /L");
 }
 
 TEST_F(MainWindowTest, F10OpensTheFirstMenu) {
