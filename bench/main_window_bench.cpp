@@ -1,7 +1,13 @@
 // Start of the program up to a painted main window whose start checks have
-// run (period open, code lists, cashier login), on a firm with 40
+// run (period open, code lists, cashier login), on a firm with 1 and with 40
 // warehouses: construction, first paint, first-paint steps. Each run gets a
 // data directory of its own, as a fresh start would.
+//
+// The start waits on purpose: the parameter file's protocol waits the
+// network delay ([Global] NET DELAY, 100 ms unless configured) after opening
+// and after writing the file, and the start checks pause 100 ms before the
+// code lists open. The second argument is that delay, so that a run with 0
+// shows the work alone (plus the fixed 100 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +22,7 @@
 #include "app/shell/shell_test_fixture.h"
 #include "base/message_box.h"
 #include "base/program_values.h"
+#include "base/shared_access.h"
 #include "platform/host_path.h"
 
 namespace {
@@ -39,9 +46,11 @@ std::string MakeFirm(int warehouses) {
 
 void BM_StartToPaintedMainWindow(benchmark::State& state) {
     const int warehouses = static_cast<int>(state.range(0));
+    const auto delay = static_cast<std::int32_t>(state.range(1));
     kavlen::InstallAgendaEntries();
     for (auto _ : state) {
         state.PauseTiming();
+        kavlen::LockRetryDelay = delay;
         const std::string root = MakeFirm(warehouses);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -58,9 +67,17 @@ void BM_StartToPaintedMainWindow(benchmark::State& state) {
         std::filesystem::remove_all(root);
         state.ResumeTiming();
     }
-    state.SetLabel("includes the fixed 100 ms pause before the code lists load");
+    state.SetLabel(delay == 0 ? "no network delay; the fixed 100 ms pause included"
+                              : "two network delays and the fixed 100 ms pause included");
 }
-BENCHMARK(BM_StartToPaintedMainWindow)->Arg(1)->Arg(40)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToPaintedMainWindow)
+    ->ArgNames({"warehouses", "delay_ms"})
+    ->Args({1, 100})
+    ->Args({40, 100})
+    ->Args({40, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 

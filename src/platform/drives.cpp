@@ -74,6 +74,12 @@ bool GetDriveSize(char letter, std::int64_t* bytes) {
     return true;
 }
 
+std::int64_t CurrentDriveFreeBytes() {
+    struct statvfs vfs;
+    if (statvfs(".", &vfs) != 0) return 0;
+    return static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+}
+
 std::vector<std::string> NetworkDisks() {
     std::vector<std::string> disks;
     std::string folder;

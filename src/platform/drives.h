@@ -27,6 +27,9 @@ int GetDriveType(char letter);
 bool GetVolumeLabel(char letter, std::string* label);
 // The size of the file system that holds the drive's folder, in bytes.
 bool GetDriveSize(char letter, std::int64_t* bytes);
+// The bytes free to the user on the file system of the current directory
+// (the current drive's free space); 0 when it cannot be read.
+std::int64_t CurrentDriveFreeBytes();
 // The disks of the network: the mapped drives other than C whose folder
 // exists, each as its root ("F:\"). Nothing else is enumerated.
 std::vector<std::string> NetworkDisks();

@@ -349,6 +349,7 @@ void MainMenuModel::ApplyMenuIni(const MenuIniKeys& keys, bool customerPriceList
 
 void MainMenuModel::UpdateMenuVisibility(const MenuRuleInputs& in) {
     state_ = base_;
+    satellite_ = in.satellite;
     bool remote = in.remoteTransfer && !remoteTransferSwitchedOff;
     const auto hide = [this](std::initializer_list<const char*> names) {
         for (const char* n : names) Set(n, false);
@@ -478,8 +479,9 @@ bool MainMenuModel::CommandAllowed(int tag) const {
     bool carried = false;
     for (std::size_t i = 0; i < kItems.size(); ++i) {
         if (kItems[i].tag != tag) continue;
-        if (std::string_view(kItems[i].name) == "MZamek" && tag != 480) continue;
         carried = true;
+        // On a satellite the period-lock item carries 4801, which runs nothing.
+        if (satellite_ && std::string_view(kItems[i].name) == "MZamek") continue;
         if (Usable(static_cast<int>(i))) return true;
     }
     return !carried;

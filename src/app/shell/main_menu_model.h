@@ -121,6 +121,7 @@ private:
     std::vector<ItemState> base_;   // the form's state after [Menu]
     std::vector<ItemState> state_;
     std::vector<int> parent_;
+    bool satellite_ = false;
     int warehouseItems_ = 0;
     int monthCount_ = 0;
     std::vector<int> shownYears_;

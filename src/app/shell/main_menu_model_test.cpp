@@ -118,6 +118,17 @@ TEST(MainMenuModel, ReservedModeItemsOfSite206AreRefusedUntilReservedMode) {
     EXPECT_TRUE(menu.CommandAllowed(4974));
 }
 
+TEST(MainMenuModel, OnASatelliteThePeriodLockCannotBeEdited) {
+    MainMenuModel menu;
+    MenuRuleInputs in = Plain();
+    menu.UpdateMenuVisibility(in);
+    EXPECT_TRUE(menu.CommandAllowed(480));
+    in.satellite = true;
+    menu.UpdateMenuVisibility(in);
+    EXPECT_TRUE(menu.State("MZamek").visible);
+    EXPECT_FALSE(menu.CommandAllowed(480));
+}
+
 TEST(MainMenuModel, MenuIniShowsAndHidesOptionalItems) {
     MainMenuModel menu;
     MenuIniKeys keys;

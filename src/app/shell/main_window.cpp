@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -81,6 +83,31 @@ QString HintOf(int help) {
     hint += CommandHelpText(help);
     return ScreenToQString(hint);
 }
+
+// The colour pop-up: each item's caption in its own colour setting, unless
+// it is the selected one.
+class ColorMenuStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuItem || item == nullptr || (item->state & State_Selected)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        static const std::pair<const char*, int> kSettings[] = {{"ListBoxDialog", 1}, {"Note", 2}, {"Akce1", 4},
+                                                                {"Akce 2", 5},        {"Akce 3", 6}, {"Akce 4", 7}};
+        QStyleOptionMenuItem coloured(*item);
+        for (const auto& [caption, setting] : kSettings) {
+            if (item->text != QLatin1String(caption)) continue;
+            const QColor colour = WinColorToQColor(GetColorSetting(setting));
+            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+                coloured.palette.setColor(role, colour);
+        }
+        QProxyStyle::drawControl(element, &coloured, painter, widget);
+    }
+};
 
 // Run-time sub-menus, indices of THlavni::runtimeActions_.
 enum RuntimeMenu { kKartyMenu = 0, kNulKartyMenu = 1, kNabidkaMenu = 2, kMesicMenu = 3, kRokMenu = 4 };
@@ -178,14 +205,14 @@ void THlavni::FormCreate() {
         auto* flag = new StatusPanel(statusBar());
         flag->setObjectName(QStringLiteral("StatusFlagL"));
         flag->SetText(" /L");
-        statusBar()->insertPermanentWidget(1, flag);
-        panels_.insert(panels_.begin() + 2, flag);
+        statusBar()->addPermanentWidget(flag);
+        panels_.push_back(flag);
     }
     std::string version(1, ' ');  // 19
     version += VersionText();
     if (UpperStr(ProgramDirectory).find("KAVLEN") != std::string::npos) version += " K";
     if (SingleEntryBookkeeping) version += " J";
-    panels_.back()->SetText(version);
+    panels_[2]->SetText(version);
     baseFont_ = font();
     ReadScaleBy();                    // 20
     if (ScaleBy != 100) ApplyScale(ScaleBy);
@@ -415,13 +442,9 @@ void THlavni::BuildToolBar() {
     newVersionLabel_ = new QLabel(Utf8("Na Internetu je připravena novější verze."), bar);
     newVersionLabel_->setObjectName(QStringLiteral("NewVersionLabel"));
     newVersionLabel_->setVisible(false);
-    // Each colour item in its own colour.
-    for (QAction* a : colorPopup_->actions()) {
-        const int setting = std::array<int, 6>{1, 2, 4, 5, 6, 7}[static_cast<std::size_t>(a->data().toInt() - 1001)];
-        QPixmap swatch(12, 12);
-        swatch.fill(WinColorToQColor(GetColorSetting(setting)));
-        a->setIcon(QIcon(swatch));
-    }
+    auto* colourStyle = new ColorMenuStyle(QApplication::style()->name());
+    colourStyle->setParent(colorPopup_);
+    colorPopup_->setStyle(colourStyle);
 }
 
 void THlavni::PopupAtButton(QToolButton* button, QMenu* menu) {
@@ -639,6 +662,16 @@ bool THlavni::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Alt) AltKeyHeld = down;
         if (down && CalculatorKey == 122 && key->key() == Qt::Key_F11 && !key->isAutoRepeat()) {
             if (ShowCalculator()) return true;
+        }
+        // F10 selects from the menu, as the key help says (in the main window
+        // only: the dialogs take F10 as their OK).
+        if (down && key->key() == Qt::Key_F10 && QApplication::activeWindow() == this &&
+            QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr) {
+            for (QAction* a : menuBar()->actions()) {
+                if (!a->isVisible()) continue;
+                menuBar()->setActiveAction(a);
+                return true;
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -188,7 +188,18 @@ TEST_F(MainWindowTest, StatusBarShowsKeyHelpDriveAndVersion) {
     ASSERT_EQ(panels.size(), 4u);  // the /L flag panel
     EXPECT_EQ(panels[0]->Text(), "~Alt-X~ Konec   ~F10~ Výběr z menu"_win.str());
     EXPECT_EQ(panels[1]->Text(), "C:");
-    EXPECT_EQ(panels[3]->Text().rfind(" Verze: ", 0), 0u);
+    EXPECT_EQ(panels[2]->Text().rfind(" Verze: ", 0), 0u);
+    EXPECT_EQ(panels[3]->Text(), " /L");
+}
+
+TEST_F(MainWindowTest, F10OpensTheFirstMenu) {
+    testing::WritePeriod(3, 26);
+    THlavni window;
+    Start(window);
+    ASSERT_TRUE(testing::ShowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F10);
+    QTRY_VERIFY(window.MenuAction("Dokumenty")->menu()->isVisible());
+    window.MenuAction("Dokumenty")->menu()->close();
 }
 
 TEST_F(MainWindowTest, ACashDeskOpensTheDocumentsOfWarehouseOneRightAfterTheStartChecks) {

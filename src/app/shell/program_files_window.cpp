@@ -1,7 +1,6 @@
 #include "app/shell/program_files_window.h"
 
 #include <malloc.h>
-#include <sys/statvfs.h>
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -11,6 +10,7 @@
 #include "base/file_helpers.h"
 #include "base/program_values.h"
 #include "base/text_routines.h"
+#include "platform/drives.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "ui/screen_text.h"
@@ -62,10 +62,7 @@ THeapSts::THeapSts(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QString::fromUtf8("Využití operační paměti"));
     auto* layout = new QVBoxLayout(this);
     const struct mallinfo2 m = mallinfo2();
-    struct statvfs fs {};
-    std::int64_t freeUnits = 0;
-    if (statvfs(".", &fs) == 0)
-        freeUnits = static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize) / 1024;
+    const std::int64_t freeUnits = CurrentDriveFreeBytes() / 1024;
     const std::string texts[12] = {
         "TotalAddrSpace   : " + Counter(m.arena + m.hblkhd),
         "TotalUncommitted : " + Counter(0),

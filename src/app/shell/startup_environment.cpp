@@ -1,7 +1,5 @@
 #include "app/shell/startup_environment.h"
 
-#include <sys/statvfs.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -36,6 +34,7 @@
 #include "base/text_routines.h"
 #include "base/work_folder.h"
 #include "codelists/warehouses.h"
+#include "platform/drives.h"
 #include "platform/file_system.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
@@ -248,11 +247,7 @@ void SetErrorLogName() {
     ForceFileDir(StationErrorLogName);
 }
 
-std::int64_t FreeDiskSpaceKB() {
-    struct statvfs fs {};
-    if (statvfs(".", &fs) != 0) return 0;
-    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize) / 1000;
-}
+std::int64_t FreeDiskSpaceKB() { return CurrentDriveFreeBytes() / 1000; }
 
 std::string FreeDiskWarningText(std::int64_t freeKB) {
     char mb[32];
