@@ -192,6 +192,17 @@ TEST_F(MainWindowTest, StatusBarShowsKeyHelpDriveAndVersion) {
     EXPECT_EQ(panels[3]->Text(), " /L");
 }
 
+TEST_F(MainWindowTest, MenuSectionOfTheFirmsIniShowsAndHidesItems) {
+    testing::WritePeriod(3, 26);
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Menu]\r\nReceptar=\r\nDKP=NE\r\n";
+    THlavni window;
+    Start(window);
+    EXPECT_TRUE(window.MenuAction("Receptar")->isVisible());
+    EXPECT_FALSE(window.MenuAction("DKP")->isVisible());
+    EXPECT_TRUE(window.MenuAction("Obaly")->isVisible());
+    EXPECT_FALSE(window.MenuAction("Rozvoz")->isVisible());
+}
+
 TEST_F(MainWindowTest, F10OpensTheFirstMenu) {
     testing::WritePeriod(3, 26);
     THlavni window;
