@@ -30,6 +30,8 @@
 #include "base/system_helpers.h"
 #include "base/work_folder.h"
 #include "codelists/cashiers.h"
+#include "stock/working_period_choice.h"
+#include "ui/input_field.h"
 #include "codelists/warehouses.h"
 #include "ui/screen_text.h"
 #include "ui/status_panel.h"
@@ -85,6 +87,25 @@ TEST_F(MainWindowTest, WithoutAPeriodThePeriodDialogOpensAndCancellingItEndsTheP
     EXPECT_FALSE(window.Trace.startCheckPassed);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.Trace.closeSteps.back(), "DeleteWorkFolder");
+}
+
+TEST_F(MainWindowTest, APeriodChosenAtTheFirstStartOpensTheMainWindowOnIt) {
+    THlavni window;
+    testing::OnNextModal([](QWidget* modal) {
+        auto* dialog = dynamic_cast<TEditObdobi*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->InpStr1->setText(QStringLiteral("4"));
+        dialog->InpStr2->setText(QStringLiteral("2026"));
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    Start(window);
+    ASSERT_TRUE(window.Trace.startCheckPassed);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(ParamRecord().currentMonth, 4);
+    const std::string caption = QStringToScreen(window.windowTitle());
+    EXPECT_EQ(caption.substr(caption.size() - 10), "duben 2026");
+    // The month menu offers the months up to the installation's month.
+    EXPECT_EQ(window.MenuAction("Mesic")->menu()->actions().size(), 4);
 }
 
 TEST_F(MainWindowTest, WithAPeriodTheCaptionNamesWarehouseAndPeriodAndAltXClosesInOrder) {
