@@ -153,6 +153,7 @@ THlavni::~THlavni() {
     SetHintHandlerHook(nullptr);
     MainWindowPost = nullptr;
     ShowHelpHook = nullptr;
+    MainCaptionHook = nullptr;
     if (MainWindowWidget == this) MainWindowWidget = nullptr;
     if (MainWindow == this) MainWindow = nullptr;
 }
@@ -162,6 +163,7 @@ void THlavni::FormCreate() {
     SetHintHandlerHook([this] { ShowHint(); });
     qApp->installEventFilter(this);
     ShowHelpHook = [this](int context) { ShowHelpContext(context); };
+    MainCaptionHook = [this] { UpdateMainCaption(); };
     // 3: the help file; a program directory on a network drive gets a local copy.
     std::string helpDir = ProgramDirectory;
     const bool unc = ProgramDirectory.rfind("\\\\", 0) == 0;

@@ -30,6 +30,8 @@
 #include "base/system_helpers.h"
 #include "base/work_folder.h"
 #include "codelists/cashiers.h"
+#include "stock/working_period_choice.h"
+#include "ui/input_field.h"
 #include "codelists/warehouses.h"
 #include "ui/screen_text.h"
 #include "ui/status_panel.h"
@@ -85,6 +87,25 @@ TEST_F(MainWindowTest, WithoutAPeriodThePeriodDialogOpensAndCancellingItEndsTheP
     EXPECT_FALSE(window.Trace.startCheckPassed);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.Trace.closeSteps.back(), "DeleteWorkFolder");
+}
+
+TEST_F(MainWindowTest, APeriodChosenAtTheFirstStartOpensTheMainWindowOnIt) {
+    THlavni window;
+    testing::OnNextModal([](QWidget* modal) {
+        auto* dialog = dynamic_cast<TEditObdobi*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->InpStr1->setText(QStringLiteral("4"));
+        dialog->InpStr2->setText(QStringLiteral("2026"));
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    Start(window);
+    ASSERT_TRUE(window.Trace.startCheckPassed);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(ParamRecord().currentMonth, 4);
+    const std::string caption = QStringToScreen(window.windowTitle());
+    EXPECT_EQ(caption.substr(caption.size() - 10), "duben 2026");
+    // The month menu offers the months up to the installation's month.
+    EXPECT_EQ(window.MenuAction("Mesic")->menu()->actions().size(), 4);
 }
 
 TEST_F(MainWindowTest, WithAPeriodTheCaptionNamesWarehouseAndPeriodAndAltXClosesInOrder) {
@@ -190,6 +211,17 @@ TEST_F(MainWindowTest, StatusBarShowsKeyHelpDriveAndVersion) {
     EXPECT_EQ(panels[1]->Text(), "C:");
     EXPECT_EQ(panels[2]->Text().rfind(" Verze: ", 0), 0u);
     EXPECT_EQ(panels[3]->Text(), " /L");
+}
+
+TEST_F(MainWindowTest, MenuSectionOfTheFirmsIniShowsAndHidesItems) {
+    testing::WritePeriod(3, 26);
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Menu]\r\nReceptar=\r\nDKP=NE\r\n";
+    THlavni window;
+    Start(window);
+    EXPECT_TRUE(window.MenuAction("Receptar")->isVisible());
+    EXPECT_FALSE(window.MenuAction("DKP")->isVisible());
+    EXPECT_TRUE(window.MenuAction("Obaly")->isVisible());
+    EXPECT_FALSE(window.MenuAction("Rozvoz")->isVisible());
 }
 
 TEST_F(MainWindowTest, F10OpensTheFirstMenu) {

@@ -28,10 +28,16 @@ std::string Counter(std::size_t value) { return IntToStrWidth(static_cast<std::i
 }  // namespace
 
 std::string FreeSpaceText(std::int64_t units) {
-    std::string digits = std::to_string(units < 0 ? 0 : units);
-    if (digits.size() > 3) digits.insert(digits.size() - 3, ",");
-    if (digits.size() > 7) digits.insert(digits.size() - 7, ",");
-    return digits;
+    // A comma before the last three digits, and one more before the three
+    // in front of it when more than three digits stand there.
+    const std::string digits = std::to_string(units < 0 ? 0 : units);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const std::size_t left = digits.size() - i;
+        if (i > 0 && (left == 3 || left == 6)) text += ',';
+        text += digits[i];
+    }
+    return text;
 }
 
 std::string ProgramFilesList() {
