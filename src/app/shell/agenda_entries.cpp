@@ -1,6 +1,9 @@
 #include "app/shell/agenda_entries.h"
 
+#include "app/core/extension_hooks.h"
+#include "app/core/item_keys.h"
 #include "codelists/cashiers.h"
+#include "print/label_printer.h"
 
 namespace kavlen {
 
@@ -181,6 +184,10 @@ void InstallAgendaEntries() {
     // made with the current warehouse at start-up).
     LoadCodeLists = [] { CreateCashierList(); };
     FreeCodeLists = [] { FreeCashierList(); };
+    // The label printer: its INI section, and what it asks of the stock layer.
+    ReadLabelPrinterSection = LoadLabelPrinterSettings;
+    MaterialGroupStorageHook = MaterialGroupStorage;
+    ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) { HookLabelText(&card, text); };
 }
 
 }  // namespace kavlen
