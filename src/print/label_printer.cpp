@@ -18,6 +18,7 @@
 #include "platform/windows_error.h"
 #include "print/barcode.h"
 #include "print/form_printer.h"
+#include "print/print_channel.h"
 #include "print/printer_ports.h"
 
 namespace kavlen {
@@ -237,6 +238,13 @@ bool PrintItemLabel(const StockCardRecord& card, std::int32_t copies) {
     }
     const std::optional<std::string> path = LabelPortPath(LabelSettings.port);
     if (!path) return false;
+    // The print channel may hold lines for this very port: they go out first,
+    // so that the label does not overtake them.
+    try {
+        FlushTextChannel();
+    } catch (const EInOutError& error) {
+        ShowIOError(error.FileName(), error.ErrorCode());
+    }
     const int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
         ShowIOError(LabelSettings.port, WindowsErrorForPath(errno, path->c_str()));

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "base/code_page_literal.h"
@@ -80,6 +84,27 @@ TEST_F(LabelPrinterTest, LabelsLeaveThePrintChannelOpen) {
     ClosePrintOutput();
     EXPECT_NE(ReadFileBytes(tmp_.File("sestava.txt")).find("Prvni\r\nDruha\r\n"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(PortFile(2)), "\r\nP1\r\n");
+}
+
+// A printer hanging on the port the print channel prints to gets the
+// channel's earlier lines before the label, and its later lines after it.
+TEST_F(LabelPrinterTest, LabelFollowsWhatTheChannelSentTheSamePortBefore) {
+    const std::string device = tmp_.File("lpt2.fifo");
+    ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
+    const int reader = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    MapPorts("[Ports]\nLPT2=" + device + "\n");
+    Configure("[LabelPrinter]\r\nLPT=2\r\n");
+    ASSERT_EQ(OpenPrintOutput("LPT2:"), 0);
+    PrintLine("Prvni");
+    ASSERT_TRUE(PrintItemLabel(Card("A", 1), 1));
+    PrintLine("Druha");
+    ClosePrintOutput();
+    std::string received;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+    ::close(reader);
+    EXPECT_EQ(received, "\x1b@\x1bPPrvni\r\n\r\nP1\r\nDruha\r\n");
 }
 
 TEST_F(LabelPrinterTest, BarcodeTextPadsTheShelfNumberAndAddsTheCheckDigit) {

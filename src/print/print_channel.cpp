@@ -40,9 +40,6 @@ PrinterSetupRecord DefaultPrinterSetup() {
     return r;
 }
 
-// Writes what the text channel has gathered (defined with the output routines).
-void FlushTextChannel();
-
 namespace {
 
 constexpr const char* kDefaultFace = "Courier New CE";

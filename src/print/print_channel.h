@@ -142,8 +142,13 @@ void PrintDoubleRule(std::int32_t n);
 void PrintColumnSeparator();
 // The print position on the Windows printer, in device units.
 void GetPrintPosition(std::int32_t& x, std::int32_t& y);
-// Raw bytes to the text channel, one block, checked.
+// Raw bytes to the text channel. They gather in memory and go out when 64 KiB
+// have gathered, at a page end on a port, on FlushTextChannel and on close;
+// a failed write raises EInOutError there.
 void WriteToPrinter(std::string_view bytes);
+// Writes what the text channel has gathered (nothing on a Windows printer or
+// a closed channel); for anyone else about to write to the same device.
+void FlushTextChannel();
 
 // --- geometry helpers for callers that draw on the Windows printer
 struct PrintRect {
