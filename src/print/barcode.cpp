@@ -107,6 +107,8 @@ char Ean13CheckDigit(std::string_view twelveDigits) {
 }
 
 void BarcodeBeginPage(std::int16_t left, std::int16_t top, std::int16_t symbolWidth, std::int16_t barHeight) {
+    // The caller divides by it, also when the page below cannot begin.
+    LabelsPerPage = std::max<std::uint16_t>(LabelsPerPage, 1);
     PrinterDevice& device = CurrentPrinterDevice();
     if (!device.JobActive() && device.BeginJob(std::string()) != 0) return;
     QPainter* painter = PrinterJobPainter();

@@ -130,5 +130,17 @@ TEST_F(BarcodeTest, APageTooShortForALabelStillHoldsOne) {
     BarcodeEndPage();
 }
 
+// The caller divides the label count by the labels per page: a page whose job
+// could not begin must not leave it at 0, the value before the first page.
+TEST_F(BarcodeTest, APageWhoseJobCannotBeginStillCountsOneLabel) {
+    SelectPdfPrinter(tmp_.File("missing/folder/labels.pdf"));
+    LabelsPerPage = 0;
+    BarcodeBeginPage(150, 150, 500, 200);
+    EXPECT_FALSE(CurrentPrinterDevice().JobActive());
+    EXPECT_GE(LabelsPerPage, 1);
+    PrintEan13("5901234123457", nullptr);  // nothing to draw on, and no crash
+    BarcodeEndPage();
+}
+
 }  // namespace
 }  // namespace kavlen
