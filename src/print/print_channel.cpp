@@ -62,6 +62,12 @@ struct Channel {
 
 Channel channel;
 
+// Adds bytes to what the text channel has gathered, without writing.
+void GatherForPrinter(std::string_view bytes) {
+    if (channel.fd < 0) throw EInOutError(kErrorFileNotOpen, channel.assignedName);
+    channel.pending.append(bytes);
+}
+
 std::string StyleHex(std::uint16_t style) {
     char text[8];
     std::snprintf(text, sizeof text, "%02X", style);
@@ -212,7 +218,9 @@ void SetLSTFontC(std::uint16_t style) {
     for (const auto& [bit, control] : order)
         if (style & bit) bytes += control;
     try {
-        if (!bytes.empty()) WriteToPrinter(bytes);
+        // Only gathered here: lines gathered before that failed to go out
+        // would otherwise be dropped behind this box while the report went on.
+        if (!bytes.empty()) GatherForPrinter(bytes);
     } catch (const EInOutError&) {
         ShowPrintError("SetLSTFontC", -1, style);
     }
@@ -413,9 +421,8 @@ void FlushTextChannel() {
 }
 
 void WriteToPrinter(std::string_view bytes) {
-    if (channel.fd < 0) throw EInOutError(kErrorFileNotOpen, channel.assignedName);
     constexpr std::size_t kFlushSize = 64 * 1024;
-    channel.pending.append(bytes);
+    GatherForPrinter(bytes);
     if (channel.pending.size() >= kFlushSize) FlushTextChannel();
 }
 

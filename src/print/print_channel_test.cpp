@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "base/code_page_literal.h"
 #include "print/czech_printer.h"
 #include "print/print_test_fixture.h"
@@ -147,6 +153,48 @@ TEST_F(PrintChannelTest, WriteFailureEndsTheOperation) {
     ASSERT_EQ(OpenPrintOutput("LPT1:"), 0);
     ClosePrintOutput();
     EXPECT_THROW(PrintLine("closed"), EInOutError);
+}
+
+// Report lines that fail to go out while a style is being sent are the
+// report's failure, not the style's: they are not dropped behind a style box.
+TEST_F(PrintChannelTest, AStyleChangeNeverSwallowsTheFailureOfEarlierLines) {
+    const std::string device = tmp_.File("lpt2.fifo");
+    ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
+    int reader = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 1 << 20), 0);
+    MapPorts("[Ports]\nLPT2=" + device + "\n");
+    ASSERT_EQ(OpenPrintOutput("LPT2:"), 0);
+    // The printer goes away for a moment: a write now fails.
+    ::close(reader);
+    const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+    const std::string page(65533, 'a');
+    std::string sent;
+    try {
+        PrintText(page);
+        SetLSTFont(kStyleBold);
+        sent = kInit + kPica + page + "\x1b" "E";
+    } catch (const EInOutError&) {
+        sent = kInit;  // the failure reached the report: it stops here
+    }
+    reader = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    try {
+        PrintLine("x");
+        ClosePrintOutput();
+        sent += "x\r\n";
+    } catch (const EInOutError&) {
+        ClosePrintOutput();
+    }
+    std::signal(SIGPIPE, oldPipe);
+    std::string received;
+    std::string buffer(1 << 16, '\0');
+    for (ssize_t n; (n = ::read(reader, buffer.data(), buffer.size())) > 0;)
+        received.append(buffer.data(), static_cast<std::size_t>(n));
+    ::close(reader);
+    EXPECT_TRUE(boxes_.Boxes().empty());
+    EXPECT_EQ(received.size(), sent.size());
+    EXPECT_TRUE(received == sent);
 }
 
 TEST_F(PrintChannelTest, StartSwitchOpensTheChannelOnAFile) {
