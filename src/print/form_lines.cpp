@@ -82,7 +82,9 @@ void TFormPrinter::SingleLineLayout(const PrintRect& rect, std::string_view text
     if (horizontal == Qt::AlignLeft) box.left += FormLeftInset;
     if ((flags & lrBottom) != 0) box.bottom -= FormVertInset;
     if ((flags & lrTop) != 0) box.top += FormVertInset;
-    const qreal width = QFontMetricsF(font_).horizontalAdvance(WithMnemonics(text, true), Qt::TextShowMnemonic);
+    // Measured as drawn: marks take no width, the doubled first "&" one.
+    const qreal width =
+        QFontMetricsF(font_).size(Qt::TextSingleLine | Qt::TextShowMnemonic, WithMnemonics(text, true)).width();
     if (width > box.right - box.left) {
         DrawTextInBox(box, text, horizontal | Qt::AlignTop | Qt::TextWordWrap, true);
         return;

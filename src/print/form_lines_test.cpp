@@ -166,6 +166,17 @@ TEST_F(FormLinesTest, LongTextWrapsAtWordsAndAmpersandsAreMarks) {
     EXPECT_NEAR(marked->left, 310, kNear);
 }
 
+// The literal first "&" counts once when a text is measured against its cell:
+// a text that fits stays on one line, centred, and is not wrapped to the top.
+TEST_F(FormLinesTest, TextWithAnAmpersandThatFitsStaysCentredOnOneLine) {
+    const std::int32_t width = form_.TextWidthOf(font_, "Tom&Jerry");
+    auto line = NewLineRectDef(width + FormLeftInset + 8, 120, "Tom&Jerry", font_, 0, lrText | lrAlignLeft, nullptr);
+    std::int32_t y = 400;
+    form_.PrintLineRects(100, y, line);
+    const auto words = Finish();
+    ExpectCentredVertically(FindWord(words, "Tom&Jerry"), 400, 520);
+}
+
 TEST_F(FormLinesTest, CharacterGridPutsOneCharacterOrTokenInEachBox) {
     auto line = NewLineRectDef(60, 80, "12345", font_, 4, lrCharGrid,
                                NewLineRectDef(100, 80, "10, 20,30", font_, 3, lrCharGrid | lrTokens | lrAdvance, nullptr));
