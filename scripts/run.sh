@@ -18,12 +18,14 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j "$(nproc)" --target kavlen
 
 # The first argument names the data directory unless it is a switch
-# ("/F201", "-L", "$P"): a switch has no existing folder above it.
+# ("/F201", "-L", "$P"): "-" and "$" always begin a switch, and a switch
+# beginning with "/" has no existing folder above it.
 share="${XDG_DATA_HOME:-$HOME/.local/share}/kavlen"
 data="$share/data"
 if [ $# -gt 0 ]; then
   case "$1" in
-    [/$-]*) parent="$(dirname "$1")"
+    [\$-]*) ;;
+    /*)     parent="$(dirname "$1")"
             if [ "$parent" != "/" ] && [ -d "$parent" ]; then data="$1"; shift; fi ;;
     *)      data="$1"; shift ;;
   esac

@@ -6,6 +6,7 @@
 #include "app/core/working_period.h"
 #include "base/message_box.h"
 #include "codelists/code_list_files.h"
+#include "platform/file_system.h"
 
 namespace kavlen {
 
@@ -96,12 +97,18 @@ bool TPokladnici::Save() {
         records.append(reinterpret_cast<const char*>(&entry->record), kRecordSize);
         passwords += entry->password + "\r\n";
     }
+    // Names and password lines pair up by position: when the password file
+    // cannot be written, the records go back to what they were.
+    std::string previous;
+    const int previousRead = ReadWholeFile(FileName, previous);  // 2, 3: there was none
     if (int rc = WriteWholeFile(FileName, records); rc != 0) {
         ShowIOError(FileName, rc);
         return false;
     }
     if (int rc = WriteWholeFile(PasswordFileName(), passwords); rc != 0) {
         ShowIOError(PasswordFileName(), rc);
+        if (previousRead == 0) WriteWholeFile(FileName, previous);
+        else if (previousRead == 2 || previousRead == 3) DeleteFile(FileName);
         return false;
     }
     Changed = false;

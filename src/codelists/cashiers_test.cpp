@@ -8,6 +8,7 @@
 
 #include "app/core/core_test_fixture.h"
 #include "app/core/password_hash.h"
+#include "base/message_box_script.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -123,6 +124,30 @@ TEST_F(CashierTest, AddedCashierIsSavedWithAHashedPassword) {
     Pokladnici->Remove(0);
     Pokladnici->AddCurrent(0);
     EXPECT_EQ(Pokladnici->Entry(0)->password, hash);
+}
+
+TEST_F(CashierTest, APasswordFileThatCannotBeWrittenLeavesTheCashiersAsTheyWere) {
+    // Names and password lines pair up by position: a list written without
+    // its passwords would give the second cashier the first one's password.
+    const std::string records = Record("Nováková", 7) + Record("Dvořák", 3);
+    Spit(dat, records);
+    Spit(hsl, MakePasswordHash("prvni", 1000) + "\r\n" + MakePasswordHash("druhy", 1000) + "\r\n");
+    CreateCashierList();
+    Pokladnici->Remove(0);
+    std::filesystem::remove(hsl);
+    std::filesystem::create_directory(hsl);  // the password file cannot be replaced
+    MessageBoxScript script;
+    EXPECT_FALSE(Pokladnici->Save());
+    EXPECT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(Slurp(dat), records);
+    EXPECT_TRUE(Pokladnici->Changed) << "still to be saved";
+
+    // A list that had no file yet leaves none.
+    std::filesystem::remove(dat);
+    EXPECT_FALSE(Pokladnici->Save());
+    EXPECT_FALSE(std::filesystem::exists(dat));
+    std::filesystem::remove(hsl);
+    Pokladnici->Changed = false;
 }
 
 // A second station: adds a cashier (or only reads the list) and closes.

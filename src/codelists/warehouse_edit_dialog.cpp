@@ -9,6 +9,7 @@
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
+#include "base/file_helpers.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "codelists/warehouses.h"
@@ -204,8 +205,12 @@ void InstallWarehouses(QWidget* owner) {
     window->DialogFactory = [owner](TAccessCollection& collection) {
         return WrapDialog(new TSkladEditDlg(owner, static_cast<TSeznamSkladu*>(&collection)));
     };
+    const bool fileExisted = FileFound(WarehouseFileName());
+    const std::string before = WarehouseFileBytes(*list);
     ExecuteDialog(window);
-    SaveWarehouseList(*list);
+    // Written when changed here (or made for the first time), so that a
+    // station that only looked never overwrites another station's edits.
+    if (!fileExisted || WarehouseFileBytes(*list) != before) SaveWarehouseList(*list);
     CurrentWarehouse = WarehouseCodeAt(1);
     for (int n = 1; n <= WarehouseCount(); ++n) {
         if (CardFileExists && CreateCardFile &&

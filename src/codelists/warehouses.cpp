@@ -174,13 +174,17 @@ void FreeWarehouseList() {
     SeznamSkladu = nullptr;
 }
 
-bool SaveWarehouseList(const TSeznamSkladu& list) {
+std::string WarehouseFileBytes(const TSeznamSkladu& list) {
     std::string bytes;
     for (int i = 0; i < list.Warehouses(); ++i) {
         WarehouseFileRecord record = RecordFromEntry(*list.Entry(i));
         bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
     }
-    if (int rc = WriteWholeFile(WarehouseFileName(), bytes); rc != 0) {
+    return bytes;
+}
+
+bool SaveWarehouseList(const TSeznamSkladu& list) {
+    if (int rc = WriteWholeFile(WarehouseFileName(), WarehouseFileBytes(list)); rc != 0) {
         ShowIOError(WarehouseFileName(), rc);
         return false;
     }

@@ -97,6 +97,8 @@ void FreeWarehouseList();
 // Rewrites KVC04.DAT with every entry but the sentinel; false after an
 // input/output error (reported).
 bool SaveWarehouseList(const TSeznamSkladu& list);
+// The bytes SaveWarehouseList writes for the list.
+std::string WarehouseFileBytes(const TSeznamSkladu& list);
 
 // --- accessors over the global list
 int WarehouseCount();
@@ -133,7 +135,8 @@ extern std::function<bool(std::string_view code, std::string_view month, std::st
 extern std::function<void(std::string_view code, std::string_view month, std::string_view year)> CreateCardFile;
 
 // Command 160: the list window "Seznam skladů" over a fresh list, KVC04.DAT
-// written when it closes, the first warehouse made current, missing card
+// written when it closes with changes (or when there was none yet), the
+// first warehouse made current, missing card
 // files created. The main window rebuilds its warehouse menus afterwards.
 void InstallWarehouses(QWidget* owner);
 

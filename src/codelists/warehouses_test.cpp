@@ -17,6 +17,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "codelists/warehouse_edit_dialog.h"
+#include "testing/child_process.h"
 #include "ui/choice_controls.h"
 #include "ui/input_field.h"
 #include "ui/list_box_dialog.h"
@@ -366,6 +367,33 @@ TEST_F(WarehouseDialogTest, InstallationAgendaSavesTheListAndCreatesMissingCardF
     EXPECT_EQ(created, std::vector<std::string>{"00/007 03.07"});
     CardFileExists = nullptr;
     CreateCardFile = nullptr;
+}
+
+// Another station's installation agenda: adds warehouse 02/001 and saves.
+KAVLEN_TEST_CHILD(WarehouseStation) {
+    DataDirectory = "F:\\FIRMA";
+    CreateWarehouseList();
+    WarehouseFileRecord added;
+    added.code.Assign("02/001", true);
+    added.name.Assign("Druhy", true);
+    SeznamSkladu->AddWarehouse(added);
+    const bool saved = SaveWarehouseList(*SeznamSkladu);
+    FreeWarehouseList();
+    return saved ? 0 : 1;
+}
+
+TEST_F(WarehouseDialogTest, ClosingTheListUnchangedKeepsAnotherStationsWarehouse) {
+    MakeList(1);
+    FreeWarehouseList();
+    testing::OnNextModal([](QWidget* list) {
+        // While the list is open here, another station adds a warehouse.
+        testing::ChildProcess other("WarehouseStation");
+        EXPECT_EQ(other.Wait(), 0);
+        QTest::keyClick(list, Qt::Key_Escape);
+    });
+    MessageBoxScript script;
+    InstallWarehouses(nullptr);
+    EXPECT_EQ(ReadFile(), Bytes(Warehouse("01/001", "Sklad")) + Bytes(Warehouse("02/001", "Druhy")));
 }
 
 TEST_F(WarehouseDialogTest, InstallationWithoutWarehousesIsReported) {

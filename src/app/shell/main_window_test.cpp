@@ -70,7 +70,7 @@ protected:
     // Shows the window and waits for the first-paint steps.
     static void Start(THlavni& window) {
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(window.Trace.firstPaintDone, 20000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000));
     }
     MessageBoxScript script_;  // boxes answered as Esc
 };
@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, WithAPeriodTheCaptionNamesWarehouseAndPeriodAndAltXCloses
 
     ASSERT_TRUE(testing::ShowActive(&window));
     QTest::keyClick(&window, Qt::Key_X, Qt::AltModifier);
-    QTRY_VERIFY(!window.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
     const std::vector<std::string> order = {"FreeYearList", "StationParFile", "FreeCodeLists", "ClosePriceList",
                                             "CloseDocumentFile", "CloseCardFile", "FreeInvoiceList",
                                             "ClosePartnerRegister", "CheckYearInvoiceIndex", "BackupPeriodIfChanged",
@@ -179,10 +179,11 @@ TEST_F(MainWindowTest, SeveralWarehousesGetSubMenusAndPostedCommandsObeyTheMenu)
     ASSERT_EQ(sub->actions().size(), 3);
     EXPECT_EQ(ScreenToQString("002 Sklad 2"), sub->actions()[1]->text());
     EXPECT_EQ(sub->actions()[1]->data().toInt(), 302);
+    LastRefusedTag = 0;
     PostToMainWindow(302);
     PostToMainWindow(304);  // no fourth warehouse
-    QTRY_COMPARE(opened, (std::vector<int>{2}));
-    QTRY_COMPARE(LastRefusedTag, 304);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LastRefusedTag == 304; }));
+    EXPECT_EQ(opened, (std::vector<int>{2}));
 }
 
 TEST_F(MainWindowTest, ALockedPeriodRefusesPostedCommandsOfHiddenMenus) {
@@ -196,7 +197,7 @@ TEST_F(MainWindowTest, ALockedPeriodRefusesPostedCommandsOfHiddenMenus) {
     EXPECT_FALSE(window.MenuAction("Instalace")->isVisible());
     LastRefusedTag = 0;
     PostToMainWindow(171);
-    QTRY_COMPARE(LastRefusedTag, 171);
+    EXPECT_TRUE(QTest::qWaitFor([] { return LastRefusedTag == 171; }));
     EXPECT_EQ(newMonth, 0);
     RunNewMonth = nullptr;
 }
@@ -230,7 +231,7 @@ TEST_F(MainWindowTest, F10OpensTheFirstMenu) {
     Start(window);
     ASSERT_TRUE(testing::ShowActive(&window));
     QTest::keyClick(&window, Qt::Key_F10);
-    QTRY_VERIFY(window.MenuAction("Dokumenty")->menu()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.MenuAction("Dokumenty")->menu()->isVisible(); }));
     window.MenuAction("Dokumenty")->menu()->close();
 }
 

@@ -113,6 +113,13 @@ TEST_F(PeriodDialogTest, AdministratorPasswordReplacesTheDateCode) {
     ReservedMode = false;
 }
 
+TEST_F(PeriodDialogTest, AdministratorPasswordKeyIsFoundWhateverItsCase) {
+    const std::string hash = MakePasswordHash("x", 1000);
+    std::ofstream(HostPath(ProgramIniFileName()), std::ios::binary)
+        << "[global]\r\nHesloSpravce=" << hash << "\r\n";
+    EXPECT_EQ(AdministratorPasswordHash(), hash);
+}
+
 TEST_F(PeriodDialogTest, ReservedModeFollowsTheAccessCode) {
     MessageBoxScript script;
     script.AnswerInput(kResultOk, TodayCode());

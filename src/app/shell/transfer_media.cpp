@@ -123,7 +123,9 @@ void PrepareTransferTarget(int choice, int folderItem, int& status, std::string&
 bool ChooseMonths(std::uint16_t& months, int helpContext, std::string_view storedTitle) {
     auto* dialog = new TMesiceDlg(true, storedTitle);
     dialog->SetHelpContext(helpContext == 0 ? 537 : helpContext);
-    months = WorkingPeriod.Month > 0 ? static_cast<std::uint16_t>(1u << (WorkingPeriod.Month - 1)) : 0;
+    // A month outside 1..12 (a damaged parameter file) presets none.
+    const int month = WorkingPeriod.Month;
+    months = month >= 1 && month <= 12 ? static_cast<std::uint16_t>(1u << (month - 1)) : 0;
     dialog->SetMonthSet(months);
     const bool ok = dialog->exec() == QDialog::Accepted;
     if (ok) months = dialog->MonthSet();

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Checks which argument scripts/run.sh takes as the firm's data directory and
+# which it hands on to the program. The build is left out: a stand-in cmake
+# does nothing and a stand-in program reports its directory and arguments.
+set -euo pipefail
+source_root="$(cd "$(dirname "$0")/.." && pwd)"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+mkdir -p "$tmp/root/scripts" "$tmp/root/build/release" "$tmp/bin" "$tmp/firmy/novak"
+cp "$source_root/scripts/run.sh" "$tmp/root/scripts/run.sh"
+printf '#!/bin/sh\n' >"$tmp/root/scripts/deps.sh"
+printf '#!/bin/sh\n' >"$tmp/bin/cmake"
+printf '#!/bin/sh\necho "$PWD|$*"\n' >"$tmp/root/build/release/kavlen"
+chmod +x "$tmp/root/scripts/deps.sh" "$tmp/bin/cmake" "$tmp/root/build/release/kavlen"
+
+failures=0
+# expect <directory> <arguments seen by the program> -- <arguments of run.sh>
+expect() {
+  local want_dir="$1" want_args="$2"
+  shift 3
+  local got
+  got="$(cd "$tmp" && PATH="$tmp/bin:$PATH" XDG_DATA_HOME="$tmp/xdg" KAVLEN_DRIVES=C=/tmp \
+           "$tmp/root/scripts/run.sh" "$@" 2>&1 | tail -n 1)" || true
+  if [ "$got" != "$want_dir|$want_args" ]; then
+    echo "run.sh $*: expected '$want_dir|$want_args', got '$got'"
+    failures=$((failures + 1))
+  fi
+}
+
+default="$tmp/xdg/kavlen/data"
+expect "$default" ""             --
+expect "$default" "-L"           -- -L
+expect "$default" "\$P /L"       -- '$P' /L
+expect "$default" "/F201/U2"     -- /F201/U2
+expect "$default" "/L"           -- /L
+expect "$tmp/firmy/novak" "/L"   -- "$tmp/firmy/novak" /L
+expect "$tmp/firmy/novak" "-L"   -- firmy/novak -L
+
+[ ! -e "$tmp/-L" ] && [ ! -e "$tmp/\$P" ] || { echo "a switch was made into a folder"; failures=$((failures + 1)); }
+exit $((failures > 0))
