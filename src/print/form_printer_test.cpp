@@ -117,11 +117,6 @@ TEST_F(FormPrinterTest, OwnJobTakesTitleAndOrientation) {
     form.Done();
     EXPECT_FALSE(CurrentPrinterDevice().JobActive());
     EXPECT_NE(ProgramOutput({"pdfinfo", pdf_}).find("Výdajový pokladní doklad"), std::string::npos);
-    TFormPrinter f;
-    f.Init("x", 0);
-    if (std::getenv("PROBE_TEXT")) f.TextOut(10, 10, "abc");
-    if (std::getenv("PROBE_FONT")) f.SelectFont(MakeArialFontDef(40, 0, 0));
-    f.Done();
 }
 
 TEST_F(FormPrinterTest, ThickLinesAreHairlinesSideBySide) {
