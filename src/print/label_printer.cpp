@@ -284,11 +284,15 @@ bool IsShelfNumberFree(std::int32_t n) {
     return n < 1 || n > 999 || !LabelSettings.usedShelfNumbers[static_cast<std::size_t>(n)];
 }
 
+// Taking and releasing count a number above 1000 as the rebuild and the
+// question do (1234 is 123), so a number just taken never reads as free.
 void ReleaseShelfNumber(std::int32_t n) {
+    n = ShelfIndex(n);
     if (LabelSettings.shelfNumbering && n >= 1 && n <= 999) LabelSettings.usedShelfNumbers[static_cast<std::size_t>(n)] = false;
 }
 
 void TakeShelfNumber(std::int32_t n) {
+    n = ShelfIndex(n);
     if (LabelSettings.shelfNumbering && n >= 1 && n <= 999) LabelSettings.usedShelfNumbers[static_cast<std::size_t>(n)] = true;
 }
 

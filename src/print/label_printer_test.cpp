@@ -225,6 +225,11 @@ TEST_F(LabelPrinterTest, UsedShelfNumbersOfTheWarehousesCardFile) {
     ReleaseShelfNumber(5);
     EXPECT_FALSE(IsShelfNumberFree(6));
     EXPECT_TRUE(IsShelfNumberFree(5));
+    TakeShelfNumber(4567);  // counts as 456, as the rebuild counts it
+    EXPECT_FALSE(IsShelfNumberFree(4567));
+    EXPECT_FALSE(IsShelfNumberFree(456));
+    ReleaseShelfNumber(4567);
+    EXPECT_TRUE(IsShelfNumberFree(456));
     RebuildUsedShelfNumbers(1001);  // the same warehouse: the table stays
     EXPECT_FALSE(IsShelfNumberFree(6));
 
