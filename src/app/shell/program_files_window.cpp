@@ -30,7 +30,9 @@ std::string Counter(std::size_t value) { return IntToStrWidth(static_cast<std::i
 std::string FreeSpaceText(std::int64_t units) {
     // A comma before the last three digits, and one more before the three
     // in front of it when more than three digits stand there.
-    const std::string digits = std::to_string(units < 0 ? 0 : units);
+    // Under a megabyte a leading zero, so that it still reads as megabytes.
+    std::string digits = std::to_string(units < 0 ? 0 : units);
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
     std::string text;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         const std::size_t left = digits.size() - i;

@@ -32,7 +32,8 @@ void ShowHeapStatus(QWidget* owner);
 // padded to 12, the size right-aligned in 9, two blanks, the date dd.mm.yyyy,
 // a blank and the time hh:mm:ss; lines separated by a carriage return.
 std::string ProgramFilesList();
-// The free space in units of 1024 bytes written as "12,345,678".
+// The free space in units of 1024 bytes written as "12,345,678" (as
+// megabytes: "0,999" under one).
 std::string FreeSpaceText(std::int64_t units);
 
 }  // namespace kavlen

@@ -18,7 +18,9 @@ TEST(FreeSpaceText, CommasBeforeTheLastThreeDigitsAndThousands) {
     EXPECT_EQ(FreeSpaceText(2000000), "2,000,000");
     EXPECT_EQ(FreeSpaceText(12345678), "12,345,678");
     EXPECT_EQ(FreeSpaceText(5000), "5,000");
-    EXPECT_EQ(FreeSpaceText(999), "999");
+    // Under a megabyte the figure still reads as megabytes.
+    EXPECT_EQ(FreeSpaceText(999), "0,999");
+    EXPECT_EQ(FreeSpaceText(5), "0,005");
 }
 
 TEST(ProgramFilesList, OnlyTheProgramFileGivesOneLineWithoutCarriageReturn) {
