@@ -14,6 +14,7 @@
 
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "base/program_values.h"
 #include "base/storage/access_collection_file.h"
 #include "base/storage/storage_test_support.h"
 #include "testing/child_process.h"
@@ -551,6 +552,24 @@ TEST(ListBoxDialog, ADerivedWindowRunsItsOwnLayoutAndControlsBeforeItIsShown) {
     });
     EXPECT_EQ(ExecuteDialog(window), kModalCancel);
     EXPECT_TRUE(checked);
+}
+
+TEST(ListBoxDialog, TheDialogRunnerScalesAListWindowByTheProgramScale) {
+    const std::int16_t savedScale = ScaleBy;
+    ScaleBy = 160;
+    TListBoxDialog* window = CreateListBoxDialog(nullptr, "Sklady"_kam, new LineList({"a", "b"}), "Číslo"_kam);
+    int scale = 0;
+    int fontPixels = 0;
+    testing::OnNextModal([&](QWidget* modal) {
+        auto& shown = *static_cast<TListBoxDialog*>(modal);
+        scale = shown.Scale;
+        fontPixels = shown.ListBox->font().pixelSize();
+        modal->close();
+    });
+    ExecuteDialog(window);
+    ScaleBy = savedScale;
+    EXPECT_EQ(scale, 160);
+    EXPECT_EQ(fontPixels, 19);  // 12 pixels at 160 percent
 }
 
 // A window with a popup menu that notes its clicks.
