@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/condition.h"
 #include "base/short_string.h"
+#include "print/print_channel.h"
 #include "print/print_test_fixture.h"
 #include "print/sample_report_fixture.h"
 #include "print/report_run.h"
@@ -35,6 +37,26 @@ TEST_F(LineReportTest, SampleReportMatchesGoldenFileInCp1250) {
     EXPECT_EQ(text, testing::ReadFileBytes(KAVLEN_TEST_DATA_DIR "/sample_report.txt"));
     EXPECT_EQ(report.RecordsProcessed, 4);
     EXPECT_EQ(report.PageNumber, 4);
+}
+
+TEST_F(LineReportTest, EveryPortReportGoesToTheStartSwitchFileCreatedAnew) {
+    const char* args[] = {"kavlen", "$P:C:\\OUT.PRN"};
+    ApplyPrintStartSwitch(2, args, "C:\\KAVLEN\\KAVLEN.EXE");
+    ReportRunOptions options;
+    options.output = kOutputLpt1;
+    for (int run = 0; run < 2; ++run) {
+        SampleReport report(kRows);
+        EXPECT_EQ(RunDataReport(report, options), ReportRunResult::kDone) << "run " << run;
+        EXPECT_EQ(report.RecordsProcessed, 4);
+    }
+    const std::string text = testing::ReadFileBytes(tmp_.File("OUT.PRN"));
+    const std::string sum = "Soucet BBB";
+    const std::size_t first = text.find(sum);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find(sum, first + 1), std::string::npos) << "the second report replaced the first";
+    EXPECT_TRUE(boxes_.Boxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(PortFile(1)));
+    OutputForcedToStartFile = false;
 }
 
 TEST_F(LineReportTest, PageRangeKeepsNumberingAndBreaks) {

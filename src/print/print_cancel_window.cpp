@@ -31,6 +31,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width)
 TZrusTisk::TZrusTisk(std::string_view jobName) : QDialog(MainWindowWidget) {
     PrintCancelRequested = false;
     setWindowTitle(QStringLiteral("Tisk"));
+    // Modal, so that it sits above the modal progress window of the print
+    // run, which would otherwise block its button.
+    setWindowModality(Qt::ApplicationModal);
     resize(360, 110);
     MakeLabel(this, ScreenToQString("Tiskárna :"_win), 10, 10, 80);
     Tiskarna = MakeLabel(this, ScreenToQString(CurrentWindowsPrinterName()), 95, 10, 255);

@@ -24,6 +24,7 @@ std::uint16_t PageLength = 64;
 std::uint16_t LeftIndent = 0;
 std::string FontFaceOverride;
 bool OutputForcedToStartFile = false;
+std::string StartSwitchFile;
 
 PrinterSetupRecord DefaultPrinterSetup() {
     PrinterSetupRecord r;
@@ -345,6 +346,7 @@ void ApplyPrintStartSwitch(int argc, const char* const* argv, std::string_view p
         std::int32_t result = OpenFileOutput(file);
         if (result != 0) ShowIOError(file, result);
         OutputForcedToStartFile = true;
+        StartSwitchFile = file;
     }
 }
 

@@ -91,6 +91,8 @@ extern std::string FontFaceOverride;
 // Set once the start switch $P has opened the channel on its file: every
 // report then goes to that file.
 extern bool OutputForcedToStartFile;
+// The start switch's file (program spelling); each report creates it anew.
+extern std::string StartSwitchFile;
 
 // --- opening and closing
 // Results of opening besides 0 and the Windows error numbers: the station's

@@ -218,6 +218,8 @@ TEST_F(ReportPrintDialogTest, CancelWindowStopsAWindowsPrintJob) {
                 for (QWidget* w : QApplication::topLevelWidgets()) {
                     if (auto* window = qobject_cast<TZrusTisk*>(w); window && window->isVisible()) {
                         seen = window->Uloha->text();
+                        // Not blocked by the modal progress window under it.
+                        onTop = QApplication::activeModalWidget() == window;
                         QTest::mouseClick(window->ZrusitTisk, Qt::LeftButton);
                     }
                 }
@@ -225,6 +227,7 @@ TEST_F(ReportPrintDialogTest, CancelWindowStopsAWindowsPrintJob) {
         }
         int read = 0;
         QString seen;
+        bool onTop = false;
     };
     SelectPdfPrinter(tmp_.File("job.pdf"));
     ClickingReport report(kRows);
@@ -233,6 +236,7 @@ TEST_F(ReportPrintDialogTest, CancelWindowStopsAWindowsPrintJob) {
     options.dialogName = "Přehled skladu"_kam;
     EXPECT_EQ(RunDataReport(report, options), ReportRunResult::kAborted);
     EXPECT_EQ(report.seen, ScreenToQString("Přehled skladu"_win));
+    EXPECT_TRUE(report.onTop);
     EXPECT_EQ(report.read, 2);
     EXPECT_EQ(report.RecordsProcessed, 1);
     EXPECT_FALSE(PrintOutputOpen());

@@ -78,7 +78,12 @@ std::int32_t OpenOutput(TDataReport& report, const ReportRunOptions& options, co
             if (result == 0) ScreenCodePage = options.fileCodePage;
             break;
         default: {
-            if (!OutputForcedToStartFile) {
+            if (OutputForcedToStartFile) {
+                // The start switch's file takes every report, created anew
+                // each time (the run before closed it).
+                name = StartSwitchFile;
+                result = OpenFileOutput(name);
+            } else {
                 if (options.output == kOutputPrinter) {
                     LoadPrinterSetup(1);
                     if (!PrinterSetupIfGraphic()) return kPrintJobCancelled;

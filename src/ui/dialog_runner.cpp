@@ -18,6 +18,7 @@
 #include "base/program_values.h"
 #include "base/status_hints.h"
 #include "ui/dialog_set.h"
+#include "ui/list_box_dialog.h"
 #include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
 
@@ -57,6 +58,7 @@ std::int16_t ExecuteDialogObject(QDialog* dialog, void* record, std::size_t size
     auto* set = dynamic_cast<TDialogSet*>(dialog);
     if (set && record) set->SetData(record, size);
     if (set) TDialogSet::ScaleDialog(*set, ScaleBy);
+    if (auto* list = dynamic_cast<TListBoxDialog*>(dialog)) list->SetScale(ScaleBy);
     const int result = dialog->exec();
     if (result == kModalOk && set && record) set->GetData(record, size);
     return static_cast<std::int16_t>(result);

@@ -23,7 +23,7 @@
 
 namespace kavlen {
 
-QWidget* IndexOpener = nullptr;
+QPointer<QWidget> IndexOpener;
 IndexWindowFactoryProc IndexWindowFactory = [](QWidget* opener) {
     auto* window = new TIndexPol(opener);
     window->FormCreate();
@@ -223,9 +223,11 @@ std::string TIndexPol::SearchTextOf(const QTreeWidgetItem* node) const {
 void TIndexPol::FindClick() {
     LastPicked = TreeView1->currentItem();
     const std::string text = ScreenToFile(SearchTextOf(LastPicked));
-    if (auto* list = qobject_cast<TListBoxDialog*>(IndexOpener)) {
+    // Another index window may have been opened for another window since.
+    QWidget* opener = Opener ? Opener.data() : IndexOpener.data();
+    if (auto* list = qobject_cast<TListBoxDialog*>(opener)) {
         list->SearchAndRemember(text);
-    } else if (auto* lookup = qobject_cast<TLookupWin*>(IndexOpener)) {
+    } else if (auto* lookup = qobject_cast<TLookupWin*>(opener)) {
         lookup->Search(text);
     }
     done(1);
@@ -298,6 +300,7 @@ TIndexPol* OpenIndexWindow(QWidget* opener) {
     if (!IndexWindowFactory || !opener) return nullptr;
     TIndexPol* window = IndexWindowFactory(opener);
     if (!window) return nullptr;
+    window->Opener = opener;
     // Shown first, so that its frame is known when it is placed.
     window->show();
     const QRect frame = opener->frameGeometry();

@@ -13,6 +13,7 @@
 //     OpenIndexWindow(listWindow);   // IndexWindowFactory makes the window
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -84,6 +85,9 @@ public:
     QAction* mnRen = nullptr;
 
     int HelpContext = 0;
+    // The window this index was opened for; Find searches there. Null once
+    // that window is gone.
+    QPointer<QWidget> Opener;
     QTreeWidgetItem* TopNode = nullptr;
     QTreeWidgetItem* LastPicked = nullptr;
 
@@ -98,10 +102,11 @@ private:
     bool saved_ = false;
 };
 
-// The window that asked for the index, and the factory that makes the index
-// window for an opener (a TIndexPol owned by it unless replaced).
+// The window that asked for the index last (null once it is gone), and the
+// factory that makes the index window for an opener (a TIndexPol owned by it
+// unless replaced).
 using IndexWindowFactoryProc = std::function<TIndexPol*(QWidget* opener)>;
-extern QWidget* IndexOpener;
+extern QPointer<QWidget> IndexOpener;
 extern IndexWindowFactoryProc IndexWindowFactory;
 
 // Remembers the opener and shows the index window (modeless) against the

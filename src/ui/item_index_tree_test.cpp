@@ -200,5 +200,25 @@ TEST_F(IndexTreeTest, FindInAListWindowIsRememberedForItsNextActivation) {
     EXPECT_EQ(list.SavedIndex, 0);
 }
 
+TEST_F(IndexTreeTest, FindGoesToItsOwnOpenerAfterAnotherOpenerHasClosed) {
+    Write(kTree);
+    TListBoxDialog list(nullptr);
+    auto* lines = new SearchedList;
+    list.SetCollection(lines);
+    TIndexPol* first = OpenIndexWindow(&list);
+    ASSERT_NE(first, nullptr);
+    {
+        // A look-up window opens an index of its own and closes, taking it along.
+        Groups groups;
+        auto* lookup = new TLookupWin(nullptr, groups);
+        ASSERT_NE(OpenIndexWindow(lookup), nullptr);
+        delete lookup;
+    }
+    EXPECT_EQ(IndexOpener, nullptr);
+    first->TreeView1->setCurrentItem(Node(*first, "01 Potraviny"));
+    first->FindClick();
+    EXPECT_EQ(lines->asked, "01");
+}
+
 }  // namespace
 }  // namespace kavlen

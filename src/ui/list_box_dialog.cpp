@@ -217,7 +217,6 @@ TListBoxDialog::TListBoxDialog(QWidget* owner) : QDialog(owner) {
     ChooseLayout();
     TextColor = ListBox->palette().color(QPalette::Text);
     ButtonMargin = Konec->height() / 4;
-    SetupControls();
     ListColor = WinColorToQColor(ReadColorSetting(1));
     Commands.Include(kCmEdit);
     Commands.Include(kCmNew);
@@ -244,6 +243,24 @@ void TListBoxDialog::ApplyLayout() {
     FitHeight();
     FitClientWidth();
     PlaceWindow();
+}
+
+// A derived window's ChooseLayout and SetupControls cannot run from the base
+// constructor, so they run here, once, before the window is scaled or first
+// shown; the window is then laid out for the layout it chose.
+void TListBoxDialog::FinishCreation() {
+    if (finished_) return;
+    finished_ = true;
+    ChooseLayout();
+    SetupControls();
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    ApplyLayout();
+    UpdateCommands();
+}
+
+void TListBoxDialog::setVisible(bool visible) {
+    if (visible) FinishCreation();
+    QDialog::setVisible(visible);
 }
 
 TListBoxDialog::~TListBoxDialog() {
@@ -797,6 +814,7 @@ std::string TListBoxDialog::GeometryText() const {
 void TListBoxDialog::ShowGeometry() { ShowFormParams(GeometryText()); }
 
 void TListBoxDialog::SetScale(int percent) {
+    FinishCreation();
     Scale = static_cast<std::int16_t>(percent);
     if (percent == 100) return;
     unscaled_.Apply(this, percent / 100.0);

@@ -140,6 +140,11 @@ public:
     // --- popup menu: its leaf items run MenuItemClick; Nabidka opens it.
     void SetPopupMenu(QMenu* menu);
 
+    // Runs the derived window's ChooseLayout and SetupControls and lays the
+    // window out for them; once, at the first SetScale or show.
+    void FinishCreation();
+    void setVisible(bool visible) override;
+
     // --- layout (layout 1: the buttons in a column right of the list;
     // layout 2: in a row under it)
     void SetScale(int percent);
@@ -231,6 +236,7 @@ private:
     int helpContext_ = 0;
     bool resizeForm_ = false;
     bool built_ = false;
+    bool finished_ = false;
     UnscaledLook unscaled_;
 };
 

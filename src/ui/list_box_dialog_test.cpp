@@ -14,9 +14,11 @@
 
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "base/program_values.h"
 #include "base/storage/access_collection_file.h"
 #include "base/storage/storage_test_support.h"
 #include "testing/child_process.h"
+#include "ui/dialog_runner.h"
 #include "ui/dialog_set.h"
 #include "ui/main_window_hooks.h"
 #include "ui/ui_test_support.h"
@@ -512,6 +514,62 @@ TEST(ListBoxDialog, TheSecondLayoutPutsTheVisibleButtonsInOneRowUnderTheList) {
     EXPECT_LE(window.ListBox->geometry().bottom(), window.Konec->y());
     EXPECT_EQ(window.width(), window.Konec->geometry().right() + 1 + margin);
     EXPECT_EQ(window.Layout, 2);
+}
+
+// An agenda's window: its own layout, a designed button hidden and one added.
+class AgendaWindow : public TListBoxDialog {
+public:
+    AgendaWindow() : TListBoxDialog(nullptr) {}
+    void ChooseLayout() override { Layout = 2; }
+    void SetupControls() override {
+        Pokyny->hide();
+        Tisk = AddButton("&Tisk"_kam, 400, 0);
+    }
+    QPushButton* Tisk = nullptr;
+};
+
+TEST(ListBoxDialog, ADerivedWindowRunsItsOwnLayoutAndControlsBeforeItIsShown) {
+    auto* window = new AgendaWindow;
+    window->SetCollection(new LineList({"a", "b"}));
+    window->SetHeading("Číslo      Název"_win);
+    bool checked = false;
+    testing::OnNextModal([&checked](QWidget* modal) {
+        auto& shown = *static_cast<AgendaWindow*>(modal);
+        EXPECT_EQ(shown.Layout, 2);
+        EXPECT_FALSE(shown.Pokyny->isVisible());
+        // One row under the list: Oprava first, the added button last, no gap
+        // where Pokyny was.
+        const int margin = shown.ListBox->x();
+        EXPECT_EQ(shown.Oprava->x(), margin);
+        EXPECT_LE(shown.ListBox->geometry().bottom(), shown.Konec->y());
+        EXPECT_NE(shown.Tisk, nullptr);
+        if (shown.Tisk) {
+            EXPECT_EQ(shown.Tisk->y(), shown.Oprava->y());
+            EXPECT_EQ(shown.Tisk->x(), shown.Konec->geometry().right() + 1 + margin);
+        }
+        checked = true;
+        modal->close();
+    });
+    EXPECT_EQ(ExecuteDialog(window), kModalCancel);
+    EXPECT_TRUE(checked);
+}
+
+TEST(ListBoxDialog, TheDialogRunnerScalesAListWindowByTheProgramScale) {
+    const std::int16_t savedScale = ScaleBy;
+    ScaleBy = 160;
+    TListBoxDialog* window = CreateListBoxDialog(nullptr, "Sklady"_kam, new LineList({"a", "b"}), "Číslo"_kam);
+    int scale = 0;
+    int fontPixels = 0;
+    testing::OnNextModal([&](QWidget* modal) {
+        auto& shown = *static_cast<TListBoxDialog*>(modal);
+        scale = shown.Scale;
+        fontPixels = shown.ListBox->font().pixelSize();
+        modal->close();
+    });
+    ExecuteDialog(window);
+    ScaleBy = savedScale;
+    EXPECT_EQ(scale, 160);
+    EXPECT_EQ(fontPixels, 19);  // 12 pixels at 160 percent
 }
 
 // A window with a popup menu that notes its clicks.
