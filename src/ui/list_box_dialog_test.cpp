@@ -293,16 +293,7 @@ using testing::RecordDialog;
 // A list window over the orders file "C:\DATA\OBJ.DAT" (records of 16 bytes).
 class FileListWindowTest : public StorageTest {
 protected:
-    void Load(const std::vector<std::string>& keys) {
-        MarkedFile file;
-        file.InitRewrite(kName, kRecLen, 4, header_);
-        for (const std::string& key : keys) {
-            Rec r = MakeRec(key);
-            file.WriteSE(&r);
-        }
-        file.CloseIS();
-        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
-    }
+    void Load(const std::vector<std::string>& keys) { testing::WriteMarkedFile(kName, keys); }
     // The window over the file, shown and active.
     std::unique_ptr<TListBoxDialog> Open(MarkedFile& file) {
         file.InitResetIS(kName, header_);
@@ -318,17 +309,8 @@ protected:
     static TAccessCollectionF& List(TListBoxDialog& window) {
         return *static_cast<TAccessCollectionF*>(window.GetCollection());
     }
-    Rec Read(MarkedFile& file, const std::string& key) {
-        Rec r = MakeRec(key);
-        bool found = false;
-        file.ReadIS(&r, found);
-        EXPECT_TRUE(found) << key;
-        return r;
-    }
-    bool Marked(MarkedFile& file, const std::string& key) {
-        Rec r = Read(file, key);
-        return file.IsLocked(&r);
-    }
+    Rec Read(MarkedFile& file, const std::string& key) { return testing::ReadRec(file, key); }
+    bool Marked(MarkedFile& file, const std::string& key) { return testing::IsMarked(file, key); }
 
     static constexpr const char* kName = "C:\\DATA\\OBJ.DAT";
     std::uint8_t header_[kRecLen] = {};

@@ -30,32 +30,15 @@ protected:
         StorageTest::SetUp();
         name_ = "C:\\DATA\\ACC.DAT";
     }
-    // Records with the keys given; flags per key (default live).
     void Load(const std::vector<std::string>& keys, const std::vector<std::uint8_t>& flags = {}) {
-        MarkedFile file;
-        file.InitRewrite(name_, kRecLen, 4, header_);
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            Rec r = MakeRec(keys[i], 'd', i < flags.size() ? flags[i] : 1);
-            file.WriteSE(&r);
-        }
-        file.CloseIS();
-        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        testing::WriteMarkedFile(name_, keys, flags);
     }
     void Open(MarkedFile& file) {
         file.InitResetIS(name_, header_);
         ASSERT_TRUE(file.OK()) << file.ErrorMessage;
     }
-    Rec Read(MarkedFile& file, const std::string& key) {
-        Rec r = MakeRec(key);
-        bool found = false;
-        file.ReadIS(&r, found);
-        EXPECT_TRUE(found) << key;
-        return r;
-    }
-    bool Marked(MarkedFile& file, const std::string& key) {
-        Rec r = Read(file, key);
-        return file.IsLocked(&r);
-    }
+    Rec Read(MarkedFile& file, const std::string& key) { return testing::ReadRec(file, key); }
+    bool Marked(MarkedFile& file, const std::string& key) { return testing::IsMarked(file, key); }
     std::string Host() const { return HostPath(name_); }
 
     std::string name_;

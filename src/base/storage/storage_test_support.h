@@ -102,6 +102,36 @@ inline std::vector<std::string> KeysOf(TAccessCollectionF& list) {
     return keys;
 }
 
+// A new marked file of the records with the given keys; flags per key
+// (default live).
+inline void WriteMarkedFile(const std::string& name, const std::vector<std::string>& keys,
+                            const std::vector<std::uint8_t>& flags = {}) {
+    std::uint8_t header[kRecLen] = {};
+    MarkedFile file;
+    file.InitRewrite(name, kRecLen, 4, header);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        Rec r = MakeRec(keys[i], 'd', i < flags.size() ? flags[i] : 1);
+        file.WriteSE(&r);
+    }
+    file.CloseIS();
+    ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+}
+
+// The record of a key as the file holds it now.
+inline Rec ReadRec(MarkedFile& file, const std::string& key) {
+    Rec r = MakeRec(key);
+    bool found = false;
+    file.ReadIS(&r, found);
+    EXPECT_TRUE(found) << key;
+    return r;
+}
+
+// Whether a station holds the record of a key for editing.
+inline bool IsMarked(MarkedFile& file, const std::string& key) {
+    Rec r = ReadRec(file, key);
+    return file.IsLocked(&r);
+}
+
 }  // namespace testing
 
 class StorageTest : public ::testing::Test {
