@@ -359,6 +359,9 @@ void TListBoxDialog::GetItemText(std::int32_t index, std::string& text) {
 void TListBoxDialog::RowLook(std::int32_t row, std::string& text, QColor& fore, QColor& back) {
     std::int32_t line = row;
     if (LineHeldOut()) {
+        // The cached lines below the one taken out now belong one index up.
+        if (!held_.cacheShifted) collection_->ClearCache();
+        held_.cacheShifted = true;
         if (row == held_.row) {
             text = held_.text;
             fore = held_.fore;

@@ -244,6 +244,7 @@ private:
         std::int32_t row = -1;  // none
         std::string text;
         QColor fore, back;
+        bool cacheShifted = false;
     } held_;
     std::int32_t itemCount_ = 0;
     int helpContext_ = 0;

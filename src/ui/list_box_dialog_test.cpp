@@ -179,6 +179,7 @@ TEST(ListBoxDialog, TheLineInWorkKeepsItsRowWhileItsDialogOrQuestionIsOpen) {
     for (const Case& c : {Case{"edit", Qt::Key_Return, "gama!"}, Case{"delete answered No", Qt::Key_Delete, "gama"}}) {
         SCOPED_TRACE(c.name);
         auto* list = new LineList({"alfa", "beta", "gama", "delta", "epsilon"});
+        list->CreateCache(10);  // whose lines shift when one is taken out
         TListBoxDialog window(nullptr);
         window.SetCollection(list);
         ASSERT_TRUE(testing::ShowActive(&window));
