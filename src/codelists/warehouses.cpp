@@ -95,8 +95,10 @@ WarehouseFileRecord MergeFields(const WarehouseFileRecord& read, const Warehouse
     auto take = [](const auto& was, const auto& is, auto& into) {
         if (!(was == is)) into = is;
     };
+    // The edit dialog pads the name with blanks: padding is no change.
+    auto unpadded = [](std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); };
     if (read.code.View() != mine.code.View()) now.code = mine.code;
-    if (read.name.View() != mine.name.View()) now.name = mine.name;
+    if (unpadded(read.name.View()) != unpadded(mine.name.View())) now.name = mine.name;
     take(read.plant, mine.plant, now.plant);
     take(read.centre, mine.centre, now.centre);
     take(read.materialGroup, mine.materialGroup, now.materialGroup);

@@ -303,6 +303,8 @@ TEST_F(WarehouseTest, SavingPutsOnlyThisStationsChangesOntoTheFileAsItIsNow) {
         {"recoded here, renamed elsewhere",
          [] { RunListCommand(*SeznamSkladu, kCmEdit, 2, Editing([](WarehouseFileRecord& r) { r.code.Assign("03/003", true); })); },
          {a, b, Warehouse("01/003", "Jinde")}, {a, b, Warehouse("03/003", "Jinde")}},
+        {"a name only padded is no change", [] { RenameHere(0, PadRight(30, "Prvni")); },
+         {Warehouse("01/001", "Jinde"), b, c}, {Warehouse("01/001", "Jinde"), b, c}},
         {"a delete answered No is no change", [] {
              MessageBoxScript boxes;
              boxes.Answer(kResultNo);
