@@ -33,7 +33,6 @@ int UnitCodeCount = 0;
 
 namespace {
 
-constexpr int kMissingTable = -2;
 constexpr int kShareAllowedMode = 0x42;  // read and write, sharing allowed
 constexpr int kWriteExclusiveMode = 17;  // write only, exclusive
 
@@ -86,6 +85,8 @@ std::int32_t RdaIntField(TRdaFile& table, std::string_view field) {
     return TextToInt(std::string_view(text).substr(first, last - first + 1));
 }
 
+bool IsMissingTableError(int code) { return code == -2 || code == -3; }
+
 void SetAccountingPaths(std::string_view definitionSearchList, std::string_view dataDirectory) {
     RdaDefinitionSearchList = std::string(definitionSearchList.substr(0, 80));
     RdaDefaultDataDirectory = std::string(dataDirectory.substr(0, 80));
@@ -106,7 +107,7 @@ std::string RunRdaQuietly(TRdaFile& table, const std::function<void()>& operatio
     RdaErrorHook = [&messages](const std::string& m) { messages.push_back(m); };
     operation();
     RdaErrorHook = saved;
-    if (!quiet && table.ErrorCode() != kMissingTable && saved)
+    if (!quiet && !IsMissingTableError(table.ErrorCode()) && saved)
         for (const std::string& m : messages) saved(m);
     return messages.empty() ? std::string() : messages.back();
 }
@@ -274,14 +275,14 @@ bool TMSNames::Save() {
 TChartOfAccounts::TChartOfAccounts() : TNazvyFile(13, "SUAU", "N13", true, true) {}
 
 bool TChartOfAccounts::AccountExists(std::int32_t account) {
-    if (OpenError() == kMissingTable) return true;
+    if (IsMissingTableError(OpenError())) return true;
     if (OpenError() != 0) {
         ReportUnreadableTable(TableName, OpenMessage());
         return false;
     }
     const bool found = FindRecord("SUAU", IntToStrZero(account, 6));
     if (!OK()) {
-        if (ErrorCode() == kMissingTable) return true;  // removed since the start
+        if (IsMissingTableError(ErrorCode())) return true;  // removed since the start
         ReportUnreadableTable(TableName, NameText());
         return false;
     }

@@ -14,7 +14,7 @@
 // Load... functions at start-up and freed by the Free... ones; between
 // queries their data files stay closed, so other stations may rewrite them.
 //
-// Failures. A missing table (engine code -2) is silent: the object exists,
+// Failures. A missing table (engine code -2, or -3 for a missing directory) is silent: the object exists,
 // its queries find nothing. Any other error of the plain lists goes to the
 // engine's error hook. The chart of accounts is stricter: an unreadable chart
 // refuses every account and says once per run which table cannot be read;
@@ -36,6 +36,10 @@ extern std::string RdaDefinitionSearchList;
 extern std::string RdaDefaultDataDirectory;
 void SetAccountingPaths(std::string_view definitionSearchList, std::string_view dataDirectory);
 
+// The engine's code for a table that is not there: its file (-2) or its
+// directory (-3) is missing.
+bool IsMissingTableError(int code);
+
 // A field read as a whole number (0 when it is none), whatever its type.
 std::int32_t RdaIntField(TRdaFile& table, std::string_view field);
 
@@ -47,7 +51,7 @@ void ResetUnreadableTableReports();
 
 // Runs an operation on a table with the engine's messages held back; the
 // messages are handed to the error hook afterwards unless the table's error
-// is -2 (missing). `quiet` keeps them all back. The last message is returned.
+// is that of a missing table. `quiet` keeps them all back. The last message is returned.
 std::string RunRdaQuietly(TRdaFile& table, const std::function<void()>& operation, bool quiet = false);
 
 // --- the list reader
