@@ -5,6 +5,11 @@
 // directory and only read here. An invoice in a foreign currency carries an
 // ExchangeRate (base/exchange_rate.h) while it is printed or booked.
 //
+// Both tables are read whole at the first question and kept in memory by
+// code; a later question only compares the data files' size and modification
+// time and reads a table again when another station has changed it. A code is
+// compared without its blanks, a number by value ("02" and " 2" are one).
+//
 // The sheet "Kursovní lístek" keeps one currency and rate for the cash desk
 // and for prices typed in a foreign currency: KursList.Dat (one 24-byte
 // ExchangeRate) in the program directory, seeded from Kurs.Dat (one 6-byte
@@ -44,9 +49,8 @@ std::string ExchangeRateText(const ExchangeRate& record);
 std::string InvoiceExchangeRateText(const InvoiceHeaderRecord& header);
 std::string ExchangeRateTextFor(std::string_view code, DateNum date);
 
-// Whether a KODM value and a code name one currency: texts compared without
-// their blanks, numbers by value ("02" and " 2").
-bool SameCurrencyCode(std::string_view fieldText, std::string_view code);
+// Forgets the copies of NAZVY09 and KURS (see the top of this file).
+void ForgetCurrencyTables();
 
 // The files of the sheet (program directory).
 std::string RateFileName();       // Kurs.Dat

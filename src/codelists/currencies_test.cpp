@@ -31,6 +31,7 @@ protected:
         ProductFolder = "F:\\QD\\";
         VjDataDirectory = "F:\\VJ\\";
         SingleEntryBookkeeping = false;
+        ForgetCurrencyTables();
         ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY09",
                                   {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
                                   {{"01", "EUR", "1"}, {"02", "HUF", "100"}, {"03", "CHF", "1"}}));
@@ -97,6 +98,24 @@ TEST_F(CurrencyTest, RateValidAtADateIsTheLatestOnOrBeforeIt) {
     EXPECT_TRUE(unknown.rate.IsZero());
     EXPECT_EQ(unknown.currency.Str(), "");
     EXPECT_EQ(unknown.unitCount, 0);
+}
+
+TEST_F(CurrencyTest, ARateAddedByAnotherStationIsSeenAtTheNextQuestion) {
+    ExchangeRate r;
+    ReadExchangeRate("01", EncodeDateNum(20, 1, 2007), r);
+    EXPECT_NEAR(static_cast<double>(r.rate), 27.9, 1e-9);
+    TRdaFile t;
+    t.Init('U', ProductFolder + "KURS", VjDataDirectory + "KURS");
+    t.ClearRecord();
+    t.SetText("KODM", "01");
+    t.SetText("PL", "19.01.07");
+    t.SetText("SDEV", "29.25");
+    t.SetText("VM", "0");
+    t.Write(true);
+    ASSERT_TRUE(t.OK()) << t.NameText();
+    t.Done();
+    ReadExchangeRate("01", EncodeDateNum(20, 1, 2007), r);
+    EXPECT_NEAR(static_cast<double>(r.rate), 29.25, 1e-9);
 }
 
 TEST_F(CurrencyTest, NamesAndUnitsComeFromNazvy09UnlessBooksAreSingleEntry) {
