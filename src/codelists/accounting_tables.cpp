@@ -266,6 +266,7 @@ bool TMSNames::Save() {
         table.Update();
     }
     const bool ok = table.OK();
+    table.SetAppendCounter(0);  // written in group order: nothing to sort
     table.Done();
     return ok && table.OK();
 }

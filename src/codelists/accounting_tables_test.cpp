@@ -154,6 +154,10 @@ TEST_F(AccountingTableTest, MaterialGroupNamesLoadChangeAndSave) {
     const std::vector<std::pair<std::string, std::string>> expected{
         {" 3", "Pecivo"}, {" 5", "Maso"}, {" 7", "Nápoje"_kam.str()}};
     EXPECT_EQ(rows, expected);
+    TRdaFile saved;
+    saved.Init('R', ProductFolder + "NAZVY03", VjDataDirectory + "NAZVY03");
+    EXPECT_EQ(saved.SortedCount(), 3);  // written in group order, nothing left to sort
+    saved.Done();
     LoadMaterialGroupNames();
     EXPECT_FALSE(MSNames->Exists(99));
     EXPECT_TRUE(MSNames->Exists(5));
