@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/core_test_fixture.h"
+#include "codelists/codelist_test_fixture.h"
 #include "app/core/param_sections.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -25,27 +25,16 @@ std::string TrimmedRight(std::string text) {
     return text;
 }
 
-class AccountingTableTest : public testing::CoreTest {
+class AccountingTableTest : public testing::AccountingTablesTest {
 protected:
     void SetUp() override {
-        CoreTest::SetUp();
-        ProductFolder = "F:\\QD\\";
-        VjDataDirectory = "F:\\VJ\\";
-        SetAccountingPaths(ProductFolder, VjDataDirectory);
-        SingleEntryBookkeeping = false;
-        ResetUnreadableTableReports();
+        AccountingTablesTest::SetUp();
         savedHook_ = RdaErrorHook;
         RdaErrorHook = [this](const std::string& m) { engineMessages.push_back(m); };
     }
     void TearDown() override {
-        FreeCentres();
-        FreeMaterialGroupNames();
-        FreeBankAccounts();
-        FreeChartOfAccounts();
-        FreePerformances();
         RdaErrorHook = savedHook_;
-        SetAccountingPaths("\\QD\\", "");
-        CoreTest::TearDown();
+        AccountingTablesTest::TearDown();
     }
     void WriteChart() {
         ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY13",
@@ -53,7 +42,6 @@ protected:
                                   {{"311000", Koi("Odběratelé"_kam), "1"}, {"504000", "Prodane zbozi", "0"}}));
     }
 
-    testing::MappedDrives drives;
     std::vector<std::string> engineMessages;
 
 private:

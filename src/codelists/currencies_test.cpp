@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/core_test_fixture.h"
+#include "codelists/codelist_test_fixture.h"
 #include "app/core/invoice_header_record.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -24,14 +24,10 @@ namespace {
 using codelist_test::RdaColumn;
 using codelist_test::WriteRdaTable;
 
-class CurrencyTest : public testing::CoreTest {
+class CurrencyTest : public testing::AccountingTablesTest {
 protected:
     void SetUp() override {
-        CoreTest::SetUp();
-        ProductFolder = "F:\\QD\\";
-        VjDataDirectory = "F:\\VJ\\";
-        SingleEntryBookkeeping = false;
-        ForgetCurrencyTables();
+        AccountingTablesTest::SetUp();
         ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY09",
                                   {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
                                   {{"01", "EUR", "1"}, {"02", "HUF", "100"}, {"03", "CHF", "1"}}));
@@ -46,11 +42,6 @@ protected:
              {"01", "01.02.07", "28.4"},
              {"02", "01.01.07", "3.5"}}));
     }
-    void TearDown() override {
-        FreeCashDesks();
-        CoreTest::TearDown();
-    }
-    testing::MappedDrives drives;
 };
 
 TEST_F(CurrencyTest, FixtureTablesReadBackThroughTheEngine) {

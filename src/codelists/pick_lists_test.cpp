@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/core/core_test_fixture.h"
+#include "codelists/codelist_test_fixture.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
 #include "app/core/site_switches.h"
@@ -28,24 +28,11 @@ std::string Keys(const TLookupColl& list) {
     return s;
 }
 
-class PickListTest : public testing::CoreTest {
+class PickListTest : public testing::AccountingTablesTest {
 protected:
-    void SetUp() override {
-        CoreTest::SetUp();
-        ProductFolder = "F:\\QD\\";
-        VjDataDirectory = "F:\\VJ\\";
-        SetAccountingPaths(ProductFolder, VjDataDirectory);
-        GlobalSettings = GlobalIniSettings{};
-        ResetUnreadableTableReports();
-        std::filesystem::create_directories(HostPath("F:\\VJ"));
-    }
     void TearDown() override {
-        FreeCostStructure();
-        FreeChartOfAccounts();
-        FreeMaterialGroupNames();
         FreeWarehouseList();
-        GlobalSettings = GlobalIniSettings{};
-        CoreTest::TearDown();
+        AccountingTablesTest::TearDown();
     }
     void WriteCombinations() {
         ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "VAZBY19",
@@ -59,7 +46,6 @@ protected:
                                   {{"ZAV", kRdaText, 2}, {"STR", kRdaText, 3}, {"VYK", kRdaText, 3}, {"STRJ", kRdaText, 4}},
                                   {{"01", "005", "010", "  12"}}));
     }
-    testing::MappedDrives drives;
 };
 
 TEST_F(PickListTest, CostStructureLevelsFollowTheSelection) {
