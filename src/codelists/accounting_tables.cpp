@@ -480,9 +480,10 @@ bool TKofBook::FindInvoiceInKOF(std::int32_t invoiceNumber, std::int32_t& record
     std::string number = FullInvoiceNumberText(invoiceNumber);
     number.erase(0, std::min(number.find_first_not_of(' '), number.size()));
     const std::string key = PadLeftCh(number, 10, '0') + ";0;" + IntToStrPlain(BookNumber());
+    recordNumber = 0;
+    if (!HasIndex()) return false;  // the key is searched through the index only
     CloseFile();
     OpenIndexed(1);
-    recordNumber = 0;
     const bool found = OK() && FindByFields("", key, recordNumber);
     if (found) {
         Seek(recordNumber);
