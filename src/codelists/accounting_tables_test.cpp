@@ -6,12 +6,15 @@
 #include <fstream>
 
 #include "codelists/codelist_test_fixture.h"
+#include "app/core/business_predicates.h"
 #include "app/core/param_sections.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "base/text_routines.h"
 #include "codelists/rda_fixture_test_support.h"
 #include "platform/host_path.h"
+#include "testing/program_output.h"
 
 namespace kavlen {
 namespace {
@@ -203,6 +206,42 @@ TEST_F(AccountingTableTest, BookOfIssuedInvoicesIsMadeTheOnlyMarkedOne) {
     SetBookOfIssuedInvoices();
     EXPECT_EQ(books(), (std::vector<std::string>{"3:0", "7:1"}));
     EXPECT_TRUE(engineMessages.empty());
+}
+
+TEST_F(AccountingTableTest, BookOfIssuedInvoicesFindsPostedAndDeletesInvoicesThroughItsIndex) {
+    Ks3ParConfig.defaultInvoiceBook = 7;
+    const std::string folder = HostPath(AccountingDataDirectory);
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(TKofBook::Open('U'), nullptr);  // no book at all
+    auto fakt = [](std::int32_t n) {
+        std::string text = FullInvoiceNumberText(n);
+        text.erase(0, text.find_first_not_of(' '));
+        return PadLeftCh(text, 10, '0');
+    };
+    int exitCode = -1;
+    std::string out = testing::ProgramOutput({"/usr/bin/python3", KAVLEN_TEST_DATA_DIR "/make_kof.py", folder,
+                                              fakt(12345) + ":7:1", fakt(12346) + ":7:0", fakt(12347) + ":3:1"},
+                                             &exitCode);
+    ASSERT_EQ(exitCode, 0) << out;
+    auto book = TKofBook::Open('U');
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(book->OK()) << book->NameText();
+    ASSERT_TRUE(book->HasIndex());
+    EXPECT_TRUE(book->HasInvoice(12345));
+    EXPECT_TRUE(book->Posted);
+    EXPECT_TRUE(book->HasInvoice(12346));
+    EXPECT_FALSE(book->Posted);
+    EXPECT_FALSE(book->HasInvoice(12347));  // in another book
+    EXPECT_FALSE(book->HasInvoice(99));
+    book->DeleteInvoiceFromKOF(12345);
+    EXPECT_TRUE(book->OK()) << book->NameText();
+    EXPECT_FALSE(book->HasInvoice(12345));
+    EXPECT_TRUE(book->HasInvoice(12346));
+    book->Done();
+    EXPECT_TRUE(engineMessages.empty()) << engineMessages.front();
+
+    std::filesystem::remove(folder + "/KOF.X__");
+    EXPECT_EQ(TKofBook::Open('U'), nullptr);
 }
 
 }  // namespace
