@@ -59,7 +59,7 @@ TKursListekEdi::TKursListekEdi(QWidget* owner) : TEditDialog(owner, sizeof(Excha
     resize(260, 150);
     Mena = Field(this, "Měna"_win, ioString, 15, 10);
     Jednotky = Field(this, "Počet jednotek"_win, ioWord, 5, 38);
-    Kurs = Field(this, "Kurs"_win, ioReal, 12, 66);
+    Kurs = Field(this, "Kurs"_win, ioReal, 9, 66);
     Kurs->SetRealDP(4);
     EnsureBuilt();
     if (IsCashDeskProgram()) {
