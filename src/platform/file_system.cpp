@@ -13,6 +13,7 @@
 
 #include "platform/host_path.h"
 #include "platform/windows_error.h"
+#include "platform/write_faults.h"
 
 namespace kavlen {
 namespace {
@@ -28,6 +29,7 @@ int CopyBytes(int in, int out) {
             return WindowsErrorFromErrno(errno);
         }
         if (n == 0) return kNoError;
+        if (int fault = WriteFaultCheck()) return fault;
         for (ssize_t done = 0; done < n;) {
             ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
             if (w < 0) {

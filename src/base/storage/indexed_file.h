@@ -45,6 +45,7 @@
 #include "base/network_presence.h"
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -343,8 +344,32 @@ private:
     bool ValidPosition(std::int32_t position) const;
     // Reads the chain slot at CurPos into Buffer: EofFlag, CurPos := its link.
     bool ReadChainSlot(std::int32_t ahead);
-    bool RewriteRecord(std::int32_t position, const void* record, std::uint16_t link);
+    // Rewrites the data of a record in place.
+    bool RewriteRecord(std::int32_t position, const void* record);
     bool InsertRecord(const void* record);
+
+    // Where a key stands among the records 1..Total: the ordered part through
+    // the block index and one block read, the appended part through the
+    // in-memory index of the appended records.
+    struct Place {
+        std::int32_t found = 0;        // the record of the key, 0 none
+        std::int32_t predecessor = 0;  // the last record with a lower key, 0 none
+        std::int32_t block = 0;        // the block the key belongs to
+        std::int32_t steps = 0;        // chain records of that block before the key
+    };
+    bool Locate(std::string_view key, Place& place);
+    // Brings the index of the appended records up to the header's Total.
+    bool CatchUpAppended();
+    // The slot of an ordered record of the block read last (see Locate).
+    const std::uint8_t* BlockSlot(std::int32_t position) const;
+    // Under the update lock: finishes what a station that died (or whose
+    // write failed) in the middle of an insert left, before anything else is
+    // written: links the last record when the chain does not reach it, sets
+    // its block count right, and cuts off or takes in a slot beyond Total.
+    bool RepairLastInsert();
+    // The block count that block k (from 1) must hold.
+    std::int32_t ExpectedBlockCount(std::int32_t block);
+    std::int32_t AppendedBelow(std::string_view key) const;
     std::int32_t ScanAhead(std::int32_t position) const;
 
     std::uint16_t LinkOf(const std::uint8_t* slot) const;
@@ -382,6 +407,11 @@ private:
     std::vector<std::uint8_t> pending_;
     std::int32_t pendingFirst_ = 0;
     bool exclusive_ = false;
+    // The records appended after the ordered part, by key (in CompareMode).
+    struct AppendedIndex;
+    std::unique_ptr<AppendedIndex> appended_;
+    // The Total that the last complete insert or repair of this station left.
+    std::int32_t verifiedTotal_ = -1;
 };
 
 // Rebuilds an indexed file from its raw slots, also when its chain or header

@@ -372,18 +372,30 @@ TEST_F(IndexedFileTest, TheFileHoldsAtMost65534Records) {
     EXPECT_EQ(file.FoundLogicalNo(), 65000);
 }
 
-TEST_F(IndexedFileTest, OpeningCorrectsTheTotalFromTheFileSize) {
-    Load(5);
-    std::string bytes = Bytes();
-    // A record written before a crash kept its header from being written.
-    std::string extra(kRecLen + 4, '\0');
-    WriteFileBytes(Host(), bytes + extra);
-    FlaggedFile file;
-    file.InitResetIS(name_, header_);
-    ASSERT_TRUE(file.OK()) << file.ErrorMessage;
-    EXPECT_EQ(file.TotalRecords(), 6);
-    file.CloseIS();
-    EXPECT_EQ(GetLE(Bytes(), 6), 6);
+// A slot beyond Total is a record whose insert stopped before the header
+// counted it. Nothing links to it when this program wrote it: it is cut off.
+// An older insert order linked it first: then the chain reaches it and it is
+// counted.
+TEST_F(IndexedFileTest, OpeningSettlesASlotBeyondTheTotal) {
+    for (bool linked : {false, true}) {
+        Load(5);  // keys 10, 20, .., 50 in slots 1..5
+        std::string bytes = Bytes();
+        std::string extra(kRecLen + 4, '\0');
+        Rec r = MakeRec(Key(25));
+        std::memcpy(extra.data(), &r, kRecLen);
+        PutLE(extra, kRecLen, 3);  // its successor, slot 3
+        if (linked) PutLE(bytes, Slot(2) + kRecLen, 6);
+        WriteFileBytes(Host(), bytes + extra);
+        FlaggedFile file;
+        file.InitResetIS(name_, header_);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        EXPECT_EQ(file.TotalRecords(), linked ? 6 : 5);
+        EXPECT_EQ(ChainKeys(file).size(), linked ? 6u : 5u);
+        EXPECT_EQ(file.KeyFound(Key(25)), linked);
+        file.CloseIS();
+        EXPECT_EQ(GetLE(Bytes(), 6), linked ? 6 : 5);
+        EXPECT_EQ(Bytes().size(), Slot(linked ? 7 : 6));
+    }
 }
 
 TEST_F(IndexedFileTest, DamagedFilesAreRefusedWithTheEnginesError) {
