@@ -553,6 +553,47 @@ TEST_F(IndexedFileTest, ReorganizeLeavesLiveRecordsInPhysicalKeyOrder) {
     }
 }
 
+// A damaged link makes the chain skip records; reorganisation finds them
+// physically and keeps them. Two live records of one key cannot both be
+// right: the file is refused and stays as it was.
+TEST_F(IndexedFileTest, ReorganizeKeepsRecordsTheChainSkipsAndRefusesTwoLiveOfOneKey) {
+    Load(10);  // K00010 .. K00100 in slots 1..10
+    std::string bytes = Bytes();
+    PutLE(bytes, Slot(3) + kRecLen, 6);  // slot 3 links past slots 4 and 5
+    WriteFileBytes(Host(), bytes);
+    {
+        FlaggedFile file;
+        file.InitResetIS(name_, header_);
+        EXPECT_EQ(ChainKeys(file).size(), 8u);
+        file.Reorganize(kRecLen);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        std::vector<std::string> all;
+        for (int k = 1; k <= 10; ++k) all.push_back(Key(10 * k));
+        EXPECT_EQ(ChainKeys(file), all);
+    }
+
+    bytes = Bytes();
+    Rec twin = MakeRec(Key(30), 'x');  // slot 7 now holds the key of slot 3 too
+    std::memcpy(bytes.data() + Slot(7), &twin, kRecLen);
+    WriteFileBytes(Host(), bytes);
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    file.Reorganize(kRecLen);
+    EXPECT_EQ(file.LastError, kIxBadStructure);
+    file.CloseIS();
+    EXPECT_EQ(Bytes(), bytes);
+
+    // A deleted twin is no rival: the live record is kept.
+    twin.flags = 0;
+    std::memcpy(bytes.data() + Slot(7), &twin, kRecLen);
+    WriteFileBytes(Host(), bytes);
+    file.InitResetIS(name_, header_);
+    file.Reorganize(kRecLen);
+    ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+    EXPECT_EQ(ChainKeys(file).size(), 9u);
+    EXPECT_EQ(testing::ReadRec(file, Key(30)).data[0], 'd');
+}
+
 TEST_F(IndexedFileTest, ReorganizeRefusesAFileAnotherStationHasOpen) {
     Load(12);
     FlaggedFile file;
