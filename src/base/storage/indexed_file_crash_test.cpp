@@ -283,14 +283,16 @@ TEST_P(IndexedCrashWalk, EveryWritePointLeavesASoundFile) {
     for (int nth = 1; nth <= writes; ++nth) {
         const std::string context = std::string(op) + " " + kind + " at write " + std::to_string(nth);
         WriteFileBytes(Host(), pristine);
-        Run(op, kind, nth, answer);
+        // A reorganisation runs only when no other station uses the file.
+        const bool others = std::string(op) != "reorganize";
+        Run(op, kind, nth, answer, others);
         if (std::string(kind) == "fail") EXPECT_EQ(answer, "failed") << context;
 
         // What the file must hold: the loaded keys and the busy stations' keys.
         std::vector<std::string> chain = CheckRawFile(context);
         std::set<std::string> keys(chain.begin(), chain.end());
         for (int i = 1; i <= kLoaded; ++i) EXPECT_TRUE(keys.count(Key(10 * i))) << context << " " << Key(10 * i);
-        EXPECT_EQ(chain.size(), static_cast<std::size_t>(kLoaded + kOthers * kOtherInserts) +
+        EXPECT_EQ(chain.size(), static_cast<std::size_t>(kLoaded + (others ? kOthers * kOtherInserts : 0)) +
                                     (keys.count("A") + keys.count("Z") + keys.count(Key(15) + "X")) +
                                     keys.count(Key(305) + "Y"))
             << context;
@@ -317,7 +319,8 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, IndexedCrashWalk,
     ::testing::Values(Walk{"head", "kill"}, Walk{"middle", "kill"}, Walk{"tail", "kill"}, Walk{"store", "kill"},
                       Walk{"delete", "kill"}, Walk{"head", "fail"}, Walk{"middle", "fail"}, Walk{"tail", "fail"},
-                      Walk{"store", "fail"}, Walk{"delete", "fail"}),
+                      Walk{"store", "fail"}, Walk{"delete", "fail"}, Walk{"reorganize", "kill"},
+                      Walk{"reorganize", "fail"}),
     [](const ::testing::TestParamInfo<Walk>& info) {
         return std::string(info.param.op) + "_" + info.param.kind;
     });
