@@ -150,12 +150,28 @@ int FileHandle::Close() {
 }
 
 int FileHandle::Read(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done) {
+    return ReadAt(offset, buffer, count, done, true);
+}
+
+int FileHandle::ReadHolding(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done) {
+    return ReadAt(offset, buffer, count, done, false);
+}
+
+int FileHandle::Write(std::int64_t offset, const void* data, std::size_t count) {
+    return WriteAt(offset, data, count, true);
+}
+
+int FileHandle::WriteHolding(std::int64_t offset, const void* data, std::size_t count) {
+    return WriteAt(offset, data, count, false);
+}
+
+int FileHandle::ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, bool checkLocks) {
     *done = 0;
     if (fd_ < 0) return kErrorInvalidHandle;
     if ((openMode_ & kOpenAccessMask) == kOpenWrite) return kErrorAccessDenied;
     if (offset < 0) return kErrorInvalidParameter;
     if (count == 0) return kNoError;
-    if (LockedElsewhere(static_cast<std::uint64_t>(offset), count)) return kErrorSharingViolation;
+    if (checkLocks && LockedElsewhere(static_cast<std::uint64_t>(offset), count)) return kErrorSharingViolation;
     auto* out = static_cast<char*>(buffer);
     while (*done < count) {
         ssize_t n = pread(fd_, out + *done, count - *done, offset + static_cast<off_t>(*done));
@@ -169,13 +185,13 @@ int FileHandle::Read(std::int64_t offset, void* buffer, std::size_t count, std::
     return kNoError;
 }
 
-int FileHandle::Write(std::int64_t offset, const void* data, std::size_t count) {
+int FileHandle::WriteAt(std::int64_t offset, const void* data, std::size_t count, bool checkLocks) {
     if (fd_ < 0) return kErrorInvalidHandle;
     if ((openMode_ & kOpenAccessMask) == kOpenRead || !fdWritable_) return kErrorAccessDenied;
     if (offset < 0 || static_cast<std::uint64_t>(offset) + count > kShareLockBase)
         return kErrorInvalidParameter;
     if (count == 0) return kNoError;
-    if (LockedElsewhere(static_cast<std::uint64_t>(offset), count)) return kErrorLockViolation;
+    if (checkLocks && LockedElsewhere(static_cast<std::uint64_t>(offset), count)) return kErrorLockViolation;
     if (int fault = WriteFaultCheck()) return fault;
     const auto* in = static_cast<const char*>(data);
     std::size_t written = 0;

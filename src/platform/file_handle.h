@@ -76,6 +76,11 @@ public:
     int Read(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done);
     // Writes all `count` bytes at `offset`, growing the file as needed.
     int Write(std::int64_t offset, const void* data, std::size_t count);
+    // Read and Write without asking for other handles' locks first, for a
+    // caller that holds the lock which keeps every other handle's locks off
+    // the range (the update lock of a record file).
+    int ReadHolding(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done);
+    int WriteHolding(std::int64_t offset, const void* data, std::size_t count);
     int Size(std::int64_t* size) const;
     int Truncate(std::int64_t size);
 
@@ -98,6 +103,8 @@ public:
 
 private:
     void Reset();
+    int ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, bool checkLocks);
+    int WriteAt(std::int64_t offset, const void* data, std::size_t count, bool checkLocks);
 
     int fd_ = -1;
     int openMode_ = 0;

@@ -280,7 +280,9 @@ void TIndexedFile::PutCount(std::uint8_t* slot, std::int16_t count) const {
 
 bool TIndexedFile::ReadBytes(std::int64_t offset, void* into, std::size_t count, std::size_t* got) {
     FileHandle& handle = file_.File().handle;
-    int rc = handle.Read(offset, into, count, got);
+    // Under the update lock no other station holds a lock of the records:
+    // every other lock of the file is taken under it.
+    int rc = wholeLocked_ ? handle.ReadHolding(offset, into, count, got) : handle.Read(offset, into, count, got);
     if (rc == kErrorSharingViolation && Shared) {
         const std::string hint = LockWaitHint(name_, slotSize_ > 0 ? offset / slotSize_ : 0);
         while (!WaitOnShareConflict(hint, rc)) rc = handle.Read(offset, into, count, got);
@@ -300,7 +302,7 @@ bool TIndexedFile::WriteBytes(std::int64_t offset, const void* data, std::size_t
         const std::int64_t end = first + static_cast<std::int64_t>(windowCount_) * slotSize_;
         if (offset < end && offset + static_cast<std::int64_t>(count) > first) windowCount_ = 0;
     }
-    int rc = handle.Write(offset, data, count);
+    int rc = wholeLocked_ ? handle.WriteHolding(offset, data, count) : handle.Write(offset, data, count);
     if (rc == kErrorLockViolation && Shared) {
         const std::string hint = LockWaitHint(name_, slotSize_ > 0 ? offset / slotSize_ : 0);
         for (;;) {
@@ -1410,7 +1412,9 @@ void TIndexedFile::SetBlockCount(std::int32_t record, std::int32_t value) {
         Error(kIxBadStructure);
         return;
     }
-    if (Shared && !LockSlot(record, true)) return;
+    // The update lock keeps every other writer of the counts away already.
+    const bool lockSlot = Shared && !wholeLocked_;
+    if (lockSlot && !LockSlot(record, true)) return;
     std::uint8_t* slot = scratch_.data();
     const auto size = static_cast<std::size_t>(slotSize_);
     const bool known = (wholeLocked_ || !Shared) && windowCount_ > 0 && record >= windowFirst_ &&
@@ -1419,9 +1423,18 @@ void TIndexedFile::SetBlockCount(std::int32_t record, std::int32_t value) {
     if (known || ReadSlotInto(record, slot)) {
         std::int32_t count = value < 0 ? CountOf(slot) + 1 : value;
         PutCount(slot, static_cast<std::int16_t>(count));
-        WriteSlot(record, slot);
+        // Only the count: the record and its link stay as the file holds them.
+        std::uint8_t* cached = const_cast<std::uint8_t*>(BlockSlot(record));
+        const std::int32_t windowSlots = windowCount_;
+        windowCount_ = 0;
+        if (WriteBytes(static_cast<std::int64_t>(record) * slotSize_ + recLen_ + 2, slot + recLen_ + 2, 2)) {
+            windowCount_ = windowSlots;
+            if (cached != nullptr) std::memcpy(cached + recLen_ + 2, slot + recLen_ + 2, 2);
+            if (bufferPos_ == record) std::memcpy(buffer_.data() + recLen_ + 2, slot + recLen_ + 2, 2);
+            filePos_ = record + 1;
+        }
     }
-    if (Shared) UnlockSlot(record);
+    if (lockSlot) UnlockSlot(record);
 }
 
 void TIndexedFile::IncBlockCount(std::int32_t block) { SetBlockCount((block - 1) * BlockSize + 1, -1); }

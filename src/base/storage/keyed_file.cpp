@@ -518,15 +518,21 @@ void TKeyedFile::LockFile() {
     const std::string path = LockPath();
     const auto start = std::chrono::steady_clock::now();
     bool waiting = false;
-    for (int attempts = 1;; ++attempts) {
-        int rc = lock_.Open(path, kKeyedLockMode);
-        if (rc == kNoError) {
-            // A station's Done may delete the file between our open and its
-            // share check: hold only the file that the name still names.
-            if (HandleStillAtPath(lock_)) break;
-            lock_.Close();
-            continue;
-        }
+    int attempts = 0;
+    // The lock is an exclusive byte-range lock on the lock file, waited for in
+    // the kernel's queue: a waiting station gets it as soon as the holder lets
+    // go. Every LockRetryDelay of waiting counts as an attempt and shows the
+    // hint; a holder that keeps it past the attempts and KeyedLockTimeoutMs
+    // has hung, and the program ends.
+    auto tick = [&] {
+        ++attempts;
+        NotifyLockWait(path, kLockWaitShow);
+        waiting = true;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        return !(attempts >= kLockAttempts && waited >= std::chrono::milliseconds(KeyedLockTimeoutMs));
+    };
+    for (;;) {
+        int rc = lock_.Open(path, kKeyedShareAll);
         if (IsMissing(rc)) {
             CreateEmptyFile(path);
             if (!FileOrFolderExists(path)) {
@@ -535,21 +541,33 @@ void TKeyedFile::LockFile() {
             }
             continue;
         }
-        if (rc != kErrorSharingViolation) {
+        if (rc == kErrorSharingViolation) {
+            // Held exclusively by a station's Done deleting it: a moment.
+            if (!tick()) break;
+            SleepMs(1);
+            continue;
+        }
+        if (rc == kNoError) rc = lock_.LockWaiting(0, 1, std::max<std::int32_t>(LockRetryDelay, 1), tick);
+        if (rc == kNoError) {
+            // A station's Done may delete the file between our open and our
+            // lock: hold only the file that the name still names.
+            if (HandleStillAtPath(lock_)) {
+                if (waiting) NotifyLockWait(path, kLockWaitClear);
+                return;
+            }
+            lock_.Close();
+            continue;
+        }
+        lock_.Close();
+        if (rc != kErrorLockViolation) {
             LockDepth = 0;
             Fatal(-rc);
         }
-        NotifyLockWait(path, kLockWaitShow);
-        waiting = true;
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (attempts >= kLockAttempts && waited >= std::chrono::milliseconds(KeyedLockTimeoutMs)) {
-            NotifyLockWait(path, kLockWaitClear);
-            LockDepth = 0;
-            Fatal(6);
-        }
-        SleepMs(static_cast<std::uint32_t>(std::max<std::int32_t>(LockRetryDelay, 0)));
+        break;  // waited too long
     }
-    if (waiting) NotifyLockWait(path, kLockWaitClear);
+    NotifyLockWait(path, kLockWaitClear);
+    LockDepth = 0;
+    Fatal(6);
 }
 
 void TKeyedFile::UnlockFile() {
