@@ -181,6 +181,14 @@ bool SqliteInsert(sqlite3_stmt* insert, const std::string& key) {
 constexpr const char* kCreate = "CREATE TABLE orders (key TEXT PRIMARY KEY, data BLOB) WITHOUT ROWID;";
 constexpr const char* kInsert = "INSERT INTO orders (key, data) VALUES (?, ?);";
 
+// A new database with the table, open.
+sqlite3* CreateSqlite(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+    sqlite3* db = OpenSqlite(path);
+    sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
+    return db;
+}
+
 void BM_Sqlite_Grow(benchmark::State& state) {
     const auto [loaded, inserted] = SizesOf(state);
     const std::vector<std::string> keys = RandomKeys(loaded + inserted, 17);
@@ -189,11 +197,7 @@ void BM_Sqlite_Grow(benchmark::State& state) {
     std::vector<double> seconds;
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove(name);
-        fs::remove(name + "-wal");
-        fs::remove(name + "-shm");
-        sqlite3* db = OpenSqlite(name);
-        sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
+        sqlite3* db = CreateSqlite(name);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -309,14 +313,7 @@ void BM_Sqlite_Share(benchmark::State& state) {
     double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove(name);
-        fs::remove(name + "-wal");
-        fs::remove(name + "-shm");
-        {
-            sqlite3* db = OpenSqlite(name);
-            sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-        }
+        sqlite3_close(CreateSqlite(name));
         state.ResumeTiming();
         longest = RunStations([&](int s) {
             const std::vector<std::string> keys = RandomKeys(kStationInserts, 100 + static_cast<unsigned>(s));

@@ -500,7 +500,7 @@ bool TIndexedFile::OpenExisting(std::string_view name, void* header, std::int32_
 
     // A header that counts more records than the file holds follows the
     // file, under the update lock. Slots beyond Total (an insert that stopped
-    // before it counted its record) are left to the repair of ResetIS.
+    // before it counted its record) are left to the repair of the next insert.
     bool locked = Shared && LockSlot(0, true);
     if (Shared && !locked) {
         CloseNoUpdate();
@@ -558,25 +558,10 @@ void TIndexedFile::ResetIS(std::string_view name, void* header) {
         FailOpen(kIxNoMemory);
         return;
     }
-    if (LastError != 0) {  // a block head could not be read
-        CloseNoUpdate();
-        return;
-    }
     // What a station left that stopped in the middle of an insert is set
-    // right before this one reads or writes.
-    const bool locked = Shared && LockSlot(0, true);
-    if (Shared && !locked) {
-        CloseNoUpdate();
-        return;
-    }
-    const bool repaired = ReadHeaderWords() && RepairLastInsert();
-    if (locked) UnlockSlot(0);
-    if (!repaired) {
-        CloseNoUpdate();
-        return;
-    }
-    CurPos = header_.Head;
-    eofFlag_ = header_.Head == 0;
+    // right by the first update under the lock (the repair finds records by
+    // their keys, in the order the owner sets after opening).
+    if (LastError != 0) CloseNoUpdate();  // a block head could not be read
 }
 
 void TIndexedFile::InitRewrite(std::string_view name, std::int32_t recLen, std::int32_t blockFactor,

@@ -48,11 +48,11 @@
 //   file correctly: no link leads beyond Total, and a record counted but not
 //   yet linked is simply not met by a walk;
 // - the record of an insert that did not return is either absent (a slot
-//   beyond Total, written over by the next insert and cut off at the next
-//   open) or present and linked by the next update;
-// - the next update under the lock (and every open) repairs first: it links
-//   the last record when the chain does not reach it and sets its block
-//   count, so header and block counts agree with the records again;
+//   beyond Total, which no link reaches; the next insert writes over it or
+//   cuts it off) or present and linked by the next insert;
+// - the next insert (and a reorganisation) repairs first, under the lock: it
+//   links the last record when the chain does not reach it and sets its
+//   block count, so header and block counts agree with the records again;
 // - a store or a delete rewrites one record's data in place (never its link
 //   or count): the record is the old or the new one.
 // A reorganisation writes a work file and copies it over the file only when

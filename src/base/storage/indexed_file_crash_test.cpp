@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -22,12 +21,12 @@
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
+#include "testing/crash_walk.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
 namespace {
 
-using testing::ChildProcess;
 using testing::kRecLen;
 using testing::MakeRec;
 using testing::MarkedFile;
@@ -97,6 +96,7 @@ KAVLEN_TEST_CHILD(BusyStation) {
     std::mt19937 random(static_cast<unsigned>(std::stoi(station)));
     std::vector<std::string> keys;
     for (int n = 0; n < kOtherInserts; ++n) {
+        if (n == kOtherInserts / 2) testing::WaitForParent();  // the stopped station has ended
         // At most the 8 characters of the key: "K0385" and the station and insert letters.
         keys.push_back(Key(static_cast<int>(random() % 420)) + static_cast<char>('a' + std::stoi(station)) +
                        static_cast<char>('A' + n));
@@ -127,9 +127,7 @@ KAVLEN_TEST_CHILD(FaultStation) {
     testing::TellParent(file.OK() ? "open" : file.ErrorMessage);
     testing::WaitForParent();
     const std::string kind = args.at(2);
-    SetWriteFault(std::stoll(args.at(3)), kind == "kill" ? WriteFault::kKill
-                                          : kind == "fail" ? WriteFault::kFail
-                                                           : WriteFault::kNone);
+    testing::ArmWriteFault(kind, args.at(3));
     const bool done = RunOperation(file, args.at(1));
     const std::int64_t writes = WritesCounted();
     SetWriteFault(0, WriteFault::kNone);
@@ -170,25 +168,16 @@ protected:
         ASSERT_TRUE(file.OK()) << file.ErrorMessage;
     }
 
-    // Runs the stopped station beside the busy ones; the busy stations' keys
-    // come back in `inserted`.
+    // Runs the stopped station beside the busy ones.
     void Run(const std::string& op, const std::string& kind, std::int64_t nth, std::string& answer,
              bool others = true) {
-        std::vector<std::unique_ptr<ChildProcess>> busy;
-        for (int s = 0; others && s < kOthers; ++s)
-            busy.push_back(std::make_unique<ChildProcess>("BusyStation", std::vector<std::string>{Host(), std::to_string(s + 1)}));
-        ChildProcess faulty("FaultStation", {Host(), op, kind, std::to_string(nth)});
-        for (auto& b : busy) ASSERT_EQ(b->ReadLine(), "open");
-        ASSERT_EQ(faulty.ReadLine(), "open");
-        faulty.WriteLine("go");
-        for (auto& b : busy) b->WriteLine("go");
-        answer = faulty.ReadLine();
-        const int code = faulty.Wait();
-        EXPECT_EQ(code, kind == "kill" ? 128 + 9 : 0) << answer;
-        for (auto& b : busy) {
-            EXPECT_EQ(b->ReadLine(), "ok") << op << " " << kind << " " << nth;
-            EXPECT_EQ(b->Wait(), 0);
-        }
+        std::vector<std::vector<std::string>> busy;
+        for (int s = 0; others && s < kOthers; ++s) busy.push_back({Host(), std::to_string(s + 1)});
+        const std::string context = op + " " + kind + " " + std::to_string(nth);
+        const auto stopped = testing::RunStations("FaultStation", {Host(), op, kind, std::to_string(nth)},
+                                                  "BusyStation", busy, context);
+        answer = stopped.answer;
+        EXPECT_EQ(stopped.exitCode, kind == "kill" ? 128 + 9 : 0) << context << " " << answer;
     }
 
     // The file as the disk holds it: the chain reaches every record once, in

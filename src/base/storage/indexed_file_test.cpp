@@ -373,10 +373,10 @@ TEST_F(IndexedFileTest, TheFileHoldsAtMost65534Records) {
 }
 
 // A slot beyond Total is a record whose insert stopped before the header
-// counted it. Nothing links to it when this program wrote it: it is cut off.
-// An older insert order linked it first: then the chain reaches it and it is
-// counted.
-TEST_F(IndexedFileTest, OpeningSettlesASlotBeyondTheTotal) {
+// counted it. Nothing links to it when this program wrote it: the next
+// insert cuts it off. An older insert order linked it first: then the chain
+// reaches it and the next insert counts it.
+TEST_F(IndexedFileTest, TheNextInsertSettlesASlotBeyondTheTotal) {
     for (bool linked : {false, true}) {
         Load(5);  // keys 10, 20, .., 50 in slots 1..5
         std::string bytes = Bytes();
@@ -389,12 +389,14 @@ TEST_F(IndexedFileTest, OpeningSettlesASlotBeyondTheTotal) {
         FlaggedFile file;
         file.InitResetIS(name_, header_);
         ASSERT_TRUE(file.OK()) << file.ErrorMessage;
-        EXPECT_EQ(file.TotalRecords(), linked ? 6 : 5);
-        EXPECT_EQ(ChainKeys(file).size(), linked ? 6u : 5u);
+        EXPECT_EQ(file.TotalRecords(), 5);
+        ASSERT_TRUE(StoreKey(file, Key(45)));
+        EXPECT_EQ(file.TotalRecords(), linked ? 7 : 6);
+        EXPECT_EQ(ChainKeys(file).size(), linked ? 7u : 6u);
         EXPECT_EQ(file.KeyFound(Key(25)), linked);
         file.CloseIS();
-        EXPECT_EQ(GetLE(Bytes(), 6), linked ? 6 : 5);
-        EXPECT_EQ(Bytes().size(), Slot(linked ? 7 : 6));
+        EXPECT_EQ(GetLE(Bytes(), 6), linked ? 7 : 6);
+        EXPECT_EQ(Bytes().size(), Slot(linked ? 8 : 7));
     }
 }
 

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,12 +17,12 @@
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
+#include "testing/crash_walk.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
 namespace {
 
-using testing::ChildProcess;
 using testing::ReadFileBytes;
 using testing::WriteFileBytes;
 
@@ -59,6 +58,7 @@ KAVLEN_TEST_CHILD(KeyedBusyStation) {
     testing::WaitForParent();
     std::vector<std::string> keys;
     for (int n = 0; n < kOtherInserts; ++n) {
+        if (n == kOtherInserts / 2) testing::WaitForParent();  // the stopped station has ended
         keys.push_back("S" + args.at(0) + "-" + std::to_string(n));
         file.Put(Note(keys.back()).data());
     }
@@ -78,10 +78,8 @@ KAVLEN_TEST_CHILD(KeyedFaultStation) {
     file.Init();
     testing::TellParent(file.OK ? "open" : "failed");
     testing::WaitForParent();
-    const std::string op = args.at(0), kind = args.at(1);
-    SetWriteFault(std::stoll(args.at(2)), kind == "kill" ? WriteFault::kKill
-                                          : kind == "fail" ? WriteFault::kFail
-                                                           : WriteFault::kNone);
+    const std::string op = args.at(0);
+    testing::ArmWriteFault(args.at(1), args.at(2));
     if (op == "insert") file.Put(Note("A-new").data());
     if (op == "update") file.Put(Note(Key(5), 'u').data());
     if (op == "delete") file.Delete(Note(Key(7)).data());
@@ -104,21 +102,12 @@ protected:
 
     // Exit code of the stopped station.
     int Run(const std::string& op, const std::string& kind, std::int64_t nth, std::string& answer, bool others) {
-        std::vector<std::unique_ptr<ChildProcess>> busy;
-        for (int s = 0; others && s < kOthers; ++s)
-            busy.push_back(std::make_unique<ChildProcess>("KeyedBusyStation", std::vector<std::string>{std::to_string(s)}));
-        ChildProcess faulty("KeyedFaultStation", {op, kind, std::to_string(nth)});
-        for (auto& b : busy) EXPECT_EQ(b->ReadLine(), "open");
-        EXPECT_EQ(faulty.ReadLine(), "open");
-        faulty.WriteLine("go");
-        for (auto& b : busy) b->WriteLine("go");
-        answer = faulty.ReadLine();
-        const int code = faulty.Wait();
-        for (auto& b : busy) {
-            EXPECT_EQ(b->ReadLine(), "ok") << op << " " << kind << " " << nth;
-            EXPECT_EQ(b->Wait(), 0);
-        }
-        return code;
+        std::vector<std::vector<std::string>> busy;
+        for (int s = 0; others && s < kOthers; ++s) busy.push_back({std::to_string(s)});
+        const auto stopped = testing::RunStations("KeyedFaultStation", {op, kind, std::to_string(nth)},
+                                                  "KeyedBusyStation", busy, op + " " + kind + " " + std::to_string(nth));
+        answer = stopped.answer;
+        return stopped.exitCode;
     }
 };
 
