@@ -262,7 +262,8 @@ public:
     // StoreUnlocked under the update lock; the second with Buffer().
     void ReleaseRecord(void* record);
     void ReleaseCurrent();
-    // Rewrites the slot at LastPos() with the record and the link CurPos.
+    // Rewrites the record at LastPos() (its data; the link and block count
+    // stay as the file holds them, which is CurPos after a read).
     void UpdateLast(const void* record);
     void UpdateLastBuf();
     void SetLockedBuf(bool locked);
