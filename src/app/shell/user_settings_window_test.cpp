@@ -1,7 +1,13 @@
-// The working period as the user meets it across two starts of the program.
+// Settings the user makes from the main window, as the user meets them:
+// the working period across two starts, the colours from the tool bar.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QTest>
 
 #include "app/core/config_test_fixture.h"
@@ -26,7 +32,7 @@
 namespace kavlen {
 namespace {
 
-class PeriodWindowTest : public testing::ConfigTest {
+class UserSettingsWindowTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
@@ -56,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(PeriodWindowTest, APeriodChosenThroughTheMenuOpensAtTheNextStart) {
+TEST_F(UserSettingsWindowTest, APeriodChosenThroughTheMenuOpensAtTheNextStart) {
     testing::WritePeriod(3, 26);
     MessageBoxScript script;
     {
@@ -98,6 +104,46 @@ TEST_F(PeriodWindowTest, APeriodChosenThroughTheMenuOpensAtTheNextStart) {
     EXPECT_EQ(WorkingPeriod.Month, 11);
     EXPECT_EQ(WorkingPeriod.Year, 2025);
     EXPECT_EQ(again.MenuAction("Mesic")->menu()->actions().size(), 11);
+}
+
+TEST_F(UserSettingsWindowTest, TheColourPopUpNamesTheSettingsAndOneChoiceOpensOneCzechDialog) {
+    testing::WritePeriod(3, 26);
+    MessageBoxScript script;
+    THlavni window;
+    Start(window);
+    ASSERT_TRUE(testing::ShowActive(&window));
+    auto* button = window.findChild<QToolButton*>(QStringLiteral("BarvySB"));
+    auto* popup = window.findChild<QMenu*>(QStringLiteral("ColorSBMenu"));
+    ASSERT_TRUE(button && popup);
+    QStringList captions;
+    for (QAction* action : popup->actions()) captions << action->text();
+    EXPECT_EQ(captions, (QStringList{QString::fromUtf8("Barva pozadí seznamů"), QString::fromUtf8("Barva objektů TNote"),
+                                     QString::fromUtf8("Barva položky v AKCI 1"), QString::fromUtf8("Barva položky v AKCI 2"),
+                                     QString::fromUtf8("Barva položky v AKCI 3"), QString::fromUtf8("Barva položky v AKCI 4")}));
+
+    // The pop-up's first item, then Esc in every colour dialog that opens.
+    QStringList dialogs;
+    QStringList labels;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu->setActiveAction(menu->actions().front());
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else if (auto* colours = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+            dialogs << colours->windowTitle();
+            for (QLabel* label : colours->findChildren<QLabel*>()) labels << label->text();
+            QTest::keyClick(colours, Qt::Key_Escape);
+        }
+    });
+    answer.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::qWait(100);
+    answer.stop();
+    EXPECT_EQ(dialogs, QStringList{QString::fromUtf8("Barva pozadí seznamů")});
+    // Qt's own texts of the dialog in Czech ("&Basic colors" in English).
+    EXPECT_TRUE(labels.contains(QCoreApplication::translate("QColorDialog", "&Basic colors")));
+    EXPECT_FALSE(labels.contains(QStringLiteral("&Basic colors"))) << labels.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace
