@@ -52,6 +52,17 @@ std::string MakeFirm(int warehouses) {
     return root;
 }
 
+// The runs of both starts, so that their names pair up.
+void StartRuns(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"warehouses", "delay_ms"})
+        ->Args({1, 100})
+        ->Args({40, 100})
+        ->Args({40, 0})
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+}
+
 void BM_StartToPaintedMainWindow(benchmark::State& state) {
     const int warehouses = static_cast<int>(state.range(0));
     const auto delay = static_cast<std::int32_t>(state.range(1));
@@ -78,14 +89,7 @@ void BM_StartToPaintedMainWindow(benchmark::State& state) {
     state.SetLabel(delay == 0 ? "no network delay; the fixed 100 ms pause included"
                               : "two network delays and the fixed 100 ms pause included");
 }
-BENCHMARK(BM_StartToPaintedMainWindow)
-    ->ArgNames({"warehouses", "delay_ms"})
-    ->Args({1, 100})
-    ->Args({40, 100})
-    ->Args({40, 0})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+BENCHMARK(BM_StartToPaintedMainWindow)->Apply(StartRuns);
 
 // The peer: a plain QMainWindow with the same menu items (and a sub-menu of
 // the warehouses), a tool bar and a status bar, shown and painted. It reads
@@ -130,14 +134,7 @@ void BM_PlainQtMainWindowToPaint(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PlainQtMainWindowToPaint)
-    ->ArgNames({"warehouses", "delay_ms"})
-    ->Args({1, 100})
-    ->Args({40, 100})
-    ->Args({40, 0})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+BENCHMARK(BM_PlainQtMainWindowToPaint)->Apply(StartRuns);
 
 }  // namespace
 

@@ -202,22 +202,28 @@ void BM_PreviewScrollPage(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewScrollPage)->Unit(benchmark::kMicrosecond);
 
-// The peer of the preview: Qt's own plain-text view over the same file,
-// loaded whole, at its end and painted.
+// The peer of the preview: Qt's own plain-text view loaded with the whole
+// preview file; false when the file cannot be read.
+bool LoadPlainView(QPlainTextEdit& view) {
+    QFile file(QString::fromStdString(ScratchFolder() + "/VIEW.LST"));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    view.setReadOnly(true);
+    view.setLineWrapMode(QPlainTextEdit::NoWrap);
+    view.resize(1200, 900);
+    view.setPlainText(QString::fromLatin1(file.readAll()));
+    return true;
+}
+
+// Loaded, at its end and painted.
 void BM_PlainTextEditOpenEndAndPaint(benchmark::State& state) {
     WritePreviewFile();
     QImage image(1200, 900, QImage::Format_RGB32);
     for (auto _ : state) {
-        QFile file(QString::fromStdString(ScratchFolder() + "/VIEW.LST"));
-        if (!file.open(QIODevice::ReadOnly)) {
+        QPlainTextEdit view;
+        if (!LoadPlainView(view)) {
             state.SkipWithError("no preview file");
             return;
         }
-        QPlainTextEdit view;
-        view.setReadOnly(true);
-        view.setLineWrapMode(QPlainTextEdit::NoWrap);
-        view.resize(1200, 900);
-        view.setPlainText(QString::fromLatin1(file.readAll()));
         view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
         view.viewport()->render(&image);
         benchmark::DoNotOptimize(image.bits());
@@ -227,16 +233,11 @@ BENCHMARK(BM_PlainTextEditOpenEndAndPaint)->Unit(benchmark::kMillisecond);
 
 void BM_PlainTextEditScrollPage(benchmark::State& state) {
     WritePreviewFile();
-    QFile file(QString::fromStdString(ScratchFolder() + "/VIEW.LST"));
-    if (!file.open(QIODevice::ReadOnly)) {
+    QPlainTextEdit view;
+    if (!LoadPlainView(view)) {
         state.SkipWithError("no preview file");
         return;
     }
-    QPlainTextEdit view;
-    view.setReadOnly(true);
-    view.setLineWrapMode(QPlainTextEdit::NoWrap);
-    view.resize(1200, 900);
-    view.setPlainText(QString::fromLatin1(file.readAll()));
     QImage image(1200, 900, QImage::Format_RGB32);
     QScrollBar* bar = view.verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
