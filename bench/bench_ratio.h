@@ -1,10 +1,16 @@
 #pragma once
-// A main for benchmark programs that compare our code with a baseline: runs
-// the benchmarks as usual and then prints, for each pair of names, the ratio
-// of their real times per iteration ("ours / baseline"), so that one run
-// gives the figure.
+// A main for benchmark programs that compare our code with a peer doing the
+// same work: runs the benchmarks as usual and then prints, for each pair of
+// names, the ratio of their real times per iteration ("ours / peer"), so that
+// one run gives the figure. A pair's names may stand for families: the pair
+// ("BM_Ours", "BM_Peer") compares "BM_Ours/1000" with "BM_Peer/1000" and so on
+// for every argument both ran with.
+//
+// Colours only on a terminal: redirected to a file or a pipe the output is
+// plain text.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -14,8 +20,12 @@
 
 namespace kavlen::bench {
 
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Color : OO_None) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
@@ -24,23 +34,32 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Prints "ours / baseline = ratio" for every pair whose two runs both ran.
-    void PrintRatios(const std::vector<std::pair<std::string, std::string>>& pairs) const {
-        for (const auto& [ours, baseline] : pairs) {
-            auto a = times_.find(ours);
-            auto b = times_.find(baseline);
-            if (a == times_.end() || b == times_.end() || b->second <= 0) continue;
-            std::printf("ratio %-40s / %-40s = %6.2f\n", ours.c_str(), baseline.c_str(),
-                        a->second / b->second);
+    // Prints "ratio ours / peer = ratio" for every pair whose two runs both
+    // ran; the number of ratio lines printed.
+    int PrintRatios(const Pairs& pairs) const {
+        int printed = 0;
+        for (const auto& [ours, peer] : pairs) {
+            for (const auto& [name, time] : times_) {
+                if (name.compare(0, ours.size(), ours) != 0) continue;
+                const std::string suffix = name.substr(ours.size());
+                if (!suffix.empty() && suffix[0] != '/') continue;
+                auto other = times_.find(peer + suffix);
+                if (other == times_.end() || other->second <= 0) continue;
+                std::printf("ratio %-40s / %-40s = %6.2f\n", name.c_str(), other->first.c_str(), time / other->second);
+                ++printed;
+            }
         }
+        std::fflush(stdout);
+        return printed;
     }
 
 private:
     std::map<std::string, double> times_;
 };
 
-inline int RunWithRatios(int argc, char** argv,
-                         const std::vector<std::pair<std::string, std::string>>& pairs) {
+// Runs the benchmarks (after the caller's set-up, such as a QApplication)
+// and prints the ratios of the pairs.
+inline int RunWithRatios(int argc, char** argv, const Pairs& pairs) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

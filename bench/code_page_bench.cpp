@@ -4,11 +4,13 @@
 // byte by byte.
 
 #include <benchmark/benchmark.h>
+#include <iconv.h>
 
 #include <string>
 
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
+#include "bench_ratio.h"
 
 namespace {
 
@@ -46,5 +48,34 @@ void BM_ScreenTextToUtf8AndBack(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenTextToUtf8AndBack);
 
+// The same two conversions through the C library's iconv.
+void BM_ScreenTextToUtf8AndBack_IconvBaseline(benchmark::State& state) {
+    const std::string screen = FileToScreen(kLine);
+    iconv_t toUtf8 = iconv_open("UTF-8", "CP1250");
+    iconv_t fromUtf8 = iconv_open("CP1250", "UTF-8");
+    if (toUtf8 == reinterpret_cast<iconv_t>(-1) || fromUtf8 == reinterpret_cast<iconv_t>(-1)) {
+        state.SkipWithError("iconv has no CP1250");
+        return;
+    }
+    auto convert = [](iconv_t cd, const std::string& in) {
+        std::string out(in.size() * 4, '\0');
+        char* src = const_cast<char*>(in.data());
+        char* dst = out.data();
+        std::size_t left = in.size(), room = out.size();
+        iconv(cd, &src, &left, &dst, &room);
+        out.resize(out.size() - room);
+        return out;
+    };
+    for (auto _ : state) benchmark::DoNotOptimize(convert(fromUtf8, convert(toUtf8, screen)));
+    iconv_close(toUtf8);
+    iconv_close(fromUtf8);
+}
+BENCHMARK(BM_ScreenTextToUtf8AndBack_IconvBaseline);
+
 }  // namespace
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_FileToScreen", "BM_FileToScreen_CopyBaseline"},
+                                         {"BM_CompareCz", "BM_CompareCz_BytewiseBaseline"},
+                                         {"BM_ScreenTextToUtf8AndBack", "BM_ScreenTextToUtf8AndBack_IconvBaseline"}});
+}

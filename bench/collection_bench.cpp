@@ -16,6 +16,7 @@
 
 #include "base/cached_collection.h"
 #include "base/string_collection.h"
+#include "bench_ratio.h"
 
 namespace {
 
@@ -124,4 +125,9 @@ BENCHMARK(BM_ScrollPage_NoCacheBaseline);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_SortedKeys_Build_StringCollection", "BM_SortedKeys_Build_VectorBaseline"},
+                                         {"BM_SortedKeys_Search_StringCollection", "BM_SortedKeys_Search_VectorBaseline"},
+                                         {"BM_ScrollPage_LineCache", "BM_ScrollPage_NoCacheBaseline"}});
+}

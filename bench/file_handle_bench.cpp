@@ -12,6 +12,7 @@
 
 #include "platform/file_handle.h"
 #include "platform/file_variable.h"
+#include "bench_ratio.h"
 
 namespace {
 
@@ -110,6 +111,30 @@ void BM_LockAndUnlockFirstRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_LockAndUnlockFirstRecord);
 
+// The same lock and unlock as plain open-file-description locks.
+void BM_PlainOfdLockAndUnlock(benchmark::State& state) {
+    BenchFile file;
+    int fd = open(file.path.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = kRecordSize;
+    for (auto _ : state) {
+        lock.l_type = F_WRLCK;
+        benchmark::DoNotOptimize(fcntl(fd, F_OFD_SETLK, &lock));
+        lock.l_type = F_UNLCK;
+        benchmark::DoNotOptimize(fcntl(fd, F_OFD_SETLK, &lock));
+    }
+    close(fd);
+}
+BENCHMARK(BM_PlainOfdLockAndUnlock);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_FileHandleRead", "BM_PlainPread"},
+                                         {"BM_BlockReadAfterSeek", "BM_PlainPread"},
+                                         {"BM_FileHandleWrite", "BM_PlainPwrite"},
+                                         {"BM_LockAndUnlockFirstRecord", "BM_PlainOfdLockAndUnlock"}});
+}

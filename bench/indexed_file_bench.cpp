@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "base/storage/indexed_file.h"
+#include "bench_ratio.h"
 
 namespace {
 
@@ -346,4 +347,10 @@ BENCHMARK(BM_Sqlite_Scan)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_Indexed_Load", "BM_Sqlite_Load"},
+                                         {"BM_Indexed_Insert", "BM_Sqlite_Insert"},
+                                         {"BM_Indexed_Find", "BM_Sqlite_Find"},
+                                         {"BM_Indexed_Scan", "BM_Sqlite_Scan"}});
+}

@@ -31,6 +31,7 @@
 #include "base/storage/access_collection_file.h"
 #include "base/storage/indexed_file.h"
 #include "ui/list_box_dialog.h"
+#include "bench_ratio.h"
 
 namespace {
 
@@ -172,8 +173,8 @@ BENCHMARK(BM_ListWindow_CopyingBaseline_OpenAndScrollToEnd)->Unit(benchmark::kMi
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_ListWindow_File_OpenAndScrollToEnd", "BM_ListWindow_CopyingBaseline_OpenAndScrollToEnd"},
+         {"BM_ListWindow_Window_OpenAndScrollToEnd", "BM_ListWindow_CopyingBaseline_OpenAndScrollToEnd"}});
 }

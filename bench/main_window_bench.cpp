@@ -12,18 +12,26 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/shell/agenda_entries.h"
+#include "app/shell/main_menu_model.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell_test_fixture.h"
 #include "base/message_box.h"
 #include "base/program_values.h"
 #include "base/shared_access.h"
 #include "platform/host_path.h"
+#include "bench_ratio.h"
 
 namespace {
 
@@ -42,6 +50,17 @@ std::string MakeFirm(int warehouses) {
     kavlen::testing::WritePeriod(3, 26);
     kavlen::ReleaseParamFile();
     return root;
+}
+
+// The runs of both starts, so that their names pair up.
+void StartRuns(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"warehouses", "delay_ms"})
+        ->Args({1, 100})
+        ->Args({40, 100})
+        ->Args({40, 0})
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
 }
 
 void BM_StartToPaintedMainWindow(benchmark::State& state) {
@@ -70,14 +89,52 @@ void BM_StartToPaintedMainWindow(benchmark::State& state) {
     state.SetLabel(delay == 0 ? "no network delay; the fixed 100 ms pause included"
                               : "two network delays and the fixed 100 ms pause included");
 }
-BENCHMARK(BM_StartToPaintedMainWindow)
-    ->ArgNames({"warehouses", "delay_ms"})
-    ->Args({1, 100})
-    ->Args({40, 100})
-    ->Args({40, 0})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+BENCHMARK(BM_StartToPaintedMainWindow)->Apply(StartRuns);
+
+// The peer: a plain QMainWindow with the same menu items (and a sub-menu of
+// the warehouses), a tool bar and a status bar, shown and painted. It reads
+// no files and runs no start checks: the ratio is what the start costs over
+// putting the same window on the screen.
+void BM_PlainQtMainWindowToPaint(benchmark::State& state) {
+    const int warehouses = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            QMainWindow window;
+            std::vector<QMenu*> open;
+            for (const kavlen::MenuItemDef& d : kavlen::MenuItems()) {
+                if (d.bar != kavlen::kMainBar) continue;
+                QMenu* parent = d.depth > 0 && static_cast<std::size_t>(d.depth) <= open.size()
+                                    ? open[static_cast<std::size_t>(d.depth - 1)]
+                                    : nullptr;
+                if (d.tag > 0 && d.tag < 100) {
+                    QMenu* menu = parent ? parent->addMenu(QString::fromUtf8(d.caption))
+                                         : window.menuBar()->addMenu(QString::fromUtf8(d.caption));
+                    open.resize(static_cast<std::size_t>(d.depth));
+                    open.push_back(menu);
+                } else if (parent) {
+                    parent->addAction(QString::fromUtf8(d.caption));
+                }
+            }
+            QMenu* stores = window.menuBar()->addMenu(QStringLiteral("Sklady"));
+            for (int n = 1; n <= warehouses; ++n) stores->addAction(QStringLiteral("01/%1 Sklad %1").arg(n));
+            QToolBar* bar = window.addToolBar(QStringLiteral("Nástroje"));
+            for (const char* text : {"Tiskárna", "Doklady", "Faktury", "Partneři", "Karty", "Kalkulačka", "Barvy"})
+                bar->addAction(QString::fromUtf8(text));
+            window.statusBar()->showMessage(QStringLiteral("F1 Pomoc"));
+            window.resize(800, 600);
+            window.show();
+            QApplication::processEvents();
+            window.repaint();
+            const auto end = std::chrono::steady_clock::now();
+            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+            state.PauseTiming();
+            window.close();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlainQtMainWindowToPaint)->Apply(StartRuns);
 
 }  // namespace
 
@@ -86,8 +143,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Start-up questions (a second start, low disk space) answered as Esc.
     kavlen::SetMessageBoxHook([](const kavlen::MessageBoxRequest& r) { return kavlen::EscapeResult(r); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kavlen::bench::RunWithRatios(argc, argv, {{"BM_StartToPaintedMainWindow", "BM_PlainQtMainWindowToPaint"}});
 }

@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QAbstractScrollArea>
 #include <cstdio>
@@ -200,6 +202,55 @@ void BM_PreviewScrollPage(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewScrollPage)->Unit(benchmark::kMicrosecond);
 
+// The peer of the preview: Qt's own plain-text view loaded with the whole
+// preview file; false when the file cannot be read.
+bool LoadPlainView(QPlainTextEdit& view) {
+    QFile file(QString::fromStdString(ScratchFolder() + "/VIEW.LST"));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    view.setReadOnly(true);
+    view.setLineWrapMode(QPlainTextEdit::NoWrap);
+    view.resize(1200, 900);
+    view.setPlainText(QString::fromLatin1(file.readAll()));
+    return true;
+}
+
+// Loaded, at its end and painted.
+void BM_PlainTextEditOpenEndAndPaint(benchmark::State& state) {
+    WritePreviewFile();
+    QImage image(1200, 900, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPlainTextEdit view;
+        if (!LoadPlainView(view)) {
+            state.SkipWithError("no preview file");
+            return;
+        }
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        view.viewport()->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_PlainTextEditOpenEndAndPaint)->Unit(benchmark::kMillisecond);
+
+void BM_PlainTextEditScrollPage(benchmark::State& state) {
+    WritePreviewFile();
+    QPlainTextEdit view;
+    if (!LoadPlainView(view)) {
+        state.SkipWithError("no preview file");
+        return;
+    }
+    QImage image(1200, 900, QImage::Format_RGB32);
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    int step = bar->pageStep();
+    for (auto _ : state) {
+        bar->setValue(bar->value() + step);
+        if (bar->value() == bar->maximum() || bar->value() == 0) step = -step;
+        view.viewport()->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_PlainTextEditScrollPage)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,7 +260,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     kavlen::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_ReportToFile", "BM_PlainLinesToFile"}});
+    reporter.PrintRatios({{"BM_ReportToFile", "BM_PlainLinesToFile"},
+                          {"BM_PreviewOpenEndAndPaint", "BM_PlainTextEditOpenEndAndPaint"},
+                          {"BM_PreviewScrollPage", "BM_PlainTextEditScrollPage"}});
+    benchmark::Shutdown();
     std::filesystem::remove_all(ScratchFolder());
     return 0;
 }

@@ -3,11 +3,14 @@
 // the same line with snprintf into a stack buffer.
 
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <cstdlib>
 
 #include <cstdio>
 #include <string>
 
 #include "base/text_routines.h"
+#include "bench_ratio.h"
 
 namespace {
 
@@ -56,6 +59,43 @@ void BM_Radix40RoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_Radix40RoundTrip);
 
+void BM_TextToLong_StrtolBaseline(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(std::strtol("   -1234567", nullptr, 10));
+}
+BENCHMARK(BM_TextToLong_StrtolBaseline);
+
+// The same packing of three characters into two bytes done the plain way:
+// a search of the alphabet per character and division to unpack.
+void BM_Radix40RoundTrip_PlainLoopBaseline(benchmark::State& state) {
+    static const char kAlphabet[] = " -./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::string text = "KVC01-0042/A";
+    for (auto _ : state) {
+        std::string packed;
+        for (std::size_t i = 0; i < text.size(); i += 3) {
+            unsigned value = 0;
+            for (std::size_t k = i; k < i + 3; ++k) {
+                const char* at = k < text.size() ? std::strchr(kAlphabet, text[k]) : kAlphabet;
+                value = value * 40 + static_cast<unsigned>(at ? at - kAlphabet : 0);
+            }
+            packed += static_cast<char>(value & 0xff);
+            packed += static_cast<char>(value >> 8);
+        }
+        std::string unpacked;
+        for (std::size_t i = 0; i + 1 < packed.size(); i += 2) {
+            unsigned value = static_cast<unsigned char>(packed[i]) | static_cast<unsigned char>(packed[i + 1]) << 8;
+            const char three[3] = {kAlphabet[value / 1600 % 40], kAlphabet[value / 40 % 40], kAlphabet[value % 40]};
+            unpacked.append(three, 3);
+        }
+        benchmark::DoNotOptimize(unpacked);
+    }
+}
+BENCHMARK(BM_Radix40RoundTrip_PlainLoopBaseline);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_ReportLine_TextRoutines", "BM_ReportLine_SnprintfBaseline"},
+                                         {"BM_TextToLong", "BM_TextToLong_StrtolBaseline"},
+                                         {"BM_Radix40RoundTrip", "BM_Radix40RoundTrip_PlainLoopBaseline"}});
+}

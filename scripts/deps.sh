@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev
+  # Qt's own Czech texts for the standard dialogs (colours, files, printing)
+  qt6-translations-l10n
   libjpeg62-turbo-dev libzip-dev libcurl4-openssl-dev libssl-dev
   libxlsxwriter-dev libpugixml-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -46,8 +46,10 @@ fi
 
 # Drive letters of the program's paths: C for the station's own files, P for
 # the program directory, F for the folder that holds the firm's directory.
+# Drive C holds the station's work folders and settings: private to the user.
 if [ -z "${KAVLEN_DRIVES:-}" ]; then
   mkdir -p "$share/c"
+  chmod 0700 "$share/c"
   export KAVLEN_DRIVES="C=$share/c;P=$build;F=$(dirname "$data")"
 fi
 

@@ -37,5 +37,10 @@ expect "$default" "/L"           -- /L
 expect "$tmp/firmy/novak" "/L"   -- "$tmp/firmy/novak" /L
 expect "$tmp/firmy/novak" "-L"   -- firmy/novak -L
 
+# Without a drive map, drive C is made private to the user.
+(cd "$tmp" && PATH="$tmp/bin:$PATH" XDG_DATA_HOME="$tmp/xdg" KAVLEN_DRIVES= "$tmp/root/scripts/run.sh" >/dev/null 2>&1) || true
+mode="$(stat -c %a "$tmp/xdg/kavlen/c" 2>/dev/null || echo missing)"
+[ "$mode" = 700 ] || { echo "drive C folder has mode $mode, expected 700"; failures=$((failures + 1)); }
+
 [ ! -e "$tmp/-L" ] && [ ! -e "$tmp/\$P" ] || { echo "a switch was made into a folder"; failures=$((failures + 1)); }
 exit $((failures > 0))

@@ -100,19 +100,19 @@ TEST(LibraryTwins, WhereTheyDiffer) {
 }
 
 TEST(LibraryTwins, RegionalNumbersAndDates) {
-    // The C locale of the tests: "." and month/day/year.
+    // The C locale of the tests gives the Czech formats: "," and day.month.year.
     setenv("LC_ALL", "C", 1);
-    EXPECT_EQ(RealToStrFixed(15, 2, 1234.5), "1234.50");
+    EXPECT_EQ(RealToStrFixed(15, 2, 1234.5), "1234,50");
     EXPECT_EQ(RealToStrFixed(15, 0, -2.5), "-2");
-    EXPECT_EQ(RealToStrFixed(3, 4, 1.23456), "1.2300");
-    EXPECT_EQ(RealToStrFixed(3, 2, 123456.0), "1.23E+05");
-    EXPECT_TRUE(IsValidSystemDate("12/31/2024"));
-    EXPECT_TRUE(IsValidSystemDate("2/29/24"));
-    EXPECT_TRUE(IsValidSystemDate("12/31"));
-    EXPECT_FALSE(IsValidSystemDate("31/12/2024"));
-    EXPECT_FALSE(IsValidSystemDate("2/30/2024"));
-    EXPECT_FALSE(IsValidSystemDate("1/2/3/4"));
-    EXPECT_FALSE(IsValidSystemDate("x/1/2024"));
+    EXPECT_EQ(RealToStrFixed(3, 4, 1.23456), "1,2300");
+    EXPECT_EQ(RealToStrFixed(3, 2, 123456.0), "1,23E+05");
+    EXPECT_TRUE(IsValidSystemDate("31.12.2024"));
+    EXPECT_TRUE(IsValidSystemDate("29.2.24"));
+    EXPECT_TRUE(IsValidSystemDate("31.12"));
+    EXPECT_FALSE(IsValidSystemDate("12.31.2024"));
+    EXPECT_FALSE(IsValidSystemDate("30.2.2024"));
+    EXPECT_FALSE(IsValidSystemDate("1.2.3.4"));
+    EXPECT_FALSE(IsValidSystemDate("x.1.2024"));
     EXPECT_FALSE(IsValidSystemDate(""));
     unsetenv("LC_ALL");
 }

@@ -3,30 +3,66 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace kavlen {
 namespace {
 
-// The user's locale, or the C locale when the environment names none that exists.
-locale_t UserLocale() {
-    static locale_t locale = [] {
-        locale_t l = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
-        return l ? l : newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    }();
-    return locale;
+// The locale name the environment gives a category, as setlocale reads it.
+std::string EnvLocaleName(const char* category) {
+    for (const char* name : {"LC_ALL", category, "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return "C";
+}
+
+bool IsCzechName(const std::string& name) { return name.size() >= 2 && name.compare(0, 2, "cs") == 0; }
+
+// The environment's locale when it is a Czech one that exists; null otherwise
+// (then the Czech formats are built here). Made again when the name changes.
+locale_t CzechLocale(const char* category) {
+    static std::mutex mutex;
+    static std::string cachedName;
+    static locale_t cached = static_cast<locale_t>(0);
+    const std::string name = EnvLocaleName(category);
+    std::lock_guard lock(mutex);
+    if (name != cachedName) {
+        if (cached) freelocale(cached);
+        cached = IsCzechName(name) ? newlocale(LC_ALL_MASK, name.c_str(), static_cast<locale_t>(0))
+                                   : static_cast<locale_t>(0);
+        cachedName = name;
+    }
+    return cached;
+}
+
+std::string Two(int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
 }
 
 }  // namespace
 
+bool RegionalDatesCzech() { return IsCzechName(EnvLocaleName("LC_TIME")); }
+bool RegionalNumbersCzech() { return IsCzechName(EnvLocaleName("LC_NUMERIC")); }
+
 char RegionalDecimalSeparator() {
-    const char* radix = nl_langinfo_l(RADIXCHAR, UserLocale());
-    return radix && *radix ? radix[0] : '.';
+    if (locale_t czech = CzechLocale("LC_NUMERIC")) {
+        const char* radix = nl_langinfo_l(RADIXCHAR, czech);
+        if (radix && radix[0] && !(radix[0] & 0x80) && !radix[1]) return radix[0];
+    }
+    return ',';
 }
 
 RegionalDateFormat RegionalShortDate() {
     RegionalDateFormat format;
-    const char* pattern = nl_langinfo_l(D_FMT, UserLocale());
+    locale_t czech = CzechLocale("LC_TIME");
+    const char* pattern = czech ? nl_langinfo_l(D_FMT, czech) : nullptr;
     if (!pattern) return format;
     int parts = 0;
     bool separatorFound = false;
@@ -51,9 +87,35 @@ RegionalDateFormat RegionalShortDate() {
 std::string RegionalDateTimeText(std::time_t time) {
     struct tm t {};
     if (!localtime_r(&time, &t)) return {};
-    char text[128];
-    std::size_t n = strftime_l(text, sizeof text, "%x %X", &t, UserLocale());
-    return std::string(text, n);
+    if (locale_t czech = CzechLocale("LC_TIME")) {
+        char text[128];
+        const std::size_t n = strftime_l(text, sizeof text, "%x %X", &t, czech);
+        if (n > 0) return std::string(text, n);
+    }
+    return Two(t.tm_mday) + "." + Two(t.tm_mon + 1) + "." + std::to_string(t.tm_year + 1900) + " " + Two(t.tm_hour) +
+           ":" + Two(t.tm_min) + ":" + Two(t.tm_sec);
+}
+
+std::string RegionalNumberText(double value, int decimals) {
+    decimals = decimals < 0 ? 0 : decimals > 15 ? 15 : decimals;
+    if (!std::isfinite(value)) return value != value ? "NAN" : value > 0 ? "INF" : "-INF";
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(std::fabs(value) * scale) / scale;
+    char digits[400];
+    std::snprintf(digits, sizeof digits, "%.*f", decimals, rounded);
+    std::string whole(digits);
+    std::string fraction;
+    if (const std::size_t point = whole.find('.'); point != std::string::npos) {
+        fraction = whole.substr(point + 1);
+        whole.resize(point);
+    }
+    std::string text = value < 0 && rounded != 0 ? "-" : "";
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) text += ' ';
+        text += whole[i];
+    }
+    if (!fraction.empty()) text += RegionalDecimalSeparator() + fraction;
+    return text;
 }
 
 }  // namespace kavlen

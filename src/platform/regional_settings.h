@@ -1,12 +1,20 @@
 #pragma once
-// The user's regional settings (the locale of the environment: LC_ALL,
-// LC_NUMERIC, LC_TIME, LANG), as the original platform's regional settings
-// give the decimal separator and the date and time formats.
+// The user's regional settings, as the original platform's regional settings
+// give the decimal separator and the date and time formats. The program has
+// one date and number format: the locale of the environment (LC_ALL, then
+// LC_TIME or LC_NUMERIC, then LANG) when it is a Czech one, and the Czech
+// formats otherwise ("14.12.2026 05:14:32", "1 234,50"), so that a C or an
+// English locale does not bring "12/14/26" or "1234.50" into Czech windows.
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 
 namespace kavlen {
+
+// True when the environment's locale for dates (numbers) is a Czech one ("cs...").
+bool RegionalDatesCzech();
+bool RegionalNumbersCzech();
 
 char RegionalDecimalSeparator();
 
@@ -18,7 +26,12 @@ struct RegionalDateFormat {
 };
 RegionalDateFormat RegionalShortDate();
 
-// The time as short date and long time text, "14.12.2026 5:14:32" and the like.
+// The time as short date and long time text, "14.12.2026 05:14:32" and the like.
 std::string RegionalDateTimeText(std::time_t time);
+
+// A number with `decimals` decimals (rounded half away from zero), the
+// thousands grouped by a blank and the regional decimal separator:
+// "80 700,948".
+std::string RegionalNumberText(double value, int decimals);
 
 }  // namespace kavlen

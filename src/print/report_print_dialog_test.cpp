@@ -11,6 +11,7 @@
 
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
+#include "base/status_hints.h"
 #include "base/work_folder.h"
 #include "print/print_cancel_window.h"
 #include "print/print_test_fixture.h"
@@ -19,6 +20,7 @@
 #include "print/text_preview.h"
 #include "ui/choice_controls.h"
 #include "ui/condition_builder.h"
+#include "ui/dialog_runner.h"
 #include "ui/input_field.h"
 #include "ui/ui_test_support.h"
 
@@ -209,6 +211,35 @@ TEST_F(ReportPrintDialogTest, PortOutputOpensItsPort) {
 }
 
 // On a Windows printer the cancel window's "Zrušit tisk" stops the job.
+TEST_F(ReportPrintDialogTest, EveryEscAsksWhetherToStopAndYesStops) {
+    // Esc in the progress window at records 2 and 4: "Ne" goes on, "Ano" stops.
+    struct EscapingReport : SampleReport {
+        using SampleReport::SampleReport;
+        void ReadRecord() override {
+            SampleReport::ReadRecord();
+            if (++read == 2 || read == 4) {
+                if (TSlideBarDlg* progress = CurrentProgressWindow()) QTest::keyClick(progress, Qt::Key_Escape);
+            }
+        }
+        int read = 0;
+    };
+    InstallDialogServices();  // the real progress window
+    boxes_.Answer(kResultNo).Answer(kResultYes);
+    EscapingReport report(kRows);
+    ReportRunOptions options;
+    options.output = kOutputFile;
+    options.fileName = "C:\\OUT\\STOP.TXT";
+    EXPECT_EQ(RunDataReport(report, options), ReportRunResult::kAborted);
+    ASSERT_EQ(boxes_.Boxes().size(), 2u);
+    for (const auto& box : boxes_.Boxes()) EXPECT_EQ(box.text, "Přerušit přípravu tisku?"_win);
+    EXPECT_EQ(report.read, 4);
+    EXPECT_EQ(report.RecordsProcessed, 3);
+    EXPECT_FALSE(PrintOutputOpen());
+    EXPECT_EQ(CurrentProgressWindow(), nullptr);
+    SetProgressWindowHooks({});
+    SetProcessMessagesHook({});
+}
+
 TEST_F(ReportPrintDialogTest, CancelWindowStopsAWindowsPrintJob) {
     struct ClickingReport : SampleReport {
         using SampleReport::SampleReport;

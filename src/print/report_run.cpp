@@ -16,6 +16,7 @@
 #include "print/print_channel.h"
 #include "print/printer_formats.h"
 #include "print/windows_printer.h"
+#include "ui/dialog_runner.h"
 
 namespace kavlen {
 
@@ -158,7 +159,6 @@ ReportRunResult RunDataReport(TDataReport& report, const ReportRunOptions& optio
                 scope.cancelWindowOpen = true;
             }
             std::int32_t count = 0;
-            bool asked = false;  // a cancel answered "Ne" is not asked again
             while (!report.AtEnd()) {
                 report.ReadRecord();
                 ++count;
@@ -168,12 +168,13 @@ ReportRunResult RunDataReport(TDataReport& report, const ReportRunOptions& optio
                         aborted = true;
                         break;
                     }
-                } else if (!asked && ProgressWindowCancelled()) {
-                    asked = true;
+                } else if (ProgressWindowCancelled()) {
                     if (AskYesNo("Přerušit přípravu tisku?"_kam)) {
                         aborted = true;
                         break;
                     }
+                    // "Ne": the next Esc asks again.
+                    if (TSlideBarDlg* progress = CurrentProgressWindow()) progress->Cancelled = false;
                 }
                 SetProgressWindowPos(count);
                 if (report.Accept() && EvalActiveCondition()) report.ProcessRecord();

@@ -1,5 +1,6 @@
 #include "stock/working_period_choice.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "app/core/data_file_names.h"
@@ -8,6 +9,7 @@
 #include "app/core/period_state.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
+#include "base/date_num.h"
 #include "base/file_helpers.h"
 #include "base/text_routines.h"
 #include "codelists/warehouses.h"
@@ -72,11 +74,33 @@ bool TEditObdobi::ValidCheck(int fieldNumber) {
     return TEditDialog::ValidCheck(fieldNumber);
 }
 
+bool TEditObdobi::FormKeyDown(QKeyEvent* event) {
+    // Enter in the year, the last field, goes on to OK as in every dialog
+    // (checking the year) and then confirms at once.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool inYear = enter && event->modifiers() == Qt::NoModifier && InpStr2 && ActiveControl() == InpStr2;
+    const bool handled = TEditDialog::FormKeyDown(event);
+    if (inYear && ActiveControl() == OKButton) OKButtonClick();
+    return handled;
+}
+
+PeriodChoiceRecord ProposedPeriod() {
+    PeriodChoiceRecord record;
+    if (ParamRecord().currentMonth >= 1 && ParamRecord().currentMonth <= 12) {
+        record.month = static_cast<std::uint16_t>(ParamRecord().currentMonth);
+        record.year = ExpandYear(static_cast<std::uint16_t>(ParamRecord().currentYear));
+    } else {
+        // A new firm has no period yet: this month.
+        const TodayDate today = TodayParts();
+        record.month = today.month;
+        record.year = today.year;
+    }
+    return record;
+}
+
 bool ChooseWorkingPeriod() {
     ReleaseParamFile();
-    PeriodChoiceRecord record;
-    record.month = static_cast<std::uint16_t>(std::max<int>(ParamRecord().currentMonth, 0));
-    record.year = ExpandYear(static_cast<std::uint16_t>(ParamRecord().currentYear));
+    PeriodChoiceRecord record = ProposedPeriod();
     auto* dialog = new TEditObdobi(nullptr);
     dialog->NewRecord = false;
     if (ExecuteDialog(dialog, record) != 1) return false;

@@ -22,7 +22,8 @@ struct PeriodChoiceRecord {
 };
 #pragma pack(pop)
 
-// "Evidenční období": "měsíc:" (1 to 12) and "rok:".
+// "Evidenční období": "měsíc:" (1 to 12) and "rok:". Enter in the year
+// confirms the dialog (as OK does), so a proposed period takes two Enters.
 class TEditObdobi : public TEditDialog {
     Q_OBJECT
 public:
@@ -30,7 +31,14 @@ public:
     TInpStr* InpStr1 = nullptr;  // month
     TInpStr* InpStr2 = nullptr;  // year
     bool ValidCheck(int fieldNumber) override;
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
 };
+
+// The period the dialog opens with: the installation's current one, or this
+// month when the installation has none yet.
+PeriodChoiceRecord ProposedPeriod();
 
 // Lets the user choose the period; on OK stores it in the parameter file,
 // sets the working month and year and makes sure the period's files exist.

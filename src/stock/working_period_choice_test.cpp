@@ -11,8 +11,10 @@
 #include "app/core/param_files.h"
 #include "app/core/period_state.h"
 #include "base/code_page_literal.h"
+#include "base/date_num.h"
 #include "base/message_box_script.h"
 #include "stock/working_period_choice_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -40,6 +42,33 @@ TEST_F(PeriodChoiceTest, MonthsOutsideOneToTwelveAreRefused) {
         EXPECT_EQ(refusals[0], "Měsíc musí být 1 až 12"_win);
     }
     EXPECT_EQ(ParamRecord().currentMonth, 0);
+}
+
+TEST_F(PeriodChoiceTest, ANewFirmIsOfferedThisMonthAndTwoEntersTakeIt) {
+    // Month 0: no period yet. Enter in the month, Enter in the year: chosen.
+    const TodayDate today = TodayParts();
+    QString shownMonth, shownYear;
+    testing::OnNextModal([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<TEditObdobi*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        modal->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+        shownMonth = dialog->InpStr1->text().trimmed();
+        shownYear = dialog->InpStr2->text().trimmed();
+        QTest::keyClick(dialog->InpStr1, Qt::Key_Return);
+        ASSERT_TRUE(dialog->InpStr2->hasFocus());
+        QTest::keyClick(dialog->InpStr2, Qt::Key_Return);
+        if (modal->isVisible()) {
+            ADD_FAILURE() << "still open after Enter in the year";
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    ASSERT_TRUE(ChooseWorkingPeriod());
+    EXPECT_EQ(shownMonth, QString::number(today.month));
+    EXPECT_EQ(shownYear, QString::number(today.year));
+    EXPECT_EQ(ParamRecord().currentMonth, today.month);
+    EXPECT_EQ(ParamRecord().currentYear, today.year % 100);
+    EXPECT_EQ(WorkingPeriod.Year, today.year);
 }
 
 TEST_F(PeriodChoiceTest, ChosenPeriodIsStoredAndItsFilesMade) {

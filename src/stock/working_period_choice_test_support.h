@@ -1,6 +1,6 @@
 #pragma once
 // Answers the next working-period dialog in a test: month and year typed,
-// then OK, or Esc when `ok` is false. With `refusals` the dialog is left by
+// each followed by one Enter (the second confirms), or Esc when `ok` is false. With `refusals` the dialog is left by
 // Esc after the month, and the boxes the month's check showed are collected.
 
 #include <gtest/gtest.h>
@@ -39,8 +39,12 @@ inline void AnswerPeriodDialog(std::string month, std::string year, bool ok,
         }
         dialog->InpStr2->selectAll();
         TypeScreenText(dialog->InpStr2, year);
-        QTest::keyClick(dialog->InpStr2, Qt::Key_Return);
-        QTest::keyClick(dialog->OKButton, Qt::Key_Return);
+        // A full year moves on to OK by itself; one Enter confirms either way.
+        QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
+        if (modal->isVisible()) {
+            ADD_FAILURE() << "Enter in the year did not confirm the period";
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
     });
 }
 

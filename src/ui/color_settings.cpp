@@ -74,7 +74,9 @@ QColor SystemColor(int index) {
     }
 }
 
-std::string_view SettingTitle(int n) {
+}  // namespace
+
+std::string_view ColorSettingTitle(int n) {
     switch (n) {
         case 1: return "Barva pozadí seznamů"_kam;
         case 2: return "Barva objektů TNote"_kam;
@@ -85,8 +87,6 @@ std::string_view SettingTitle(int n) {
         default: return {};
     }
 }
-
-}  // namespace
 
 ColorTable DefaultColorTable() {
     ColorTable table{};
@@ -162,7 +162,7 @@ bool ChooseColor(WinColor& color, std::string_view storedTitle) {
 
 void EditColorSetting(int n) {
     WinColor color = LoadColorSetting(n);
-    if (ChooseColor(color, SettingTitle(n))) SaveColorSetting(n, color);
+    if (ChooseColor(color, ColorSettingTitle(n))) SaveColorSetting(n, color);
 }
 
 }  // namespace kavlen

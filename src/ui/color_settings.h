@@ -48,6 +48,11 @@ bool SaveColorSetting(int n, WinColor color);
 // Puts the program-wide table back to its defaults (for a fresh start).
 void ResetColorSettings();
 
+// The title of setting n (stored text): "Barva pozadí seznamů" (1), "Barva
+// objektů TNote" (2), "Barva položky v AKCI 1" to "4" (4 to 7); empty for the
+// others. The colour menu names the settings by them.
+std::string_view ColorSettingTitle(int n);
+
 // The colour dialog over the colour, titled with the stored text (in English
 // program text 6 of group 2); true and the new colour when confirmed.
 bool ChooseColor(WinColor& color, std::string_view storedTitle);

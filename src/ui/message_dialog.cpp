@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/beep.h"
+#include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
 
 namespace kavlen {
@@ -86,7 +87,7 @@ int ButtonWidth(const QPushButton* button) {
 MessageDialog::MessageDialog(const MessageBoxRequest& request) : QDialog(nullptr) {
     setObjectName(QStringLiteral("MessageDlg"));
     setWindowTitle(ScreenToQString(request.caption));
-    setProperty("helpContext", request.helpContext);
+    helpContext_ = request.helpContext;
     setSizeGripEnabled(false);
     SetFormFont(this);
 
@@ -103,6 +104,7 @@ MessageDialog::MessageDialog(const MessageBoxRequest& request) : QDialog(nullptr
     int clientHeight = labelBottom + 10;
 
     int x = 0;
+    bool okResult = false;
     for (const BoxButton& def : request.row) {
         QPushButton* button = MakeButton(this, ScreenToQString(def.caption),
                                          QStringLiteral("Button%1").arg(buttons_.size() + 1));
@@ -111,9 +113,13 @@ MessageDialog::MessageDialog(const MessageBoxRequest& request) : QDialog(nullptr
         const std::int16_t result = def.result;
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         if (def.cancel && escapeResult_ == 0) escapeResult_ = def.result;
+        if (def.result == kResultOk) okResult = true;
         buttons_.push_back(button);
         x += width + kButtonGap;
     }
+    // Without a Cancel button Esc answers "V pořádku", as the platform's
+    // boxes do, so that an error or information box closes with Esc too.
+    if (escapeResult_ == 0 && okResult) escapeResult_ = kResultOk;
     if (!buttons_.empty()) clientHeight = buttons_.back()->geometry().bottom() + 1 + 10;
     if (x > 0) {
         const int rowWidth = x - kButtonGap;
@@ -127,8 +133,14 @@ MessageDialog::MessageDialog(const MessageBoxRequest& request) : QDialog(nullptr
 
 void MessageDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        // Esc presses the Cancel button; without one it does nothing.
+        // Esc presses the Cancel button (or the lone "V pořádku"); a box
+        // without buttons is closed only by its window button.
         if (escapeResult_ != 0) done(escapeResult_);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (ShowHelpHook) ShowHelpHook(helpContext_);
         event->accept();
         return;
     }

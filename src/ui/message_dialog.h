@@ -5,9 +5,10 @@
 // The Czech box is built in code: a label "Label1" with the text at 20,10,
 // a row of 75 x 25 buttons "Button1", "Button2", ... below it, centred, the
 // first one focused and none default (Enter answers the focused button), Esc
-// pressing the first Cancel button (nothing when there is none), the window
-// button answering Cancel (2). In the English interface the platform's
-// standard message box is used instead.
+// pressing the first Cancel button ("V pořádku" when there is none; nothing
+// in a box without buttons), the window button answering Cancel (2), F1
+// showing the help at the box's context. In the English interface the
+// platform's standard message box is used instead.
 
 #include <QDialog>
 #include <QLineEdit>
@@ -40,6 +41,7 @@ private:
     QLabel* label_ = nullptr;
     std::vector<QPushButton*> buttons_;
     std::int16_t escapeResult_ = 0;  // 0: Esc does nothing
+    std::int32_t helpContext_ = 0;
 };
 
 // TInputDialogBox: prompt, one-line edit, "V &pořádku" (default) and "&Zrušit".

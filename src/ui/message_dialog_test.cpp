@@ -15,6 +15,7 @@
 #include "base/program_values.h"
 #include "base/ui_language.h"
 #include "platform/beep.h"
+#include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
 
 namespace kavlen {
@@ -103,8 +104,13 @@ TEST_F(MessageDialogTest, KeysAndTheWindowButtonGiveTheSpecifiedAnswers) {
         {"ok/cancel Enter", kButtonsOkCancel, press({Qt::Key_Return}), kResultOk},
         {"ok/cancel Esc", kButtonsOkCancel, press({Qt::Key_Escape}), kResultCancel},
         {"all four Esc", 15, press({Qt::Key_Escape}), kResultNo},
-        {"ok only: Esc does nothing", kButtonOk, press({Qt::Key_Escape, Qt::Key_Return}),
-         kResultOk},
+        {"ok only: Esc answers OK", kButtonOk, press({Qt::Key_Escape}), kResultOk},
+        {"no buttons: Esc does nothing", 0,
+         [](QWidget* d) {
+             QTest::keyClick(d, Qt::Key_Escape);
+             if (d->isVisible()) d->close();
+         },
+         kResultCancel},
         {"ok/cancel window button", kButtonsOkCancel, [](QWidget* d) { d->close(); },
          kResultCancel},
         {"no buttons window button", 0, [](QWidget* d) { d->close(); }, kResultCancel},
@@ -120,6 +126,31 @@ TEST_F(MessageDialogTest, KeysAndTheWindowButtonGiveTheSpecifiedAnswers) {
         OnNextModal(c.keys);
         EXPECT_EQ(MessageBoxCz("Text", kConfirmationBox, c.buttons, 0), c.expected);
     }
+}
+
+TEST_F(MessageDialogTest, ErrorBoxClosesWithEscAndF1ShowsItsHelpContext) {
+    std::vector<int> helpShown;
+    ShowHelpHook = [&](int context) { helpShown.push_back(context); };
+    bool stillOpenAfterF1 = false;
+    OnNextModal([&](QWidget* dialog) {
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_F1);
+        stillOpenAfterF1 = dialog->isVisible();
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+        if (dialog->isVisible()) dialog->close();
+    });
+    EXPECT_EQ(MessageBoxCz("Soubor nenalezen", kErrorBox, kButtonOk, 10007), kResultOk);
+    ShowHelpHook = nullptr;
+    EXPECT_EQ(helpShown, std::vector<int>{10007});
+    EXPECT_TRUE(stillOpenAfterF1);
+    // The error box of the family, as the user meets it.
+    bool closedByEsc = false;
+    OnNextModal([&](QWidget* dialog) {
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+        closedByEsc = !dialog->isVisible();
+        if (!closedByEsc) dialog->close();
+    });
+    ShowErrorBoxRaw("Chyba");
+    EXPECT_TRUE(closedByEsc);
 }
 
 TEST_F(MessageDialogTest, LayoutCentresTheRowUnderTheText) {

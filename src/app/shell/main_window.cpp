@@ -96,11 +96,9 @@ public:
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
-        static const std::pair<const char*, int> kSettings[] = {{"ListBoxDialog", 1}, {"Note", 2}, {"Akce1", 4},
-                                                                {"Akce 2", 5},        {"Akce 3", 6}, {"Akce 4", 7}};
         QStyleOptionMenuItem coloured(*item);
-        for (const auto& [caption, setting] : kSettings) {
-            if (item->text != QLatin1String(caption)) continue;
+        for (int setting : {1, 2, 4, 5, 6, 7}) {
+            if (item->text != ScreenToQString(FileToScreen(ColorSettingTitle(setting)))) continue;
             const QColor colour = WinColorToQColor(GetColorSetting(setting));
             for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
                 coloured.palette.setColor(role, colour);
@@ -262,7 +260,9 @@ void THlavni::BuildMenus() {
         action->setObjectName(QString::fromLatin1(d.name));
         action->setData(d.tag);
         if (d.help) action->setStatusTip(HintOf(d.help));
-        if (d.caption[0] != '\0') connect(action, &QAction::triggered, this, [this, index] { ClickMenu(index); });
+        // A tool-bar pop-up's choice is dispatched by PopupAtButton alone.
+        if (d.caption[0] != '\0' && d.bar == kMainBar)
+            connect(action, &QAction::triggered, this, [this, index] { ClickMenu(index); });
         if (std::string_view(d.name) == "Konec") action->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
         actions_[i] = action;
     }

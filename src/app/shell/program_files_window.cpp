@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "base/file_helpers.h"
@@ -13,6 +16,7 @@
 #include "platform/drives.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/regional_settings.h"
 #include "ui/screen_text.h"
 
 namespace kavlen {
@@ -28,18 +32,9 @@ std::string Counter(std::size_t value) { return IntToStrWidth(static_cast<std::i
 }  // namespace
 
 std::string FreeSpaceText(std::int64_t units) {
-    // A comma before the last three digits, and one more before the three
-    // in front of it when more than three digits stand there.
-    // Under a megabyte a leading zero, so that it still reads as megabytes.
-    std::string digits = std::to_string(units < 0 ? 0 : units);
-    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        const std::size_t left = digits.size() - i;
-        if (i > 0 && (left == 3 || left == 6)) text += ',';
-        text += digits[i];
-    }
-    return text;
+    // Units of 1024 bytes as megabytes with three decimals, in the program's
+    // number format.
+    return RegionalNumberText(static_cast<double>(units < 0 ? 0 : units) / 1024.0, 3);
 }
 
 std::string ProgramFilesList() {
@@ -100,6 +95,7 @@ THeapSts::THeapSts(QWidget* owner) : QDialog(owner) {
     Panel = new QPlainTextEdit(this);
     Panel->setObjectName(QStringLiteral("Panel"));
     Panel->setReadOnly(true);
+    Panel->setLineWrapMode(QPlainTextEdit::NoWrap);
     Panel->setFont(mono);
     Panel->setVisible(false);
     layout->addWidget(Panel);
@@ -120,8 +116,20 @@ void THeapSts::ModulyClick() {
     std::string text = ProgramFilesHook ? ProgramFilesHook() : std::string();
     for (char& c : text)
         if (c == '\r') c = '\n';
-    Panel->setPlainText(ScreenToQString(text));
+    const QString lines = ScreenToQString(text);
+    Panel->setPlainText(lines);
+    // One line per file: the panel is as wide as its longest line, within
+    // the screen.
+    int widest = 0;
+    for (const QString& line : lines.split(QLatin1Char('\n')))
+        widest = std::max(widest, Panel->fontMetrics().horizontalAdvance(line));
+    const int frame = 2 * Panel->frameWidth() + 2 * static_cast<int>(Panel->document()->documentMargin()) +
+                      Panel->verticalScrollBar()->sizeHint().width();
+    int room = widest + frame;
+    if (const QScreen* screen = this->screen()) room = std::min(room, screen->availableGeometry().width() - 40);
+    Panel->setMinimumWidth(room);
     Panel->setVisible(true);
+    adjustSize();
 }
 
 void ShowHeapStatus(QWidget* owner) {

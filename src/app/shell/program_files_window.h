@@ -32,8 +32,8 @@ void ShowHeapStatus(QWidget* owner);
 // padded to 12, the size right-aligned in 9, two blanks, the date dd.mm.yyyy,
 // a blank and the time hh:mm:ss; lines separated by a carriage return.
 std::string ProgramFilesList();
-// The free space in units of 1024 bytes written as "12,345,678" (as
-// megabytes: "0,999" under one).
+// The free space given in units of 1024 bytes, as megabytes with three
+// decimals in the program's number format: 80700948 units read "78 809,520".
 std::string FreeSpaceText(std::int64_t units);
 
 }  // namespace kavlen

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "base/program_values.h"
@@ -14,13 +15,13 @@
 namespace kavlen {
 namespace {
 
-TEST(FreeSpaceText, CommasBeforeTheLastThreeDigitsAndThousands) {
-    EXPECT_EQ(FreeSpaceText(2000000), "2,000,000");
-    EXPECT_EQ(FreeSpaceText(12345678), "12,345,678");
-    EXPECT_EQ(FreeSpaceText(5000), "5,000");
-    // Under a megabyte the figure still reads as megabytes.
-    EXPECT_EQ(FreeSpaceText(999), "0,999");
-    EXPECT_EQ(FreeSpaceText(5), "0,005");
+TEST(FreeSpaceText, KibibytesReadAsMegabytesInTheProgramsNumberFormat) {
+    // 80.7 million units of 1024 bytes are some 77 GiB, not 80 million MB.
+    EXPECT_EQ(FreeSpaceText(80700948), "78 809,520");
+    EXPECT_EQ(FreeSpaceText(2000000), "1 953,125");
+    EXPECT_EQ(FreeSpaceText(1024), "1,000");
+    EXPECT_EQ(FreeSpaceText(512), "0,500");
+    EXPECT_EQ(FreeSpaceText(-5), "0,000");
 }
 
 TEST(ProgramFilesList, OnlyTheProgramFileGivesOneLineWithoutCarriageReturn) {
@@ -52,6 +53,35 @@ TEST(HeapStatus, ModulesButtonShowsTheListAndASecondRequestOpensNothing) {
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(caption, QStringLiteral("Moduly programu"));
     EXPECT_TRUE(panel.startsWith(QStringLiteral("app_shell_tests")));
+}
+
+TEST(HeapStatus, ModuleLinesDoNotWrapAndTheProgramDateIsCzech) {
+    setenv("LC_ALL", "C", 1);
+    bool fits = false;
+    QString created;
+    testing::OnNextModal([&](QWidget* window) {
+        auto* heap = qobject_cast<THeapSts*>(window);
+        ASSERT_NE(heap, nullptr);
+        created = heap->Labels[11]->text();
+        heap->ModulyClick();
+        QCoreApplication::processEvents();
+        // Each file is one line of the panel, shown whole.
+        const QStringList lines = heap->Panel->toPlainText().split(QLatin1Char('\n'));
+        int widest = 0;
+        for (const QString& line : lines) widest = std::max(widest, heap->Panel->fontMetrics().horizontalAdvance(line));
+        fits = heap->Panel->lineWrapMode() == QPlainTextEdit::NoWrap &&
+               heap->Panel->viewport()->width() >= widest;
+        heap->accept();
+    });
+    ShowHeapStatus(nullptr);
+    unsetenv("LC_ALL");
+    EXPECT_TRUE(fits);
+    // "Program vytvořen :  dd.mm.yyyy hh:mm:ss", not "12/14/26" of the C locale.
+    const QString date = created.mid(created.indexOf(QStringLiteral(":  ")) + 3);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(date)
+                    .hasMatch())
+        << date.toStdString();
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "base/text_block_file.h"
 #include "base/text_ini.h"
 #include "base/text_routines.h"
+#include "base/ui_language.h"
 #include "base/work_folder.h"
 #include "codelists/warehouses.h"
 #include "platform/drives.h"
@@ -40,6 +41,7 @@
 #include "platform/host_path.h"
 #include "print/hardware_file.h"
 #include "print/print_channel.h"
+#include "ui/qt_language.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_dialog.h"
 
@@ -233,6 +235,7 @@ void StartUpEnvironment(const std::vector<std::string>& args) {
     RunEntry(ReadEetSettings);                                            // 18
     ReadOnlyMode = ParamValues.partnerRegisterReadOnly ? 1 : 0;
     ParallelPortsOffered = GlobalSettings.lptPrinting;
+    ApplyQtLanguage(IsCzechUI());  // the standard dialogs in the interface language
 }
 
 void SetErrorLogName() {
