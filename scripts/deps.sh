@@ -9,6 +9,8 @@ packages=(
   libjpeg62-turbo-dev libzip-dev libcurl4-openssl-dev libssl-dev
   libxlsxwriter-dev libpugixml-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the help file's reader (compiled HTML)
+  libchm-dev
   # real peers and readers the tests check our output with
   python3 python3-dbfread poppler-utils unzip
   # barcode reader and reference encoder for the EAN-13 symbols

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -17,7 +16,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -58,6 +56,7 @@
 #include "print/print_channel.h"
 #include "ui/calculator.h"
 #include "ui/color_settings.h"
+#include "ui/help_window.h"
 #include "ui/input_field.h"
 #include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
@@ -552,11 +551,10 @@ void THlavni::UpdateMainCaption() {
 
 void THlavni::ShowProgramFiles() { ShowHeapStatus(this); }
 
-void THlavni::ShowHelpContext(int /*context*/) {
-    // The desktop's viewer opens the help file as a whole; without the file
-    // nothing opens.
-    if (!FileFound(helpFile_)) return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(HostPath(helpFile_))));
+void THlavni::ShowHelpContext(int context) {
+    // The help window shows the context's topic; a missing help file is
+    // reported rather than ignored.
+    ShowHelpTopic(HostPath(helpFile_), helpFile_, context);
 }
 
 // --- start and end

@@ -31,6 +31,8 @@
 #include "base/work_folder.h"
 #include "codelists/cashiers.h"
 #include "stock/working_period_choice.h"
+#include "testing/chm_writer.h"
+#include "ui/help_window.h"
 #include "ui/input_field.h"
 #include "codelists/warehouses.h"
 #include "ui/screen_text.h"
@@ -233,6 +235,32 @@ TEST_F(MainWindowTest, F10OpensTheFirstMenu) {
     QTest::keyClick(&window, Qt::Key_F10);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.MenuAction("Dokumenty")->menu()->isVisible(); }));
     window.MenuAction("Dokumenty")->menu()->close();
+}
+
+TEST_F(MainWindowTest, F1OpensTheTopicOfContext3OrSaysThatTheHelpFileIsMissing) {
+    testing::WritePeriod(3, 26);
+    THlavni window;
+    Start(window);
+    ASSERT_TRUE(testing::ShowActive(&window));
+    const std::size_t before = script_.Boxes().size();
+    QTest::keyClick(&window, Qt::Key_F1);
+    ASSERT_EQ(script_.Boxes().size(), before + 1);
+    EXPECT_EQ(script_.Boxes().back().text, "Nápověda není k dispozici: soubor C:\\PRG\\KV.CHM nebyl nalezen."_win.str());
+
+    testing::ChmContents help;
+    help.objects["/uvod.htm"] = "<p>Úvod</p>";
+    help.objects["/hlavni.htm"] = "<html><head><meta charset=\"utf-8\"><title>Hlavní okno</title></head></html>";
+    help.defaultTopic = "uvod.htm";
+    help.contexts = {{3, "hlavni.htm"}};
+    ASSERT_TRUE(testing::WriteChm(File("PRG/KV.CHM"), help));
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(script_.Boxes().size(), before + 1);
+    THelpWindow* viewer = THelpWindow::Existing();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->CurrentTopic(), "/hlavni.htm");
+    EXPECT_EQ(viewer->windowTitle(), QString::fromUtf8("Hlavní okno"));
+    viewer->close();
 }
 
 TEST_F(MainWindowTest, ACashDeskOpensTheDocumentsOfWarehouseOneRightAfterTheStartChecks) {
