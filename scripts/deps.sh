@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev
+  # the program's own icons are SVG pictures
+  qt6-svg-dev
   libjpeg62-turbo-dev libzip-dev libcurl4-openssl-dev libssl-dev
   libxlsxwriter-dev libpugixml-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

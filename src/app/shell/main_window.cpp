@@ -58,6 +58,7 @@
 #include "ui/color_settings.h"
 #include "ui/help_window.h"
 #include "ui/input_field.h"
+#include "ui/program_icons.h"
 #include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
 #include "ui/status_panel.h"
@@ -391,6 +392,9 @@ void THlavni::SelectYear(int yearListIndex) {
 void THlavni::LoadTexts() {
     if (IsCzechUI()) return;
     TranslateMainMenu(menuBar(), 9);
+    static const std::pair<const char*, const char*> kGlyphs[] = {
+        {"DOCUMD", "DokladySB"}, {"DOCUMF", "FakturySB"}, {"DOCUMP", "PartneriSB"}, {"DOCUMK", "KartySB"}};
+    for (const auto& [resource, button] : kGlyphs) LoadButtonGlyph(resource, ToolButton(button));
     TranslatePopupMenu(4, printerPopup_, 2);
     static const std::pair<const char*, int> kHints[] = {{"PrinterSB", 7}, {"DokladySB", 8}, {"FakturySB", 9},
                                                          {"PartneriSB", 10}, {"KartySB", 11}, {"CalculSB", 12},
@@ -420,13 +424,17 @@ void THlavni::BuildToolBar() {
     auto* bar = addToolBar(QStringLiteral("ToolBarPanel"));
     bar->setObjectName(QStringLiteral("ToolBarPanel"));
     bar->setMovable(false);
-    bar->setFixedHeight(std::max(25, bar->sizeHint().height()));
+    bar->setIconSize(QSize(20, 20));
     const auto add = [&](const char* name, const char* text, const char* hint, std::function<void()> click) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(Utf8(text));
         b->setToolTip(Utf8(hint));
         b->setAutoRaise(true);
+        // Pictures, as the speed buttons have; "Barvy" keeps its caption beside it.
+        b->setIcon(ToolButtonIcon(name));
+        b->setToolButtonStyle(std::string_view(name) == "BarvySB" ? Qt::ToolButtonTextBesideIcon
+                                                                  : Qt::ToolButtonIconOnly);
         connect(b, &QToolButton::clicked, this, std::move(click));
         bar->addWidget(b);
         buttons_.emplace_back(name, b);
@@ -440,6 +448,7 @@ void THlavni::BuildToolBar() {
     add("CalculSB", "Kalkulačka", "<F11> Kalkulačka", [] { ShowCalculator(); });
     add("BarvySB", "Barvy", "Nastavení barevného vzhledu aplikace",
         [this] { PopupAtButton(ToolButton("BarvySB"), colorPopup_); });
+    bar->setFixedHeight(std::max(25, bar->sizeHint().height()));
     newVersionLabel_ = new QLabel(Utf8("Na Internetu je připravena novější verze."), bar);
     newVersionLabel_->setObjectName(QStringLiteral("NewVersionLabel"));
     newVersionLabel_->setVisible(false);
