@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -101,8 +102,28 @@ int CaptionStep(const QWidget* window) {
     return window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2;
 }
 
-// The extra height of the window's frame (0 before the window is shown).
-int FrameExtraHeight(const QWidget* window) { return window->frameGeometry().height() - window->height(); }
+// The extra height of the window's frame. Before the window is shown its
+// frame is not known yet: the main window's, whose frame the window manager
+// has drawn, stands in for it.
+int FrameExtraHeight(const QWidget* window) {
+    const int own = window->frameGeometry().height() - window->height();
+    if (window->isVisible() || own > 0) return own;
+    const QWidget* main = MainWindowWidget;
+    return main && main->isVisible() ? main->frameGeometry().height() - main->height() : 0;
+}
+
+int FrameExtraWidth(const QWidget* window) {
+    const int own = window->frameGeometry().width() - window->width();
+    if (window->isVisible() || own > 0) return own;
+    const QWidget* main = MainWindowWidget;
+    return main && main->isVisible() ? main->frameGeometry().width() - main->width() : 0;
+}
+
+QRect AvailableArea(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
 
 }  // namespace
 
@@ -787,6 +808,31 @@ void TListBoxDialog::PlaceWindow() {
         move(0, frameGeometry().top());
         setFixedSize(main->width(), height() + 2);
     }
+    FitIntoScreen();
+}
+
+// The window's frame stays inside the screen's available area: a bottom below
+// it is raised (the list loses rows, never the buttons), a right edge beyond
+// it moves the window left.
+void TListBoxDialog::FitIntoScreen() {
+    const QRect area = AvailableArea(this);
+    if (!area.isValid()) return;
+    const QPoint topLeft = isVisible() ? frameGeometry().topLeft() : pos();
+    const int frameBottom = topLeft.y() + height() + FrameExtraHeight(this) - 1;
+    if (frameBottom > area.bottom()) {
+        const int minimum = ListBox->y() + 2 * RowHeight() + Konec->height() + kStatusHeight;
+        setFixedSize(width(), std::max(height() - (frameBottom - area.bottom()), minimum));
+        FitListHeight();
+        ArrangeButtons();
+    }
+    const int frameRight = topLeft.x() + width() + FrameExtraWidth(this) - 1;
+    if (frameRight > area.right()) move(std::max(area.left(), x() - (frameRight - area.right())), y());
+}
+
+void TListBoxDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The frame is known now: fit the window into the screen with it.
+    if (MainWindowWidget) FitIntoScreen();
 }
 
 void TListBoxDialog::SetCenterX(bool center) {
@@ -817,7 +863,13 @@ void TListBoxDialog::SetScale(int percent) {
     FinishCreation();
     Scale = static_cast<std::int16_t>(percent);
     if (percent == 100) return;
-    unscaled_.Apply(this, percent / 100.0);
+    // The width that counts is the one the scaled heading gives (FitWidth).
+    auto apply = [this](int step) {
+        unscaled_.Apply(this, step / 100.0);
+        ListBox->setProperty("rowHeight", std::abs(ListBox->font().pixelSize()) + 2);
+        FitWidth();
+    };
+    apply(percent);
     const QWidget* main = MainWindowWidget;
     while (main && width() > main->width() && Scale != 100) {
         unscaled_.Apply(this, 1.0);
@@ -827,9 +879,8 @@ void TListBoxDialog::SetScale(int percent) {
             if (step < Scale) next = step;
         }
         Scale = static_cast<std::int16_t>(next);
-        if (next != 100) unscaled_.Apply(this, next / 100.0);
+        apply(next);
     }
-    ListBox->setProperty("rowHeight", std::abs(ListBox->font().pixelSize()) + 2);
     if (collection_ && collection_->Count() > 0) SelectItem(collection_->FoundIndex);
     FitListHeight();
     ArrangeButtons();

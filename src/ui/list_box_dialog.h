@@ -159,6 +159,8 @@ public:
     void CascadePosition();
     // CascadePosition, FitHeight, FitClientWidth, when a main window exists.
     void PlaceWindow();
+    // Keeps the window's frame inside the screen's available area.
+    void FitIntoScreen();
     void SetCenterX(bool center);
     void SetResizeForm(bool resize);
     bool ResizeForm() const { return resizeForm_; }
@@ -219,6 +221,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void done(int result) override;
     void reject() override;
+    void showEvent(QShowEvent* event) override;
     // Lays the window out again after a derived window chose its layout.
     void ApplyLayout();
 

@@ -464,6 +464,8 @@ TEST(ListBoxDialog, AWindowOpenedFromAnotherCascadesAndEndsWhereItEnds) {
 
     TListBoxDialog second(nullptr);
     second.SetCollection(new LineList({"c"}));
+    // Placed before it shows, with the frame it gets on the screen.
+    ASSERT_TRUE(testing::ShowActive(&second));
     const QRect two = second.frameGeometry();
     EXPECT_EQ(two.left(), one.left() + 16);
     EXPECT_EQ(two.top(), one.top() + step);
