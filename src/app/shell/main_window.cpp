@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -528,8 +529,11 @@ void THlavni::LayoutStatusBar() {
 
 void THlavni::FitToScreen() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The whole window, its frame included, covers the available area
+        // (the frame is known once the window manager has drawn it).
         const QRect area = screen->availableGeometry();
-        resize(area.width(), area.height());
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        setGeometry(area.marginsRemoved(frame));
     }
     StatusBarHeightOffset = static_cast<std::int16_t>(height() - statusBar()->y());
     LayoutStatusBar();
@@ -569,6 +573,7 @@ void THlavni::ShowHelpContext(int context) {
 // --- start and end
 
 void THlavni::RunFirstPaintSteps() {
+    FitToScreen();  // again, now with the frame the window manager gave it
     FirstPaintStartUp();
     bool go = SecondInstanceCheck();
     if (go) go = StartCheck();

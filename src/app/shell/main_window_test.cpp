@@ -34,6 +34,7 @@
 #include "testing/chm_writer.h"
 #include "ui/help_window.h"
 #include "ui/input_field.h"
+#include "ui/layout_test_support.h"
 #include "codelists/warehouses.h"
 #include "ui/screen_text.h"
 #include "ui/status_panel.h"
@@ -261,6 +262,21 @@ TEST_F(MainWindowTest, F1OpensTheTopicOfContext3OrSaysThatTheHelpFileIsMissing) 
     EXPECT_EQ(viewer->CurrentTopic(), "/hlavni.htm");
     EXPECT_EQ(viewer->windowTitle(), QString::fromUtf8("Hlavní okno"));
     viewer->close();
+}
+
+TEST_F(MainWindowTest, TheWindowCoversTheAvailableAreaAndItsToolBarShowsPictures) {
+    testing::WritePeriod(3, 26);
+    THlavni window;
+    Start(window);
+    EXPECT_EQ(window.frameGeometry(), testing::AvailableScreenArea());
+    for (const char* name : {"PrinterSB", "DokladySB", "FakturySB", "PartneriSB", "KartySB", "CalculSB", "BarvySB"}) {
+        QToolButton* button = window.ToolButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->icon().isNull()) << name;
+        EXPECT_EQ(button->toolButtonStyle(),
+                  std::string_view(name) == "BarvySB" ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    }
+    EXPECT_EQ(testing::ShowAndCheckLayout(&window, "main_window"), std::vector<std::string>{});
 }
 
 TEST_F(MainWindowTest, ACashDeskOpensTheDocumentsOfWarehouseOneRightAfterTheStartChecks) {
