@@ -86,7 +86,7 @@ public:
     DocumentRows() : TAccessCollection(10, 10) {
         HoldStrings();
         const char* rows[] = {"\x09\x02 000101 14.12.2026 Příjem od dodavatele      12 500,00",
-                              "\x01 " "000102 14.12.2026 Výdej na prodejnu         3 210,50",
+                              "\x01  000102 14.12.2026 Výdej na prodejnu         3 210,50",
                               "\x06\x07 000103 15.12.2026 Převod do skladu 002        980,00",
                               "\x05\x08 000104 15.12.2026 Prodejka                    149,90"};
         for (const char* row : rows) AtInsert(Count(), new std::string(ConvertRow(row)));

@@ -21,7 +21,6 @@ namespace kavlen {
 namespace {
 
 constexpr int kStatusHeight = 20;
-constexpr int kIconAdvance = kStatusIconSize;
 
 }  // namespace
 
@@ -40,7 +39,7 @@ void DrawIconStatusPanel(QPainter& painter, const QRect& rect, std::string_view 
     for (char c : screenText) {
         const auto code = static_cast<unsigned char>(c);
         if (code < 32 && DrawStatusIcon(code, x, rect.top() + 2, false, painter)) {
-            x += kIconAdvance;
+            x += StatusIconSize(painter);
             continue;
         }
         if (c == '&') {
@@ -117,7 +116,11 @@ void TEditDialog::AfterBuild() {
 
 void TEditDialog::resizeEvent(QResizeEvent* event) {
     TDialogSet::resizeEvent(event);
-    if (StatusBar) StatusBar->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
+    if (!StatusBar) return;
+    // The status bar and its "Nová"/"Oprava" panel grow with the zoom, as its font does.
+    const int statusHeight = std::max(kStatusHeight * ScalePercent() / 100, StatusBar->minimumSizeHint().height());
+    StatusPanel0->setFixedWidth(70 * ScalePercent() / 100);
+    StatusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
 }
 
 void TEditDialog::UpdateRecordStatus() {

@@ -867,6 +867,7 @@ void TListBoxDialog::SetScale(int percent) {
     auto apply = [this](int step) {
         unscaled_.Apply(this, step / 100.0);
         ListBox->setProperty("rowHeight", std::abs(ListBox->font().pixelSize()) + 2);
+        Nadpis->adjustSize();  // the heading as wide as its text in the scaled font
         FitWidth();
     };
     apply(percent);

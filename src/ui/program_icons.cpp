@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPainter>
@@ -87,18 +89,23 @@ QIcon StatusIcon(int code) {
     return {};
 }
 
+int StatusIconSize(const QPainter& painter) {
+    return std::clamp(QFontMetrics(painter.font()).ascent() - 2, kStatusIconSize, 64);
+}
+
 bool PaintStatusIcon(int code, int x, int y, bool selected, QPainter& painter) {
     const QIcon icon = StatusIcon(code);
     if (icon.isNull()) return false;
+    const int size = StatusIconSize(painter);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QPixmap picture = icon.pixmap(QSize(kStatusIconSize, kStatusIconSize), ratio);
+    QPixmap picture = icon.pixmap(QSize(size, size), ratio);
     if (selected) {
         // One colour on the highlight, as a mask of the picture's shape.
         QPainter tint(&picture);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(picture.rect(), QGuiApplication::palette().color(QPalette::HighlightedText));
     }
-    painter.drawPixmap(QRect(x, y, kStatusIconSize, kStatusIconSize), picture);
+    painter.drawPixmap(QRect(x, y, size, size), picture);
     return true;
 }
 

@@ -19,8 +19,12 @@ class QPainter;
 
 namespace kavlen {
 
-// The size of the state icons (pixels) and their advance in a status panel.
+// The size of the state icons (pixels) at the designed font size.
 inline constexpr int kStatusIconSize = 10;
+
+// The size of the state icons in the painter's font: 10 pixels at the
+// designed size, growing with a zoomed font.
+int StatusIconSize(const QPainter& painter);
 
 // The picture of a main-window tool button ("PrinterSB", "DokladySB", ...):
 // the theme's, else the Czech set's. Null for other names.
@@ -43,7 +47,8 @@ bool LoadButtonGlyph(std::string_view resourceName, QAbstractButton* button);
 // blocked, 7 down, 8 up, 9 check); null for every other code.
 QIcon StatusIcon(int code);
 
-// Draws the state icon of a code with its top-left corner at (x, y); a
+// Draws the state icon of a code (StatusIconSize square) with its top-left
+// corner at (x, y); a
 // selected row gets it as a one-colour shape in the highlighted-text colour. False for codes without an icon.
 bool PaintStatusIcon(int code, int x, int y, bool selected, QPainter& painter);
 

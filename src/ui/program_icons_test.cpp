@@ -121,6 +121,10 @@ TEST_F(ProgramIconsTest, StateIconsDrawForTheirCodesOnlyAndOneColouredWhenSelect
             QImage image(20, 20, QImage::Format_ARGB32);
             image.fill(qRgb(0, 0, 128));
             QPainter painter(&image);
+            QFont font = painter.font();
+            font.setPixelSize(12);  // the list windows' designed font
+            painter.setFont(font);
+            EXPECT_EQ(StatusIconSize(painter), kStatusIconSize);
             EXPECT_EQ(PaintStatusIcon(code, 3, 4, selected, painter), known) << code;
             painter.end();
             const int painted = PaintedPixels(image, qRgb(0, 0, 128));
@@ -142,6 +146,13 @@ TEST_F(ProgramIconsTest, StateIconsDrawForTheirCodesOnlyAndOneColouredWhenSelect
                 }
         }
     }
+    // A zoomed font draws bigger icons.
+    QImage image(40, 40, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(24);
+    painter.setFont(font);
+    EXPECT_GE(StatusIconSize(painter), 18);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
 #include <QWidget>
@@ -105,6 +106,13 @@ std::vector<std::string> LayoutFaults(const QWidget* window) {
         const QWidget* parent = w->parentWidget();
         if (!QRect(QPoint(0, 0), parent->size()).contains(w->geometry()))
             faults.push_back(Describe(w) + " leaves " + Describe(parent));
+        // A caption whose text does not fit its label.
+        if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->wordWrap() && !label->text().isEmpty()) {
+            const QSize need = label->minimumSizeHint();
+            if (need.width() > label->width() + 1 || need.height() > label->height() + 1)
+                faults.push_back(Describe(w) + " cuts its text \"" + label->text().toStdString() + "\" (needs " +
+                                 std::to_string(need.width()) + "x" + std::to_string(need.height()) + ")");
+        }
     }
     const QRect area = AvailableArea(window);
     if (area.isValid() && !area.contains(window->frameGeometry())) {
