@@ -1,5 +1,6 @@
 #include "ui/list_box_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -273,6 +274,7 @@ void TListBoxDialog::FinishCreation() {
     if (finished_) return;
     finished_ = true;
     ChooseLayout();
+    FixAnchors();
     SetupControls();
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     ApplyLayout();
@@ -654,6 +656,7 @@ bool TListBoxDialog::event(QEvent* event) {
         SavedIndex = CurrentIndex();
     } else if (event->type() == QEvent::Resize) {
         LayOutStatusBar();
+        LayOutScrollBar();
         if (built_) {
             FitListHeight();
             ArrangeButtons();
@@ -711,6 +714,7 @@ void TListBoxDialog::FitListToHeading() {
 }
 
 void TListBoxDialog::FitClientWidth() {
+    SetAutoScroll(0);  // measured with the controls in their unscrolled places
     const int margin = ListBox->x();
     int right = ListBox->geometry().right() + 1;
     for (QPushButton* button : {Oprava, Nova, Ruseni, Nabidka, Pokyny, Konec}) {
@@ -733,7 +737,7 @@ void TListBoxDialog::FitWidth() {
 }
 
 void TListBoxDialog::FitListHeight() {
-    const int bottom = Layout == 1 ? height() - kStatusHeight : Konec->y();
+    const int bottom = Layout == 1 ? height() - kStatusHeight - ScrollBarRoom() : Konec->y();
     const int rows = std::max((bottom - ListBox->y() - ButtonMargin) / RowHeight(), 1);
     ListBox->resize(ListBox->width(), rows * RowHeight() + 2 * ListBox->frameWidth());
 }
@@ -751,7 +755,7 @@ void TListBoxDialog::ArrangeButtons() {
     // One row above the status bar, in the order of the buttons' left edges.
     std::stable_sort(buttons.begin(), buttons.end(), [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
     const int margin = ListBox->x();
-    const int statusTop = height() - kStatusHeight;
+    const int statusTop = height() - kStatusHeight - ScrollBarRoom();
     int left = margin;
     for (QPushButton* button : buttons) {
         button->move(left, statusTop - ButtonMargin - button->height());
@@ -805,8 +809,11 @@ void TListBoxDialog::PlaceWindow() {
     FitHeight();
     FitClientWidth();
     if (frameGeometry().left() < 0) {
+        // Wider than the main window: as wide as it, with scroll bars.
+        const int contentWidth = width();
         move(0, frameGeometry().top());
         setFixedSize(main->width(), height() + 2);
+        SetAutoScroll(contentWidth);
     }
     FitIntoScreen();
 }
@@ -825,8 +832,76 @@ void TListBoxDialog::FitIntoScreen() {
         FitListHeight();
         ArrangeButtons();
     }
-    const int frameRight = topLeft.x() + width() + FrameExtraWidth(this) - 1;
+    const int frameWidth = width() + FrameExtraWidth(this);
+    if (frameWidth > area.width()) {
+        const int contentWidth = width() + (ScrollBarRoom() > 0 ? hScroll_->maximum() : 0);
+        move(area.left(), y());
+        setFixedSize(area.width() - FrameExtraWidth(this), height());
+        SetAutoScroll(contentWidth);
+        return;
+    }
+    const int frameRight = (isVisible() ? frameGeometry().left() : x()) + frameWidth - 1;
     if (frameRight > area.right()) move(std::max(area.left(), x() - (frameRight - area.right())), y());
+}
+
+bool TListBoxDialog::IsLayoutControl(const QWidget* component) const {
+    return qobject_cast<const QAbstractButton*>(component) != nullptr ||
+           qobject_cast<const QAbstractItemView*>(component) != nullptr ||
+           qobject_cast<const QLabel*>(component) != nullptr;
+}
+
+void TListBoxDialog::FixAnchors() {
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (IsLayoutControl(child)) child->setProperty("kavlenAnchor", QVariant());
+}
+
+int TListBoxDialog::ScrollBarRoom() const { return hScroll_ && hScroll_->isVisibleTo(this) ? hScroll_->height() : 0; }
+
+void TListBoxDialog::SetAutoScroll(int contentWidth) {
+    const int hidden = contentWidth - width();
+    if (hidden <= 0) {
+        if (!hScroll_) return;
+        ScrollContentTo(0);
+        if (hScroll_->isVisibleTo(this)) {
+            hScroll_->hide();
+            FitListHeight();
+            ArrangeButtons();
+        }
+        return;
+    }
+    if (!hScroll_) {
+        hScroll_ = new QScrollBar(Qt::Horizontal, this);
+        hScroll_->setObjectName(QStringLiteral("HorzScrollBar"));
+        hScroll_->setFixedHeight(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+        connect(hScroll_, &QScrollBar::valueChanged, this, &TListBoxDialog::ScrollContentTo);
+    }
+    hScroll_->setRange(0, hidden);
+    hScroll_->setPageStep(width());
+    hScroll_->setSingleStep(16);
+    const bool wasShown = hScroll_->isVisibleTo(this);
+    hScroll_->show();
+    LayOutScrollBar();
+    if (!wasShown) {
+        // Whole rows above the bar, the buttons with them.
+        FitListHeight();
+        ArrangeButtons();
+    }
+}
+
+void TListBoxDialog::LayOutScrollBar() {
+    if (!hScroll_) return;
+    hScroll_->setGeometry(0, height() - kStatusHeight - hScroll_->height(), width(), hScroll_->height());
+    hScroll_->raise();
+}
+
+void TListBoxDialog::ScrollContentTo(int value) {
+    const int delta = scrolled_ - value;
+    if (delta == 0) return;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != hScroll_ && IsLayoutControl(child) && child != StatusPanel0 && child != StatusPanel1)
+            child->move(child->x() + delta, child->y());
+    scrolled_ = value;
+    if (hScroll_ && hScroll_->value() != value) hScroll_->setValue(value);
 }
 
 void TListBoxDialog::showEvent(QShowEvent* event) {
