@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
+#include <QPushButton>
 #include <QTextDocument>
 
 #include "base/code_page_literal.h"
@@ -13,7 +14,11 @@
 #include "testing/chm_writer.h"
 #include "testing/temp_dir.h"
 #include "ui/help_file.h"
+#include "ui/dialog_set.h"
 #include "ui/help_window.h"
+#include "ui/layout_test_support.h"
+#include "ui/main_window_hooks.h"
+#include "ui/ui_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -110,6 +115,7 @@ TEST(HelpWindow, OpensTheContextsTopicWithItsPicturesAndFollowsLinks) {
     EXPECT_TRUE(script.Boxes().empty());
     EXPECT_EQ(window->CurrentTopic(), "/sklady/sklad.htm#nazev");
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Sklady"));
+    EXPECT_EQ(testing::ShowAndCheckLayout(window, "help_window"), std::vector<std::string>{});
     EXPECT_TRUE(window->Browser()->toPlainText().contains(QString::fromUtf8("Název skladu a středisko")));
     const QVariant picture = window->Browser()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../obr/ikona.png")));
     EXPECT_EQ(picture.value<QImage>().size(), QSize(6, 4));
@@ -125,6 +131,30 @@ TEST(HelpWindow, OpensTheContextsTopicWithItsPicturesAndFollowsLinks) {
     ASSERT_TRUE(ShowHelpTopic(dir.File("KV.CHM"), "KV.CHM", 12345));
     EXPECT_EQ(window->CurrentTopic(), "/uvod.htm");
     window->close();
+}
+
+TEST(HelpWindow, TheHelpButtonOfAModalDialogOpensItsTopicAboveTheDialog) {
+    testing::TempDir dir;
+    ASSERT_TRUE(testing::WriteChm(dir.File("KV.CHM"), Fixture()));
+    ShowHelpHook = [&dir](int context) { ShowHelpTopic(dir.File("KV.CHM"), "KV.CHM", context); };
+    TDialogSet dialog(nullptr, 0);
+    dialog.SetHelpContext(604);
+    bool helpShown = false;
+    bool dialogStayed = false;
+    testing::OnNextModal([&](QWidget* modal) {
+        QTest::mouseClick(static_cast<TDialogSet*>(modal)->HelpButton, Qt::LeftButton);
+        THelpWindow* help = THelpWindow::Existing();
+        helpShown = help && help->isVisible() && help->windowModality() == Qt::ApplicationModal &&
+                    help->CurrentTopic() == "/sklady/sklad.htm#nazev";
+        if (help) QTest::keyClick(help, Qt::Key_Escape);
+        dialogStayed = modal->isVisible();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    dialog.exec();
+    ShowHelpHook = nullptr;
+    EXPECT_TRUE(helpShown);
+    EXPECT_TRUE(dialogStayed);
+    EXPECT_FALSE(THelpWindow::Existing()->isVisible());
 }
 
 TEST(HelpWindow, AMissingOrUnreadableHelpFileIsReportedInCzech) {
