@@ -292,9 +292,12 @@ TListBoxDialog::~TListBoxDialog() {
 }
 
 void TListBoxDialog::LayOutStatusBar() {
-    const int top = height() - kStatusHeight;
-    StatusPanel0->setGeometry(0, top, 70, kStatusHeight);
-    StatusPanel1->setGeometry(70, top, std::max(width() - 70, 50), kStatusHeight);
+    // The panels grow with the zoom, as their font does.
+    const int status = StatusHeight();
+    const int first = std::max(70 * Scale / 100, StatusPanel0->minimumSizeHint().width());
+    const int top = height() - status;
+    StatusPanel0->setGeometry(0, top, first, status);
+    StatusPanel1->setGeometry(first, top, std::max(width() - first, 50), status);
 }
 
 // The collection bound before goes only when the window owns it, and the
@@ -737,7 +740,7 @@ void TListBoxDialog::FitWidth() {
 }
 
 void TListBoxDialog::FitListHeight() {
-    const int bottom = Layout == 1 ? height() - kStatusHeight - ScrollBarRoom() : Konec->y();
+    const int bottom = Layout == 1 ? height() - StatusHeight() - ScrollBarRoom() : Konec->y();
     const int rows = std::max((bottom - ListBox->y() - ButtonMargin) / RowHeight(), 1);
     ListBox->resize(ListBox->width(), rows * RowHeight() + 2 * ListBox->frameWidth());
 }
@@ -755,7 +758,7 @@ void TListBoxDialog::ArrangeButtons() {
     // One row above the status bar, in the order of the buttons' left edges.
     std::stable_sort(buttons.begin(), buttons.end(), [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
     const int margin = ListBox->x();
-    const int statusTop = height() - kStatusHeight - ScrollBarRoom();
+    const int statusTop = height() - StatusHeight() - ScrollBarRoom();
     int left = margin;
     for (QPushButton* button : buttons) {
         button->move(left, statusTop - ButtonMargin - button->height());
@@ -775,7 +778,7 @@ void TListBoxDialog::FitHeight() {
         if (const TListBoxDialog* active = ActiveListWindow(this)) {
             frameHeight = active->frameGeometry().bottom() + 1 - frameGeometry().top();
         }
-        const int minimum = ListBox->y() + 2 * RowHeight() + Konec->height() + kStatusHeight;
+        const int minimum = ListBox->y() + 2 * RowHeight() + Konec->height() + StatusHeight();
         setFixedSize(width(), std::max(frameHeight - FrameExtraHeight(this), minimum));
     }
     ButtonMargin = Konec->height() / 4;
@@ -827,7 +830,7 @@ void TListBoxDialog::FitIntoScreen() {
     const QPoint topLeft = isVisible() ? frameGeometry().topLeft() : pos();
     const int frameBottom = topLeft.y() + height() + FrameExtraHeight(this) - 1;
     if (frameBottom > area.bottom()) {
-        const int minimum = ListBox->y() + 2 * RowHeight() + Konec->height() + kStatusHeight;
+        const int minimum = ListBox->y() + 2 * RowHeight() + Konec->height() + StatusHeight();
         setFixedSize(width(), std::max(height() - (frameBottom - area.bottom()), minimum));
         FitListHeight();
         ArrangeButtons();
@@ -853,6 +856,10 @@ bool TListBoxDialog::IsLayoutControl(const QWidget* component) const {
 void TListBoxDialog::FixAnchors() {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (IsLayoutControl(child)) child->setProperty("kavlenAnchor", QVariant());
+}
+
+int TListBoxDialog::StatusHeight() const {
+    return std::max(kStatusHeight * Scale / 100, StatusPanel0->minimumSizeHint().height());
 }
 
 int TListBoxDialog::ScrollBarRoom() const { return hScroll_ && hScroll_->isVisibleTo(this) ? hScroll_->height() : 0; }
@@ -890,7 +897,7 @@ void TListBoxDialog::SetAutoScroll(int contentWidth) {
 
 void TListBoxDialog::LayOutScrollBar() {
     if (!hScroll_) return;
-    hScroll_->setGeometry(0, height() - kStatusHeight - hScroll_->height(), width(), hScroll_->height());
+    hScroll_->setGeometry(0, height() - StatusHeight() - hScroll_->height(), width(), hScroll_->height());
     hScroll_->raise();
 }
 

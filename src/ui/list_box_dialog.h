@@ -244,6 +244,8 @@ private:
     void LayOutScrollBar();
     void ScrollContentTo(int value);
     int ScrollBarRoom() const;
+    // The status bar's height at the window's scale.
+    int StatusHeight() const;
     void OpenPopupMenu();
     bool ListKey(QKeyEvent* event);
     void AfterCommand();
