@@ -42,7 +42,8 @@ testing::ChmContents Fixture() {
         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">"
         "<title>Sklady</title></head><body><p>"_win.str() +
         "Název skladu a středisko"_win.str() +
-        "</p><img src=\"../obr/ikona.png\"><a name=\"nazev\"></a><a href=\"../uvod.htm\">zpět</a></body></html>";
+        "</p><img src=\"../obr/ikona.png\"><a name=\"nazev\"></a><a href=\"../uvod.htm\">"_win.str() +
+        "zpět na úvod"_win.str() + "</a></body></html>";
     c.objects["/obr/ikona.png"] = PngBytes();
     c.defaultTopic = "uvod.htm";
     c.contexts = {{3, "uvod.htm"}, {604, "sklady/sklad.htm#nazev"}, {77, "chybi.htm"}};
@@ -117,6 +118,7 @@ TEST(HelpWindow, OpensTheContextsTopicWithItsPicturesAndFollowsLinks) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Sklady"));
     EXPECT_EQ(testing::ShowAndCheckLayout(window, "help_window"), std::vector<std::string>{});
     EXPECT_TRUE(window->Browser()->toPlainText().contains(QString::fromUtf8("Název skladu a středisko")));
+    EXPECT_TRUE(window->Browser()->toPlainText().contains(QString::fromUtf8("zpět na úvod")));
     const QVariant picture = window->Browser()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../obr/ikona.png")));
     EXPECT_EQ(picture.value<QImage>().size(), QSize(6, 4));
 
