@@ -57,18 +57,16 @@ protected:
 TEST_F(WarehouseLayoutTest, TheWarehouseDialogFitsItsFieldsAtEveryZoom) {
     testing::ScreenMainWindow main;
     CreateWarehouseList();
-    for (int zoom : testing::kOfferedZooms) {
-        auto* dialog = new TSkladEditDlg(&main.widget, SeznamSkladu);
-        WarehouseFileRecord record;
-        record.code.Assign("01/001", true);
-        record.name.Assign("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", true);  // the widest 30 characters
-        dialog->SetData(&record, sizeof record);
-        TDialogSet::ScaleDialog(*dialog, zoom);
-        const auto faults = testing::ShowAndCheckLayout(dialog, "warehouse_dialog_" + std::to_string(zoom));
-        EXPECT_TRUE(faults.empty()) << zoom << ": " << ::testing::PrintToString(faults);
-        dialog->close();
-        TDialogSet::ReleaseDialog(dialog);
-    }
+    testing::ExpectDialogFitsAtEveryZoom(
+        [&main] {
+            auto* dialog = new TSkladEditDlg(&main.widget, SeznamSkladu);
+            WarehouseFileRecord record;
+            record.code.Assign("01/001", true);
+            record.name.Assign("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", true);  // the widest 30 characters
+            dialog->SetData(&record, sizeof record);
+            return dialog;
+        },
+        "warehouse_dialog");
 }
 
 TEST_F(WarehouseLayoutTest, TheWarehouseListFitsTheScreenAtEveryZoom) {

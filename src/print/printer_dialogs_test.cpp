@@ -201,17 +201,7 @@ TEST_F(PrinterDialogsTest, PrintFormatDialogsFitTheirFieldsAtEveryZoom) {
         {"czech_mode", [&] { return new TCestinaLPT(&main.widget); }},
         {"document_printers", [&] { return new TDokumPRNEdit(&main.widget, assignments); }},
     };
-    for (const Family& family : families) {
-        for (int zoom : testing::kOfferedZooms) {
-            TDialogSet* dialog = family.make();
-            TDialogSet::ScaleDialog(*dialog, zoom);
-            const auto faults =
-                testing::ShowAndCheckLayout(dialog, std::string(family.name) + "_" + std::to_string(zoom));
-            EXPECT_TRUE(faults.empty()) << family.name << " " << zoom << ": " << ::testing::PrintToString(faults);
-            dialog->close();
-            TDialogSet::ReleaseDialog(dialog);
-        }
-    }
+    for (const Family& family : families) testing::ExpectDialogFitsAtEveryZoom(family.make, family.name);
     // The two windows the zoom does not scale.
     TPortyPRNEdit ports(&main.widget);
     EXPECT_EQ(testing::ShowAndCheckLayout(&ports, "port_printers"), std::vector<std::string>{});

@@ -101,15 +101,13 @@ private:
 
 TEST(WindowLayout, EditDialogsFitTheirFieldsAndTheScreenAtEveryZoom) {
     testing::ScreenMainWindow main;
-    for (int zoom : testing::kOfferedZooms) {
-        TEditDialog* dialog = MakeEditDialog();
-        dialog->setParent(&main.widget, dialog->windowFlags());
-        TDialogSet::ScaleDialog(*dialog, zoom);
-        const auto faults = testing::ShowAndCheckLayout(dialog, "edit_dialog_" + std::to_string(zoom));
-        EXPECT_TRUE(faults.empty()) << zoom << ": " << ::testing::PrintToString(faults);
-        dialog->close();
-        TDialogSet::ReleaseDialog(dialog);
-    }
+    testing::ExpectDialogFitsAtEveryZoom(
+        [&main] {
+            TEditDialog* dialog = MakeEditDialog();
+            dialog->setParent(&main.widget, dialog->windowFlags());
+            return dialog;
+        },
+        "edit_dialog");
 }
 
 TEST(WindowLayout, ListWindowsFitTheScreenAtEveryZoom) {

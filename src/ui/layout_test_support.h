@@ -7,15 +7,19 @@
 // tests under a real X server (xvfb-run -s '-screen 0 1280x1024x24') to see
 // real fonts.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "ui/dialog_set.h"
 #include "ui/main_window_hooks.h"
 #include "ui/widget_scale.h"
 
@@ -51,6 +55,19 @@ inline std::vector<std::string> ShowAndCheckLayout(QWidget* window, const std::s
     if (const char* dir = std::getenv("KAVLEN_SCREENSHOT_DIR"))
         window->grab().save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
     return LayoutFaults(window);
+}
+
+// Makes the dialog anew for each offered zoom, scales it as the dialog
+// runner does, and expects nothing of it cut off ("<name>_<zoom>.png").
+inline void ExpectDialogFitsAtEveryZoom(const std::function<TDialogSet*()>& make, const std::string& name) {
+    for (int zoom : kOfferedZooms) {
+        TDialogSet* dialog = make();
+        TDialogSet::ScaleDialog(*dialog, zoom);
+        const auto faults = ShowAndCheckLayout(dialog, name + "_" + std::to_string(zoom));
+        EXPECT_TRUE(faults.empty()) << name << " " << zoom << ": " << ::testing::PrintToString(faults);
+        dialog->close();
+        TDialogSet::ReleaseDialog(dialog);
+    }
 }
 
 }  // namespace kavlen::testing
