@@ -543,6 +543,14 @@ void THlavni::ApplyScale(int percent) {
     QFont f = baseFont_;
     if (baseFont_.pointSizeF() > 0) f.setPointSizeF(baseFont_.pointSizeF() * percent / 100.0);
     setFont(f);
+    // The tool bar's pictures and height grow with the font.
+    if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBarPanel"))) {
+        const int icon = 20 * percent / 100;
+        bar->setIconSize(QSize(icon, icon));
+        bar->setMinimumHeight(0);
+        bar->setMaximumHeight(QWIDGETSIZE_MAX);
+        bar->setFixedHeight(std::max(25, bar->sizeHint().height()));
+    }
 }
 
 void THlavni::ZvetseniClick() {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -323,6 +324,12 @@ TEST_F(MainWindowTest, ScalingToAPercentageAndBackLeavesTheFontAsItWas) {
     window.ZvetseniClick();
     EXPECT_EQ(ScaleBy, 150);
     EXPECT_GT(window.font().pointSizeF(), before.pointSizeF());
+    // The tool bar grows with it, so that "Barvy" and the pictures stay whole.
+    auto* bar = window.findChild<QToolBar*>(QStringLiteral("ToolBarPanel"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->iconSize(), QSize(30, 30));
+    for (const char* name : {"PrinterSB", "BarvySB"})
+        EXPECT_GE(bar->height(), window.ToolButton(name)->sizeHint().height()) << name;
     answer("100");
     window.ZvetseniClick();
     EXPECT_EQ(ScaleBy, 100);
