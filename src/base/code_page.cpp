@@ -53,6 +53,29 @@ void AppendUtf8(std::string& out, char32_t u) {
     }
 }
 
+using code_page_tables::Koi8Digraph;
+
+const Koi8Digraph* DigraphOfByte(unsigned char byte) {
+    for (const Koi8Digraph& d : code_page_tables::kKoi8Digraphs)
+        if (d.byte == byte) return &d;
+    return nullptr;
+}
+
+// ZERO WIDTH JOINER in UTF-8.
+constexpr std::string_view kJoiner = "\xE2\x80\x8D";
+constexpr std::size_t kJoinerBytes = kJoiner.size();
+
+// The KOI8-CS "ch" written at `pos` as its two letters joined by ZERO WIDTH
+// JOINER; the capital also in its title form "Ch".
+const Koi8Digraph* DigraphAt(std::string_view utf8, std::size_t pos) {
+    if (utf8.size() - pos < 2 + kJoinerBytes || utf8.substr(pos + 1, kJoinerBytes) != kJoiner) return nullptr;
+    const char first = utf8[pos];
+    const char second = utf8[pos + 1 + kJoinerBytes];
+    for (const Koi8Digraph& d : code_page_tables::kKoi8Digraphs)
+        if (first == d.first && (second == d.second || (d.first == 'C' && second == 'h'))) return &d;
+    return nullptr;
+}
+
 }  // namespace
 
 char ConvertCharCP(char c, int from, int to) {
@@ -86,7 +109,14 @@ std::string CodePageToUtf8(int page, std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
     for (char c : bytes) {
-        const char32_t u = code_page_tables::ByteToUnicode(page, static_cast<unsigned char>(c));
+        const auto byte = static_cast<unsigned char>(c);
+        if (const Koi8Digraph* digraph = page == kKoi8Cs ? DigraphOfByte(byte) : nullptr) {
+            out += digraph->first;
+            AppendUtf8(out, code_page_tables::kZeroWidthJoiner);
+            out += digraph->second;
+            continue;
+        }
+        const char32_t u = code_page_tables::ByteToUnicode(page, byte);
         AppendUtf8(out, (u == 0 && c != 0) ? U'?' : u);
     }
     return out;
@@ -96,6 +126,13 @@ std::string Utf8ToCodePage(int page, std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
+        if (page == kKoi8Cs) {
+            if (const Koi8Digraph* digraph = DigraphAt(utf8, pos)) {
+                out += static_cast<char>(digraph->byte);
+                pos += 2 + kJoinerBytes;
+                continue;
+            }
+        }
         const int b = code_page_tables::UnicodeToByte(page, code_page_tables::DecodeUtf8(utf8, pos));
         out += b < 0 ? '?' : static_cast<char>(b);
     }

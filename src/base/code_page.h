@@ -70,7 +70,9 @@ char ScreenKeyToDigit(char c);
 // --- Unicode, for the widget edge
 // The text of a page as UTF-8. Bytes below 80 hexadecimal are ASCII; a byte
 // without a character in the page becomes "?". Page 4 and unknown pages read
-// their high bytes as Kamenický.
+// their high bytes as Kamenický. The KOI8-CS letter "ch" (C7, capital E7)
+// becomes its two letters joined by ZERO WIDTH JOINER (U+200D), and comes
+// back from them as its one byte.
 std::string CodePageToUtf8(int page, std::string_view bytes);
 // UTF-8 text in a page: characters the page lacks become "?", and so does
 // every malformed UTF-8 sequence. Page 4 removes the accents of Czech and

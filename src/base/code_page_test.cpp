@@ -41,14 +41,24 @@ const std::vector<std::string>& CzechLetters() {
 
 // Kamenický (KEYBCS2) as published: CP437 with letters in 80 to AB and § in AD.
 const char* const kKamenickyLetters80toAB = "ČüéďäĎŤčěĚĹÍľĺÄÁÉžŽôöÓůÚýÖÜŠĽÝŘťáíóúňŇŮÔšřŕŔ";
-// KOI8-CS letters as published: lower case from C0, capitals from E0.
-const std::map<int, std::string> kKoi8Letters = {
-    {0xC1, "á"}, {0xC3, "č"}, {0xC4, "ď"}, {0xC5, "ě"}, {0xC6, "ŕ"}, {0xC8, "ü"}, {0xC9, "í"}, {0xCA, "ů"},
-    {0xCB, "ĺ"}, {0xCC, "ľ"}, {0xCD, "ö"}, {0xCE, "ň"}, {0xCF, "ó"}, {0xD0, "ô"}, {0xD1, "ä"}, {0xD2, "ř"},
-    {0xD3, "š"}, {0xD4, "ť"}, {0xD5, "ú"}, {0xD7, "é"}, {0xD9, "ý"}, {0xDA, "ž"},
-    {0xE1, "Á"}, {0xE3, "Č"}, {0xE4, "Ď"}, {0xE5, "Ě"}, {0xE6, "Ŕ"}, {0xE8, "Ü"}, {0xE9, "Í"}, {0xEA, "Ů"},
-    {0xEB, "Ĺ"}, {0xEC, "Ľ"}, {0xED, "Ö"}, {0xEE, "Ň"}, {0xEF, "Ó"}, {0xF0, "Ô"}, {0xF1, "Ä"}, {0xF2, "Ř"},
-    {0xF3, "Š"}, {0xF4, "Ť"}, {0xF5, "Ú"}, {0xF7, "É"}, {0xF9, "Ý"}, {0xFA, "Ž"}};
+// KOI8-CS as published (the upper half; 80 to 9F are control codes): the
+// Czech and Slovak letters with a few others from C0 (capitals from E0), the
+// letter "ch" in C7 and E7, accents, symbols and Greek letters in A0 to BF.
+// "ch" has no Unicode character; the program writes it as its two letters
+// joined by ZERO WIDTH JOINER.
+const std::map<int, std::string> kKoi8Published = {
+    {0xA0, "\u00A0"}, {0xA2, "´"}, {0xA4, "˜"}, {0xA6, "˘"}, {0xA7, "˙"}, {0xA8, "¨"}, {0xAA, "˚"}, {0xAB, "¸"},
+    {0xAD, "˝"}, {0xAE, "˛"}, {0xAF, "ˇ"},
+    {0xB0, "©"}, {0xB1, "™"}, {0xB2, "┌"}, {0xB3, "┐"}, {0xB4, "└"}, {0xB5, "┘"}, {0xB6, "─"}, {0xB7, "↓"},
+    {0xB8, "Ω"}, {0xB9, "§"}, {0xBA, "α"}, {0xBB, "γ"}, {0xBC, "ε"}, {0xBD, "μ"}, {0xBE, "π"}, {0xBF, "ω"},
+    {0xC0, "à"}, {0xC1, "á"}, {0xC2, "ǎ"}, {0xC3, "č"}, {0xC4, "ď"}, {0xC5, "ě"}, {0xC6, "ŕ"}, {0xC7, "c\u200Dh"},
+    {0xC8, "ü"}, {0xC9, "í"}, {0xCA, "ů"}, {0xCB, "ĺ"}, {0xCC, "ľ"}, {0xCD, "ö"}, {0xCE, "ň"}, {0xCF, "ó"},
+    {0xD0, "ô"}, {0xD1, "ä"}, {0xD2, "ř"}, {0xD3, "š"}, {0xD4, "ť"}, {0xD5, "ú"}, {0xD6, "ë"}, {0xD7, "é"},
+    {0xD8, "ű"}, {0xD9, "ý"}, {0xDA, "ž"}, {0xDD, "ő"}, {0xDE, "ė"}, {0xDF, "ß"},
+    {0xE0, "À"}, {0xE1, "Á"}, {0xE2, "Ǎ"}, {0xE3, "Č"}, {0xE4, "Ď"}, {0xE5, "Ě"}, {0xE6, "Ŕ"}, {0xE7, "C\u200DH"},
+    {0xE8, "Ü"}, {0xE9, "Í"}, {0xEA, "Ů"}, {0xEB, "Ĺ"}, {0xEC, "Ľ"}, {0xED, "Ö"}, {0xEE, "Ň"}, {0xEF, "Ó"},
+    {0xF0, "Ô"}, {0xF1, "Ä"}, {0xF2, "Ř"}, {0xF3, "Š"}, {0xF4, "Ť"}, {0xF5, "Ú"}, {0xF6, "Ë"}, {0xF7, "É"},
+    {0xF8, "Ű"}, {0xF9, "Ý"}, {0xFA, "Ž"}, {0xFD, "Ő"}, {0xFE, "Ė"}};
 
 // The character of a byte in a page by the reference tables, as UTF-8
 // (nullopt when the page has none).
@@ -69,8 +79,8 @@ std::optional<std::string> ReferenceChar(int page, int byte) {
         case kWin1250: return Iconv("CP1250", "UTF-8", b);
         case kKoi8Cs: {
             if (byte < 0x80) return b;
-            auto it = kKoi8Letters.find(byte);
-            if (it == kKoi8Letters.end()) return std::nullopt;
+            auto it = kKoi8Published.find(byte);
+            if (it == kKoi8Published.end()) return std::nullopt;
             return it->second;
         }
     }
@@ -154,6 +164,31 @@ TEST(CodePageTables, EveryLetterHasItsPublishedByteInEveryPage) {
         }
         EXPECT_EQ(Utf8ToCodePage(kPlainAscii, letter), PlainLetter(letter)) << letter;
     }
+}
+
+TEST(CodePageTables, EveryCharacterOfEveryPageComesBackAsItsByte) {
+    for (int page = 0; page < kSourcePageCount; ++page) {
+        int defined = 0;
+        for (int b = 0x80; b < 0x100; ++b) {
+            const std::string byte(1, static_cast<char>(b));
+            const std::string utf8 = CodePageToUtf8(page, byte);
+            if (utf8 == "?") continue;  // the page has no character there
+            ++defined;
+            SCOPED_TRACE(testing::Message() << "page " << page << " byte " << b << " " << utf8);
+            EXPECT_EQ(Utf8ToCodePage(page, utf8), byte);
+            EXPECT_EQ(Utf8ToCodePage(page, "x" + utf8 + "y"), "x" + byte + "y");
+        }
+        const int published[] = {128, 128, 123, 86};
+        EXPECT_EQ(defined, published[page]) << "page " << page;
+    }
+}
+
+TEST(CodePageTables, Koi8LetterChIsOneByteOnlyWhenJoined) {
+    EXPECT_EQ(CodePageToUtf8(kKoi8Cs, "\xE7" "ata a \xC7" "lad"), "C\u200DHata a c\u200Dhlad");
+    EXPECT_EQ(Utf8ToCodePage(kKoi8Cs, "C\u200Dhata"), "\xE7" "ata") << "the title form is the capital";
+    EXPECT_EQ(Utf8ToCodePage(kKoi8Cs, "chata"), "chata") << "a plain ch stays two letters";
+    EXPECT_EQ(Utf8ToCodePage(kKoi8Cs, "c\u200D"), "c?") << "a joiner that joins nothing";
+    EXPECT_EQ(Utf8ToCodePage(kWin1250, "c\u200Dh"), "c?h") << "other pages have no such letter";
 }
 
 // --- conversion

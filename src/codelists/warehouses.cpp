@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/core/item_keys.h"
 #include "app/core/param_files.h"
@@ -56,6 +59,128 @@ WarehouseFileRecord RecordFromEntry(const TWarehouseEntry& entry) {
     return record;
 }
 
+// The records of KVC04.DAT's bytes in file order (a part record at the end
+// is not one), with their texts cut to their sizes.
+std::vector<WarehouseFileRecord> ParseWarehouseFile(const std::string& bytes) {
+    std::vector<WarehouseFileRecord> records;
+    for (std::size_t at = 0; at + sizeof(WarehouseFileRecord) <= bytes.size(); at += sizeof(WarehouseFileRecord)) {
+        WarehouseFileRecord record;
+        std::memcpy(&record, bytes.data() + at, sizeof record);
+        if (record.code.length > 6) record.code.length = 6;
+        if (record.name.length > 30) record.name.length = 30;
+        records.push_back(record);
+    }
+    return records;
+}
+
+// A record as the list writes it: the full code, nothing behind the texts.
+WarehouseFileRecord Normalised(const WarehouseFileRecord& record) {
+    const std::unique_ptr<TWarehouseEntry> entry(EntryFromRecord(record));
+    return RecordFromEntry(*entry);
+}
+
+std::string RecordBytes(const std::vector<WarehouseFileRecord>& records) {
+    std::string bytes;
+    for (const WarehouseFileRecord& record : records) bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    return bytes;
+}
+
+bool SameRecord(const WarehouseFileRecord& a, const WarehouseFileRecord& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// `now` with every field that this station changed from `read` to `mine`.
+WarehouseFileRecord MergeFields(const WarehouseFileRecord& read, const WarehouseFileRecord& mine,
+                                WarehouseFileRecord now) {
+    auto take = [](const auto& was, const auto& is, auto& into) {
+        if (!(was == is)) into = is;
+    };
+    // The edit dialog pads the name with blanks: padding is no change.
+    auto unpadded = [](std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); };
+    if (read.code.View() != mine.code.View()) now.code = mine.code;
+    if (unpadded(read.name.View()) != unpadded(mine.name.View())) now.name = mine.name;
+    take(read.plant, mine.plant, now.plant);
+    take(read.centre, mine.centre, now.centre);
+    take(read.materialGroup, mine.materialGroup, now.materialGroup);
+    take(read.notPosted, mine.notPosted, now.notPosted);
+    take(read.materialGroupStorage, mine.materialGroupStorage, now.materialGroupStorage);
+    take(read.station, mine.station, now.station);
+    take(read.establishedFrom, mine.establishedFrom, now.establishedFrom);
+    return Normalised(now);
+}
+
+// This station's changes of `list` since it was read, put onto the file's
+// warehouses as they are now. A warehouse is known by its code in the file;
+// one that this station changed and another deleted or recoded meanwhile
+// comes back as changed here, and a code that this station gives a
+// warehouse replaces another warehouse of that code (the later edit wins).
+std::vector<WarehouseFileRecord> MergeIntoFile(const TSeznamSkladu& list, std::vector<WarehouseFileRecord> file) {
+    for (WarehouseFileRecord& record : file) record = Normalised(record);
+    const std::vector<WarehouseFileRecord>& asRead = list.AsRead();
+    auto find = [&file](std::string_view code, std::size_t skip = SIZE_MAX) -> std::size_t {
+        for (std::size_t i = 0; i < file.size(); ++i)
+            if (i != skip && file[i].code.View() == code) return i;
+        return SIZE_MAX;
+    };
+    // Writes the record at i, removing any other warehouse of its code.
+    auto put = [&](std::size_t i, const WarehouseFileRecord& record) {
+        file[i] = record;
+        if (const std::size_t twin = find(record.code.View(), i); twin != SIZE_MAX) {
+            file.erase(file.begin() + static_cast<std::ptrdiff_t>(twin));
+        }
+    };
+
+    auto origin = [&](std::int32_t i) -> std::int32_t {
+        const std::int32_t o = list.Entry(i)->origin;
+        return o >= 0 && static_cast<std::size_t>(o) < asRead.size() ? o : -1;
+    };
+    // Deleted here: gone from the file too.
+    std::vector<bool> kept(asRead.size(), false);
+    for (std::int32_t i = 0; i < list.Warehouses(); ++i) {
+        if (origin(i) >= 0) kept[static_cast<std::size_t>(origin(i))] = true;
+    }
+    for (std::size_t k = 0; k < asRead.size(); ++k) {
+        if (kept[k]) continue;
+        if (const std::size_t at = find(asRead[k].code.View()); at != SIZE_MAX) {
+            file.erase(file.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
+    // Changed here: the changed fields put onto the file's warehouse.
+    std::vector<std::int32_t> toPlace;  // positions in the list, in list order
+    for (std::int32_t i = 0; i < list.Warehouses(); ++i) {
+        if (origin(i) < 0) {
+            toPlace.push_back(i);
+            continue;
+        }
+        const WarehouseFileRecord& read = asRead[static_cast<std::size_t>(origin(i))];
+        const WarehouseFileRecord mine = RecordFromEntry(*list.Entry(i));
+        if (SameRecord(read, mine)) continue;
+        if (const std::size_t at = find(read.code.View()); at != SIZE_MAX) {
+            put(at, MergeFields(read, mine, file[at]));
+        } else {
+            toPlace.push_back(i);
+        }
+    }
+    // Added warehouses (and changed ones the file lost) go after the warehouse
+    // they follow in this station's list, or first.
+    for (std::int32_t i : toPlace) {
+        const WarehouseFileRecord mine = RecordFromEntry(*list.Entry(i));
+        if (const std::size_t at = find(mine.code.View()); at != SIZE_MAX) {
+            put(at, mine);
+            continue;
+        }
+        std::size_t at = 0;
+        for (std::int32_t before = i - 1; before >= 0; --before) {
+            if (const std::size_t anchor = find(list.Entry(before)->code); anchor != SIZE_MAX) {
+                at = anchor + 1;
+                break;
+            }
+        }
+        file.insert(file.begin() + static_cast<std::ptrdiff_t>(at), mine);
+    }
+    return file;
+}
+
 // Position (1-based) of a warehouse, or null.
 const TWarehouseEntry* At(int n) {
     if (SeznamSkladu == nullptr || n < 1 || n > SeznamSkladu->Warehouses()) return nullptr;
@@ -98,6 +223,14 @@ void TSeznamSkladu::AddWarehouse(const WarehouseFileRecord& record) {
     AtInsert(std::max(Count() - 1, 0), EntryFromRecord(record));
 }
 
+void TSeznamSkladu::KeepAsRead() {
+    asRead_.clear();
+    for (std::int32_t i = 0; i < Warehouses(); ++i) {
+        Entry(i)->origin = i;
+        asRead_.push_back(RecordFromEntry(*Entry(i)));
+    }
+}
+
 void TSeznamSkladu::GetText(std::int32_t index, std::string& line) {
     if (index == Count() - 1) {
         line = " ";
@@ -128,10 +261,12 @@ void TSeznamSkladu::SetNew(void* record) {
 }
 
 void TSeznamSkladu::TakeOut(std::int32_t index, void* record) {
+    takenOrigin_ = -1;
     if (index >= Count() - 1) {
         SetNew(record);
         return;
     }
+    takenOrigin_ = Entry(index)->origin;
     WarehouseFileRecord r = RecordFromEntry(*Entry(index));
     if (SinglePlantMode && r.code.length >= 3) r.code.Assign(r.code.Str().substr(r.code.length - 3U), true);
     std::memcpy(record, &r, sizeof r);
@@ -143,7 +278,11 @@ void TSeznamSkladu::TakeIn(void* record) {
     std::memcpy(&r, record, sizeof r);
     if (r.code.length > 6) r.code.length = 6;
     if (r.name.length > 30) r.name.length = 30;
-    AtInsert(std::clamp(Current, 0, std::max(Count() - 1, 0)), EntryFromRecord(r));
+    TWarehouseEntry* entry = EntryFromRecord(r);
+    // An edited warehouse, or one whose deletion was not confirmed, is still
+    // the one read from the file.
+    entry->origin = IsNew ? -1 : std::exchange(takenOrigin_, -1);
+    AtInsert(std::clamp(Current, 0, std::max(Count() - 1, 0)), entry);
 }
 
 std::string WarehouseFileName() { return DataDirectory + "\\KVC04.DAT"; }
@@ -157,14 +296,9 @@ void CreateWarehouseList() {
         BuildFromParamRecord(*list);
     } else {
         if (rc != 0) ShowIOError(WarehouseFileName(), rc);
-        for (std::size_t at = 0; at + sizeof(WarehouseFileRecord) <= bytes.size(); at += sizeof(WarehouseFileRecord)) {
-            WarehouseFileRecord record;
-            std::memcpy(&record, bytes.data() + at, sizeof record);
-            if (record.code.length > 6) record.code.length = 6;
-            if (record.name.length > 30) record.name.length = 30;
-            list->AddWarehouse(record);
-        }
+        for (const WarehouseFileRecord& record : ParseWarehouseFile(bytes)) list->AddWarehouse(record);
     }
+    list->KeepAsRead();
     SeznamSkladu = list;
     CurrentWarehouseStationText = [] { return WarehouseStationText(CurrentWarehouse); };
 }
@@ -175,19 +309,25 @@ void FreeWarehouseList() {
 }
 
 std::string WarehouseFileBytes(const TSeznamSkladu& list) {
-    std::string bytes;
-    for (int i = 0; i < list.Warehouses(); ++i) {
-        WarehouseFileRecord record = RecordFromEntry(*list.Entry(i));
-        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
-    }
-    return bytes;
+    std::vector<WarehouseFileRecord> records;
+    for (int i = 0; i < list.Warehouses(); ++i) records.push_back(RecordFromEntry(*list.Entry(i)));
+    return RecordBytes(records);
 }
 
-bool SaveWarehouseList(const TSeznamSkladu& list) {
-    if (int rc = WriteWholeFile(WarehouseFileName(), WarehouseFileBytes(list)); rc != 0) {
+bool SaveWarehouseList(TSeznamSkladu& list) {
+    std::vector<WarehouseFileRecord> written;
+    const int rc = UpdateWholeFile(WarehouseFileName(), RecordBytes(list.AsRead()), [&](const std::string& current) {
+        written = MergeIntoFile(list, ParseWarehouseFile(current));
+        return RecordBytes(written);
+    });
+    if (rc != 0) {
         ShowIOError(WarehouseFileName(), rc);
         return false;
     }
+    // The list now shows the file as written, other stations' changes included.
+    while (list.Warehouses() > 0) list.AtFree(0);
+    for (const WarehouseFileRecord& record : written) list.AddWarehouse(record);
+    list.KeepAsRead();
     return true;
 }
 

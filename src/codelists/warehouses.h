@@ -12,11 +12,20 @@
 // The main window gives each warehouse a command (300 + n, 500 + n,
 // 600 + n), so the list holds at most kMaxWarehouses; a code may stand in it
 // only once, because per-warehouse files are named after it.
+//
+// Stations. KVC04.DAT is read whole when the list is made and written whole
+// when the installation agenda closes, so two stations may edit it at once.
+// The list remembers the file as it read it; saving re-reads the file under
+// its update lock (codelists/code_list_files.h) and puts onto it only this
+// station's own changes: warehouses added, changed (field by field) and
+// deleted here. Different warehouses edited at two stations both survive;
+// a field that both changed keeps the value saved last.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/access_collection.h"
 #include "base/base_object.h"
@@ -56,6 +65,9 @@ public:
     std::uint8_t station = 0;
     std::uint16_t establishedFrom = 0;
     std::uint16_t materialGroupStorage = 0;
+    // The entry's place in the list as read (AsRead), -1 for a warehouse
+    // added at this station.
+    std::int32_t origin = -1;
 };
 
 class TSeznamSkladu : public TAccessCollection {
@@ -66,8 +78,14 @@ public:
     TWarehouseEntry* Entry(std::int32_t i) const { return ItemAt<TWarehouseEntry>(i); }
     // Warehouses in the list (the sentinel not counted).
     int Warehouses() const { return Count() > 0 ? Count() - 1 : 0; }
-    // Appends a warehouse before the sentinel.
+    // Appends a warehouse before the sentinel (one added at this station
+    // until KeepAsRead).
     void AddWarehouse(const WarehouseFileRecord& record);
+    // The warehouses now in the list are the file as read: what changes from
+    // here on is this station's own.
+    void KeepAsRead();
+    // The file's warehouses as read, with full codes.
+    const std::vector<WarehouseFileRecord>& AsRead() const { return asRead_; }
 
     // --- the list window
     void GetText(std::int32_t index, std::string& line) override;
@@ -78,6 +96,10 @@ public:
     void TakeIn(void* record) override;
     void TakeOut(std::int32_t index, void* record) override;
     std::int32_t RecordSize() override { return sizeof(WarehouseFileRecord); }
+
+private:
+    std::vector<WarehouseFileRecord> asRead_;
+    std::int32_t takenOrigin_ = -1;  // of the line TakeOut took out
 };
 
 // The program-wide list; null when none.
@@ -94,9 +116,11 @@ std::string WarehouseFileName();
 // station for the period state.
 void CreateWarehouseList();
 void FreeWarehouseList();
-// Rewrites KVC04.DAT with every entry but the sentinel; false after an
-// input/output error (reported).
-bool SaveWarehouseList(const TSeznamSkladu& list);
+// Writes this station's changes of the list into KVC04.DAT as it is now
+// (made from the list as read when missing), every entry but the sentinel;
+// the list then holds the file as written. False after an input/output error
+// (reported); the list and the file stay as they were.
+bool SaveWarehouseList(TSeznamSkladu& list);
 // The bytes SaveWarehouseList writes for the list.
 std::string WarehouseFileBytes(const TSeznamSkladu& list);
 

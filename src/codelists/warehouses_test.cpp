@@ -223,6 +223,108 @@ TEST_F(WarehouseTest, AFortyFirstWarehouseIsRefused) {
     EXPECT_EQ(script.Boxes()[0].text, "Více než 40 skladů nelze zadat."_win);
 }
 
+// The list window's edit dialog as a user fills it in: `change` on the record.
+DialogFactoryProc Editing(std::function<void(WarehouseFileRecord&)> change) {
+    struct Run : TAccessDialog {
+        std::function<void(WarehouseFileRecord&)> change;
+        WarehouseFileRecord record;
+        void SetNewRecord(bool) override {}
+        void SetData(const void* r, std::size_t) override { std::memcpy(&record, r, sizeof record); }
+        void GetData(void* r, std::size_t) override { std::memcpy(r, &record, sizeof record); }
+        void Scale(int) override {}
+        bool RunModal() override {
+            change(record);
+            return true;
+        }
+    };
+    return [change = std::move(change)](TAccessCollection&) {
+        auto run = std::make_unique<Run>();
+        run->change = change;
+        return AccessDialogPtr(std::move(run));
+    };
+}
+
+DialogFactoryProc Renaming(std::string name) {
+    return Editing([name](WarehouseFileRecord& r) { r.name.Assign(name, true); });
+}
+
+// What this station does to the list in its window, line by line.
+void RenameHere(int line, const std::string& name) { RunListCommand(*SeznamSkladu, kCmEdit, line, Renaming(name)); }
+void DeleteHere(int line) {
+    MessageBoxScript boxes;
+    boxes.Answer(kResultYes);
+    RunListCommand(*SeznamSkladu, kCmDelete, line);
+}
+void AddHere(int before, const std::string& code) {
+    RunListCommand(*SeznamSkladu, kCmNew, before, Editing([code](WarehouseFileRecord& r) {
+                       r.code.Assign(code, true);
+                       r.name.Assign("Nový"_kam, true);
+                   }));
+}
+
+WarehouseFileRecord WithGroup(WarehouseFileRecord r, std::uint8_t group) {
+    r.materialGroup = group;
+    return r;
+}
+
+std::string Bytes(const std::vector<WarehouseFileRecord>& records) {
+    std::string bytes;
+    for (const auto& r : records) bytes += Bytes(r);
+    return bytes;
+}
+
+// Saving puts this station's changes onto the file as another station left
+// it meanwhile; what the other station changed stays.
+TEST_F(WarehouseTest, SavingPutsOnlyThisStationsChangesOntoTheFileAsItIsNow) {
+    const auto a = Warehouse("01/001", "Prvni");
+    const auto b = Warehouse("01/002", "Druhy");
+    const auto c = Warehouse("01/003", "Treti");
+    const auto added = Warehouse("05/001", "Nový"_kam);
+    struct Case {
+        const char* name;
+        std::function<void()> here;
+        std::vector<WarehouseFileRecord> other;  // the file as the other station saved it
+        std::vector<WarehouseFileRecord> expected;
+    };
+    const Case cases[] = {
+        {"different warehouses", [] { RenameHere(0, "Zde"); },
+         {a, Warehouse("01/002", "Jinde"), c}, {Warehouse("01/001", "Zde"), Warehouse("01/002", "Jinde"), c}},
+        {"one warehouse, different fields", [] { RenameHere(0, "Zde"); },
+         {WithGroup(a, 7), b, c}, {WithGroup(Warehouse("01/001", "Zde"), 7), b, c}},
+        {"one field: the later save wins", [] { RenameHere(1, "Zde"); },
+         {a, Warehouse("01/002", "Jinde"), c}, {a, Warehouse("01/002", "Zde"), c}},
+        {"deleted here", [] { DeleteHere(1); },
+         {Warehouse("01/001", "Jinde"), b, c, Warehouse("04/001", "Ctvrty")},
+         {Warehouse("01/001", "Jinde"), c, Warehouse("04/001", "Ctvrty")}},
+        {"deleted elsewhere", [] { RenameHere(2, "Zde"); }, {a, c}, {a, Warehouse("01/003", "Zde")}},
+        {"changed here, deleted elsewhere", [] { RenameHere(1, "Zde"); }, {a, c}, {a, Warehouse("01/002", "Zde"), c}},
+        {"added at both", [] { AddHere(1, "05/001"); },
+         {a, b, c, Warehouse("06/001", "Jinde")}, {a, added, b, c, Warehouse("06/001", "Jinde")}},
+        {"recoded here, renamed elsewhere",
+         [] { RunListCommand(*SeznamSkladu, kCmEdit, 2, Editing([](WarehouseFileRecord& r) { r.code.Assign("03/003", true); })); },
+         {a, b, Warehouse("01/003", "Jinde")}, {a, b, Warehouse("03/003", "Jinde")}},
+        {"a name only padded is no change", [] { RenameHere(0, PadRight(30, "Prvni")); },
+         {Warehouse("01/001", "Jinde"), b, c}, {Warehouse("01/001", "Jinde"), b, c}},
+        {"a delete answered No is no change", [] {
+             MessageBoxScript boxes;
+             boxes.Answer(kResultNo);
+             RunListCommand(*SeznamSkladu, kCmDelete, 0);
+         },
+         {Warehouse("01/001", "Jinde"), b, c}, {Warehouse("01/001", "Jinde"), b, c}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WriteFile(Bytes({a, b, c}));
+        CreateWarehouseList();
+        k.here();
+        WriteFile(Bytes(k.other));
+        ASSERT_TRUE(SaveWarehouseList(*SeznamSkladu));
+        EXPECT_EQ(ReadFile(), Bytes(k.expected));
+        EXPECT_EQ(WarehouseFileBytes(*SeznamSkladu), Bytes(k.expected)) << "the list shows the file as written";
+        FreeWarehouseList();
+    }
+}
+
 class WarehouseDialogTest : public WarehouseTest {
 protected:
     void Type(TInpStr* field, std::string_view screenText) {
@@ -394,6 +496,69 @@ TEST_F(WarehouseDialogTest, ClosingTheListUnchangedKeepsAnotherStationsWarehouse
     MessageBoxScript script;
     InstallWarehouses(nullptr);
     EXPECT_EQ(ReadFile(), Bytes(Warehouse("01/001", "Sklad")) + Bytes(Warehouse("02/001", "Druhy")));
+}
+
+// Another station's installation agenda: it reads the list, renames the
+// warehouse of line args[0] to args[1], and saves when the parent says so.
+KAVLEN_TEST_CHILD(WarehouseEditingStation) {
+    DataDirectory = "F:\\FIRMA";
+    MessageBoxScript boxes;
+    CreateWarehouseList();
+    RenameHere(std::stoi(args.at(0)), args.at(1));
+    testing::TellParent("edited");
+    testing::WaitForParent();
+    const bool saved = SaveWarehouseList(*SeznamSkladu);
+    FreeWarehouseList();
+    return saved ? 0 : 1;
+}
+
+// Two stations have the warehouse list open at once and each renames a
+// warehouse; the other station saves while this one's list is still open,
+// or after it closed.
+TEST_F(WarehouseDialogTest, TwoStationsEditingTheListAtOnceLoseNoEdit) {
+    struct Case {
+        const char* name;
+        std::string otherLine;
+        bool otherSavesFirst;
+        std::vector<std::string> names;  // in the file afterwards
+    };
+    for (const Case& c : {Case{"different warehouses, the other saves first", "2", true, {"Zde", "Sklad", "Jinde"}},
+                          Case{"different warehouses, this one saves first", "2", false, {"Zde", "Sklad", "Jinde"}},
+                          Case{"one warehouse: the later edit", "0", false, {"Jinde", "Sklad", "Sklad"}},
+                          Case{"one warehouse: the later edit here", "0", true, {"Zde", "Sklad", "Sklad"}}}) {
+        SCOPED_TRACE(c.name);
+        MakeList(3);
+        FreeWarehouseList();
+        testing::ChildProcess other("WarehouseEditingStation", {c.otherLine, "Jinde"});
+        ASSERT_EQ(other.ReadLine(), "edited");
+        testing::OnNextModal([&](QWidget* list) {
+            auto* window = dynamic_cast<TListBoxDialog*>(list);
+            ASSERT_NE(window, nullptr);
+            list->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+            window->DialogFactory = Renaming("Zde");
+            window->SelectItem(0);
+            QTest::keyClick(window->ListBox, Qt::Key_Return);
+            if (c.otherSavesFirst) {
+                other.WriteLine("save");
+                EXPECT_EQ(other.Wait(), 0);
+            }
+            QTest::keyClick(window->ListBox, Qt::Key_Escape);
+        });
+        MessageBoxScript script;
+        InstallWarehouses(nullptr);
+        if (!c.otherSavesFirst) {
+            other.WriteLine("save");
+            EXPECT_EQ(other.Wait(), 0);
+        }
+        std::vector<WarehouseFileRecord> expected;
+        for (int i = 0; i < 3; ++i) expected.push_back(Warehouse("01/" + IntToStrZero(i + 1, 3), c.names[i]));
+        EXPECT_EQ(ReadFile(), Bytes(expected));
+        if (c.otherSavesFirst) {
+            EXPECT_EQ(WarehouseNameAt(3), c.names[2]) << "this station's list shows both edits";
+        }
+        FreeWarehouseList();
+    }
 }
 
 TEST_F(WarehouseDialogTest, InstallationWithoutWarehousesIsReported) {

@@ -138,13 +138,16 @@ ListRowDelegate::ListRowDelegate(TListBoxDialog* window) : QStyledItemDelegate(w
 
 void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     if (!window_->GetCollection()) return;
-    const std::int32_t row = index.row();
     std::string text;
-    window_->GetItemText(row, text);
+    QColor fore;
+    QColor back;
+    window_->RowLook(index.row(), text, fore, back);
     const bool selected = (option.state & QStyle::State_Selected) != 0;
     const QPalette& palette = option.palette;
-    const QColor back = selected ? palette.color(QPalette::Highlight) : window_->GetItemBackColor(row);
-    const QColor fore = selected ? palette.color(QPalette::HighlightedText) : window_->GetItemTextColor(row);
+    if (selected) {
+        back = palette.color(QPalette::Highlight);
+        fore = palette.color(QPalette::HighlightedText);
+    }
     painter->save();
     painter->setFont(window_->ListBox->font());
     painter->fillRect(option.rect, back);
@@ -379,6 +382,38 @@ void TListBoxDialog::GetItemText(std::int32_t index, std::string& text) {
     text = FileToScreen(line);
 }
 
+void TListBoxDialog::RowLook(std::int32_t row, std::string& text, QColor& fore, QColor& back) {
+    std::int32_t line = row;
+    if (LineHeldOut()) {
+        // The cached lines below the one taken out now belong one index up.
+        if (!held_.cacheShifted) collection_->ClearCache();
+        held_.cacheShifted = true;
+        if (row == held_.row) {
+            text = held_.text;
+            fore = held_.fore;
+            back = held_.back;
+            return;
+        }
+        if (row > held_.row) --line;
+    }
+    GetItemText(line, text);
+    fore = GetItemTextColor(line);
+    back = GetItemBackColor(line);
+}
+
+void TListBoxDialog::HoldRow(int command) {
+    held_ = HeldRow();
+    const std::int32_t row = CurrentIndex();
+    if ((command != kCmEdit && command != kCmDelete) || row >= itemCount_ || itemCount_ != collection_->Count()) return;
+    RowLook(row, held_.text, held_.fore, held_.back);
+    held_.row = row;
+}
+
+// The line is out exactly while the collection is one line short of the list.
+bool TListBoxDialog::LineHeldOut() const {
+    return held_.row >= 0 && collection_ && collection_->Count() == itemCount_ - 1;
+}
+
 QColor TListBoxDialog::GetItemTextColor(std::int32_t /*index*/) { return TextColor; }
 QColor TListBoxDialog::GetItemBackColor(std::int32_t /*index*/) { return ListColor; }
 
@@ -393,7 +428,7 @@ bool TListBoxDialog::HandleCommand(int command) {
     }
     if (OnCommand) {
         handled = OnCommand(command, *this);
-        if (collection_) SetItemCount(collection_->Count());
+        if (collection_ && !BusyExecuting) SetItemCount(collection_->Count());
     }
     return handled;
 }
@@ -403,10 +438,10 @@ void TListBoxDialog::ExecuteCommand(int command) {
     BusyExecuting = true;
     TAccessCollection& collection = *collection_;
     const DialogFactoryProc factory = command == kCmDelete ? DialogFactoryProc() : DialogFactory;
-    RunListCommand(collection, command, CurrentIndex(), factory, [this, &collection] {
-        SetItemCount(collection.Count());
-        Redraw();
-    });
+    // The line the command takes out keeps its row until the command ends.
+    HoldRow(command);
+    RunListCommand(collection, command, CurrentIndex(), factory, [this] { Redraw(); });
+    held_ = HeldRow();
     AfterCommand();
     if (collection.Accepted) PostPendingCommand();
     PendingListCommand = 0;
@@ -643,7 +678,7 @@ void TListBoxDialog::keyPressEvent(QKeyEvent* event) {
 
 void TListBoxDialog::paintEvent(QPaintEvent* event) {
     PostPendingCommand();
-    if (collection_) {
+    if (collection_ && !BusyExecuting) {
         UpdateItemCommands();
         UpdateCommands();
     }

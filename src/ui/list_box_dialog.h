@@ -108,6 +108,11 @@ public:
     void RedrawItem(std::int32_t /*n*/) { Redraw(); }
     void RedrawCurrent() { Redraw(); }
     void FocusList();
+    // What the list shows in a row: the text (screen code page) and colours
+    // of the collection's line. While a command has the selected line out of
+    // the collection (its edit dialog or the delete question is open), that
+    // line keeps its row as it was and the rows below stay where they are.
+    void RowLook(std::int32_t row, std::string& text, QColor& fore, QColor& back);
 
     // --- commands
     virtual bool HandleCommand(int command);
@@ -250,9 +255,18 @@ private:
     bool ListKey(QKeyEvent* event);
     void AfterCommand();
     int RowHeight() const;
+    // Notes how the selected line looks before a command takes it out.
+    void HoldRow(int command);
+    bool LineHeldOut() const;
 
     TAccessCollection* collection_ = nullptr;
     ListRowsModel* model_ = nullptr;
+    struct HeldRow {
+        std::int32_t row = -1;  // none
+        std::string text;
+        QColor fore, back;
+        bool cacheShifted = false;
+    } held_;
     std::int32_t itemCount_ = 0;
     int helpContext_ = 0;
     bool resizeForm_ = false;

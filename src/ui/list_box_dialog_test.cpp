@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -157,6 +158,63 @@ TEST(ListBoxDialog, EnterInsertAndDeleteRunTheCommandsThroughTheBoundDialog) {
     list->log.clear();
     QTest::mouseClick(window.Oprava, Qt::LeftButton);
     EXPECT_EQ(list->log, (std::vector<std::string>{"TakeOut beta!", "TakeIn beta!"}));
+}
+
+// What the list shows, row by row, as pictures.
+std::vector<QImage> RowPictures(TListBoxDialog& window) {
+    std::vector<QImage> rows;
+    for (int row = 0; row < window.ListBox->model()->rowCount(); ++row) {
+        const QRect rect = window.ListBox->visualRect(window.ListBox->model()->index(row, 0));
+        rows.push_back(window.ListBox->viewport()->grab(rect).toImage());
+    }
+    return rows;
+}
+
+// While the edit dialog of the selected line or the question whether to
+// delete it is open, the line stays in its row and the rows below stay put.
+TEST(ListBoxDialog, TheLineInWorkKeepsItsRowWhileItsDialogOrQuestionIsOpen) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        const char* after;  // the third line afterwards
+    };
+    for (const Case& c : {Case{"edit", Qt::Key_Return, "gama!"}, Case{"delete answered No", Qt::Key_Delete, "gama"}}) {
+        SCOPED_TRACE(c.name);
+        auto* list = new LineList({"alfa", "beta", "gama", "delta", "epsilon"});
+        list->CreateCache(10);  // whose lines shift when one is taken out
+        TListBoxDialog window(nullptr);
+        window.SetCollection(list);
+        ASSERT_TRUE(testing::ShowActive(&window));
+        window.FocusList();
+        window.SelectItem(2);
+        const std::vector<QImage> before = RowPictures(window);
+        ASSERT_EQ(before.size(), 5u);
+
+        int looks = 0;
+        auto look = [&] {
+            ++looks;
+            EXPECT_EQ(window.ItemCount(), 5);
+            EXPECT_EQ(window.CurrentIndex(), 2);
+            const std::vector<QImage> during = RowPictures(window);
+            ASSERT_EQ(during.size(), before.size());
+            for (std::size_t row = 0; row < before.size(); ++row) EXPECT_TRUE(during[row] == before[row]) << "row " << row;
+        };
+        DialogLog dialogs;
+        window.DialogFactory = [&](TAccessCollection& collection) {
+            look();
+            return LoggingDialog(dialogs)(collection);
+        };
+        const MessageBoxHook previous = SetMessageBoxHook([&](const MessageBoxRequest&) {
+            look();
+            return kResultNo;
+        });
+        QTest::keyClick(window.ListBox, c.key);
+        SetMessageBoxHook(previous);
+        EXPECT_EQ(looks, 1);
+        EXPECT_EQ(window.ItemCount(), 5);
+        EXPECT_EQ(*list->ItemAt<std::string>(2), c.after);
+        EXPECT_EQ(Panel(window.StatusPanel0), "3:5");
+    }
 }
 
 TEST(ListBoxDialog, AnEmptyListOffersOnlyNew) {

@@ -9,6 +9,7 @@
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
 #include "base/error_text.h"
+#include "base/message_box.h"
 #include "base/text_routines.h"
 #include "platform/windows_error.h"
 
@@ -211,6 +212,7 @@ bool TDbfFile::Fail(std::string_view path) {
 
 void TDbfFile::Release() {
     fields_.clear();
+    overflowReported_.clear();
     record_.clear();
     recordCount_ = headerLength_ = recordLength_ = currentRecord_ = 0;
     state_ = kClosed;
@@ -250,6 +252,11 @@ void TDbfFile::Error(std::string_view message) {
     std::fwrite(message.data(), 1, message.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+void TDbfFile::Warning(std::string_view message) {
+    ErrorBeep();
+    MessageBoxCz(PrepareBoxText(message), kWarningBox, kButtonOk, 0);
 }
 
 void TDbfFile::BlankRecord() { std::fill(record_.begin(), record_.end(), ' '); }
@@ -300,8 +307,13 @@ void TDbfFile::StoreNumber(const TDbfField& field, std::string_view value) {
         std::memcpy(target, stored.data(), field.length);
         return;
     }
-    // Too wide: the field shows the overflow as dBase readers expect it.
+    // Too wide: the field shows the overflow as dBase readers expect it, and
+    // the export goes on; the user hears of it once per field.
     std::memset(target, '*', field.length);
+    const auto number = static_cast<std::size_t>(&field - fields_.data());
+    if (overflowReported_.size() != fields_.size()) overflowReported_.assign(fields_.size(), false);
+    if (overflowReported_[number]) return;
+    overflowReported_[number] = true;
     std::string message = fileName_;
     message += ": hodnota ";
     message += digits;
@@ -309,8 +321,8 @@ void TDbfFile::StoreNumber(const TDbfField& field, std::string_view value) {
     message += DescriptorName(field);
     message += " ("_kam;
     message += IntToStrPlain(field.length);
-    message += " znaků)"_kam;
-    Error(message);
+    message += " znaků),\rpole je vyplněno znaky \"*\"."_kam;
+    Warning(message);
 }
 
 bool TDbfFile::AppendRecord() {

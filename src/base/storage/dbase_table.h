@@ -11,8 +11,10 @@
 //   one byte 0x1A after the last record.
 //
 // Texts are written as the caller gives them: no code page is converted.
-// Failures to create or open a table go to Error, which hands them to the
-// program-wide DbfMessageHook (start-up sets one that ends the program).
+// Failures to create, open or close a table go to Error, which hands them to
+// the program-wide DbfMessageHook (start-up sets one that ends the program).
+// A number too wide for its field is no failure: the field is filled with
+// "*", Warning tells the user once per field and table, and the export goes on.
 
 #include <cstdint>
 #include <functional>
@@ -94,6 +96,8 @@ public:
     // Hands the message and the I/O result to DbfMessageHook, or writes an
     // empty line and the message to the console output when none is set.
     virtual void Error(std::string_view message);
+    // A stored text the export goes on after: a warning box with OK.
+    virtual void Warning(std::string_view message);
 
     // --- records
     // Fills the record buffer with spaces.
@@ -102,7 +106,8 @@ public:
     //   C  padded with spaces or cut to the field length;
     //   D  "DD.MM.YYYY" as YYYYMMDD, spaces as "0" (an empty date: zeros);
     //   N  right-aligned with spaces, surrounding spaces ignored; a value too
-    //      wide for the field fills it with "*" and is reported through Error;
+    //      wide for the field fills it with "*", and the first such value of
+    //      each field is reported through Warning;
     //   L  cut to the field length and right-aligned;
     //   any other type: padded with spaces or cut.
     // A name that is not in the table changes nothing.
@@ -158,6 +163,7 @@ private:
     std::int32_t ioResult_ = 0;
     bool ok_ = true;
     DbfFieldDefRoutine fieldDefs_;
+    std::vector<bool> overflowReported_;  // per field, since Init
 };
 
 }  // namespace kavlen

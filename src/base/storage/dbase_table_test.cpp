@@ -9,6 +9,7 @@
 
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
+#include "base/message_box_script.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 
@@ -157,16 +158,43 @@ TEST_F(DbaseTableTest, FieldValuesByType) {
         << "a name that is not in the table changes nothing";
 }
 
-TEST_F(DbaseTableTest, NumberTooWideFillsTheFieldWithStarsAndIsReported) {
+// Start-up makes every table failure end the program; a number too wide for
+// its field is no failure: a warning, and the export goes on.
+TEST_F(DbaseTableTest, NumberTooWideFillsTheFieldWithStarsAndTheExportGoesOn) {
+    MessageBoxScript boxes;
+    DbfMessageHook = [](std::string_view message, std::int32_t) { FatalError(message); };
     TDbfFile table;
     ASSERT_TRUE(table.Init('W', Fields({{"CENA", 'N', 6, 2}, {"KS", 'N', 3, 0}}), dir_.File("T")));
-    table.BlankRecord();
-    table.SetField("KS", "12");
-    table.SetField("CENA", "1234.50");
-    EXPECT_EQ(table.FieldText("CENA"), "******");
-    EXPECT_EQ(table.FieldText("KS"), " 12") << "the neighbour stays";
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0], table.FileName() + ": hodnota 1234.50 se nevejde do pole CENA (6 znaků)"_kam.str());
+    const char* const rows[][2] = {{"1234.50", "12"}, {"99999.99", "7"}, {"1.00", "1000"}};
+    for (const auto& row : rows) {
+        table.BlankRecord();
+        table.SetField("CENA", row[0]);
+        table.SetField("KS", row[1]);
+        ASSERT_TRUE(table.AppendRecord());
+    }
+    table.Done();
+
+    ASSERT_EQ(boxes.Boxes().size(), 2u) << "once per field";
+    EXPECT_EQ(boxes.Boxes()[0].type, kWarningBox);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              PrepareBoxText(table.FileName() +
+                             ": hodnota 1234.50 se nevejde do pole CENA (6 znaků),\rpole je vyplněno znaky \"*\"."_kam.str()));
+    EXPECT_EQ(boxes.Boxes()[1].text.find(table.FileName() + ": hodnota 1000 se nevejde do pole KS"), 0u);
+    EXPECT_EQ(boxes.Beeps(), 2);
+
+    ASSERT_TRUE(table.Init('R', {}, dir_.File("T")));
+    ASSERT_EQ(table.RecordCount(), 3u) << "every record written";
+    const char* const stored[][2] = {{"******", " 12"}, {"******", "  7"}, {"  1.00", "***"}};
+    for (std::uint32_t n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(table.ReadRecord(n));
+        EXPECT_EQ(table.FieldText("CENA"), stored[n - 1][0]) << n;
+        EXPECT_EQ(table.FieldText("KS"), stored[n - 1][1]) << n;
+    }
+    table.Done();
+
+    // A real failure still ends the program.
+    EXPECT_THROW(table.Init('W', Fields({{"A", 'C', 1, 0}}), dir_.File("chybi/T")), ProgramEnded);
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(DbaseTableTest, TableWeWriteReadsBackInDbfread) {
