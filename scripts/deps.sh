@@ -8,9 +8,13 @@ packages=(
   qt6-base-dev libgl-dev
   # Qt's own Czech texts for the standard dialogs (colours, files, printing)
   qt6-translations-l10n
+  # the program's own icons are SVG pictures
+  qt6-svg-dev
   libjpeg62-turbo-dev libzip-dev libcurl4-openssl-dev libssl-dev
   libxlsxwriter-dev libpugixml-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the help file's reader (compiled HTML)
+  libchm-dev
   # real peers and readers the tests check our output with
   python3 python3-dbfread poppler-utils unzip
   # barcode reader and reference encoder for the EAN-13 symbols

@@ -18,6 +18,7 @@
 #include "ui/input_field.h"
 #include "ui/list_box_dialog.h"
 #include "ui/screen_text.h"
+#include "ui/widget_scale.h"
 
 namespace kavlen {
 
@@ -147,6 +148,8 @@ TSkladEditDlg::TSkladEditDlg(QWidget* owner, const TSeznamSkladu* list)
     }
     if (SinglePlantMode) Hide(Zavod);
     if (MaterialGroupStorage() == 1) Hide(MatSk);
+    // Wide enough for "Název skladu" in the font the fields have.
+    FitWindowToChildren(this);
 }
 
 bool TSkladEditDlg::CheckCode() {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QStyle>
 #include <QTabBar>
 #include <algorithm>
 
@@ -20,6 +21,7 @@
 #include "ui/input_field.h"
 #include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
+#include "ui/widget_scale.h"
 
 namespace kavlen {
 
@@ -53,6 +55,16 @@ std::uint16_t WordOf(TInpStr* field) {
 
 std::string ShownText(const QComboBox* combo) { return QStringToScreen(combo->currentText()); }
 
+// A printer combo at least as wide as its longest name (printer names of the
+// system can be long), never less than designed.
+void WidenToItems(QComboBox* combo) {
+    int widest = 0;
+    const QFontMetrics metrics(combo->font());
+    for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    const int arrow = combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo);
+    combo->resize(std::max(combo->width(), widest + arrow + 16), combo->height());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- page format of a port
@@ -63,6 +75,7 @@ TFormStra::TFormStra(QWidget* owner) : TDialogSet(owner, sizeof(PageFormatRecord
     Sirka = MakeWordField(this, "Šířka stránky:"_win, 12);
     Delka = MakeWordField(this, "Délka stránky:"_win, 42);
     Odsazeni = MakeWordField(this, "Odsazení zleva:"_win, 72);
+    FitWindowToChildren(this);
 }
 
 // ---------------------------------------------------------------- Czech mode
@@ -78,6 +91,7 @@ TCestinaLPT::TCestinaLPT(QWidget* owner) : TDialogSet(owner, sizeof(CzechModeRec
     Download->setTitle(ScreenToQString("Download:"));
     Download->setGeometry(220, 10, 150, 10);
     Download->SetItemList("EPSON &FX;EPSON &LQ"_kam);
+    FitWindowToChildren(this);
 }
 
 // ---------------------------------------------------------------- port printers
@@ -147,6 +161,7 @@ TPortyPRNEdit::TPortyPRNEdit(QWidget* owner) : QDialog(owner ? owner : MainWindo
     OKButton = MakeButton(this, "OKButton", "&V pořádku"_win, 290, y);
     HelpButton = MakeButton(this, "HelpButton", "&Pomoc"_win, 420, y);
     resize(560, y + 40);
+    FitWindowToChildren(this);
 
     connect(OKButton, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(HelpButton, &QPushButton::clicked, this, [] {
@@ -248,6 +263,8 @@ TParamPRNDlg::TParamPRNDlg(QWidget* owner, TDefinice& formats) : TDialogSet(owne
     if (auto it = std::find(names.begin(), names.end(), current); it != names.end()) std::iter_swap(names.begin(), it);
     for (const std::string& name : names) Tiskarny->addItem(ScreenToQString(name));
     Tiskarny->setCurrentIndex(names.empty() ? -1 : 0);
+    WidenToItems(Tiskarny);
+    FitWindowToChildren(this);
     ShowFormat();
     connect(Tiskarny, &QComboBox::currentIndexChanged, this, [this] { ShowFormat(); });
     connect(Sirka, &QLineEdit::editingFinished, this, [this] { StoreFormat(); });
@@ -317,6 +334,7 @@ TPrinterParam::TPrinterParam(QWidget* owner) : QDialog(owner ? owner : MainWindo
     auto* ok = MakeButton(this, "OKButton", "&V pořádku"_win, 180, y + 8);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     resize(480, y + 48);
+    FitWindowToChildren(this);
 }
 
 void ShowPrinterParams() {
@@ -358,6 +376,8 @@ TDokumPRNEdit::TDokumPRNEdit(QWidget* owner, TDoklady& assignments)
     if (auto it = std::find(printers.begin(), printers.end(), default_); it != printers.end())
         std::iter_swap(printers.begin(), it);
     for (const std::string& printer : printers) Tiskarna->addItem(ScreenToQString(printer));
+    for (TInpCombo* combo : {Tiskarna, eMail}) WidenToItems(combo);
+    FitWindowToChildren(this);
 
     showing_ = true;
     Dokument->setCurrentIndex(0);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <functional>
 
 #include "base/code_page_literal.h"
 #include "print/document_printers.h"
@@ -14,6 +15,7 @@
 #include "ui/choice_controls.h"
 #include "ui/input_field.h"
 #include "ui/screen_text.h"
+#include "ui/layout_test_support.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -183,6 +185,28 @@ TEST_F(PrinterDialogsTest, PrinterCapabilitiesOfTheCurrentPrinter) {
     EXPECT_EQ(window.EliteCount->text(), QStringLiteral("96"));
     EXPECT_EQ(window.CondensCount->text(), QStringLiteral("137"));
     EXPECT_TRUE(window.Radky->text().endsWith(QStringLiteral(", 1/6\"")));
+}
+
+TEST_F(PrinterDialogsTest, PrintFormatDialogsFitTheirFieldsAtEveryZoom) {
+    testing::ScreenMainWindow main;
+    auto formats = TDefinice::CreateFromFile();
+    TDoklady assignments;
+    struct Family {
+        const char* name;
+        std::function<TDialogSet*()> make;
+    };
+    const Family families[] = {
+        {"page_format", [&] { return new TParamPRNDlg(&main.widget, *formats); }},
+        {"port_page_format", [&] { return new TFormStra(&main.widget); }},
+        {"czech_mode", [&] { return new TCestinaLPT(&main.widget); }},
+        {"document_printers", [&] { return new TDokumPRNEdit(&main.widget, assignments); }},
+    };
+    for (const Family& family : families) testing::ExpectDialogFitsAtEveryZoom(family.make, family.name);
+    // The two windows the zoom does not scale.
+    TPortyPRNEdit ports(&main.widget);
+    EXPECT_EQ(testing::ShowAndCheckLayout(&ports, "port_printers"), std::vector<std::string>{});
+    TPrinterParam params(&main.widget);
+    EXPECT_EQ(testing::ShowAndCheckLayout(&params, "printer_params"), std::vector<std::string>{});
 }
 
 }  // namespace

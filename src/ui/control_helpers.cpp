@@ -1,14 +1,57 @@
 #include "ui/control_helpers.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMainWindow>
 
 #include <string>
 
+#include "ui/input_control.h"
 #include "ui/screen_text.h"
 
 namespace kavlen {
+
+namespace {
+
+// Widgets whose children are components of the form too.
+bool IsContainer(const QWidget* w) {
+    if (InputControl::Of(const_cast<QWidget*>(w)) != nullptr) return false;
+    const QMetaObject* meta = w->metaObject();
+    return meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject ||
+           qobject_cast<const QGroupBox*>(w) != nullptr;
+}
+
+void CollectComponents(const QWidget* parent, std::vector<QWidget*>& out) {
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w == nullptr || w->isWindow()) continue;
+        out.push_back(w);
+        if (IsContainer(w)) CollectComponents(w, out);
+    }
+}
+
+}  // namespace
+
+std::vector<QWidget*> FormComponents(const QWidget* form) {
+    std::vector<QWidget*> components;
+    if (form) CollectComponents(form, components);
+    return components;
+}
+
+int ComponentNumber(const QWidget* form, const QWidget* component) {
+    const std::vector<QWidget*> components = FormComponents(form);
+    for (std::size_t i = 0; i < components.size(); ++i)
+        if (components[i] == component) return static_cast<int>(i);
+    return static_cast<int>(components.size());
+}
+
+bool IsInputControl(const QWidget* form, int index) {
+    const std::vector<QWidget*> components = FormComponents(form);
+    if (index < 0 || index >= static_cast<int>(components.size())) return false;
+    return InputControl::Of(components[static_cast<std::size_t>(index)]) != nullptr;
+}
 
 int ControlBottom(const QWidget& control) { return control.y() + control.height(); }
 

@@ -352,6 +352,10 @@ void TDialogSet::showEvent(QShowEvent* event) {
 
 void TDialogSet::resizeEvent(QResizeEvent* event) {
     TEParent::resizeEvent(event);
+    FollowAnchors();
+}
+
+void TDialogSet::FollowAnchors() {
     // The buttons keep their distance from the right and bottom edges.
     if (anchorsFixed_) return;
     for (QPushButton* button : {OKButton, CancelButton, HelpButton}) {
@@ -468,6 +472,9 @@ void TDialogSet::ApplyScale(double factor) {
 void TDialogSet::ScaleDialog(TDialogSet& dialog, int percent) {
     if (percent == 100) return;
     dialog.EnsureBuilt();
+    // A hidden dialog gets its resize event only when it shows: the buttons
+    // take their places for its present size before they stop following.
+    dialog.FollowAnchors();
     dialog.FixAnchors();
     int step = percent;
     for (;;) {

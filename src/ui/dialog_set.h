@@ -122,6 +122,8 @@ public:
     // Takes the buttons' present distances from the right and bottom edges as
     // the ones they keep.
     void AnchorButtons();
+    // Moves the anchored buttons to their distances from the present edges.
+    void FollowAnchors();
 
     void SetHelpContext(int context) { helpContext_ = context; }
     int HelpContext() const { return helpContext_; }

@@ -13,6 +13,7 @@
 #include "base/message_box.h"
 #include "base/ui_language.h"
 #include "ui/choice_controls.h"
+#include "ui/program_icons.h"
 #include "ui/screen_text.h"
 
 namespace kavlen {
@@ -20,35 +21,15 @@ namespace kavlen {
 namespace {
 
 constexpr int kStatusHeight = 20;
-constexpr int kIconAdvance = 10;
 
 }  // namespace
 
 // ---------------------------------------------------------------- status panels
 
 bool DrawStatusIcon(int code, int x, int y, bool selected, QPainter& painter) {
-    // The icons of the record states: cancelled, settled, line cancelled,
+    // The pictures of the record states: cancelled, settled, line cancelled,
     // blocked, down, up, check.
-    QString glyph;
-    QColor colour;
-    switch (code) {
-        case 1: glyph = QStringLiteral("\u2716"); colour = Qt::red; break;
-        case 2: glyph = QStringLiteral("\u25CF"); colour = Qt::darkGreen; break;
-        case 5: glyph = QStringLiteral("\u2715"); colour = Qt::darkRed; break;
-        case 6: glyph = QStringLiteral("\u25A0"); colour = Qt::darkBlue; break;
-        case 7: glyph = QStringLiteral("\u25BC"); colour = Qt::black; break;
-        case 8: glyph = QStringLiteral("\u25B2"); colour = Qt::black; break;
-        case 9: glyph = QStringLiteral("\u2714"); colour = Qt::darkGreen; break;
-        default: return false;
-    }
-    painter.save();
-    QFont f = painter.font();
-    f.setPointSize(7);
-    painter.setFont(f);
-    painter.setPen(selected ? QColor(Qt::white) : colour);
-    painter.drawText(QRect(x, y, kIconAdvance, 12), Qt::AlignCenter, glyph);
-    painter.restore();
-    return true;
+    return PaintStatusIcon(code, x, y, selected, painter);
 }
 
 void DrawIconStatusPanel(QPainter& painter, const QRect& rect, std::string_view screenText) {
@@ -58,7 +39,7 @@ void DrawIconStatusPanel(QPainter& painter, const QRect& rect, std::string_view 
     for (char c : screenText) {
         const auto code = static_cast<unsigned char>(c);
         if (code < 32 && DrawStatusIcon(code, x, rect.top() + 2, false, painter)) {
-            x += kIconAdvance;
+            x += StatusIconSize(painter);
             continue;
         }
         if (c == '&') {
@@ -135,7 +116,11 @@ void TEditDialog::AfterBuild() {
 
 void TEditDialog::resizeEvent(QResizeEvent* event) {
     TDialogSet::resizeEvent(event);
-    if (StatusBar) StatusBar->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
+    if (!StatusBar) return;
+    // The status bar and its "Nová"/"Oprava" panel grow with the zoom, as its font does.
+    const int statusHeight = std::max(kStatusHeight * ScalePercent() / 100, StatusBar->minimumSizeHint().height());
+    StatusPanel0->setFixedWidth(70 * ScalePercent() / 100);
+    StatusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
 }
 
 void TEditDialog::UpdateRecordStatus() {

@@ -1,5 +1,6 @@
 #include "ui/list_box_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -101,8 +103,28 @@ int CaptionStep(const QWidget* window) {
     return window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2;
 }
 
-// The extra height of the window's frame (0 before the window is shown).
-int FrameExtraHeight(const QWidget* window) { return window->frameGeometry().height() - window->height(); }
+// The extra height of the window's frame. Before the window is shown its
+// frame is not known yet: the main window's, whose frame the window manager
+// has drawn, stands in for it.
+int FrameExtraHeight(const QWidget* window) {
+    const int own = window->frameGeometry().height() - window->height();
+    if (window->isVisible() || own > 0) return own;
+    const QWidget* main = MainWindowWidget;
+    return main && main->isVisible() ? main->frameGeometry().height() - main->height() : 0;
+}
+
+int FrameExtraWidth(const QWidget* window) {
+    const int own = window->frameGeometry().width() - window->width();
+    if (window->isVisible() || own > 0) return own;
+    const QWidget* main = MainWindowWidget;
+    return main && main->isVisible() ? main->frameGeometry().width() - main->width() : 0;
+}
+
+QRect AvailableArea(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
 
 }  // namespace
 
@@ -255,6 +277,7 @@ void TListBoxDialog::FinishCreation() {
     if (finished_) return;
     finished_ = true;
     ChooseLayout();
+    FixAnchors();
     SetupControls();
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     ApplyLayout();
@@ -272,9 +295,12 @@ TListBoxDialog::~TListBoxDialog() {
 }
 
 void TListBoxDialog::LayOutStatusBar() {
-    const int top = height() - kStatusHeight;
-    StatusPanel0->setGeometry(0, top, 70, kStatusHeight);
-    StatusPanel1->setGeometry(70, top, std::max(width() - 70, 50), kStatusHeight);
+    // The panels grow with the zoom, as their font does.
+    const int status = StatusHeight();
+    const int first = std::max(70 * Scale / 100, StatusPanel0->minimumSizeHint().width());
+    const int top = height() - status;
+    StatusPanel0->setGeometry(0, top, first, status);
+    StatusPanel1->setGeometry(first, top, std::max(width() - first, 50), status);
 }
 
 // The collection bound before goes only when the window owns it, and the
@@ -668,6 +694,7 @@ bool TListBoxDialog::event(QEvent* event) {
         SavedIndex = CurrentIndex();
     } else if (event->type() == QEvent::Resize) {
         LayOutStatusBar();
+        LayOutScrollBar();
         if (built_) {
             FitListHeight();
             ArrangeButtons();
@@ -725,6 +752,7 @@ void TListBoxDialog::FitListToHeading() {
 }
 
 void TListBoxDialog::FitClientWidth() {
+    SetAutoScroll(0);  // measured with the controls in their unscrolled places
     const int margin = ListBox->x();
     int right = ListBox->geometry().right() + 1;
     for (QPushButton* button : {Oprava, Nova, Ruseni, Nabidka, Pokyny, Konec}) {
@@ -747,7 +775,7 @@ void TListBoxDialog::FitWidth() {
 }
 
 void TListBoxDialog::FitListHeight() {
-    const int bottom = Layout == 1 ? height() - kStatusHeight : Konec->y();
+    const int bottom = Layout == 1 ? height() - StatusHeight() - ScrollBarRoom() : Konec->y();
     const int rows = std::max((bottom - ListBox->y() - ButtonMargin) / RowHeight(), 1);
     ListBox->resize(ListBox->width(), rows * RowHeight() + 2 * ListBox->frameWidth());
 }
@@ -765,7 +793,7 @@ void TListBoxDialog::ArrangeButtons() {
     // One row above the status bar, in the order of the buttons' left edges.
     std::stable_sort(buttons.begin(), buttons.end(), [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
     const int margin = ListBox->x();
-    const int statusTop = height() - kStatusHeight;
+    const int statusTop = height() - StatusHeight() - ScrollBarRoom();
     int left = margin;
     for (QPushButton* button : buttons) {
         button->move(left, statusTop - ButtonMargin - button->height());
@@ -785,7 +813,7 @@ void TListBoxDialog::FitHeight() {
         if (const TListBoxDialog* active = ActiveListWindow(this)) {
             frameHeight = active->frameGeometry().bottom() + 1 - frameGeometry().top();
         }
-        const int minimum = ListBox->y() + 2 * RowHeight() + Konec->height() + kStatusHeight;
+        const int minimum = ListBox->y() + 2 * RowHeight() + Konec->height() + StatusHeight();
         setFixedSize(width(), std::max(frameHeight - FrameExtraHeight(this), minimum));
     }
     ButtonMargin = Konec->height() / 4;
@@ -819,9 +847,109 @@ void TListBoxDialog::PlaceWindow() {
     FitHeight();
     FitClientWidth();
     if (frameGeometry().left() < 0) {
+        // Wider than the main window: as wide as it, with scroll bars.
+        const int contentWidth = width();
         move(0, frameGeometry().top());
         setFixedSize(main->width(), height() + 2);
+        SetAutoScroll(contentWidth);
     }
+    FitIntoScreen();
+}
+
+// The window's frame stays inside the screen's available area: a bottom below
+// it is raised (the list loses rows, never the buttons), a right edge beyond
+// it moves the window left.
+void TListBoxDialog::FitIntoScreen() {
+    const QRect area = AvailableArea(this);
+    if (!area.isValid()) return;
+    const QPoint topLeft = isVisible() ? frameGeometry().topLeft() : pos();
+    const int frameBottom = topLeft.y() + height() + FrameExtraHeight(this) - 1;
+    if (frameBottom > area.bottom()) {
+        const int minimum = ListBox->y() + 2 * RowHeight() + Konec->height() + StatusHeight();
+        setFixedSize(width(), std::max(height() - (frameBottom - area.bottom()), minimum));
+        FitListHeight();
+        ArrangeButtons();
+    }
+    const int frameWidth = width() + FrameExtraWidth(this);
+    if (frameWidth > area.width()) {
+        const int contentWidth = width() + (ScrollBarRoom() > 0 ? hScroll_->maximum() : 0);
+        move(area.left(), y());
+        setFixedSize(area.width() - FrameExtraWidth(this), height());
+        SetAutoScroll(contentWidth);
+        return;
+    }
+    const int frameRight = (isVisible() ? frameGeometry().left() : x()) + frameWidth - 1;
+    if (frameRight > area.right()) move(std::max(area.left(), x() - (frameRight - area.right())), y());
+}
+
+bool TListBoxDialog::IsLayoutControl(const QWidget* component) const {
+    return qobject_cast<const QAbstractButton*>(component) != nullptr ||
+           qobject_cast<const QAbstractItemView*>(component) != nullptr ||
+           qobject_cast<const QLabel*>(component) != nullptr;
+}
+
+void TListBoxDialog::FixAnchors() {
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (IsLayoutControl(child)) child->setProperty("kavlenAnchor", QVariant());
+}
+
+int TListBoxDialog::StatusHeight() const {
+    return std::max(kStatusHeight * Scale / 100, StatusPanel0->minimumSizeHint().height());
+}
+
+int TListBoxDialog::ScrollBarRoom() const { return hScroll_ && hScroll_->isVisibleTo(this) ? hScroll_->height() : 0; }
+
+void TListBoxDialog::SetAutoScroll(int contentWidth) {
+    const int hidden = contentWidth - width();
+    if (hidden <= 0) {
+        if (!hScroll_) return;
+        ScrollContentTo(0);
+        if (hScroll_->isVisibleTo(this)) {
+            hScroll_->hide();
+            FitListHeight();
+            ArrangeButtons();
+        }
+        return;
+    }
+    if (!hScroll_) {
+        hScroll_ = new QScrollBar(Qt::Horizontal, this);
+        hScroll_->setObjectName(QStringLiteral("HorzScrollBar"));
+        hScroll_->setFixedHeight(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+        connect(hScroll_, &QScrollBar::valueChanged, this, &TListBoxDialog::ScrollContentTo);
+    }
+    hScroll_->setRange(0, hidden);
+    hScroll_->setPageStep(width());
+    hScroll_->setSingleStep(16);
+    const bool wasShown = hScroll_->isVisibleTo(this);
+    hScroll_->show();
+    LayOutScrollBar();
+    if (!wasShown) {
+        // Whole rows above the bar, the buttons with them.
+        FitListHeight();
+        ArrangeButtons();
+    }
+}
+
+void TListBoxDialog::LayOutScrollBar() {
+    if (!hScroll_) return;
+    hScroll_->setGeometry(0, height() - StatusHeight() - hScroll_->height(), width(), hScroll_->height());
+    hScroll_->raise();
+}
+
+void TListBoxDialog::ScrollContentTo(int value) {
+    const int delta = scrolled_ - value;
+    if (delta == 0) return;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != hScroll_ && IsLayoutControl(child) && child != StatusPanel0 && child != StatusPanel1)
+            child->move(child->x() + delta, child->y());
+    scrolled_ = value;
+    if (hScroll_ && hScroll_->value() != value) hScroll_->setValue(value);
+}
+
+void TListBoxDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The frame is known now: fit the window into the screen with it.
+    if (MainWindowWidget) FitIntoScreen();
 }
 
 void TListBoxDialog::SetCenterX(bool center) {
@@ -852,7 +980,14 @@ void TListBoxDialog::SetScale(int percent) {
     FinishCreation();
     Scale = static_cast<std::int16_t>(percent);
     if (percent == 100) return;
-    unscaled_.Apply(this, percent / 100.0);
+    // The width that counts is the one the scaled heading gives (FitWidth).
+    auto apply = [this](int step) {
+        unscaled_.Apply(this, step / 100.0);
+        ListBox->setProperty("rowHeight", std::abs(ListBox->font().pixelSize()) + 2);
+        Nadpis->adjustSize();  // the heading as wide as its text in the scaled font
+        FitWidth();
+    };
+    apply(percent);
     const QWidget* main = MainWindowWidget;
     while (main && width() > main->width() && Scale != 100) {
         unscaled_.Apply(this, 1.0);
@@ -862,9 +997,8 @@ void TListBoxDialog::SetScale(int percent) {
             if (step < Scale) next = step;
         }
         Scale = static_cast<std::int16_t>(next);
-        if (next != 100) unscaled_.Apply(this, next / 100.0);
+        apply(next);
     }
-    ListBox->setProperty("rowHeight", std::abs(ListBox->font().pixelSize()) + 2);
     if (collection_ && collection_->Count() > 0) SelectItem(collection_->FoundIndex);
     FitListHeight();
     ArrangeButtons();

@@ -31,6 +31,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QPushButton;
+class QScrollBar;
 
 namespace kavlen {
 
@@ -164,6 +165,18 @@ public:
     void CascadePosition();
     // CascadePosition, FitHeight, FitClientWidth, when a main window exists.
     void PlaceWindow();
+    // Keeps the window's frame inside the screen's available area; a window
+    // wider than the area becomes as wide as it and scrolls sideways.
+    void FitIntoScreen();
+    // Every layout control keeps its place when the window's size changes
+    // (stays anchored to the left and top edges); the window's own layout
+    // steps (FitListHeight, ArrangeButtons) are what move them.
+    void FixAnchors();
+    // Scroll bars for a window narrower than its controls (auto-scroll): the
+    // horizontal bar under the list shifts the layout controls; 0 or a
+    // width the window holds switches it off. The bar, null while never needed.
+    void SetAutoScroll(int contentWidth);
+    QScrollBar* HorzScrollBar() const { return hScroll_; }
     void SetCenterX(bool center);
     void SetResizeForm(bool resize);
     bool ResizeForm() const { return resizeForm_; }
@@ -187,6 +200,8 @@ public:
     virtual QColor GetItemTextColor(std::int32_t index);
     virtual QColor GetItemBackColor(std::int32_t index);
     virtual void AfterScale();
+    // Buttons, list boxes and static texts: the controls the layout places.
+    virtual bool IsLayoutControl(const QWidget* component) const;
     virtual void UserHook(std::int32_t /*index*/) {}
     virtual void ArrangeButtons();
     virtual void SelectionChanged() {}
@@ -224,12 +239,18 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void done(int result) override;
     void reject() override;
+    void showEvent(QShowEvent* event) override;
     // Lays the window out again after a derived window chose its layout.
     void ApplyLayout();
 
 private:
     void ButtonClick(QPushButton* button);
     void LayOutStatusBar();
+    void LayOutScrollBar();
+    void ScrollContentTo(int value);
+    int ScrollBarRoom() const;
+    // The status bar's height at the window's scale.
+    int StatusHeight() const;
     void OpenPopupMenu();
     bool ListKey(QKeyEvent* event);
     void AfterCommand();
@@ -252,6 +273,8 @@ private:
     bool built_ = false;
     bool finished_ = false;
     UnscaledLook unscaled_;
+    QScrollBar* hScroll_ = nullptr;
+    int scrolled_ = 0;  // how far the layout controls are shifted left
 };
 
 // The list window whose buttons stand in one row under the list (layout 2).

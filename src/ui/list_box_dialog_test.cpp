@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <cstring>
 #include <string>
@@ -522,6 +524,8 @@ TEST(ListBoxDialog, AWindowOpenedFromAnotherCascadesAndEndsWhereItEnds) {
 
     TListBoxDialog second(nullptr);
     second.SetCollection(new LineList({"c"}));
+    // Placed before it shows, with the frame it gets on the screen.
+    ASSERT_TRUE(testing::ShowActive(&second));
     const QRect two = second.frameGeometry();
     EXPECT_EQ(two.left(), one.left() + 16);
     EXPECT_EQ(two.top(), one.top() + step);
@@ -534,6 +538,42 @@ TEST(ListBoxDialog, AWindowOpenedFromAnotherCascadesAndEndsWhereItEnds) {
     second.SetCenterX(true);
     EXPECT_EQ(second.frameGeometry().left(),
               main.widget.geometry().left() + (main.widget.width() - second.frameGeometry().width()) / 2);
+}
+
+TEST(ListBoxDialog, AWindowWiderThanTheMainWindowStartsAtItsLeftEdgeAndScrollsSideways) {
+    testing::MainWindowStandIn main(320, 500);
+    auto* window = CreateListBoxDialog(nullptr, "Seznam"_kam, new LineList({"a", "b", "c"}),
+                                       std::string(90, 'x'));  // a heading far wider than the main window
+    window->SetCenterX(true);  // centred, it would start left of the screen
+    ASSERT_TRUE(testing::ShowActive(window));
+    EXPECT_EQ(window->frameGeometry().left(), 0);
+    EXPECT_EQ(window->width(), 320);
+    QScrollBar* bar = window->HorzScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry().bottom() + 1, window->height() - 19) << "just above the status bar";
+    EXPECT_LE(window->ListBox->geometry().bottom(), bar->y()) << "the list ends above the bar";
+    EXPECT_EQ((window->ListBox->height() - 2 * window->ListBox->frameWidth()) % 16, 0);
+    // Scrolled to the end, the column of buttons is in the window.
+    bar->setValue(bar->maximum());
+    EXPECT_LE(window->Konec->geometry().right(), window->width());
+    EXPECT_GE(window->Konec->x(), 0);
+    EXPECT_LT(window->ListBox->x(), 0);
+    bar->setValue(0);
+    EXPECT_EQ(window->ListBox->x(), 16);
+    EXPECT_EQ(window->Nadpis->x(), 17);
+
+    // The layout controls, and FixAnchors takes any edge anchor off them.
+    EXPECT_TRUE(window->IsLayoutControl(window->Oprava));
+    EXPECT_TRUE(window->IsLayoutControl(window->ListBox));
+    EXPECT_TRUE(window->IsLayoutControl(window->Nadpis));
+    EXPECT_FALSE(window->IsLayoutControl(bar));
+    auto* edit = new QLineEdit(window);
+    EXPECT_FALSE(window->IsLayoutControl(edit));
+    window->Konec->setProperty("kavlenAnchor", QPoint(80, 30));
+    window->FixAnchors();
+    EXPECT_FALSE(window->Konec->property("kavlenAnchor").isValid());
+    delete window;
 }
 
 TEST(ListBoxDialog, TheSecondLayoutPutsTheVisibleButtonsInOneRowUnderTheList) {

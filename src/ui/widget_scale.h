@@ -5,6 +5,8 @@
 
 #include <QRect>
 #include <map>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -27,5 +29,21 @@ private:
     };
     std::map<QWidget*, Look> looks_;
 };
+
+// Grows the window (never shrinks it) so that every visible child lies
+// inside it with the margin to the right and bottom; children that keep their
+// distance from the right or bottom edge (the dialog buttons, a status bar)
+// move with the edge and are left out of the measure.
+void FitWindowToChildren(QWidget* window, int margin = 12);
+
+// Moves a window that leaves the screen's available area back into it
+// (smaller than the area: shifted; larger: its top-left corner at the area's).
+void KeepOnScreen(QWidget* window);
+
+// What of a window is cut off: each visible child whose rectangle leaves its
+// parent's (scrolled contents excepted), and the window's frame when it
+// leaves the available area of its screen. One line each; empty when the
+// window fits.
+std::vector<std::string> LayoutFaults(const QWidget* window);
 
 }  // namespace kavlen

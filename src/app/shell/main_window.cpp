@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -17,7 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -58,7 +57,9 @@
 #include "print/print_channel.h"
 #include "ui/calculator.h"
 #include "ui/color_settings.h"
+#include "ui/help_window.h"
 #include "ui/input_field.h"
+#include "ui/program_icons.h"
 #include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
 #include "ui/status_panel.h"
@@ -392,6 +393,9 @@ void THlavni::SelectYear(int yearListIndex) {
 void THlavni::LoadTexts() {
     if (IsCzechUI()) return;
     TranslateMainMenu(menuBar(), 9);
+    static const std::pair<const char*, const char*> kGlyphs[] = {
+        {"DOCUMD", "DokladySB"}, {"DOCUMF", "FakturySB"}, {"DOCUMP", "PartneriSB"}, {"DOCUMK", "KartySB"}};
+    for (const auto& [resource, button] : kGlyphs) LoadButtonGlyph(resource, ToolButton(button));
     TranslatePopupMenu(4, printerPopup_, 2);
     static const std::pair<const char*, int> kHints[] = {{"PrinterSB", 7}, {"DokladySB", 8}, {"FakturySB", 9},
                                                          {"PartneriSB", 10}, {"KartySB", 11}, {"CalculSB", 12},
@@ -421,13 +425,17 @@ void THlavni::BuildToolBar() {
     auto* bar = addToolBar(QStringLiteral("ToolBarPanel"));
     bar->setObjectName(QStringLiteral("ToolBarPanel"));
     bar->setMovable(false);
-    bar->setFixedHeight(std::max(25, bar->sizeHint().height()));
+    bar->setIconSize(QSize(20, 20));
     const auto add = [&](const char* name, const char* text, const char* hint, std::function<void()> click) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(Utf8(text));
         b->setToolTip(Utf8(hint));
         b->setAutoRaise(true);
+        // Pictures, as the speed buttons have; "Barvy" keeps its caption beside it.
+        b->setIcon(ToolButtonIcon(name));
+        b->setToolButtonStyle(std::string_view(name) == "BarvySB" ? Qt::ToolButtonTextBesideIcon
+                                                                  : Qt::ToolButtonIconOnly);
         connect(b, &QToolButton::clicked, this, std::move(click));
         bar->addWidget(b);
         buttons_.emplace_back(name, b);
@@ -441,6 +449,7 @@ void THlavni::BuildToolBar() {
     add("CalculSB", "Kalkulačka", "<F11> Kalkulačka", [] { ShowCalculator(); });
     add("BarvySB", "Barvy", "Nastavení barevného vzhledu aplikace",
         [this] { PopupAtButton(ToolButton("BarvySB"), colorPopup_); });
+    bar->setFixedHeight(std::max(25, bar->sizeHint().height()));
     newVersionLabel_ = new QLabel(Utf8("Na Internetu je připravena novější verze."), bar);
     newVersionLabel_->setObjectName(QStringLiteral("NewVersionLabel"));
     newVersionLabel_->setVisible(false);
@@ -520,8 +529,11 @@ void THlavni::LayoutStatusBar() {
 
 void THlavni::FitToScreen() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The whole window, its frame included, covers the available area
+        // (the frame is known once the window manager has drawn it).
         const QRect area = screen->availableGeometry();
-        resize(area.width(), area.height());
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        setGeometry(area.marginsRemoved(frame));
     }
     StatusBarHeightOffset = static_cast<std::int16_t>(height() - statusBar()->y());
     LayoutStatusBar();
@@ -531,6 +543,14 @@ void THlavni::ApplyScale(int percent) {
     QFont f = baseFont_;
     if (baseFont_.pointSizeF() > 0) f.setPointSizeF(baseFont_.pointSizeF() * percent / 100.0);
     setFont(f);
+    // The tool bar's pictures and height grow with the font.
+    if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBarPanel"))) {
+        const int icon = 20 * percent / 100;
+        bar->setIconSize(QSize(icon, icon));
+        bar->setMinimumHeight(0);
+        bar->setMaximumHeight(QWIDGETSIZE_MAX);
+        bar->setFixedHeight(std::max(25, bar->sizeHint().height()));
+    }
 }
 
 void THlavni::ZvetseniClick() {
@@ -552,16 +572,16 @@ void THlavni::UpdateMainCaption() {
 
 void THlavni::ShowProgramFiles() { ShowHeapStatus(this); }
 
-void THlavni::ShowHelpContext(int /*context*/) {
-    // The desktop's viewer opens the help file as a whole; without the file
-    // nothing opens.
-    if (!FileFound(helpFile_)) return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(HostPath(helpFile_))));
+void THlavni::ShowHelpContext(int context) {
+    // The help window shows the context's topic; a missing help file is
+    // reported rather than ignored.
+    ShowHelpTopic(HostPath(helpFile_), helpFile_, context);
 }
 
 // --- start and end
 
 void THlavni::RunFirstPaintSteps() {
+    FitToScreen();  // again, now with the frame the window manager gave it
     FirstPaintStartUp();
     bool go = SecondInstanceCheck();
     if (go) go = StartCheck();

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -31,7 +32,10 @@
 #include "base/work_folder.h"
 #include "codelists/cashiers.h"
 #include "stock/working_period_choice.h"
+#include "testing/chm_writer.h"
+#include "ui/help_window.h"
 #include "ui/input_field.h"
+#include "ui/layout_test_support.h"
 #include "codelists/warehouses.h"
 #include "ui/screen_text.h"
 #include "ui/status_panel.h"
@@ -235,6 +239,47 @@ TEST_F(MainWindowTest, F10OpensTheFirstMenu) {
     window.MenuAction("Dokumenty")->menu()->close();
 }
 
+TEST_F(MainWindowTest, F1OpensTheTopicOfContext3OrSaysThatTheHelpFileIsMissing) {
+    testing::WritePeriod(3, 26);
+    THlavni window;
+    Start(window);
+    ASSERT_TRUE(testing::ShowActive(&window));
+    const std::size_t before = script_.Boxes().size();
+    QTest::keyClick(&window, Qt::Key_F1);
+    ASSERT_EQ(script_.Boxes().size(), before + 1);
+    EXPECT_EQ(script_.Boxes().back().text, "Nápověda není k dispozici: soubor C:\\PRG\\KV.CHM nebyl nalezen."_win.str());
+
+    testing::ChmContents help;
+    help.objects["/uvod.htm"] = "<p>Úvod</p>";
+    help.objects["/hlavni.htm"] = "<html><head><meta charset=\"utf-8\"><title>Hlavní okno</title></head></html>";
+    help.defaultTopic = "uvod.htm";
+    help.contexts = {{3, "hlavni.htm"}};
+    ASSERT_TRUE(testing::WriteChm(File("PRG/KV.CHM"), help));
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(script_.Boxes().size(), before + 1);
+    THelpWindow* viewer = THelpWindow::Existing();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->CurrentTopic(), "/hlavni.htm");
+    EXPECT_EQ(viewer->windowTitle(), QString::fromUtf8("Hlavní okno"));
+    viewer->close();
+}
+
+TEST_F(MainWindowTest, TheWindowCoversTheAvailableAreaAndItsToolBarShowsPictures) {
+    testing::WritePeriod(3, 26);
+    THlavni window;
+    Start(window);
+    EXPECT_EQ(window.frameGeometry(), testing::AvailableScreenArea());
+    for (const char* name : {"PrinterSB", "DokladySB", "FakturySB", "PartneriSB", "KartySB", "CalculSB", "BarvySB"}) {
+        QToolButton* button = window.ToolButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->icon().isNull()) << name;
+        EXPECT_EQ(button->toolButtonStyle(),
+                  std::string_view(name) == "BarvySB" ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    }
+    EXPECT_EQ(testing::ShowAndCheckLayout(&window, "main_window"), std::vector<std::string>{});
+}
+
 TEST_F(MainWindowTest, ACashDeskOpensTheDocumentsOfWarehouseOneRightAfterTheStartChecks) {
     testing::WritePeriod(3, 26);
     std::vector<int> opened;
@@ -279,6 +324,12 @@ TEST_F(MainWindowTest, ScalingToAPercentageAndBackLeavesTheFontAsItWas) {
     window.ZvetseniClick();
     EXPECT_EQ(ScaleBy, 150);
     EXPECT_GT(window.font().pointSizeF(), before.pointSizeF());
+    // The tool bar grows with it, so that "Barvy" and the pictures stay whole.
+    auto* bar = window.findChild<QToolBar*>(QStringLiteral("ToolBarPanel"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->iconSize(), QSize(30, 30));
+    for (const char* name : {"PrinterSB", "BarvySB"})
+        EXPECT_GE(bar->height(), window.ToolButton(name)->sizeHint().height()) << name;
     answer("100");
     window.ZvetseniClick();
     EXPECT_EQ(ScaleBy, 100);
