@@ -222,7 +222,10 @@ int TDocumentFile::CountLiveRecords() {
 
 // --- card chain
 
-void TDocumentFile::StartCardChain(std::int32_t n) { NextCard = n < FileSize() ? n : -1; }
+void TDocumentFile::StartCardChain(std::int32_t n) {
+    NextCard = n < FileSize() ? n : -1;
+    cardWalkVisited_ = 0;
+}
 
 bool TDocumentFile::CardChainEnded() { return NextCard < 0 || !OK(); }
 
@@ -231,8 +234,10 @@ void TDocumentFile::NextOfCardChain() {
         NextCard = -1;
         return;
     }
+    const std::int32_t records = FileSize();
+    CheckChainLength(++cardWalkVisited_, records);
     ReadRecord(NextCard);
-    NextCard = Rec.cardLink;
+    NextCard = Rec.cardLink >= 0 && Rec.cardLink < records ? Rec.cardLink : -1;
 }
 
 // --- updates

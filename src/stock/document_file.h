@@ -192,6 +192,7 @@ private:
     void CheckChainLength(std::int64_t visited, std::int32_t records);
     [[noreturn]] void FatalFileError(const std::string& message);
     bool withIndex_ = true;
+    std::int64_t cardWalkVisited_ = 0;
 };
 
 // Set by TDocumentFile::Done: program option 1 is on and the file changed
