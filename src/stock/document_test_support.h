@@ -13,6 +13,7 @@
 
 #include "app/core/config_test_fixture.h"
 #include "app/core/document_record.h"
+#include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
@@ -60,12 +61,21 @@ inline void WriteDocumentRecords(const std::vector<DocumentRecord>& records) {
     for (const DocumentRecord& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
+// Every running station holds the semaphore file open, so that the others
+// never take themselves for alone in the network.
+inline void HoldSemaphore(FileVar& semaphore) {
+    const std::string name = DataDirectory + "\\KAVLEN.SEM";
+    AssignFile(semaphore, name);
+    if (ResetFile(semaphore) != 0) RewriteFile(semaphore);
+}
+
 class DocumentTest : public ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
         SetUpStation();
         CreateDocumentFile();
+        std::ofstream(HostPath(DataDirectory + "\\KAVLEN.SEM"), std::ios::binary);
     }
     void TearDown() override {
         CloseDocumentFile();
