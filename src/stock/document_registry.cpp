@@ -62,14 +62,15 @@ void TDocumentFile::GenerateIndex(const std::string& indexName, int indexMode) {
         const int live = CountLiveRecords();
         if (live == 0) continue;
         const Written w{r.warehouse, r.firm, static_cast<std::int16_t>(live)};
-        auto it = std::lower_bound(written.begin(), written.end(), r.number,
+        const std::int32_t number = r.number;
+        auto it = std::lower_bound(written.begin(), written.end(), number,
                                    [](const auto& e, std::int32_t n) { return e.first < n; });
         bool same = false;
-        for (auto j = it; j != written.end() && j->first == r.number; ++j)
+        for (auto j = it; j != written.end() && j->first == number; ++j)
             same = same || (j->second.warehouse == w.warehouse && j->second.firm == w.firm &&
                             j->second.count == w.count);
         if (same) continue;
-        written.insert(it, {r.number, w});
+        written.insert(it, {number, w});
         entries.push_back(DocumentIndexRecord{r.number, r.warehouse, p, static_cast<std::int16_t>(live), r.firm});
     }
     CloseProgressWindow();
