@@ -199,7 +199,7 @@ void OpenDocumentFile(std::string_view month) {
     DocumentFile->Init(month, 0);
 }
 
-void CloseDocumentFile() {
+void CloseMonthDocumentFile() {
     if (!DocumentFile) return;
     DocumentFile->Done();
     DocumentFile.reset();
@@ -214,8 +214,8 @@ void CreateDocumentFile() {
     CloseIfOpen(file);
 }
 
-void DeleteDocumentIndex() {
-    CloseDocumentFile();
+void DeleteDocumentIndexFiles() {
+    CloseMonthDocumentFile();
     const std::string name = DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
     if (FileInUse(name)) {
         ShowErrorBox("Datový soubor sdílen, index nelze zrušit"_kam);

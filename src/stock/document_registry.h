@@ -23,12 +23,12 @@ std::int32_t MaxDocumentNumberFor(int length);
 // Keeps the open file when it is of that month of the working year, else
 // opens that month (the caller closed the previous one).
 void OpenDocumentFile(std::string_view month);
-void CloseDocumentFile();
+void CloseMonthDocumentFile();
 // Creates an empty document file of the working month when it is missing.
 void CreateDocumentFile();
 // Closes the document file; when another station has the data file open,
 // "Datový soubor sdílen, index nelze zrušit"; else deletes the index and
 // the lock file of the working month (the next open rebuilds the index).
-void DeleteDocumentIndex();
+void DeleteDocumentIndexFiles();
 
 }  // namespace kavlen

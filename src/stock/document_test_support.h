@@ -78,7 +78,7 @@ protected:
         std::ofstream(HostPath(DataDirectory + "\\KAVLEN.SEM"), std::ios::binary);
     }
     void TearDown() override {
-        CloseDocumentFile();
+        CloseMonthDocumentFile();
         MovementCharacteristicHook = nullptr;
         ConfigTest::TearDown();
     }

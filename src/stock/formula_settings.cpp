@@ -12,7 +12,7 @@ namespace kavlen {
 
 FormulaValues FormulaSettings;
 
-void ReadFormulaSection() {
+void ReadFormulaSettings() {
     FormulaValues f;
     if (SiteCode == "321") {
         f.active = true;

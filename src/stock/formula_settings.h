@@ -24,7 +24,7 @@ extern FormulaValues FormulaSettings;
 // from the company data directory's KAVLEN.INI, first from the same path on
 // drive C when the data directory lies on another drive. Every entry, known
 // or not, switches the features on.
-void ReadFormulaSection();
+void ReadFormulaSettings();
 bool FormulaActive();
 bool IsFormulaMaterialGroup(std::string_view group);
 

@@ -85,7 +85,7 @@ TEST_F(NoteFilesTest, DocumentNotesReadFortyBlanksUntilOneIsStored) {
 
 TEST_F(NoteFilesTest, AnyFormulaEntrySwitchesTheFeaturesOnAndDriveCsCopyComesFirst) {
     std::ofstream(File("FIRMA/KAVLEN.INI")) << "[Formula]\r\nPARTNERI=NE\r\n";
-    ReadFormulaSection();
+    ReadFormulaSettings();
     EXPECT_TRUE(FormulaActive());
     EXPECT_TRUE(FormulaSettings.partners);
     EXPECT_FALSE(FormulaSettings.paymentForms);
@@ -97,18 +97,18 @@ TEST_F(NoteFilesTest, AnyFormulaEntrySwitchesTheFeaturesOnAndDriveCsCopyComesFir
     std::filesystem::create_directories(File("f/FIRMA"));
     std::ofstream(File("f/FIRMA/KAVLEN.INI")) << "[Formula]\r\nMS=1\r\n";
     std::ofstream(File("c/FIRMA/KAVLEN.INI")) << "[Formula]\r\nMATERS=1234567890123\r\nZPPLATBY=ano\r\nMS=7\r\n";
-    ReadFormulaSection();
+    ReadFormulaSettings();
     EXPECT_EQ(FormulaSettings.materialGroups, "1234567890");
     EXPECT_TRUE(FormulaSettings.paymentForms);
     EXPECT_EQ(FormulaSettings.materialGroup, 7);
     EXPECT_TRUE(IsFormulaMaterialGroup("45"));
     EXPECT_FALSE(FormulaSettings.partners);
     std::filesystem::remove(File("c/FIRMA/KAVLEN.INI"));
-    ReadFormulaSection();
+    ReadFormulaSettings();
     EXPECT_EQ(FormulaSettings.materialGroup, 1) << "drive C without the section: the data directory's";
 
     std::filesystem::remove(File("f/FIRMA/KAVLEN.INI"));
-    ReadFormulaSection();
+    ReadFormulaSettings();
     EXPECT_FALSE(FormulaActive()) << "no section: every value at its default";
 }
 }  // namespace
