@@ -143,7 +143,7 @@ void TDocumentFile::Error(const std::string& message) {
 }
 
 void TDocumentFile::InitRecord(DocumentRecord& record) {
-    std::memset(&record, 0, sizeof record);
+    record = DocumentRecord{};
     const DateParts today = DecodeDateNum(TodayNum());
     record.dayMonth = static_cast<std::int16_t>(today.day * 100 + today.month);
     record.item = EmptyItemKey();

@@ -1,6 +1,7 @@
 #include "stock/document_index.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "app/core/program_ini.h"
@@ -10,6 +11,7 @@
 #include "base/shared_access.h"
 #include "base/status_hints.h"
 #include "base/text_routines.h"
+#include "platform/host_path.h"
 #include "platform/system_clock.h"
 #include "platform/windows_error.h"
 #include "stock/exclusive_open.h"
@@ -34,7 +36,7 @@ std::string DocumentIndexFileName(const std::string& documentFileName) {
 }
 
 TSeznamDokladu::TSeznamDokladu(std::string indexName, int positionMode)
-    : PositionMode(positionMode), name_(std::move(indexName)) {
+    : PositionMode(positionMode), name_(std::move(indexName)), hostName_(HostPath(name_)) {
     AssignFile(file_, name_);
     FileVar probe;
     AssignFile(probe, name_);
@@ -50,11 +52,9 @@ TSeznamDokladu::TSeznamDokladu(std::string indexName, int positionMode)
     Open();
     const std::int32_t records = FileRecords();
     OpenProgressWindow("Natažení indexů seznamu dokladů do paměti"_kam, 0, records);
+    Items.reserve(static_cast<std::size_t>(records));
     std::vector<std::string> duplicates;
-    while (RecordsRead < records) {
-        ReadNext(&duplicates);
-        if (RecordsRead % 1024 == 0) SetProgressWindowPos(RecordsRead);
-    }
+    ReadTail(&duplicates, true);
     CloseProgressWindow();
     Close();
     if (!duplicates.empty()) {
@@ -126,6 +126,26 @@ void TSeznamDokladu::ReadNext(std::vector<std::string>* duplicates) {
     const std::int32_t p = RecordsRead;
     ReadEntry(p, Buffer);
     ++RecordsRead;
+    TakeEntry(p, duplicates);
+}
+
+void TSeznamDokladu::ReadTail(std::vector<std::string>* duplicates, bool progress) {
+    constexpr std::int32_t kChunk = 4096;
+    std::vector<DocumentIndexRecord> chunk;
+    for (std::int32_t records = FileRecords(); RecordsRead < records;) {
+        const std::int32_t n = std::min(kChunk, records - RecordsRead);
+        chunk.resize(static_cast<std::size_t>(n));
+        CheckIO(SeekFile(file_, RecordsRead));
+        CheckIO(BlockRead(file_, chunk.data(), static_cast<std::uint32_t>(n)));
+        for (const DocumentIndexRecord& entry : chunk) {
+            Buffer = entry;
+            TakeEntry(RecordsRead++, duplicates);
+        }
+        if (progress) SetProgressWindowPos(RecordsRead);
+    }
+}
+
+void TSeznamDokladu::TakeEntry(std::int32_t p, std::vector<std::string>* duplicates) {
     if (Buffer.headerRecord == kDeletedEntry) return;
     bool keep = Buffer.liveCount > 0 || IsHeld(Buffer);
     if (IsHeld(Buffer) && AloneInNetwork()) {
@@ -161,9 +181,15 @@ int TSeznamDokladu::Find(std::int32_t number) {
 }
 
 void TSeznamDokladu::RefreshTail() {
+    if (!file_.IsOpen()) {
+        // Other stations only append: a file no longer than what was read
+        // holds nothing new, and the exclusive open can be spared.
+        std::error_code error;
+        const auto size = std::filesystem::file_size(hostName_, error);
+        if (!error && size / sizeof(DocumentIndexRecord) <= static_cast<std::uintmax_t>(RecordsRead)) return;
+    }
     const bool opened = OpenForOperation();
-    const std::int32_t records = FileRecords();
-    while (RecordsRead < records) ReadNext(nullptr);
+    ReadTail(nullptr, false);
     CloseAfterOperation(opened);
 }
 

@@ -71,6 +71,8 @@ public:
     // Reads the index record at the file position (see the .cpp); duplicates
     // are collected in `duplicates` when given.
     void ReadNext(std::vector<std::string>* duplicates);
+    // Reads every record from the read cursor to the end, in chunks.
+    void ReadTail(std::vector<std::string>* duplicates, bool progress);
 
     // The position in the list, -1 when absent (memory only).
     int IndexOfNumber(std::int32_t number) const;
@@ -118,6 +120,8 @@ private:
     bool OpenForOperation();
     void CloseAfterOperation(bool opened);
     void CheckIO(int result);
+    // Takes the entry in Buffer, read at index record p, into the list.
+    void TakeEntry(std::int32_t p, std::vector<std::string>* duplicates);
     std::int32_t FileRecords();
     void ReadEntry(std::int32_t record, DocumentIndexRecord& entry);
     void WriteEntry(std::int32_t record, const DocumentIndexRecord& entry);
@@ -125,6 +129,7 @@ private:
     int LowerBound(std::int32_t number) const;
 
     std::string name_;
+    std::string hostName_;  // for the size test of RefreshTail
     FileVar file_;
 };
 

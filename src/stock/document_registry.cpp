@@ -49,17 +49,32 @@ void TDocumentFile::GenerateIndex(const std::string& indexName, int indexMode) {
         std::int16_t count;
     };
     std::vector<std::pair<std::int32_t, Written>> written;  // by number, for the duplicate test
-    DocumentRecord r{};
+    // The whole month in memory (64,000 records are some 9 MB): the scan and
+    // the walks along the document chains read no record twice.
+    std::vector<DocumentRecord> all(static_cast<std::size_t>(records));
+    if (records > 0) {
+        int result = SeekFile(File(), 0);
+        if (result == kNoError) result = BlockRead(File(), all.data(), static_cast<std::uint32_t>(records));
+        CheckIO(kOpRead, result);
+    }
+    const auto liveRecords = [&](std::int32_t start) {
+        int live = 0;
+        std::int64_t visited = 0;
+        for (std::int32_t n = start; n >= 0 && n < records; n = all[static_cast<std::size_t>(n)].documentLink) {
+            CheckChainLength(++visited, records);
+            if ((all[static_cast<std::size_t>(n)].flags & kDocCancelled) == 0) ++live;
+        }
+        return live;
+    };
     std::vector<DocumentIndexRecord> entries;
     for (std::int32_t p = 0; p < records; ++p) {
         if (p % 1024 == 0) SetProgressWindowPos(p);
-        ReadRecordInto(p, r);
+        const DocumentRecord& r = all[static_cast<std::size_t>(p)];
         if (r.movementType > 99 || r.warehouse < 0 || r.warehouse > 99999 || r.firm < 0 || r.firm > 9999 ||
             r.number <= 0 || (r.flags & kDocMovement) == 0 || r.movementType == 40 || r.movementType == 41 ||
             r.movementType == 43 || r.ordinal != 1)
             continue;
-        Rec = r;
-        const int live = CountLiveRecords();
+        const int live = liveRecords(p);
         if (live == 0) continue;
         const Written w{r.warehouse, r.firm, static_cast<std::int16_t>(live)};
         const std::int32_t number = r.number;
