@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <csignal>
 #include <numeric>
 #include <string>
@@ -12,6 +14,7 @@
 #include "base/message_box_script.h"
 #include "base/shared_access.h"
 #include "stock/document_test_support.h"
+#include "platform/write_faults.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -104,6 +107,27 @@ KAVLEN_TEST_CHILD(HoldDocument57) {
     f.WriteMovementRecord(Movement(57, 1), header, -1, kOpNew, true);
     testing::TellParent("held");
     testing::WaitForParent();
+    return 0;
+}
+
+// Writes document 57 (registration, header, two lines, one of them cancelled,
+// and a number list) and is killed at the write given (0: none; it then
+// reports how many writes the whole update made).
+KAVLEN_TEST_CHILD(WriteDocumentDying) {
+    testing::SetUpStation();
+    TDocumentFile f;
+    f.Init("03", 0);
+    SetWriteFault(std::stoi(args.at(0)), WriteFault::kKill);
+    f.RegisterDocument(57, 1001, 1);
+    std::int32_t header = -1, first = -1, second = -1;
+    f.WriteMovementRecord(Movement(57, 1), header, -1, kOpNew, true);
+    f.WriteMovementRecord(Movement(57, 2), first, header, kOpNew, true);
+    f.WriteMovementRecord(Movement(57, 3), second, first, kOpNew, true);
+    f.ReadRecord(first);
+    f.CancelCurrentRecord();
+    std::int32_t list = kNewNumberList;
+    f.WriteNumberList(list, NumberList{57});
+    testing::TellParent(std::to_string(WritesCounted()));
     return 0;
 }
 
@@ -211,6 +235,61 @@ TEST_F(DocumentStationsTest, ADocumentHeldElsewhereIsRefusedUntilAStationAloneCl
     EXPECT_FALSE(f.IsHeldByOtherStation(p));
     EXPECT_TRUE(script.Boxes().empty());
     EXPECT_EQ(testing::IndexEntries().at(0).warehouse, 1001);
+}
+
+// The records of a document's chain that are live, -1 when the chain holds
+// a record of another document.
+int LiveInChain(TDocumentFile& f, std::int32_t number) {
+    int live = 0;
+    for (std::int32_t n = f.FindDocument(number); n >= 0 && n < f.RecordCount();) {
+        DocumentRecord r{};
+        f.ReadRecordInto(n, r);
+        if (r.number != number) return -1;
+        if ((r.flags & kDocCancelled) == 0) ++live;
+        n = r.documentLink;
+    }
+    return live;
+}
+
+TEST_F(DocumentStationsTest, AStationDyingAtAnyWriteOfADocumentLeavesAMonthTheOthersReadAndExtend) {
+    testing::ChildProcess counter("WriteDocumentDying", {"0"});
+    const int writes = std::stoi(counter.ReadLine());
+    ASSERT_EQ(counter.Wait(), 0);
+    ASSERT_GT(writes, 5);
+    for (int nth = 1; nth <= writes; ++nth) {
+        SCOPED_TRACE("killed at write " + std::to_string(nth));
+        std::filesystem::remove(testing::DocumentHost());
+        std::filesystem::remove(testing::IndexHost());
+        CreateDocumentFile();
+        {
+            TDocumentFile fresh;
+            fresh.Init("03", 0);
+        }
+        testing::ChildProcess dying("WriteDocumentDying", {std::to_string(nth)});
+        EXPECT_EQ(dying.Wait(), 128 + SIGKILL);
+
+        TDocumentFile f;
+        f.Init("03", 0);
+        ASSERT_TRUE(f.OK());
+        const int p = f.PositionOfDocument(57);
+        if (p >= 0 && f.FindDocument(57) >= 0) {
+            const int live = LiveInChain(f, 57);
+            ASSERT_GE(live, 1);
+            DocumentIndexRecord entry{};
+            ASSERT_TRUE(f.Index->EntryAt(p, entry));
+            EXPECT_LE(std::abs(entry.liveCount - live), 1) << "the count is at most one off";
+        }
+        // The next station's update goes on undisturbed.
+        ASSERT_TRUE(f.RegisterDocument(58, 1001, 1));
+        std::int32_t header = -1, line = -1;
+        f.WriteMovementRecord(Movement(58, 1), header, -1, kOpNew, true);
+        f.WriteMovementRecord(Movement(58, 2), line, header, kOpNew, true);
+        f.Done();
+        TDocumentFile g;
+        g.Init("03", 0);
+        EXPECT_EQ(LiveInChain(g, 58), 2);
+        if (g.FindDocument(57) >= 0) EXPECT_GE(LiveInChain(g, 57), 1);
+    }
 }
 
 }  // namespace
