@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "app/core/data_file_names.h"
+#include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
 #include "app/core/working_period.h"
@@ -13,6 +15,8 @@
 #include "base/message_box.h"
 #include "base/shared_access.h"
 #include "base/error_text.h"
+#include "base/real48.h"
+#include "codelists/warehouses.h"
 #include "platform/system_clock.h"
 #include "platform/windows_error.h"
 #include "stock/exclusive_open.h"
@@ -342,6 +346,62 @@ void TDocumentFile::MarkDocumentInvoiced(std::int32_t number, std::int32_t invoi
         n = Rec.documentLink;
     }
     EndUpdate();
+}
+
+// --- re-pricing
+
+namespace {
+
+void SetPriceAndAmount(DocumentRecord& r, double price) {
+    r.unitPrice = price;
+    r.amount = RoundMoney(StockQuantityOfLine(r) * price);
+}
+
+}  // namespace
+
+bool TDocumentFile::RepriceIssueLine(DocumentRecord& record, int warehouseGroup, double price) {
+    const int activities = Ks3ParConfig.activitiesGroup;
+    if (activities != 0 && activities == ItemMaterialGroupNo(record.item.View(), record.warehouse, warehouseGroup))
+        return false;
+    const int type = record.movementType;
+    const bool firstWarehouseTransfer = type == 80 && IsFirstWarehouse(record.warehouse);
+    const bool issue = IsIssueMovement(type) && type != 80 && type != 81 && type != 82 && type != 91 &&
+                       (record.flags & kDocFixedPrice) == 0;
+    if (!issue && !firstWarehouseTransfer) return false;
+    SetPriceAndAmount(record, price);
+    return true;
+}
+
+void TDocumentFile::RepriceCardChain(std::int32_t start, double& total, int warehouseGroup, double price) {
+    BeginUpdate();
+    total = 0;
+    long double sum = 0;
+    const std::int32_t records = FileSize();
+    std::int64_t visited = 0;
+    for (std::int32_t n = start; n >= 0 && n < records;) {
+        CheckChainLength(++visited, records);
+        ReadRecord(n);
+        if ((Rec.flags & kDocCancelled) == 0 && RepriceIssueLine(Rec, warehouseGroup, price)) {
+            sum += static_cast<long double>(Rec.amount);
+            WriteRecAt(n, &Rec);
+            if (Rec.movementType == 80 && IsFirstWarehouse(Rec.warehouse) && n + 1 < records) {
+                DocumentRecord receiving{};
+                ReadRecordInto(n + 1, receiving);
+                SetPriceAndAmount(receiving, price);
+                WriteRecordFrom(n + 1, receiving);
+            }
+        }
+        if (Rec.movementType == 4) sum = 0;
+        n = Rec.cardLink;
+    }
+    total = static_cast<double>(sum);
+    EndUpdate();
+}
+
+void TDocumentFile::RepriceRecord(std::int32_t n, double price) {
+    ReadRecord(n);
+    SetPriceAndAmount(Rec, price);
+    WriteRecAt(n, &Rec);
 }
 
 // --- texts and number lists

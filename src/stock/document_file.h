@@ -143,6 +143,17 @@ public:
     void CancelCurrentRecord();
     void MarkDocumentInvoiced(std::int32_t number, std::int32_t invoice, std::int16_t firm);
 
+    // --- re-pricing of issue lines (posting and card recalculation)
+    // Sets unit price and amount of an issue line (not 80, 81, 82, 91, not at
+    // a fixed price; a type-80 line of the first warehouse always) unless
+    // the item belongs to the activities material group; true when repriced.
+    bool RepriceIssueLine(DocumentRecord& record, int warehouseGroup, double price);
+    // Walks a card chain under the lock repricing every live line; total is
+    // the amount repriced since the last type-4 record. A type-80 line of the
+    // first warehouse takes its receiving side (the next record) along.
+    void RepriceCardChain(std::int32_t start, double& total, int warehouseGroup, double price);
+    void RepriceRecord(std::int32_t n, double price);
+
     // --- texts and number lists
     std::string ReadTextLine(std::int32_t& recno);
     void WriteTextLine(std::int32_t recno, std::string_view text, std::int32_t next);

@@ -169,5 +169,32 @@ TEST_F(DocumentFileTest, AMissingFileIsReportedOnceAndLeavesTheObjectNotOk) {
     EXPECT_EQ(script.Boxes().size(), 1u) << "silent without a registry";
 }
 
+TEST_F(DocumentFileTest, RepricingAlongACardChainCountsFromTheLastTypeFourRecord) {
+    // One card's movements: an issue, a stock-taking record (type 4), an
+    // issue at a fixed price, an issue and a receipt.
+    std::vector<DocumentRecord> chain = {Movement(1, 2, 52), Movement(2, 2, 4), Movement(3, 2, 52),
+                                         Movement(4, 2, 52), Movement(5, 2, 5)};
+    chain[2].flags |= kDocFixedPrice;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        chain[i].quantity = 2;
+        chain[i].unitPrice = 1;
+        chain[i].cardLink = i + 1 < chain.size() ? static_cast<std::int32_t>(i + 1) : -1;
+    }
+    testing::WriteDocumentRecords(chain);
+    std::ofstream(testing::IndexHost(), std::ios::binary);
+    TDocumentFile f;
+    f.Init("03", 0);
+    double total = 0;
+    f.RepriceCardChain(0, total, 0, 12.5);
+    EXPECT_NEAR(total, 25.0, 1e-9) << "only the issue after the type-4 record";
+    DocumentRecord r{};
+    f.ReadRecordInto(0, r);
+    EXPECT_NEAR(static_cast<double>(r.amount), 25.0, 1e-9) << "repriced before it too";
+    f.ReadRecordInto(2, r);
+    EXPECT_NEAR(static_cast<double>(r.unitPrice), 1.0, 1e-9) << "fixed price";
+    f.ReadRecordInto(4, r);
+    EXPECT_NEAR(static_cast<double>(r.unitPrice), 1.0, 1e-9) << "a receipt";
+}
+
 }  // namespace
 }  // namespace kavlen
