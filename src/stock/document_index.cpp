@@ -15,6 +15,7 @@
 #include "platform/system_clock.h"
 #include "platform/windows_error.h"
 #include "stock/exclusive_open.h"
+#include "stock/text_list_window.h"
 
 namespace kavlen {
 
@@ -57,11 +58,7 @@ TSeznamDokladu::TSeznamDokladu(std::string indexName, int positionMode)
     ReadTail(&duplicates, true);
     CloseProgressWindow();
     Close();
-    if (!duplicates.empty()) {
-        std::string text = "Zdvojené doklady"_kam.str();
-        for (const std::string& d : duplicates) text += "\r" + d;
-        ShowErrorBox(text);
-    }
+    if (!duplicates.empty()) ShowTextList(duplicates, "Zdvojené doklady"_kam.str());
 }
 
 TSeznamDokladu::~TSeznamDokladu() { CloseIfOpen(file_); }

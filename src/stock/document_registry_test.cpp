@@ -9,6 +9,12 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "stock/document_test_support.h"
+#include "stock/text_list_window.h"
+#include "ui/ui_test_support.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 namespace kavlen {
 namespace {
@@ -52,13 +58,36 @@ TEST_F(DocumentRegistryTest, AMissingIndexIsRebuiltWithoutDocumentsWhoseRecordsA
 
 TEST_F(DocumentRegistryTest, TwoHeadersOfOneNumberAreShownAsDuplicates) {
     testing::WriteDocumentRecords({Header(12, -1, 1001), Header(12, -1, 2002), Header(13, -1)});
-    MessageBoxScript script;
+    QString caption;
+    QStringList texts;
+    bool unblockVisible = true;
+    testing::OnNextModal([&](QWidget* modal) {
+        auto* form = dynamic_cast<TZobrDokl*>(modal);
+        ASSERT_NE(form, nullptr);
+        caption = form->windowTitle();
+        for (int i = 0; i < form->ListBox->count(); ++i) texts << form->ListBox->item(i)->text();
+        unblockVisible = form->Odblok->isVisible();
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
     TDocumentFile f;
     f.Init("03", 0);
-    ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find("Zdvojené doklady"_win.view()), std::string::npos);
-    EXPECT_NE(script.Boxes()[0].text.find("      12"), std::string::npos);
+    EXPECT_EQ(caption, QStringLiteral("Zdvojené doklady"));
+    EXPECT_EQ(texts, QStringList{QStringLiteral("      12")});
+    EXPECT_FALSE(unblockVisible);
     EXPECT_EQ(f.DocumentCount(), 3);
+}
+
+TEST_F(DocumentRegistryTest, AWidthBeforeTheCaptionWidensTheTextList) {
+    QString caption;
+    int width = 0;
+    testing::OnNextModal([&](QWidget* modal) {
+        caption = modal->windowTitle();
+        width = modal->width();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    ShowTextList({"F 2026001"}, "70;Chybne faktury");
+    EXPECT_EQ(caption, QStringLiteral("Chybne faktury"));
+    EXPECT_EQ(width, static_cast<int>(309 * 1.8));
 }
 
 TEST_F(DocumentRegistryTest, TheProposalStartsAgainAtTheMaximumAndFollowsTheParameterRecordWhenEmpty) {
