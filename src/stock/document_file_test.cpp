@@ -124,7 +124,7 @@ TEST_F(DocumentFileTest, WalksStopAtTheEndAndAtAChainThatClosesOnItself) {
 }
 
 TEST_F(DocumentFileTest, MarkingInvoicedWritesTheInvoiceOnSaleLinesAndLiftsTheirBlock) {
-    MovementCharacteristicHook = [](int type) { return type == 60 ? 4 : 0; };
+    testing::UseMovementTypes({{60, 4}, {5, 0}});
     TDocumentFile f;
     f.Init("03", 0);
     ASSERT_TRUE(f.RegisterDocument(3, 1001, 12));

@@ -13,6 +13,7 @@
 #include "base/shared_access.h"
 #include "base/text_routines.h"
 #include "platform/windows_error.h"
+#include "codelists/movement_types.h"
 #include "stock/movement_type_link.h"
 
 namespace kavlen {
@@ -243,7 +244,8 @@ bool SeriesApply() {
 }
 
 int DocumentDesk(const DocumentRecord& header) {
-    return MovementCharacteristic(header.movementType) == 5 ? header.invoiceNumber % 100 : 0;
+    const bool carriesDesk = SeznamDP != nullptr && SeznamDP->HasHeaderField(header.movementType, kHeaderCashDesk);
+    return carriesDesk ? header.invoiceNumber % 100 : 0;
 }
 
 void ProposeSeriesNumber(const DocumentRecord& header, std::int32_t& out) {

@@ -96,7 +96,8 @@ void FreeSeriesList();
 // Series apply in the installation's current month, or in any month when
 // the parameter record does not limit them to it.
 bool SeriesApply();
-// The desk of a document: its cash desk for a cash-sale type, else 0.
+// The desk of a document: its cash desk (offset 16) for a type whose header
+// asks for one, else 0.
 int DocumentDesk(const DocumentRecord& header);
 
 void ProposeSeriesNumber(const DocumentRecord& header, std::int32_t& out);

@@ -63,7 +63,7 @@ class DocumentSeriesTest : public testing::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        MovementCharacteristicHook = [](int type) { return type == 60 ? 5 : 1; };
+        testing::UseMovementTypes({{60, 5}, {5, 1}, {6, 1}});
         ParamRecord().currentMonth = 3;
         ParamRecord().currentYear = 26;
         ParamRecord().documentNumberingSwitch = 1;

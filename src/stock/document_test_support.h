@@ -17,6 +17,7 @@
 #include "platform/host_path.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
+#include "codelists/movement_types.h"
 #include "stock/movement_type_link.h"
 
 namespace kavlen::testing {
@@ -61,6 +62,23 @@ inline void WriteDocumentRecords(const std::vector<DocumentRecord>& records) {
     for (const DocumentRecord& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
+// KVC01.DAT of the company with the types given as (code, characteristic),
+// loaded as the program-wide list; a cash sale (5) asks for its cash desk.
+inline void UseMovementTypes(const std::vector<std::pair<int, int>>& types) {
+    std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc);
+    for (const auto& [code, characteristic] : types) {
+        MovementTypeRecord r{};
+        r.code = static_cast<std::uint16_t>(code);
+        r.name = "Druh " + std::to_string(code);
+        r.characteristic = static_cast<std::uint16_t>(characteristic);
+        if (characteristic == 5) r.headerMask = kHeaderCashDesk;
+        out.write(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    out.close();
+    FreeMovementTypes();
+    LoadMovementTypes();
+}
+
 // Every running station holds the semaphore file open, so that the others
 // never take themselves for alone in the network.
 inline void HoldSemaphore(FileVar& semaphore) {
@@ -79,7 +97,7 @@ protected:
     }
     void TearDown() override {
         CloseMonthDocumentFile();
-        MovementCharacteristicHook = nullptr;
+        FreeMovementTypes();
         ConfigTest::TearDown();
     }
 };

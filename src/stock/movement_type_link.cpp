@@ -1,19 +1,15 @@
 #include "stock/movement_type_link.h"
 
 #include "app/core/document_record.h"
+#include "codelists/movement_types.h"
 
 namespace kavlen {
 
-std::function<int(int type)> MovementCharacteristicHook;
-std::function<long double(const DocumentRecord& line)> LineStockQuantityHook;
 std::function<std::optional<ExchangeRate>(const InvoiceHeaderRecord& invoice)> InvoiceExchangeRateHook;
 
-int MovementCharacteristic(int type) { return MovementCharacteristicHook ? MovementCharacteristicHook(type) : 0; }
+int MovementCharacteristic(int type) { return SeznamDP != nullptr ? SeznamDP->CharacteristicOf(type) : 0; }
 
-long double StockQuantityOfLine(const DocumentRecord& line) {
-    if (LineStockQuantityHook) return LineStockQuantityHook(line);
-    return line.quantity;
-}
+long double StockQuantityOfLine(const DocumentRecord& line) { return LineStockQuantity(line); }
 
 std::optional<ExchangeRate> ExchangeRateOfInvoice(const InvoiceHeaderRecord& invoice) {
     if (InvoiceExchangeRateHook) return InvoiceExchangeRateHook(invoice);
