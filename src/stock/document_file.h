@@ -188,6 +188,16 @@ public:
     void CollectWarehouseDocuments(std::int32_t warehouse, std::vector<int>& positions);
     std::string IndexStatusText() const;
 
+    // --- list lines (document_list_lines.cpp); numbers end with a sign
+    // character, "-" or a blank
+    // A header in the document list: number in width w, warehouse, type,
+    // invoice, firm (or the header value for characteristic 7), date, price.
+    static std::string HeaderListLine(const DocumentRecord& record, int w);
+    // A line in the lines list: mode 1 the screen, 2 print (the inventory
+    // number first: 8 digits on a Windows printer, else 6).
+    static std::string LineListLine(const DocumentRecord& record, int mode, std::string_view extra,
+                                    bool windowsPrinter = false);
+
     DocumentRecord Rec{};              // the record buffer
     std::int32_t LastRead = -1;        // the record last read
     std::int32_t NextCard = -1;        // the next record of the card-chain walk

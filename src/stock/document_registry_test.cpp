@@ -143,5 +143,18 @@ TEST_F(DocumentRegistryTest, HeldMarksAndCountsTravelThroughTheIndexFile) {
     EXPECT_EQ(testing::IndexEntries()[0].number, 35);
 }
 
+TEST_F(DocumentRegistryTest, ListLinesEndEveryNumberWithItsSign) {
+    DocumentRecord header = Movement(-57, 1, 5, 1001);
+    header.invoiceNumber = 2026001;
+    header.firm = 12;
+    header.dayMonth = 1503;
+    header.invoicedPrice = 1234.5;
+    const std::string line = TDocumentFile::HeaderListLine(header, 8);
+    EXPECT_EQ(line.substr(0, 10), "      57- ");
+    EXPECT_EQ(line.substr(16), "   5     2026001     12  15.03      1234.50  ");
+    header.movementType = 88;
+    EXPECT_EQ(TDocumentFile::HeaderListLine(header, 8).substr(10, 6), "      ") << "no warehouse for 88";
+}
+
 }  // namespace
 }  // namespace kavlen
