@@ -240,4 +240,35 @@ void DeleteDocumentIndexFiles() {
     DeleteFile(DocumentLockFileName());
 }
 
+CondFieldList BuildDocumentConditionFields(const DocumentRecord& r) {
+    CondFieldList list;
+    const auto add = [&list](std::string_view name, char type, const void* data) {
+        AppendCondField(list, NewCondField(name, type, data));
+    };
+    add(SinglePlantMode ? "Středisko skladu"_kam.view() : "Sklad [ZZSSS]"_kam.view(), 'L', &r.warehouse);
+    add("Datum [DDMM]", 'O', &r.dayMonth);
+    add("Firma", 'I', &r.firm);
+    add("Druh pohybu", 'B', &r.movementType);
+    add("Doklad číslo"_kam.view(), 'L', &r.number);
+    if (!SinglePlantMode) add("Závod nákladový"_kam.view(), 'I', &r.costPlant);
+    add("Středisko nákl."_kam.view(), 'I', &r.costCentre);
+    add("Invent. číslo"_kam.view(), 'L', &r.inventoryNumber);
+    if (!SinglePlantMode) {
+        add("Pozemek/stáj"_kam.view(), 'L', &r.plotOrCategory);
+        add("Stroj", 'I', &r.machine);
+        add("Výkon"_kam.view(), 'I', &r.performance);
+    }
+    add("Účet DAL-2"_kam.view(), 'L', &r.accountDal2);
+    add("Účet MD-2"_kam.view(), 'L', &r.accountMd2);
+    add("Účet DAL-1"_kam.view(), 'L', &r.accountDal1);
+    add("Účet MD-1"_kam.view(), 'L', &r.accountMd1);
+    add("Koruny", 'R', &r.amount);
+    add("Množství"_kam.view(), 'R', &r.quantity);
+    add("Cena/jednotku", 'R', &r.unitPrice);
+    const int keyType = WorkingPeriod.ItemKeyType;
+    AppendCondField(list, NewCondField("Skladová položka"_kam.view(), keyType == 1 ? 'P' : keyType == 3 ? 'A' : 'S', r.item));
+    add("Zakázka"_kam.view(), 'I', &r.job);
+    return list;
+}
+
 }  // namespace kavlen

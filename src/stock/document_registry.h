@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/condition.h"
 #include "stock/document_file.h"
 
 namespace kavlen {
@@ -30,5 +31,9 @@ void CreateDocumentFile();
 // "Datový soubor sdílen, index nelze zrušit"; else deletes the index and
 // the lock file of the working month (the next open rebuilds the index).
 void DeleteDocumentIndexFiles();
+
+// The fields of a document record that the condition builder offers, bound
+// to the caller's record.
+CondFieldList BuildDocumentConditionFields(const DocumentRecord& record);
 
 }  // namespace kavlen

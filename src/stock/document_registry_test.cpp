@@ -143,6 +143,25 @@ TEST_F(DocumentRegistryTest, HeldMarksAndCountsTravelThroughTheIndexFile) {
     EXPECT_EQ(testing::IndexEntries()[0].number, 35);
 }
 
+TEST_F(DocumentRegistryTest, ConditionFieldsFollowThePlantMode) {
+    DocumentRecord r{};
+    const auto names = [&r] {
+        std::vector<std::string> out;
+        CondFieldList list = BuildDocumentConditionFields(r);
+        for (const TCondFieldNode* n = list.get(); n != nullptr; n = n->next.get()) out.push_back(n->name);
+        return out;
+    };
+    std::vector<std::string> all = names();
+    ASSERT_EQ(all.size(), 20u);
+    EXPECT_EQ(all.front(), "Sklad [ZZSSS]");
+    EXPECT_EQ(all.back(), "Zakázka"_kam.str());
+    SinglePlantMode = true;
+    all = names();
+    EXPECT_EQ(all.size(), 16u);
+    EXPECT_EQ(all.front(), "Středisko skladu"_kam.str());
+    SinglePlantMode = false;
+}
+
 TEST_F(DocumentRegistryTest, ListLinesEndEveryNumberWithItsSign) {
     DocumentRecord header = Movement(-57, 1, 5, 1001);
     header.invoiceNumber = 2026001;
