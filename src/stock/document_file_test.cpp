@@ -146,6 +146,17 @@ TEST_F(DocumentFileTest, MarkingInvoicedWritesTheInvoiceOnSaleLinesAndLiftsTheir
     EXPECT_NE(r.flags & kDocInvoiceBlocked, 0);
 }
 
+TEST_F(DocumentFileTest, ClosingSaysWhetherTheFileChangedSinceItWasOpened) {
+    for (const bool changed : {false, true}) {
+        TDocumentFile f;
+        f.Init("03", 0);
+        ASSERT_NE(f.Stamp, 0);
+        if (changed) f.Stamp -= 2;  // as if opened two seconds before the last write
+        f.Done();
+        EXPECT_EQ(DocumentsChanged, changed);
+    }
+}
+
 TEST_F(DocumentFileTest, TextLinesAreCutTo72AndFollowTheirLinks) {
     TDocumentFile f;
     f.Init("03", 0);
