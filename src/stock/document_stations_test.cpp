@@ -23,16 +23,30 @@ namespace {
 using testing::ChildProcess;
 using testing::Movement;
 
+// A station on the month's documents, holding the semaphore file as every
+// running station does.
+struct Station {
+    Station() {
+        testing::SetUpStation();
+        testing::HoldSemaphore(semaphore);
+        f.Init("03", 0);
+    }
+    FileVar semaphore;
+    TDocumentFile f;
+};
+
+// Says "ready" and waits for the parent's word to go.
+void ReadyThenGo() {
+    testing::TellParent("ready");
+    testing::WaitForParent();
+}
+
 // A station that opens the month, waits for "go", registers the number
 // given and answers "true" or "false".
 KAVLEN_TEST_CHILD(RegisterOnGo) {
-    testing::SetUpStation();
-    FileVar semaphore;
-    testing::HoldSemaphore(semaphore);
-    TDocumentFile f;
-    f.Init("03", 0);
-    testing::TellParent("ready");
-    testing::WaitForParent();
+    Station station;
+    TDocumentFile& f = station.f;
+    ReadyThenGo();
     testing::TellParent(f.RegisterDocument(std::stoi(args.at(0)), 1001, 1) ? "true" : "false");
     testing::WaitForParent();
     return 0;
@@ -40,13 +54,9 @@ KAVLEN_TEST_CHILD(RegisterOnGo) {
 
 // Registers 500 numbers from the first argument on in steps of 2.
 KAVLEN_TEST_CHILD(RegisterMany) {
-    testing::SetUpStation();
-    FileVar semaphore;
-    testing::HoldSemaphore(semaphore);
-    TDocumentFile f;
-    f.Init("03", 0);
-    testing::TellParent("ready");
-    testing::WaitForParent();
+    Station station;
+    TDocumentFile& f = station.f;
+    ReadyThenGo();
     int taken = 0;
     for (int i = 0; i < 500; ++i) taken += f.RegisterDocument(std::stoi(args.at(0)) + 2 * i, 1001, 1) ? 1 : 0;
     testing::TellParent(std::to_string(taken));
@@ -55,9 +65,8 @@ KAVLEN_TEST_CHILD(RegisterMany) {
 
 // Takes the update lock twice; "inner" and "outer" let each go.
 KAVLEN_TEST_CHILD(NestedUpdate) {
-    testing::SetUpStation();
-    TDocumentFile f;
-    f.Init("03", 0);
+    Station station;
+    TDocumentFile& f = station.f;
     f.BeginUpdate();
     f.BeginUpdate();
     testing::TellParent("locked");
@@ -71,11 +80,9 @@ KAVLEN_TEST_CHILD(NestedUpdate) {
 
 // Waits for "go", then for the update lock, and says "got" when it has it.
 KAVLEN_TEST_CHILD(UpdateOnGo) {
-    testing::SetUpStation();
-    TDocumentFile f;
-    f.Init("03", 0);
-    testing::TellParent("ready");
-    testing::WaitForParent();
+    Station station;
+    TDocumentFile& f = station.f;
+    ReadyThenGo();
     f.BeginUpdate();
     testing::TellParent("got");
     f.EndUpdate();
@@ -84,9 +91,8 @@ KAVLEN_TEST_CHILD(UpdateOnGo) {
 
 // Holds the update lock and the index file open until it is killed.
 KAVLEN_TEST_CHILD(HoldBothLocks) {
-    testing::SetUpStation();
-    TDocumentFile f;
-    f.Init("03", 0);
+    Station station;
+    TDocumentFile& f = station.f;
     f.BeginUpdate();
     f.Index->CloseAfterEach = false;
     f.Index->Open();
@@ -97,11 +103,8 @@ KAVLEN_TEST_CHILD(HoldBothLocks) {
 
 // Registers document 57 with its header, so that it is held, and stays.
 KAVLEN_TEST_CHILD(HoldDocument57) {
-    testing::SetUpStation();
-    FileVar semaphore;
-    testing::HoldSemaphore(semaphore);
-    TDocumentFile f;
-    f.Init("03", 0);
+    Station station;
+    TDocumentFile& f = station.f;
     if (!f.RegisterDocument(57, 1001, 1)) return 2;
     std::int32_t header = -1;
     f.WriteMovementRecord(Movement(57, 1), header, -1, kOpNew, true);
@@ -114,9 +117,8 @@ KAVLEN_TEST_CHILD(HoldDocument57) {
 // and a number list) and is killed at the write given (0: none; it then
 // reports how many writes the whole update made).
 KAVLEN_TEST_CHILD(WriteDocumentDying) {
-    testing::SetUpStation();
-    TDocumentFile f;
-    f.Init("03", 0);
+    Station station;
+    TDocumentFile& f = station.f;
     SetWriteFault(std::stoi(args.at(0)), WriteFault::kKill);
     f.RegisterDocument(57, 1001, 1);
     std::int32_t header = -1, first = -1, second = -1;
