@@ -181,6 +181,12 @@ public:
     int DocumentCount() const;
     std::int32_t DocumentNumberAt(int p) const;
     std::int32_t NextDocumentNumber(const DocumentRecord& header);
+    // Reads the header of position p into Rec; the characteristic of its
+    // type, 20 for a transfer (80).
+    int CharacteristicAt(int p);
+    // The record in Rec is of a sale type: characteristic 4 or 5 (only 5 at
+    // site "125").
+    bool IsSaleDocument() const;
     bool IsMarked(int p) const;
     void Mark(int p);
     void Unmark(int p);

@@ -16,6 +16,7 @@
 #include "platform/windows_error.h"
 #include "stock/document_series.h"
 #include "stock/exclusive_open.h"
+#include "stock/movement_type_link.h"
 
 namespace kavlen {
 
@@ -177,6 +178,16 @@ std::int32_t TDocumentFile::NextDocumentNumber(const DocumentRecord& header) {
     std::int32_t proposal = number + 1;
     while (proposal < MaxDocumentNumber && DocumentExists(proposal)) ++proposal;
     return proposal;
+}
+
+int TDocumentFile::CharacteristicAt(int p) {
+    GoToDocument(p + 1);
+    return Rec.movementType == 80 ? 20 : MovementCharacteristic(Rec.movementType);
+}
+
+bool TDocumentFile::IsSaleDocument() const {
+    const int c = MovementCharacteristic(Rec.movementType);
+    return c <= 7 && (c == 5 || (c == 4 && SiteCode != "125"));
 }
 
 bool TDocumentFile::IsMarked(int p) const {
