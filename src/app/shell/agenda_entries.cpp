@@ -2,6 +2,7 @@
 
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
+#include "app/shell/document_entries.h"
 #include "codelists/cashiers.h"
 #include "print/label_printer.h"
 
@@ -188,6 +189,7 @@ void InstallAgendaEntries() {
     ReadLabelPrinterSection = LoadLabelPrinterSettings;
     MaterialGroupStorageHook = MaterialGroupStorage;
     ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) { HookLabelText(&card, text); };
+    InstallDocumentEntries();
 }
 
 }  // namespace kavlen
