@@ -3,7 +3,10 @@
 // dialogs: a label at the left and its field at a fixed column.
 
 #include <QLabel>
+#include <memory>
 #include <string_view>
+
+#include "base/lookup_collection.h"
 
 #include "ui/input_field.h"
 #include "ui/screen_text.h"
@@ -23,6 +26,12 @@ inline TInpStr* Field(QWidget* parent, TTypItem type, int chars, int left, int t
     field->move(left, top);
     if (label) field->SetMyLabel(label);
     return field;
+}
+
+// Gives the field its pick list when the list has lines; a code list that is
+// not there leaves the field free.
+inline void AttachPickList(TInpStr& field, std::unique_ptr<TLookupColl> list) {
+    if (list && list->Count() > 0) field.SetLookupColl(std::move(list));
 }
 
 }  // namespace kavlen::codelist_dialog

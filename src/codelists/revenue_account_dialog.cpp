@@ -4,6 +4,8 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "codelists/dialog_fields.h"
+#include "codelists/accounting_tables.h"
+#include "codelists/pick_lists.h"
 #include "codelists/revenue_accounts.h"
 #include "ui/dialog_runner.h"
 #include "ui/list_box_dialog.h"
@@ -25,6 +27,7 @@ TTrzbUcetEdi::TTrzbUcetEdi(QWidget* owner, const TTrzUcty* list)
     Od = Field(this, ioString, 15, 150, 10, Label(this, "Počáteční položka:"_win, 10));
     Do = Field(this, ioString, 15, 150, 38, Label(this, "Koncová položka  :"_win, 38));
     Ucet = Field(this, ioLongint, 6, 150, 66, Label(this, "Účet             :"_win, 66));
+    if (ChartOfAccounts) Ucet->SetLookupColl(std::make_unique<TLookupUcty>(false));
     EnsureBuilt();
 }
 
