@@ -61,16 +61,13 @@ bool TTrzbUcetEdi::ValidCheck(int fieldNumber) {
 void EditRevenueAccountsAgenda(QWidget* owner) {
     // Read afresh: another station may have changed the file since the start.
     LoadRevenueAccounts();
-    const std::string before = TrzUcty->FileBytes();
     auto* window = CreateListBoxDialog(owner, "Tržbové účty"_kam, TrzUcty, " skl.pol. OD      skl.pol. DO        účet "_kam);
-    window->KeepCollection();
     window->CenterX = true;
     window->SetHelpContext(475);
     window->DialogFactory = [owner](TAccessCollection& list) {
         return WrapDialog(new TTrzbUcetEdi(owner, static_cast<TTrzUcty*>(&list)));
     };
-    ExecuteDialog(window);
-    if (TrzUcty->FileBytes() != before) SaveRevenueAccounts(*TrzUcty);
+    codelist_dialog::RunListAgenda(window, [] { return TrzUcty->FileBytes(); }, [] { SaveRevenueAccounts(*TrzUcty); });
 }
 
 }  // namespace kavlen
