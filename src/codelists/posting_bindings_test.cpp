@@ -14,6 +14,7 @@
 #include "codelists/movement_types.h"
 #include "codelists/rda_fixture_test_support.h"
 #include "codelists/warehouses.h"
+#include "base/system_helpers.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
@@ -282,6 +283,23 @@ TEST_F(LineAccountTest, ADifferenceLineTakesTheParameterRecordsBlockAndTheCostFi
         EXPECT_EQ(V(line.performance), done ? 917 : 0);
     }
     AccountPreassignmentDone = false;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST(StampLineTest, TheLineGetsNowAsAFileDateTimeAndTheLoggedInCashier) {
+    DocumentRecord line{};
+    StampLine(line);
+    EXPECT_EQ(line.machine, 0) << "no cashier list";
+    const DosDate today = GetDate();
+    const auto stamp = static_cast<std::uint32_t>(line.accountDal2);
+    EXPECT_EQ(stamp >> 16 & 31, today.day);
+    EXPECT_EQ(stamp >> 21 & 15, today.month);
+    EXPECT_EQ((stamp >> 25) + 1980, today.year);
 }
 
 }  // namespace
