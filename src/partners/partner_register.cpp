@@ -8,6 +8,7 @@
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/working_period.h"
+#include "app/core/program_options.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
@@ -19,6 +20,7 @@
 #include "base/storage/rda_file.h"
 #include "base/storage/rda_field_value.h"
 #include "base/text_routines.h"
+#include "codelists/movement_types.h"
 #include "platform/file_handle.h"
 #include "platform/file_variable.h"
 #include "platform/file_system.h"
@@ -27,6 +29,7 @@
 namespace kavlen {
 
 TSeznamODB* PartnerRegister = nullptr;
+std::uint8_t PartnerNoteFillChar = ' ';
 
 namespace {
 
@@ -34,9 +37,6 @@ constexpr int kLineCache = 100;
 constexpr std::uint8_t kNoteFillLine = 196;
 constexpr int kPageAscii = 4;
 constexpr int kPageCp852 = 1;
-
-// The note fill character of partner-number fields (the register sets a line).
-std::uint8_t NoteFill = ' ';
 
 std::string Trimmed(std::string_view text) { return StripChar('B', ' ', text); }
 
@@ -352,7 +352,7 @@ void TSeznamODB::FreeItem(Item item) { delete static_cast<PartnerIndexEntry*>(it
 void TSeznamODB::GetText(std::int32_t index, std::string& line) { line = LineText(index); }
 
 AccessDialogPtr TSeznamODB::GetDialog() {
-    NoteFill = kNoteFillLine;
+    PartnerNoteFillChar = kNoteFillLine;
     return nullptr;
 }
 
@@ -680,6 +680,17 @@ std::int32_t PartnerDiscountChoices(std::int32_t number) {
     std::replace(choices.begin(), choices.end(), '.', ',');
     reg->DiscountChoices = choices.substr(0, 255);
     return result;
+}
+
+void LineDiscountForPartner(std::int32_t number, int movementType, std::uint16_t& discount) {
+    constexpr std::int32_t kOptionPartnerDiscount = 128;
+    discount = 0;
+    if (PartnerRegister) PartnerRegister->DiscountChoices.clear();
+    if (!ProgramOptionOn(kOptionPartnerDiscount) || Ks3ParConfig.partnerDiscountOnLines != 1 || !SeznamDP) return;
+    const int characteristic = SeznamDP->CharacteristicOf(movementType);
+    const int bits = Ks3ParConfig.partnerDiscountBits;
+    if ((characteristic == 4 && (bits & 1) != 0) || (characteristic == 5 && (bits & 2) != 0))
+        discount = static_cast<std::uint16_t>(PartnerDiscountChoices(number));
 }
 
 // --- PARTNERI.TXT

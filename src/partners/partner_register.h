@@ -130,6 +130,9 @@ private:
 
 // The program-wide register; null while it is closed.
 extern TSeznamODB* PartnerRegister;
+// The fill character of partner-name notes: a line (196) while the register's
+// dialog runs, a blank otherwise.
+extern std::uint8_t PartnerNoteFillChar;
 
 // NAZVY11's names: data file (with the index of the sort order in the
 // accounting-tree mode) and definition.
@@ -153,6 +156,10 @@ void PartnerDeliveryAddress(std::string (&lines)[4]);
 // (input code page), before padding.
 std::vector<std::string> DeliveryAddressLines(std::string_view name, const std::vector<std::string>& fields);
 std::int32_t PartnerDiscountChoices(std::int32_t number);
+// The partner's discount for a document line of the movement type, in
+// hundredths of a percent: only with program option 128 and [KS3PAR]
+// SLEVAODB 1, for issued invoices (SLEVAPARTNER bit 1) and cash sales (bit 2).
+void LineDiscountForPartner(std::int32_t number, int movementType, std::uint16_t& discount);
 void ExportPartnersText();
 void SortPartnerFile();
 
