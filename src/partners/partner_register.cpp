@@ -134,13 +134,46 @@ void TSeznamODB::OpenFile() {
     int rc = probe.Open(rda, kOpenRead | kShareDenyNone);
     if (rc != 0 && rc != 32) FatalError("Nenalezen registr partnerů, proveďte inicializaci v Číselnících."_kam);
     probe.Close();
+    fields_.clear();
     file_ = std::make_unique<TRdaFile>();
     file_->Init('U', PartnerDefinitionName(), data);
     knownSize_ = file_->DataSize();
     if (DataFileClosedMode()) file_->CloseAll();
 }
 
-void TSeznamODB::CloseFile() { file_.reset(); }
+void TSeznamODB::CloseFile() {
+    fields_.clear();
+    file_.reset();
+}
+
+const RdaFieldDef* TSeznamODB::FieldDef(const char* id) {
+    auto [it, added] = fields_.try_emplace(id, nullptr);
+    if (added) it->second = file_->FindField(id);
+    return it->second;
+}
+
+std::string TSeznamODB::FieldText(const char* id) {
+    const RdaFieldDef* d = FieldDef(id);
+    if (!d) return {};
+    return RdaValueToText(file_->RecordBuffer(), d->type, d->wordIndex, d->format, d->width, d->length);
+}
+
+std::int32_t TSeznamODB::FieldNumber(const char* id) {
+    const RdaFieldDef* d = FieldDef(id);
+    if (!d) return 0;
+    if (d->type == kRdaBits || d->type == kRdaCodeListBits)
+        return static_cast<std::int32_t>(RdaGetBits(file_->RecordBuffer(), d->wordIndex, d->format % 100, d->length));
+    return static_cast<std::int32_t>(LeadingNumber(FieldText(id)));
+}
+
+// VM 0: the record is live (a missing VM keeps every record live).
+bool TSeznamODB::IsLive() {
+    const RdaFieldDef* d = FieldDef("VM");
+    if (!d) return true;
+    if (d->type == kRdaBits || d->type == kRdaCodeListBits)
+        return RdaGetBits(file_->RecordBuffer(), d->wordIndex, d->format % 100, d->length) == 0;
+    return TextToLong(Trimmed(FieldText("VM"))) == 0;
+}
 
 bool TSeznamODB::FileOK() const { return file_ && file_->OK(); }
 
@@ -157,12 +190,9 @@ void TSeznamODB::LoadNew() {
     for (std::int32_t recNo = scanned_; recNo < count; ++recNo, ++scanned_) {
         if (ownAppends_.erase(recNo) > 0) continue;  // inserted when this station appended it
         if (!ReadRaw(recNo)) return;
-        if (!file_->IsActive()) continue;
-        std::string name, place;
-        file_->GetText("ZNAZ", name);
-        file_->GetText("ADR4", place);
-        const std::int32_t number = file_->GetInt("CIF");
-        Insert(MakeEntry(number, PadRight(20, Koi8ToInput(name)), PadRight(30, Koi8ToInput(place)), recNo));
+        if (!IsLive()) continue;
+        Insert(MakeEntry(FieldNumber("CIF"), PadRight(20, Koi8ToInput(FieldText("ZNAZ"))),
+                         PadRight(30, Koi8ToInput(FieldText("ADR4"))), recNo));
     }
 }
 
@@ -201,19 +231,10 @@ bool TSeznamODB::ReadRaw(std::int32_t recNo) {
 }
 
 void TSeznamODB::ConvertRaw(PartnerRecord& r) {
-    TRdaFile& f = *file_;
     InitPartnerRecord(r);
-    auto text = [&](const char* id) {
-        std::string s;
-        if (f.HasField(id)) f.GetText(id, s);
-        return s;
-    };
-    auto number = [&](const char* id) -> std::int32_t {
-        const RdaFieldDef* d = f.FindField(id);
-        if (!d) return 0;
-        if (d->type == kRdaBits || d->type == kRdaCodeListBits) return f.GetInt(id);
-        return static_cast<std::int32_t>(LeadingNumber(text(id)));
-    };
+    auto has = [&](const char* id) { return FieldDef(id) != nullptr; };
+    auto text = [&](const char* id) { return FieldText(id); };
+    auto number = [&](const char* id) { return FieldNumber(id); };
     auto converted = [&](const char* id) { return Koi8ToInput(text(id)); };
     r.number = static_cast<std::int16_t>(number("CIF"));
     r.companyNumber.Assign(text("ICO"), true);
@@ -221,7 +242,7 @@ void TSeznamODB::ConvertRaw(PartnerRecord& r) {
     r.name.Assign(PadRight(30, converted("ZNAZ")).substr(0, 20), true);
     r.registeredName.Assign(PadRight(30, converted("ADR1")), true);
     r.further1.Assign(PadRight(30, converted("ADR2")), true);
-    r.further2.Assign(f.HasField("ADR21") ? PadRight(30, converted("ADR21")) : Spaces(30), true);
+    r.further2.Assign(has("ADR21") ? PadRight(30, converted("ADR21")) : Spaces(30), true);
     r.street.Assign(PadRight(30, converted("ADR3")), true);
     r.place.Assign(PadRight(30, converted("ADR4")), true);
     static const char* const kContacts[] = {"ADR5", "ADR6", "ADR7", "ADR8"};
@@ -250,9 +271,9 @@ void TSeznamODB::ConvertRaw(PartnerRecord& r) {
     r.paymentForm = terms.paymentForm;
     r.dueDays = terms.dueDays;
     r.discount = terms.discount;
-    if (f.HasField("ZASTAV")) r.blocked = static_cast<std::int16_t>(TextToLong(Trimmed(text("ZASTAV"))));
-    r.country.Assign(f.HasField("KODZE") ? text("KODZE") : std::string("CZ"), true);
-    r.state.Assign(f.HasField("STAT") ? converted("STAT") : Spaces(30), true);
+    if (has("ZASTAV")) r.blocked = static_cast<std::int16_t>(TextToLong(Trimmed(text("ZASTAV"))));
+    r.country.Assign(has("KODZE") ? text("KODZE") : std::string("CZ"), true);
+    r.state.Assign(has("STAT") ? converted("STAT") : Spaces(30), true);
 }
 
 void TSeznamODB::StoreFields(const PartnerRecord& r) {
@@ -310,7 +331,7 @@ bool TSeznamODB::RewritePartnerAt(std::int32_t recNo, const PartnerRecord& recor
         file_->UnlockUpdate();
         return false;
     }
-    if (ChecksumWordOf(file_->RecordBuffer()) != stamp_ || !file_->IsActive()) {
+    if (ChecksumWordOf(file_->RecordBuffer()) != stamp_ || !IsLive()) {
         file_->UnlockUpdate();
         ShowErrorBox("Položka odmítnuta,\rjiž opravena jinou stanicí!"_kam);
         return false;
@@ -421,7 +442,7 @@ void TSeznamODB::TakeOut(std::int32_t index, void* record) {
         PartnerFileAccess access(*this);
         if (ReadRaw(currentRecNo_)) {
             stamp_ = ChecksumWordOf(file_->RecordBuffer());
-            live = file_->IsActive();
+            live = IsLive();
             ConvertRaw(r);
         }
     }
@@ -469,7 +490,7 @@ bool TSeznamODB::PartnerSearch(std::int32_t number, PartnerRecord* record) {
             continue;
         }
         if (!ReadRaw(entry.recNo)) return false;
-        if (file_->IsActive()) {
+        if (IsLive()) {
             currentRecNo_ = entry.recNo;
             if (record) ConvertRaw(*record);
             auto raw = file_->RecordBuffer();
@@ -485,9 +506,10 @@ bool TSeznamODB::PartnerSearch(std::int32_t number, PartnerRecord* record) {
 
 std::string TSeznamODB::EntryText(std::int32_t index) {
     if (sortOrder_ == kPartnerOrderName || sortOrder_ == kPartnerOrderPlace) return Entry(index).key;
-    PartnerRecord r;
-    ReadAt(index, r);
-    return InputToScreen(r.name.View());
+    // Order 0 keeps no key: the name is read from the record.
+    PartnerFileAccess access(*this);
+    if (!ReadRaw(Entry(index).recNo)) return {};
+    return InputToScreen(PadRight(30, Koi8ToInput(FieldText("ZNAZ"))).substr(0, 20));
 }
 
 bool TSeznamODB::FindText(std::string_view text, int mode, std::int32_t& position) {

@@ -31,6 +31,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/access_collection.h"
@@ -39,6 +40,7 @@
 namespace kavlen {
 
 class TRdaFile;
+struct RdaFieldDef;
 
 inline constexpr std::uint16_t kPartnerOrderNumber = 0;  // "číslo firmy"
 inline constexpr std::uint16_t kPartnerOrderName = 1;    // "název"
@@ -117,6 +119,11 @@ private:
                                  std::int32_t recNo) const;
     std::string EntryText(std::int32_t index);
     bool DataFileClosedMode() const;
+    // Fields of the table by identifier, looked up once per layout.
+    const RdaFieldDef* FieldDef(const char* id);
+    std::string FieldText(const char* id);
+    std::int32_t FieldNumber(const char* id);
+    bool IsLive();
 
     std::unique_ptr<TRdaFile> file_;
     std::uint16_t sortOrder_ = 0;
@@ -125,7 +132,7 @@ private:
     std::int32_t currentRecNo_ = 0;
     std::int64_t knownSize_ = -1;
     std::set<std::int32_t> ownAppends_;  // appended here beyond the scanned count
-    bool rejected_ = false;
+    std::unordered_map<const char*, const RdaFieldDef*> fields_;
 };
 
 // The program-wide register; null while it is closed.
