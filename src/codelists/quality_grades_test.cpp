@@ -7,6 +7,12 @@
 #include "app/core/core_test_fixture.h"
 #include "app/core/param_files.h"
 #include "testing/temp_dir.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "codelists/quality_grade_dialogs.h"
+#include "ui/input_field.h"
+#include "ui/ui_test_support.h"
+#include <QTest>
 
 namespace kavlen {
 namespace {
@@ -55,6 +61,32 @@ TEST_F(QualityGradeTest, GradesAreOrderedStablyAndLookedUpByTheCodingMode) {
     ASSERT_TRUE(SaveQualityGrades(*SeznamJak));
     EXPECT_EQ(testing::ReadFileBytes(HostPath(QualityGradeFileName())),
               Bytes(1, 2001, 8) + Bytes(2, 1005, 7) + Bytes(2, 1006, 8) + Bytes(3, 1005, 9));
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(QualityGradeTest, TheGradeDialogWantsAGradeAboveZeroAndOffersTheFieldOfTheCodingMode) {
+    for (int mode : {0, 1}) {
+        ParamRecord().switches5566[kQualityCodingSwitch] = static_cast<std::int16_t>(mode);
+        TJakostEdit dialog(nullptr);
+        QualityGradeRecord record;
+        dialog.SetData(&record, sizeof record);
+        ASSERT_TRUE(testing::ShowActive(&dialog));
+        EXPECT_EQ(dialog.Sklad->isEnabled(), mode == 0);
+        EXPECT_EQ(dialog.MatSk->isEnabled(), mode == 1);
+        MessageBoxScript script;
+        dialog.Jakost->setFocus();
+        dialog.Jakost->clear();
+        testing::TypeScreenText(dialog.Jakost, "0");
+        QTest::keyClick(dialog.Jakost, Qt::Key_Return);
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].text, "Jakost musí být větší jak nula!"_win);
+        EXPECT_TRUE(dialog.Jakost->hasFocus());
+    }
 }
 
 }  // namespace
