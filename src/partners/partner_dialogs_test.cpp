@@ -157,6 +157,25 @@ TEST_F(PartnerDialogTest, NewPartnerDialogAppendsTheTypedNumber) {
     EXPECT_TRUE(PartnerRegister->Modified);
 }
 
+TEST_F(PartnerDialogTest, APartnerNumberFieldNotesTheNameOrALine) {
+    AppendPartner(5, "Pet");
+    QWidget form;
+    TInpStr field(&form);
+    field.SetTypItem(ioInteger);
+    field.SetSizeInChars(4);
+    TNote note(&form);
+    field.ShowText("5");
+    PartnerNameNote(field, note, &form);
+    EXPECT_EQ(QStringToScreen(note.text()), Spaces(20)) << "the register is closed";
+    OpenPartnerRegister();
+    PartnerNameNote(field, note, &form);
+    EXPECT_EQ(QStringToScreen(note.text()), "Pet");
+    field.ShowText("6");
+    PartnerRegister->GetDialog();  // the register's dialog draws a line
+    PartnerNameNote(field, note, &form);
+    EXPECT_EQ(note.text(), QString(20, QChar(0x2500)));
+}
+
 // ---------------------------------------------------------------- the pick list
 
 class PartnerPickerTest : public PartnerDialogTest {

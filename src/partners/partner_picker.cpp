@@ -262,8 +262,14 @@ void PartnerNameNote(TInpStr& field, TNote& note, QWidget*) {
         const auto number = static_cast<std::int32_t>(LeadingNumber(StripChar('L', ' ', field.ScreenText())));
         name = StripChar('R', ' ', PartnerName(number));
     }
-    if (name.empty()) name = RepeatChar(static_cast<char>(PartnerNoteFillChar), 20);
-    note.SetNote(name);
+    if (!name.empty()) {
+        note.SetNote(name);
+    } else if (PartnerNoteFillChar == 196) {
+        // The DOS line character, which the screen code page lacks.
+        note.setText(QString(20, QChar(0x2500)));
+    } else {
+        note.SetNote(RepeatChar(static_cast<char>(PartnerNoteFillChar), 20));
+    }
 }
 
 }  // namespace kavlen

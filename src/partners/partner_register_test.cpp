@@ -270,6 +270,37 @@ TEST_F(PartnerTest, OtherStationsAppendsAndDeletesAreSeen) {
     EXPECT_EQ(b.Wait(), 0);
 }
 
+TEST_F(PartnerTest, ANewPartnerAppendedAfterAnotherStationsLeavesBothInTheListOnce) {
+    AppendPartner(1, "Prvni");
+    OpenPartnerRegister();
+    testing::ChildProcess b("PartnerStation");
+    b.WriteLine("append 3");
+    EXPECT_EQ(b.ReadLine(), "done");
+    // Not refreshed since: this station's new partner lands behind B's.
+    RunListCommand(*PartnerRegister, kCmNew, 0, Changing([](PartnerRecord& r) { r.name = "Nova"; }));
+    ASSERT_TRUE(PartnerRegister->Accepted);
+    std::vector<std::int32_t> numbers;
+    for (std::int32_t i = 0; i < PartnerRegister->Count(); ++i) numbers.push_back(PartnerRegister->Entry(i).number);
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_TRUE(PartnerExists(3));
+    b.WriteLine("end");
+    EXPECT_EQ(b.Wait(), 0);
+}
+
+TEST_F(PartnerTest, ASearchAnywhereThatFindsNothingSaysSo) {
+    AppendPartner(1, "Alfa");
+    AppendPartner(2, "Beta");
+    OpenPartnerRegister();
+    MessageBoxScript script;
+    std::int32_t position = 0;
+    EXPECT_TRUE(PartnerRegister->FindText("alf", kFindContains, position));
+    EXPECT_EQ(position, 0) << "wraps round to the first entry";
+    EXPECT_FALSE(PartnerRegister->FindText("gama", kFindContains, position));
+    EXPECT_EQ(position, 0);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, KamenickyToScreen("Klíč: GAMA nenalezen."_kam));
+}
+
 TEST_F(PartnerTest, AnEditOfAPartnerThatAnotherStationChangedMeanwhileIsRefused) {
     const std::int32_t n = AppendPartner(5, "Puvodni");
     OpenPartnerRegister();
