@@ -25,6 +25,7 @@
 #include "platform/file_variable.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "ui/dialog_runner.h"
 
 namespace kavlen {
 
@@ -749,13 +750,10 @@ struct ExclusiveOpens {
     int saved;
 };
 
-}  // namespace
-
-void SortPartnerFile() {
+// The sort itself, inside the information window.
+void SortPartnerRecords() {
     const std::string data = (VjDataDirectory + "NAZVY11.RDA").substr(0, 80);
     const std::string work = data.substr(0, data.size() - 3) + "$$$";
-    // Another station holding the file keeps record numbers it relies on.
-    if (FileInUse(data)) return;
     ExclusiveOpens exclusive;
     RdaQuietErrors quiet;
     RdaFormat format = kRdaFormatUnknown;
@@ -822,6 +820,14 @@ void SortPartnerFile() {
     }
     DeleteFile(data);
     MoveFile(work, data);
+}
+
+}  // namespace
+
+void SortPartnerFile() {
+    // Another station holding the file keeps record numbers it relies on.
+    if (FileInUse(VjDataDirectory + "NAZVY11.RDA")) return;
+    ShowInformView("Třídění registru partnerů"_kam, [](TInformView&) { SortPartnerRecords(); });
 }
 
 }  // namespace kavlen

@@ -7,6 +7,7 @@
 
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
+#include "base/shared_access.h"
 #include "partners/partner_test_support.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
@@ -135,6 +136,21 @@ TEST_F(PartnerTest, NewPartnerNumberFillsAfterTheHighestOrTheFirstGapAtSite125) 
         EXPECT_EQ(PartnerRegister->NewPartnerNumber(), 4) << order;
         ClosePartnerRegister();
     }
+}
+
+TEST_F(PartnerTest, InTheAccountingTreeTheFileIsOpenOnlyDuringAnAccess) {
+    const std::int32_t n = AppendPartner(4, "Ctyri");
+    ParamValues.accountingTreeMode = true;
+    EXPECT_EQ(PartnerDataFileName(0), "F:\\VJ\\NAZVY11.X01");
+    EXPECT_EQ(PartnerDataFileName(2), "F:\\VJ\\NAZVY11.X05");
+    OpenPartnerRegister();
+    EXPECT_FALSE(FileInUse(VjDataDirectory + "NAZVY11.RDA"));
+    EXPECT_EQ(PartnerName(4), "Ctyri               ");
+    RunListCommand(*PartnerRegister, kCmEdit, IndexOf(4), Changing([](PartnerRecord& r) { r.street = "Polni"; }));
+    EXPECT_TRUE(PartnerRegister->Accepted);
+    EXPECT_EQ(RawField(n, "ADR3").substr(0, 5), "Polni");
+    EXPECT_FALSE(FileInUse(VjDataDirectory + "NAZVY11.RDA"));
+    EXPECT_TRUE(engineMessages.empty()) << engineMessages.front();
 }
 
 TEST(DeliveryAddress, JoinsShortLinesAndKeepsFour) {
