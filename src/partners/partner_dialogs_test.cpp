@@ -12,6 +12,9 @@
 #include "partners/partner_picker.h"
 #include "partners/partner_test_support.h"
 #include "testing/child_process.h"
+#include "base/condition.h"
+#include "ui/choice_controls.h"
+#include "ui/condition_builder.h"
 #include "ui/input_field.h"
 #include "ui/lookup_window.h"
 #include "ui/ui_test_support.h"
@@ -155,6 +158,48 @@ TEST_F(PartnerDialogTest, NewPartnerDialogAppendsTheTypedNumber) {
     EXPECT_TRUE(PartnerExists(12));
     EXPECT_EQ(PartnerName(12), "Nova firma          ");
     EXPECT_TRUE(PartnerRegister->Modified);
+}
+
+TEST_F(PartnerDialogTest, ChoicesOfferTheLevelsInUseAndF2ShowsTheTotals) {
+    AppendPartner(5, "Pet");
+    OpenPartnerRegister();
+    Ks3ParConfig.salesPriceLevels = 3;
+    PartnerInvoiceTotals = [](std::int32_t number, double& invoiced, double& paid) {
+        invoiced = number == 5 ? 1000 : 0;
+        paid = 400;
+    };
+    PartnerRecord r;
+    PartnerRegister->ReadAt(0, r);
+    auto dialog = Open(r, false);
+    ASSERT_EQ(dialog->Level->count(), 3);
+    EXPECT_EQ(QStringToScreen(dialog->Level->itemText(2)), "Cena C");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_NE(dialog->Totals, nullptr);
+    EXPECT_EQ(dialog->Totals->Values[0]->text().trimmed(), QStringLiteral("1000.00"));
+    EXPECT_EQ(dialog->Totals->Values[2]->text().trimmed(), QStringLiteral("600.00"));
+    PartnerInvoiceTotals = nullptr;
+    Ks3ParConfig.salesPriceLevels = 0;
+    auto without = Open(r, false);
+    EXPECT_FALSE(without->Level->isVisible());
+}
+
+TEST_F(PartnerDialogTest, TheConditionSearchFindsTheFirstPartnerThatSatisfiesIt) {
+    partner_test::AppendRaw({{"CIF", "1"}, {"ADR3", "Dlouha 1"}});
+    partner_test::AppendRaw({{"CIF", "2"}, {"ADR3", "Kratka 2"}, {"PSC", "60200"}});
+    partner_test::AppendRaw({{"CIF", "3"}, {"ADR3", "Kratka 9"}, {"PSC", "60200"}});
+    OpenPartnerRegister();
+    testing::OnNextModal([](QWidget* modal) {
+        auto* builder = dynamic_cast<TGenerPodminku*>(modal);
+        ASSERT_NE(builder, nullptr);
+        // Ulice (field 10) = "Kratka" and PSČ (field 12) >= 60200.
+        AddCondTerm(ActiveCondition, 10, kRelEqual, kLinkAnd, 'S', "Kratka");
+        AddCondTerm(ActiveCondition, 12, kRelGreaterEqual, kLinkEnd, 'L', "60200");
+        builder->done(1);
+    });
+    std::int32_t index = -1;
+    EXPECT_TRUE(SearchPartnerByConditions(index));
+    EXPECT_EQ(PartnerRegister->Entry(index).number, 2);
+    EXPECT_FALSE(ActiveCondition.terms.has_value()) << "the condition is freed";
 }
 
 TEST_F(PartnerDialogTest, APartnerNumberFieldNotesTheNameOrALine) {

@@ -226,6 +226,7 @@ bool TSeznamODB::Refresh() {
 // --- records
 
 bool TSeznamODB::ReadRaw(std::int32_t recNo) {
+    if (!file_) return false;  // freed around archiving
     file_->Seek(recNo);
     file_->Read();
     return file_->OK();
