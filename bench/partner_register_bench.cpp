@@ -179,51 +179,46 @@ void BM_SqliteLookupByNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteLookupByNumber);
 
-void BM_RegisterNameSearchOrder0(benchmark::State& state) {
+// One search of the register in the sort order, repeated.
+void RegisterSearch(benchmark::State& state, std::uint16_t order, const char* text, int mode) {
     Data();
-    OpenIn(kPartnerOrderNumber);
+    OpenIn(order);
     for (auto _ : state) {
         std::int32_t position = -1;
-        benchmark::DoNotOptimize(PartnerRegister->FindText("10006 S.R", kFindContains, position));
+        benchmark::DoNotOptimize(PartnerRegister->FindText(text, mode, position));
     }
+}
+
+// One query's first row, repeated.
+void SqliteFirstRow(benchmark::State& state, const char* sql) {
+    sqlite3* db = Data().Open();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sqlite3_step(stmt));
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+void BM_RegisterNameSearchOrder0(benchmark::State& state) {
+    RegisterSearch(state, kPartnerOrderNumber, "10006 S.R", kFindContains);
 }
 BENCHMARK(BM_RegisterNameSearchOrder0)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteNameLike(benchmark::State& state) {
-    sqlite3* db = Data().Open();
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT cif FROM partners WHERE name LIKE '%10006 s.r%' ORDER BY cif LIMIT 1", -1, &stmt,
-                       nullptr);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(sqlite3_step(stmt));
-        sqlite3_reset(stmt);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    SqliteFirstRow(state, "SELECT cif FROM partners WHERE name LIKE '%10006 s.r%' ORDER BY cif LIMIT 1");
 }
 BENCHMARK(BM_SqliteNameLike)->Unit(benchmark::kMillisecond);
 
 void BM_RegisterKeySearchOrder1(benchmark::State& state) {
-    Data();
-    OpenIn(kPartnerOrderName);
-    for (auto _ : state) {
-        std::int32_t position = -1;
-        benchmark::DoNotOptimize(PartnerRegister->FindText("FIRMA 5", kFindIncremental, position));
-    }
+    RegisterSearch(state, kPartnerOrderName, "FIRMA 5", kFindIncremental);
 }
 BENCHMARK(BM_RegisterKeySearchOrder1)->Unit(benchmark::kMicrosecond);
 
 void BM_SqliteNamePrefixLike(benchmark::State& state) {
-    sqlite3* db = Data().Open();
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT cif FROM partners WHERE name LIKE 'Firma 5%' ORDER BY name LIMIT 1", -1, &stmt,
-                       nullptr);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(sqlite3_step(stmt));
-        sqlite3_reset(stmt);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    SqliteFirstRow(state, "SELECT cif FROM partners WHERE name LIKE 'Firma 5%' ORDER BY name LIMIT 1");
 }
 BENCHMARK(BM_SqliteNamePrefixLike)->Unit(benchmark::kMicrosecond);
 

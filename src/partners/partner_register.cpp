@@ -70,6 +70,14 @@ bool ReadsAsNumber(std::string_view word) {
     return digits && i == word.size();
 }
 
+// The fields of NAZVY11 that come four times.
+const char* const kContacts[] = {"ADR5", "ADR6", "ADR7", "ADR8"};
+const char* const kPrefixes[] = {"PN", "PN2", "PN3", "PN4"};
+const char* const kNumbers[] = {"UN", "UN2", "UN3", "UN4"};
+const char* const kBanks[] = {"BA", "BA2", "BA3", "BA4"};
+const char* const kPhones[] = {"Telef", "Telef2", "Telef3", "Telef4"};
+const char* const kMails[] = {"eMail", "eMail2", "eMail3", "eMail4"};
+
 std::uint16_t ChecksumWordOf(std::span<const std::uint8_t> record) {
     return record.size() >= 2 ? RdaLe16(&record[record.size() - 2]) : 0;
 }
@@ -247,12 +255,6 @@ void TSeznamODB::ConvertRaw(PartnerRecord& r) {
     r.further2.Assign(has("ADR21") ? PadRight(30, converted("ADR21")) : Spaces(30), true);
     r.street.Assign(PadRight(30, converted("ADR3")), true);
     r.place.Assign(PadRight(30, converted("ADR4")), true);
-    static const char* const kContacts[] = {"ADR5", "ADR6", "ADR7", "ADR8"};
-    static const char* const kPrefixes[] = {"PN", "PN2", "PN3", "PN4"};
-    static const char* const kNumbers[] = {"UN", "UN2", "UN3", "UN4"};
-    static const char* const kBanks[] = {"BA", "BA2", "BA3", "BA4"};
-    static const char* const kPhones[] = {"Telef", "Telef2", "Telef3", "Telef4"};
-    static const char* const kMails[] = {"eMail", "eMail2", "eMail3", "eMail4"};
     for (int i = 0; i < 4; ++i) {
         r.contacts[i].Assign(PadRight(26, converted(kContacts[i])), true);
         r.accounts[i].prefix = static_cast<std::int32_t>(LeadingNumber(text(kPrefixes[i])));
@@ -291,12 +293,6 @@ void TSeznamODB::StoreFields(const PartnerRecord& r) {
     if (f.HasField("ADR21")) putConverted("ADR21", r.further2.View());
     putConverted("ADR3", r.street.View());
     putConverted("ADR4", r.place.View());
-    static const char* const kContacts[] = {"ADR5", "ADR6", "ADR7", "ADR8"};
-    static const char* const kPrefixes[] = {"PN", "PN2", "PN3", "PN4"};
-    static const char* const kNumbers[] = {"UN", "UN2", "UN3", "UN4"};
-    static const char* const kBanks[] = {"BA", "BA2", "BA3", "BA4"};
-    static const char* const kPhones[] = {"Telef", "Telef2", "Telef3", "Telef4"};
-    static const char* const kMails[] = {"eMail", "eMail2", "eMail3", "eMail4"};
     for (int i = 0; i < 4; ++i) {
         putConverted(kContacts[i], r.contacts[i].View());
         put(kPrefixes[i], IntToStrZero(r.accounts[i].prefix, 6));
