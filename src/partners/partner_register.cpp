@@ -376,7 +376,11 @@ AccessDialogPtr TSeznamODB::GetDialog() {
 }
 
 bool TSeznamODB::Edit(void* record, int command) {
-    if (TAccessCollection::Edit(record, command) && !IsUnchanged()) Accepted = false;
+    if (TAccessCollection::Edit(record, command) && !IsUnchanged()) {
+        // The entry goes back with the record as the other station left it.
+        Accepted = false;
+        ConvertRaw(*static_cast<PartnerRecord*>(record));
+    }
     return Accepted;
 }
 
@@ -412,15 +416,17 @@ void TSeznamODB::TakeIn(void* record) {
     if (Accepted) {
         if (IsNew) {
             std::int32_t recNo = 0;
-            if (AppendPartnerRecord(r, recNo)) {
-                currentRecNo_ = recNo;
-                // Loading must not add it a second time; records other
-                // stations appended before it are still to be loaded.
-                if (recNo == scanned_) {
-                    ++scanned_;
-                } else if (recNo > scanned_) {
-                    ownAppends_.insert(recNo);
-                }
+            if (!AppendPartnerRecord(r, recNo)) {
+                Accepted = false;  // nothing was written: no entry either
+                return;
+            }
+            currentRecNo_ = recNo;
+            // Loading must not add it a second time; records other stations
+            // appended before it are still to be loaded.
+            if (recNo == scanned_) {
+                ++scanned_;
+            } else if (recNo > scanned_) {
+                ownAppends_.insert(recNo);
             }
         } else if (!RewritePartnerAt(currentRecNo_, r)) {
             Accepted = false;

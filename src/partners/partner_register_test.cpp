@@ -319,6 +319,7 @@ TEST_F(PartnerTest, ASearchAnywhereThatFindsNothingSaysSo) {
 
 TEST_F(PartnerTest, AnEditOfAPartnerThatAnotherStationChangedMeanwhileIsRefused) {
     const std::int32_t n = AppendPartner(5, "Puvodni");
+    PartnerSortOrder = kPartnerOrderName;
     OpenPartnerRegister();
     testing::ChildProcess b("PartnerStation");
     MessageBoxScript script;
@@ -332,6 +333,7 @@ TEST_F(PartnerTest, AnEditOfAPartnerThatAnotherStationChangedMeanwhileIsRefused)
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, KamenickyToScreen("Položka odmítnuta,\rjiž opravena jinou stanicí!"_kam));
     EXPECT_EQ(RawField(n, "ZNAZ").substr(0, 4), "Od B");
+    EXPECT_EQ(PartnerRegister->Entry(IndexOf(5)).key, "OD B") << "the entry is sorted by the name the file holds";
     b.WriteLine("end");
     EXPECT_EQ(b.Wait(), 0);
 }
