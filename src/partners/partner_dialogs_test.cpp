@@ -158,6 +158,12 @@ TEST_F(PartnerDialogTest, NewPartnerDialogAppendsTheTypedNumber) {
     EXPECT_TRUE(PartnerExists(12));
     EXPECT_EQ(PartnerName(12), "Nova firma          ");
     EXPECT_TRUE(PartnerRegister->Modified);
+
+    // A partner register kept read-only (line 22 of KAVLEN.PAR) creates nothing.
+    ParamValues.partnerRegisterReadOnly = true;
+    number = 13;
+    EXPECT_FALSE(NewPartnerDialog(number));
+    EXPECT_FALSE(PartnerExists(13));
 }
 
 TEST_F(PartnerDialogTest, ChoicesOfferTheLevelsInUseAndF2ShowsTheTotals) {

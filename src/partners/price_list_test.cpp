@@ -189,6 +189,15 @@ TEST_F(PriceListTest, TheOld47ByteVariantIsConvertedWithTheOtherFieldsZero) {
     }
 }
 
+TEST_F(PriceListTest, ADamagedPriceListEndsTheProgramWithTheEnginesMessage) {
+    testing::WriteFileBytes(Host(ActivePriceListName("01/005")), std::string(181 * 2 + 7, '\x5a'));
+    EXPECT_THROW(OpenPriceList("01/005"), ProgramEnded);
+    ASSERT_FALSE(script.Boxes().empty());
+    EXPECT_NE(script.Boxes().back().text.find("KVCEN.002"), std::string::npos) << script.Boxes().back().text;
+    delete PriceListFile;
+    PriceListFile = nullptr;
+}
+
 TEST_F(PriceListTest, RepricingIsLoggedOnlyAtSite206) {
     WriteItems(ActivePriceListName("01/005"), {Item("A", {1, 2, 3, 4, 5})});
     OpenPriceList("01/005");
