@@ -1,5 +1,6 @@
 #include "codelists/code_list_files.h"
 
+#include "base/message_box.h"
 #include "platform/file_system.h"
 #include "platform/file_variable.h"
 
@@ -24,6 +25,21 @@ int ReadWholeFile(std::string_view programPath, std::string& bytes) {
 
 int WriteWholeFile(std::string_view programPath, std::string_view bytes) {
     return ReplaceFileContents(programPath, bytes);
+}
+
+std::string ReadCodeListFile(std::string_view programPath) {
+    std::string bytes;
+    const int rc = ReadWholeFile(programPath, bytes);
+    if (rc != 0 && rc != 2 && rc != 3) ShowIOError(programPath, rc);
+    return bytes;
+}
+
+bool SaveCodeListFile(std::string_view programPath, std::string_view bytes) {
+    if (int rc = WriteWholeFile(programPath, bytes); rc != 0) {
+        ShowIOError(programPath, rc);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace kavlen

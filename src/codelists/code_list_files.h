@@ -13,4 +13,10 @@ int ReadWholeFile(std::string_view programPath, std::string& bytes);
 // 0 or the error.
 int WriteWholeFile(std::string_view programPath, std::string_view bytes);
 
+// Reads a code-list file whole; a missing file gives no bytes, any other
+// input/output error is reported and gives what was read.
+std::string ReadCodeListFile(std::string_view programPath);
+// Replaces a code-list file's contents; false after an error (reported).
+bool SaveCodeListFile(std::string_view programPath, std::string_view bytes);
+
 }  // namespace kavlen
