@@ -1,0 +1,16 @@
+#include "app/shell/partner_entries.h"
+
+#include "app/shell/agenda_entries.h"
+#include "codelists/code_list_loading.h"
+#include "partners/partner_calls.h"
+
+namespace kavlen {
+
+void InstallPartnerEntries() {
+    // Step 9 of the code-list loading opens the register; the close of the
+    // main window closes it (which may re-sort NAZVY11).
+    OpenPartnerRegister = [] { partner_calls::OpenRegister(); };
+    ClosePartnerRegister = [] { partner_calls::CloseRegister(); };
+}
+
+}  // namespace kavlen
