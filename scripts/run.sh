@@ -44,6 +44,12 @@ if [ ! -e "$build/KAVLEN.RES" ]; then
   printf '\004\000\000\000' >"$build/KAVLEN.RES"
 fi
 
+# A firm's data directory holds the accounting system's partner register
+# (NAZVY11), which the program opens at start; a new firm gets an empty one.
+if ! ls "$data" 2>/dev/null | grep -qix 'nazvy11.rda'; then
+  cp "$root/scripts/new_firm/NAZVY11.RDF" "$root/scripts/new_firm/NAZVY11.RDA" "$data/"
+fi
+
 # Drive letters of the program's paths: C for the station's own files, P for
 # the program directory, F for the folder that holds the firm's directory.
 # Drive C holds the station's work folders and settings: private to the user.

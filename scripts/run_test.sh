@@ -9,6 +9,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 mkdir -p "$tmp/root/scripts" "$tmp/root/build/release" "$tmp/bin" "$tmp/firmy/novak"
 cp "$source_root/scripts/run.sh" "$tmp/root/scripts/run.sh"
+cp -r "$source_root/scripts/new_firm" "$tmp/root/scripts/new_firm"
 printf '#!/bin/sh\n' >"$tmp/root/scripts/deps.sh"
 printf '#!/bin/sh\n' >"$tmp/bin/cmake"
 printf '#!/bin/sh\necho "$PWD|$*"\n' >"$tmp/root/build/release/kavlen"
@@ -41,6 +42,16 @@ expect "$tmp/firmy/novak" "-L"   -- firmy/novak -L
 (cd "$tmp" && PATH="$tmp/bin:$PATH" XDG_DATA_HOME="$tmp/xdg" KAVLEN_DRIVES= "$tmp/root/scripts/run.sh" >/dev/null 2>&1) || true
 mode="$(stat -c %a "$tmp/xdg/kavlen/c" 2>/dev/null || echo missing)"
 [ "$mode" = 700 ] || { echo "drive C folder has mode $mode, expected 700"; failures=$((failures + 1)); }
+
+# A new firm gets the empty partner register; an existing one keeps its own.
+for f in NAZVY11.RDF NAZVY11.RDA; do
+  cmp -s "$source_root/scripts/new_firm/$f" "$default/$f" || { echo "new firm without $f"; failures=$((failures + 1)); }
+done
+mkdir -p "$tmp/firmy/stara"
+printf 'own' >"$tmp/firmy/stara/nazvy11.rda"
+expect "$tmp/firmy/stara" "" -- "$tmp/firmy/stara"
+[ "$(cat "$tmp/firmy/stara/nazvy11.rda")" = own ] && [ ! -e "$tmp/firmy/stara/NAZVY11.RDA" ] ||
+  { echo "an existing partner register was replaced"; failures=$((failures + 1)); }
 
 [ ! -e "$tmp/-L" ] && [ ! -e "$tmp/\$P" ] || { echo "a switch was made into a folder"; failures=$((failures + 1)); }
 exit $((failures > 0))
