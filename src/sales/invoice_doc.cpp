@@ -63,14 +63,14 @@ bool TInvoiceDoc::IsEmpty() const {
 }
 
 NumberList TInvoiceDoc::ReadDocumentList() const {
-    NumberList list = ExpandDocumentList(Header.links);
+    NumberList list = ExpandDocumentList(Header);
     for (int i = DocumentSlots; i < 36; ++i) list[static_cast<std::size_t>(i)] = 0;
     return list;
 }
 
 void TInvoiceDoc::WriteDocumentList(const NumberList& list, bool removed) {
     if (Header.links[0] >= 0) {
-        std::copy(list.begin(), list.begin() + 5, std::begin(Header.links));
+        for (std::size_t i = 0; i < 5; ++i) Header.links[i] = list[i];
         return;
     }
     const bool empty = std::all_of(list.begin(), list.end(), [](std::int32_t n) { return n == 0; });
@@ -125,15 +125,9 @@ void TInvoiceDoc::DropFromList() {
     entry_ = -1;
 }
 
-void TInvoiceDoc::OpenPrintItems() {
-    Items = std::make_unique<TSeznamPOL>(Header.links, Header.ownItems, Header.receivablesAccount, Header.type == 3,
-                                         Header.vatPeriod, Header.revenueAccount);
-}
+void TInvoiceDoc::OpenPrintItems() { Items = TSeznamPOL::OfHeader(Header, false); }
 
-void TInvoiceDoc::OpenPrintItemsKeyed() {
-    Items = std::make_unique<TSeznamPOL>(Header.links, Header.ownItems, Header.receivablesAccount, Header.type == 3,
-                                         Header.vatPeriod, Header.revenueAccount, true);
-}
+void TInvoiceDoc::OpenPrintItemsKeyed() { Items = TSeznamPOL::OfHeader(Header, true); }
 
 void TInvoiceDoc::Recalculate() {
     OpenPrintItems();

@@ -24,21 +24,33 @@ void SetBit(DocumentRecord& r, std::uint16_t bit, bool on) {
 
 }  // namespace
 
-NumberList ExpandDocumentList(const std::int32_t (&documents)[5]) {
+NumberList ExpandDocumentList(const InvoiceHeaderRecord& header) {
     NumberList list{};
-    if (documents[0] < 0) {
-        if (documents[0] != kNoOverflowListYet && DocumentFile) list = DocumentFile->ReadNumberList(documents[0]);
+    const std::int32_t first = header.links[0];
+    if (first < 0) {
+        if (first != kNoOverflowListYet && DocumentFile) list = DocumentFile->ReadNumberList(first);
     } else {
-        std::copy(std::begin(documents), std::end(documents), list.begin());
+        for (std::size_t i = 0; i < 5; ++i) list[i] = header.links[i];
     }
     return list;
 }
 
-TSeznamPOL::TSeznamPOL(const std::int32_t (&documents)[5], std::int32_t ownHead, std::int32_t receivables,
+TSeznamPOL::TSeznamPOL(const NumberList& documents, std::int32_t ownHead, std::int32_t receivables,
                        bool proForma, std::uint16_t vatPeriod, std::int32_t revenue, bool allLines)
     : OwnHead(ownHead), ReceivablesAccount(receivables), RevenueAccount(revenue), VatPeriod(vatPeriod),
       ProForma(proForma) {
-    Load(ExpandDocumentList(documents), allLines);
+    Load(documents, allLines);
+}
+
+std::unique_ptr<TSeznamPOL> TSeznamPOL::OfHeader(const InvoiceHeaderRecord& header, bool allLines) {
+    const std::int32_t own = header.ownItems, receivables = header.receivablesAccount;
+    const std::int32_t revenue = header.revenueAccount;
+    const std::uint16_t period = header.vatPeriod;
+    auto list = std::make_unique<TSeznamPOL>(ExpandDocumentList(header), own, receivables,
+                                             !allLines && header.type == 3, period, revenue, allLines);
+    list->NewItemFirm = header.partner;
+    list->NewItemInvoice = header.number;
+    return list;
 }
 
 TSeznamPOL::TSeznamPOL(std::int32_t value) : ReceivablesAccount(value) {
@@ -171,19 +183,9 @@ void TSeznamPOL::Delete(int index) {
     Modified = true;
 }
 
-void OpenInvoiceItems(const InvoiceHeaderRecord& header) {
-    CurrentItems = std::make_unique<TSeznamPOL>(header.links, header.ownItems, header.receivablesAccount,
-                                                header.type == 3, header.vatPeriod, header.revenueAccount);
-    CurrentItems->NewItemFirm = header.partner;
-    CurrentItems->NewItemInvoice = header.number;
-}
+void OpenInvoiceItems(const InvoiceHeaderRecord& header) { CurrentItems = TSeznamPOL::OfHeader(header, false); }
 
-void OpenInvoiceItemsAll(const InvoiceHeaderRecord& header) {
-    CurrentItems = std::make_unique<TSeznamPOL>(header.links, header.ownItems, header.receivablesAccount, false,
-                                                header.vatPeriod, header.revenueAccount, true);
-    CurrentItems->NewItemFirm = header.partner;
-    CurrentItems->NewItemInvoice = header.number;
-}
+void OpenInvoiceItemsAll(const InvoiceHeaderRecord& header) { CurrentItems = TSeznamPOL::OfHeader(header, true); }
 
 void CloseInvoiceItems() { CurrentItems.reset(); }
 
@@ -264,8 +266,7 @@ void SetCashBookMark(TSeznamPOL& list, std::int32_t number) {
 std::int32_t InvoiceCashBookMark(const InvoiceHeaderRecord& header, const TSeznamPOL* list) {
     std::unique_ptr<TSeznamPOL> own;
     if (!list) {
-        own = std::make_unique<TSeznamPOL>(header.links, header.ownItems, header.receivablesAccount, false,
-                                           header.vatPeriod, header.revenueAccount);
+        own = TSeznamPOL::OfHeader(header, false);
         list = own.get();
     }
     return list->Items.empty() ? -1 : CashBookMark(*list);

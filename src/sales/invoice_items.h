@@ -35,8 +35,10 @@ struct TInvoiceLine {
 class TSeznamPOL {
 public:
     // Loads the live items (or with allLines every line, cancelled ones too).
-    TSeznamPOL(const std::int32_t (&documents)[5], std::int32_t ownHead, std::int32_t receivables, bool proForma,
+    TSeznamPOL(const NumberList& documents, std::int32_t ownHead, std::int32_t receivables, bool proForma,
                std::uint16_t vatPeriod, std::int32_t revenue, bool allLines = false);
+    // The items of an invoice header (proForma from its kind).
+    static std::unique_ptr<TSeznamPOL> OfHeader(const InvoiceHeaderRecord& header, bool allLines);
     // An empty list of sales-slip lines.
     explicit TSeznamPOL(std::int32_t value);
 
@@ -79,7 +81,7 @@ private:
 // The current item list of the invoice being worked on.
 extern std::unique_ptr<TSeznamPOL> CurrentItems;
 // The document list of a header expanded to 36 numbers.
-NumberList ExpandDocumentList(const std::int32_t (&documents)[5]);
+NumberList ExpandDocumentList(const InvoiceHeaderRecord& header);
 void OpenInvoiceItems(const InvoiceHeaderRecord& header);
 void OpenInvoiceItemsAll(const InvoiceHeaderRecord& header);
 void CloseInvoiceItems();

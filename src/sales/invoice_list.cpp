@@ -1,5 +1,7 @@
 #include "sales/invoice_list.h"
 
+#include "sales/invoice_items.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -382,13 +384,7 @@ void TSeznamFAK::RefreshEntry(InvoiceListEntry& entry) {
 }
 
 NumberList TSeznamFAK::ReadDocumentList(const InvoiceHeaderRecord& header) {
-    NumberList list{};
-    if (header.links[0] < 0) {
-        if (header.links[0] != kNoOverflowListYet && DocumentFile) list = DocumentFile->ReadNumberList(header.links[0]);
-    } else {
-        std::copy(std::begin(header.links), std::end(header.links), list.begin());
-    }
-    return list;
+    return ExpandDocumentList(header);
 }
 
 bool TSeznamFAK::DeleteDisabled(int index) {

@@ -14,6 +14,12 @@
 
 namespace kavlen::testing {
 
+// A packed record field as a value, for the expectations.
+template <class T>
+T V(T value) {
+    return value;
+}
+
 inline void SetUpInvoiceStation() {
     SetUpStation();
     EnsureInvoiceMonthFile("03", WorkingPeriod.YearText2);

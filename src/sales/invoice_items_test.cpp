@@ -1,0 +1,180 @@
+// Invoice items: loading documents and own items, writing them back, and the
+// card links other stations set in the meantime.
+
+#include <gtest/gtest.h>
+
+#include "base/message_box_script.h"
+#include "platform/write_faults.h"
+#include "sales/invoice_items.h"
+#include "sales/sales_test_support.h"
+#include "stock/document_registry.h"
+#include "testing/child_process.h"
+
+namespace kavlen {
+namespace {
+
+using testing::ChildProcess;
+using testing::Movement;
+
+// Writes document `number` with `lines` records (the first opens the chain);
+// returns the record numbers.
+std::vector<std::int32_t> MakeDocument(std::int32_t number, int lines, int type = 5) {
+    std::vector<std::int32_t> records;
+    EXPECT_TRUE(DocumentFile->RegisterDocument(number, 1001, 12));
+    std::int32_t previous = -1;
+    for (int i = 1; i <= lines; ++i) {
+        DocumentRecord r = Movement(number, i, type);
+        r.quantity = 1;
+        r.salePrice = 10.0L * i;
+        std::int32_t recno = -1;
+        DocumentFile->WriteMovementRecord(r, recno, previous, kOpNew, true);
+        records.push_back(recno);
+        previous = recno;
+    }
+    DocumentFile->ReleaseDocument(number);
+    return records;
+}
+
+InvoiceHeaderRecord HeaderWith(std::initializer_list<std::int32_t> documents, std::int32_t own = -1) {
+    InvoiceHeaderRecord h{};
+    int i = 0;
+    for (std::int32_t d : documents) h.links[i++] = d;
+    h.ownItems = own;
+    h.number = 1;
+    h.vatKindOverride = 255;
+    return h;
+}
+
+class InvoiceItemsTest : public testing::InvoiceTest {
+protected:
+    void SetUp() override {
+        InvoiceTest::SetUp();
+        OpenDocumentFile("03");
+        ASSERT_TRUE(DocumentFile && DocumentFile->OK());
+    }
+    void TearDown() override {
+        CloseInvoiceItems();
+        InvoiceTest::TearDown();
+    }
+};
+
+TEST_F(InvoiceItemsTest, AnOverflowListOf36DocumentsLoadsAllAndSkipsAMissingOne) {
+    NumberList list{};
+    for (int d = 0; d < 36; ++d) {
+        MakeDocument(100 + d, d == 0 ? 2 : 1);
+        list[static_cast<std::size_t>(d)] = 100 + d;
+    }
+    std::int32_t reference = kNewNumberList;
+    DocumentFile->WriteNumberList(reference, list);
+    OpenInvoiceItems(HeaderWith({reference}));
+    EXPECT_EQ(CurrentItems->Count(), 37);
+    EXPECT_EQ(CurrentItems->DocumentLines, 37);
+
+    // A document gone from the month is skipped; the rest close up.
+    list[1] = 999;
+    DocumentFile->WriteNumberList(reference, list);
+    OpenInvoiceItems(HeaderWith({reference}));
+    EXPECT_EQ(CurrentItems->Count(), 36);
+    EXPECT_EQ(CurrentItems->Documents[1], 102);
+    EXPECT_EQ(CurrentItems->Documents[35], 0);
+
+    // Cancelled lines only with every line asked for.
+    DocumentFile->ReadRecord(MakeDocument(200, 2)[1]);
+    DocumentFile->CancelCurrentRecord();
+    OpenInvoiceItems(HeaderWith({200}));
+    EXPECT_EQ(CurrentItems->Count(), 1);
+    OpenInvoiceItemsAll(HeaderWith({200}));
+    EXPECT_EQ(CurrentItems->Count(), 2);
+}
+
+TEST_F(InvoiceItemsTest, OwnItemsChainAndRechainAndAnUnchangedListWritesNothing) {
+    MakeDocument(57, 2);
+    OpenInvoiceItems(HeaderWith({57}));
+    for (int i = 1; i <= 3; ++i) {
+        DocumentRecord item = CurrentItems->SetNew(1001);
+        item.quantity = i;
+        CurrentItems->TakeIn(item);
+    }
+    DocumentRecord zero = CurrentItems->SetNew(1001);  // quantity 0: not added
+    CurrentItems->TakeIn(zero);
+    ASSERT_EQ(CurrentItems->Count(), 5);
+    CurrentItems->Modified = true;
+    CurrentItems->WriteBack();
+    const std::int32_t head = CurrentItems->OwnHead;
+    ASSERT_GE(head, 0);
+
+    OpenInvoiceItems(HeaderWith({57}, head));
+    ASSERT_EQ(CurrentItems->Count(), 5);
+    EXPECT_EQ(CurrentItems->DocumentLines, 2);
+    EXPECT_EQ(testing::V(CurrentItems->Items[2].record.flags), kDocOwnInvoiceItem);
+    EXPECT_EQ(static_cast<double>(CurrentItems->Items[4].record.quantity), 3);
+    const std::int32_t second = CurrentItems->Items[3].recno;
+
+    // Unchanged: not one write.
+    SetWriteFault(0, WriteFault::kNone);
+    CurrentItems->WriteBack();
+    EXPECT_EQ(WritesCounted(), 0);
+    EXPECT_EQ(CurrentItems->OwnHead, head);
+
+    // A document line cannot be deleted; the first own item can, and the
+    // chain then starts at the old second one.
+    OpenInvoiceItems(HeaderWith({57}, head));
+    MessageBoxScript script;
+    EXPECT_FALSE(CurrentItems->CanDelete(0));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    ASSERT_TRUE(CurrentItems->CanDelete(2));
+    CurrentItems->Delete(2);
+    CurrentItems->WriteBack();
+    EXPECT_EQ(CurrentItems->OwnHead, second);
+    OpenInvoiceItems(HeaderWith({57}, second));
+    EXPECT_EQ(CurrentItems->Count(), 4);
+}
+
+// Appends a movement of the item on line `args[0]` to its card chain, as a
+// station posting the same item does: the line's card link points at it.
+KAVLEN_TEST_CHILD(AppendCardMovement) {
+    testing::SetUpInvoiceStation();
+    OpenDocumentFile("03");
+    const std::int32_t line = std::stoi(args.at(0));
+    DocumentFile->BeginUpdate();
+    const std::int32_t added = DocumentFile->FileSize();
+    DocumentFile->WriteRecordFrom(added, Movement(58, 1));
+    DocumentRecord r{};
+    DocumentFile->ReadRecordInto(line, r);
+    r.cardLink = added;
+    DocumentFile->WriteRecordFrom(line, r);
+    DocumentFile->EndUpdate();
+    testing::TellParent(std::to_string(added));
+    CloseMonthDocumentFile();
+    return 0;
+}
+
+TEST_F(InvoiceItemsTest, WritingLinesBackKeepsTheCardLinkAnotherStationSet) {
+    const std::vector<std::int32_t> lines = MakeDocument(57, 2);
+    OpenInvoiceItems(HeaderWith({57}));
+    auto appendBehind = [](std::int32_t line) {
+        ChildProcess other("AppendCardMovement", {std::to_string(line)});
+        const std::int32_t added = std::stoi(other.ReadLine());
+        EXPECT_EQ(other.Wait(), 0);
+        return added;
+    };
+    // The discounts (written at once) and the whole write-back.
+    const std::int32_t first = appendBehind(lines[0]);
+    SetItemDiscounts(*CurrentItems, 500);
+    DocumentRecord stored{};
+    DocumentFile->ReadRecordInto(lines[0], stored);
+    EXPECT_EQ(testing::V(stored.discount), 500);
+    EXPECT_EQ(testing::V(stored.cardLink), first);
+
+    const std::int32_t second = appendBehind(lines[1]);
+    CurrentItems->Items[1].record.vatRateCode = 3;
+    CurrentItems->Modified = true;
+    CurrentItems->WriteBack();
+    DocumentFile->ReadRecordInto(lines[1], stored);
+    EXPECT_EQ(testing::V(stored.vatRateCode), 3);
+    EXPECT_EQ(testing::V(stored.cardLink), second);
+    EXPECT_EQ(testing::V(stored.documentLink), -1);
+}
+
+}  // namespace
+}  // namespace kavlen
