@@ -5,11 +5,12 @@
 #include "app/core/site_switches.h"
 #include "app/core/working_period.h"
 #include "base/date_num.h"
+#include "partners/partner_register.h"
 #include "sales/invoice_doc.h"
 
 namespace kavlen {
 
-std::function<std::string(std::int16_t)> PartnerNameOf;
+std::function<std::string(std::int16_t)> PartnerNameOf = [](std::int16_t partner) { return PartnerName(partner); };
 
 namespace {
 

@@ -33,7 +33,7 @@ double RecomputedInvoiceTotal(const InvoiceHeaderRecord& header);
 bool InvoiceTotalMatches(const InvoiceHeaderRecord& header, const TSeznamPOL& items);
 void DocumentAsInvoiceHeader(const DocumentRecord& document, InvoiceHeaderRecord& header, bool keepCodes);
 
-// The partner's name for DocumentAsInvoiceHeader; none gives blanks.
+// The partner's name for DocumentAsInvoiceHeader (the partner register's).
 extern std::function<std::string(std::int16_t partner)> PartnerNameOf;
 
 }  // namespace kavlen
