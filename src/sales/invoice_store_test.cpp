@@ -263,6 +263,85 @@ TEST_F(InvoiceStoreTest, AFullMonthRefusesANewInvoiceBeforeWritingAnything) {
     EXPECT_EQ(std::filesystem::file_size(testing::MonthFileHost()), 277u * kMaxInvoicesInMonth);
 }
 
+TEST_F(InvoiceStoreTest, AStoredHeaderReadsBackFieldByFieldWithAnIndependentReader) {
+    CreateInvoiceList("03");
+    InvoiceHeaderRecord h{};
+    InvoiceList->SetNew(h);
+    h.flags = 0x1219;
+    h.partner = 321;
+    h.customerName = "Žluťoučký kůň"_kam;
+    h.revenueAccount = 604100;
+    h.receivablesAccount = 311000;
+    h.contract = "12,345";
+    h.finalRecipient = "Konečný příjemce"_kam;
+    h.transport = "Kurýr"_kam;
+    h.deliveryNote = "DL 7";
+    h.issueDate = 46000;
+    h.supplyDate = 46001;
+    h.dueDate = 46014;
+    h.total = 1210.50L;
+    h.bankAccount = 2;
+    h.paymentForm = 3;
+    h.paidDate = 46010;
+    h.paidAmount = -0.25L;
+    h.constantSymbol = 308;
+    for (int i = 0; i < 5; ++i) h.links[i] = 57 + i;
+    for (int i = 0; i < 7; ++i) {
+        h.bases[i] = 100.0L * (i + 1) + 0.5L;
+        h.vats[i] = 21.0L * (i + 1);
+    }
+    h.discount1 = 250;
+    h.discount1Name = 2;
+    h.vatKindOverride = 4;
+    h.vatPeriod = 326;
+    h.type = 1;
+    h.dealer = 88;
+    h.currencyOrDesk = 9;
+    h.discount2 = -100;
+    h.discount2Name = 3;
+    h.compoundDiscount = 1;
+    h.rateMask = 0x30;
+    h.clerk = 7;
+    h.cashier = 5;
+    h.ownItems = 1234;
+    h.messageRecord = -1;
+    ASSERT_TRUE(InvoiceList->ReserveNumber(h.number, h.partner, "03"));
+    ASSERT_TRUE(InvoiceList->Store(h, true));
+    int code = -1;
+    const std::string out = testing::ProgramOutput(
+        {"python3", KAVLEN_TEST_DATA_DIR "/read_invoices.py", testing::IndexFileHost(), testing::MonthFileHost(), "full"},
+        &code);
+    ASSERT_EQ(code, 0);
+    const auto hex = [](const std::string& bytes) {
+        std::string text;
+        for (unsigned char c : bytes) {
+            static const char digits[] = "0123456789abcdef";
+            text += digits[c >> 4];
+            text += digits[c & 15];
+        }
+        return text;
+    };
+    std::map<std::string, std::string> fields;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("field ", 0) == 0) {
+            const std::size_t eq = line.find('=');
+            fields[line.substr(6, eq - 6)] = line.substr(eq + 1);
+        }
+    const std::map<std::string, std::string> expected{
+        {"flags", "4633"}, {"number", std::to_string(h.number)}, {"partner", "321"}, {"name", hex("Žluťoučký kůň"_kam)},
+        {"revenue", "604100"}, {"receivables", "311000"}, {"contract", hex("12,345")}, {"recipient", hex("Konečný příjemce"_kam)},
+        {"transport", hex("Kurýr"_kam)}, {"note", hex("DL 7")}, {"issue", "46000"}, {"supply", "46001"}, {"due", "46014"},
+        {"total", "1210.50"}, {"bank", "2"}, {"payment", "3"}, {"paid", "46010"}, {"paidAmount", "-0.25"},
+        {"constant", "308"}, {"docs", "57,58,59,60,61"},
+        {"bases", "100.50,200.50,300.50,400.50,500.50,600.50,700.50"},
+        {"vats", "21.00,42.00,63.00,84.00,105.00,126.00,147.00"}, {"discount1", "250"}, {"discount1Name", "2"},
+        {"vatCode", "4"}, {"period", "326"}, {"kind", "1"}, {"dealer", "88"}, {"desk", "9"}, {"discount2", "-100"},
+        {"discount2Name", "3"}, {"mode", "1"}, {"mask", "48"}, {"clerk", "7"}, {"reserved263", "0"}, {"cashier", "5"},
+        {"reserved265", "00000000"}, {"own", "1234"}, {"message", "-1"}};
+    EXPECT_EQ(fields, expected);
+}
+
 // Every prefix of the writes of a new invoice (reservation, header, index
 // entry, series raise) leaves files another station reads correctly.
 TEST_F(InvoiceStoreTest, ANewInvoiceSurvivesAStationDyingAtEveryWrite) {
