@@ -451,6 +451,72 @@ double TSeznamFAK::InvoiceTotalOf(std::int32_t number) {
     return header.total.ToDouble();
 }
 
+void TSeznamFAK::PostInvoice(std::int32_t number) {
+    const int i = IndexOfNumber(number);
+    if (i < 0) return;
+    InvoiceHeaderRecord header{};
+    ReadHeader(i, header);
+    std::unique_ptr<TSeznamPOL> items = TSeznamPOL::OfHeader(header, false);
+    MarkItemsPosted(*items, true);
+    header.flags = static_cast<std::uint16_t>((header.flags | kInvPosted) & ~(kInvReleased | kInvInUse));
+    WriteHeader(i, header);
+    InvoiceListEntry& entry = Entries[static_cast<std::size_t>(i)];
+    entry.flags = IndexFlagsOf(header.flags);
+    UpdateIndexEntry(entry, header.partner);
+    items->WriteBack();
+}
+
+void TSeznamFAK::UnpostInvoice(std::int32_t number) {
+    const int i = IndexOfNumber(number);
+    if (i < 0) return;
+    InvoiceHeaderRecord header{};
+    ReadHeader(i, header);
+    std::unique_ptr<TSeznamPOL> items = TSeznamPOL::OfHeader(header, false);
+    MarkItemsPosted(*items, false);
+    items->WriteBack();
+    header.flags = static_cast<std::uint16_t>(header.flags & ~(kInvPosted | kInvReleased | kInvInUse));
+    WriteHeader(i, header);
+    InvoiceListEntry& entry = Entries[static_cast<std::size_t>(i)];
+    entry.flags = IndexFlagsOf(header.flags);
+    UpdateIndexEntry(entry, header.partner);
+}
+
+void TSeznamFAK::RestampDocumentLines(const InvoiceHeaderRecord& header) {
+    std::unique_ptr<TSeznamPOL> items = TSeznamPOL::OfHeader(header, true);
+    for (TInvoiceLine& item : items->Items) item.record.firm = header.partner;
+    items->Modified = true;
+    items->WriteBack();
+}
+
+void TSeznamFAK::BackupInvoiceFile() {
+    const std::string folder = WorkingPeriod.YearDataDir + "Old";
+    if (!FolderExists(folder)) CreateFolder(folder);
+    const std::string copy = folder + "\\KVF01" + UserLetter + ".M" + Month;
+    if (FileOrFolderExists(copy)) return;
+    MonthFile.Close();
+    const int result = CopyFile(InvoiceFileName(Month), copy, true);
+    MonthFile.Reset();
+    if (result != 0) ShowIOError(copy, result);
+}
+
+void TSeznamFAK::ReduceInvoiceFile() {
+    FileVar work;
+    const std::string name = WorkingPeriod.YearDataDir + "KVF010.$$$";
+    AssignFile(work, name);
+    int result = RewriteFile(work, sizeof(InvoiceHeaderRecord));
+    OpenProgressWindow("Redukce souboru faktur, vypuštění nesmyslných vět"_kam, 0, Count());
+    for (int i = 0; i < Count() && result == 0; ++i) {
+        InvoiceHeaderRecord header{};
+        ReadHeader(i, header);
+        result = BlockWrite(work, &header, 1);
+        SetProgressWindowPos(i + 1);
+    }
+    CloseProgressWindow();
+    const int closed = CloseFile(work);
+    if (result == 0) result = closed;
+    if (result != 0) FatalIOError(name, result);
+}
+
 // --- the program-wide list
 
 void CreateInvoiceList(std::string_view month) {

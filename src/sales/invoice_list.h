@@ -117,6 +117,19 @@ public:
     NumberList ReadDocumentList(const InvoiceHeaderRecord& header);
     double InvoiceTotalOf(std::int32_t number);
 
+    // Posting marks: items (0x0010) and header (0x0001, 0x0004 and the
+    // in-use mark cleared) with the index entry.
+    void PostInvoice(std::int32_t number);
+    void UnpostInvoice(std::int32_t number);
+    // Writes the header's customer into the firm of every line of the
+    // invoice, cancelled ones and own items included.
+    void RestampDocumentLines(const InvoiceHeaderRecord& header);
+    // The reduction: a copy of the month file in Old\ (once), then every
+    // listed header in list order into KVF010.$$$; the caller copies that
+    // over the month file and drops the index.
+    void BackupInvoiceFile();
+    void ReduceInvoiceFile();
+
     std::string Month, Year;  // two digits each
     std::unique_ptr<TRocniSeznam> Index;
     TInvoiceMonthFile MonthFile;

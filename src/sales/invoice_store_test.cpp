@@ -13,6 +13,7 @@
 #include "base/message_box_script.h"
 #include "platform/write_faults.h"
 #include "sales/invoice_series.h"
+#include "stock/document_registry.h"
 #include "sales/sales_test_support.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
@@ -236,6 +237,59 @@ TEST_F(InvoiceStoreTest, AStoppedStationsMarkIsClearedOnlyWhenNobodyHoldsTheMont
     }
     CreateInvoiceList("03");
     EXPECT_TRUE(InvoiceList->NotInUseElsewhere(n)) << "a dead station's mark";
+}
+
+TEST_F(InvoiceStoreTest, AnotherStationsMarkIsUnlockedOnlyWhenThatStationCannotBeRunning) {
+    CreateInvoiceList("03");
+    const std::int32_t n = testing::NewInvoice();
+    ChildProcess holder("HoldInvoice", {std::to_string(n)});
+    ASSERT_EQ(holder.ReadLine(), "held");
+    {
+        MessageBoxScript script;
+        script.Answer(kResultYes);
+        InvoiceList->AskUnlock(InvoiceList->IndexOfNumber(n));
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("Fakturu nelze odemknout, v síti pracují další stanice."_kam));
+        EXPECT_FALSE(InvoiceList->NotInUseElsewhere(n));
+    }
+    kill(holder.Pid(), SIGKILL);
+    holder.Wait();
+    for (const std::int16_t answer : {kResultNo, kResultYes}) {
+        MessageBoxScript script;
+        script.Answer(answer);
+        InvoiceList->AskUnlock(InvoiceList->IndexOfNumber(n));
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].text,
+                  PrepareBoxText("POZOR! Fakturu může používat jiná stanice.\rOpravdu ji chcete odemknout?"_kam));
+        EXPECT_EQ(InvoiceList->NotInUseElsewhere(n), answer == kResultYes);
+    }
+}
+
+TEST_F(InvoiceStoreTest, PostingMarksTheHeaderTheEntryAndTheItems) {
+    OpenDocumentFile("03");
+    ASSERT_TRUE(DocumentFile->RegisterDocument(57, 1001, 12));
+    std::int32_t line = -1;
+    DocumentFile->WriteMovementRecord(testing::Movement(57, 1), line, -1, kOpNew, true);
+    CreateInvoiceList("03");
+    InvoiceHeaderRecord h{};
+    InvoiceList->SetNew(h);
+    h.links[0] = 57;
+    h.flags |= kInvReleased;
+    ASSERT_TRUE(InvoiceList->ReserveNumber(h.number, 3, "03"));
+    InvoiceList->Store(h, true);
+    InvoiceList->PostInvoice(h.number);
+    auto state = [&] {
+        InvoiceHeaderRecord stored{};
+        InvoiceList->ReadHeader(InvoiceList->IndexOfNumber(h.number), stored);
+        DocumentRecord r{};
+        DocumentFile->ReadRecordInto(line, r);
+        const Dump d = ReadBack(false);
+        return std::make_tuple(stored.flags & (kInvPosted | kInvReleased), d.entries.at(0)[1] & 0x8005,
+                               r.flags & kDocTransferred);
+    };
+    EXPECT_EQ(state(), std::make_tuple(kInvPosted, static_cast<long long>(kInvPosted), kDocTransferred));
+    InvoiceList->UnpostInvoice(h.number);
+    EXPECT_EQ(state(), std::make_tuple(0, 0LL, 0));
 }
 
 TEST_F(InvoiceStoreTest, TwoEntriesOfOneNumberAreBothListedAndShown) {
