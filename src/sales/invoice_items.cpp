@@ -7,6 +7,7 @@
 #include "base/date_num.h"
 #include "app/core/working_period.h"
 #include "base/message_box.h"
+#include "base/program_values.h"
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
 
@@ -277,6 +278,54 @@ bool AllPricesSet(const TSeznamPOL& list) {
         const double price = item.record.salePrice.ToDouble();
         return price < 0.009 && price > -0.009;
     });
+}
+
+}  // namespace kavlen
+
+namespace kavlen {
+
+bool ItemCommandDisabled(const TSeznamPOL& list, int index, int command, bool cashierMismatch) {
+    if (cashierMismatch && command >= 200 && command <= 202) return true;
+    if (index >= 0 && index < list.Count() && (command == 201 || command == 202) &&
+        IsSet(list.Items[static_cast<std::size_t>(index)].record, kDocTransferred))
+        return true;
+    if (command == 202 && (ReadOnlyMode != 0 || list.CashBookMarkPresent)) return true;
+    return (command == 201 || command == 202) && list.CashBookEntryExists;
+}
+
+double QuantityOfItem(const TSeznamPOL& list, std::int32_t warehouse, std::string_view item) {
+    long double sum = 0;
+    for (const TInvoiceLine& line : list.Items)
+        if (line.record.warehouse == warehouse && line.record.item.View() == item) sum += line.record.quantity;
+    return static_cast<double>(sum);
+}
+
+std::string FirstLineReference(const TSeznamPOL& list) {
+    for (const TInvoiceLine& line : list.Items)
+        if (line.record.headerValue > 0) return std::to_string(line.record.headerValue).substr(0, 22);
+    return {};
+}
+
+bool DropForeignDocuments(TSeznamPOL& list, const InvoiceHeaderRecord& header, NumberList& documents) {
+    documents = NumberList{};
+    std::size_t found = 0;
+    bool removed = false;
+    for (int i = 0; i < list.DocumentLines && i < list.Count();) {
+        const DocumentRecord& r = list.Items[static_cast<std::size_t>(i)].record;
+        if (r.number == 0 || r.invoiceNumber == header.number) {
+            ++i;
+            continue;
+        }
+        const std::int32_t number = r.number;
+        if (std::find(documents.begin(), documents.begin() + found, number) == documents.begin() + found &&
+            found < documents.size())
+            documents[found++] = number;
+        list.Items.erase(list.Items.begin() + i);
+        --list.DocumentLines;
+        removed = true;
+    }
+    if (removed) list.Modified = true;
+    return removed;
 }
 
 }  // namespace kavlen

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core/document_record.h"
@@ -105,5 +107,14 @@ std::int32_t CashBookMark(const TSeznamPOL& list);
 void SetCashBookMark(TSeznamPOL& list, std::int32_t number);
 std::int32_t InvoiceCashBookMark(const InvoiceHeaderRecord& header, const TSeznamPOL* list);
 bool AllPricesSet(const TSeznamPOL& list);
+// Commands 200 (edit), 201 (new), 202 (delete) the item window disables
+// for item `index` (cashierMismatch: the invoice is another cashier's).
+bool ItemCommandDisabled(const TSeznamPOL& list, int index, int command, bool cashierMismatch);
+double QuantityOfItem(const TSeznamPOL& list, std::int32_t warehouse, std::string_view item);
+// The first line reference (offset 12) above 0 as text, at most 22 characters.
+std::string FirstLineReference(const TSeznamPOL& list);
+// Takes out the document lines of other invoices (invoice number differs
+// from the header's), collecting their documents; true when any went.
+bool DropForeignDocuments(TSeznamPOL& list, const InvoiceHeaderRecord& header, NumberList& documents);
 
 }  // namespace kavlen

@@ -1,6 +1,7 @@
 #include "sales/invoice_list.h"
 
 #include "sales/invoice_items.h"
+#include "sales/invoice_series.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,8 +33,6 @@ std::function<bool(std::int32_t)> InvoiceInKof = [](std::int32_t) { return false
 std::function<int(const InvoiceHeaderRecord&)> CheckInvoiceCashEntry = [](const InvoiceHeaderRecord&) { return 0; };
 std::function<void(const std::vector<std::string>&)> ShowDuplicateInvoices =
     [](const std::vector<std::string>& numbers) { ShowTextList(numbers, "Zdvojené faktury"_kam); };
-std::function<bool(const InvoiceHeaderRecord&)> InvoiceInCashBook = [](const InvoiceHeaderRecord&) { return false; };
-std::function<void(int, std::int32_t)> GiveBackInvoiceNumberHook;
 
 namespace {
 
@@ -337,6 +336,10 @@ bool TSeznamFAK::Store(InvoiceHeaderRecord& header, bool isNew) {
     header.flags &= static_cast<std::uint16_t>(~kInvSelected);
     Index->Open();
     int i = IndexOfNumber(header.number);
+    if (isNew && i < 0) {  // never reserved: nothing is written
+        Index->Close();
+        return false;
+    }
     std::int32_t record = i < 0 ? -1 : Entries[static_cast<std::size_t>(i)].record;
     if (isNew || record < 0) {
         // The record is taken here, while the index keeps the other stations
@@ -400,7 +403,7 @@ bool TSeznamFAK::Delete(int index) {
     if (index < 0 || index >= Count()) return false;
     InvoiceHeaderRecord header{};
     ReadHeader(index, header);
-    if (InvoiceInCashBook && InvoiceInCashBook(header)) {
+    if (InvoiceInCashBook(header)) {
         ShowErrorBox(
             "Fakturu nelze zrušit, byla převedena do pokladny. \rOdblokování proveďte pomocí Nabídka-Úhrada. "_kam);
         return false;
@@ -423,7 +426,7 @@ void TSeznamFAK::ReleaseDocuments(const InvoiceHeaderRecord& header) {
         DocumentFile->BeginUpdate();
         DocumentFile->MarkDocumentInvoiced(document, 0, header.partner);
         DocumentFile->EndUpdate();
-        if (found && GiveBackInvoiceNumberHook) GiveBackInvoiceNumberHook(first.movementType, header.number);
+        if (found) GiveBackInvoiceNumber(first.movementType, header.number);
     }
 }
 
@@ -441,6 +444,20 @@ void TSeznamFAK::EraseInvoice(InvoiceHeaderRecord& header, std::int32_t record, 
 void TSeznamFAK::DropEntry(std::int32_t number) {
     const int i = IndexOfNumber(number);
     if (i >= 0) Entries.erase(Entries.begin() + i);
+}
+
+void TSeznamFAK::SetSelected(int index, bool on) {
+    if (index < 0 || index >= Count()) return;
+    std::uint16_t& flags = Entries[static_cast<std::size_t>(index)].flags;
+    flags = on ? (flags | kInvSelected) : (flags & static_cast<std::uint16_t>(~kInvSelected));
+}
+
+bool TSeznamFAK::IsFlag40(int index) const {
+    return index >= 0 && index < Count() && (Entries[static_cast<std::size_t>(index)].flags & kInvFlag40) != 0;
+}
+
+bool InvoiceInCashBook(const InvoiceHeaderRecord& header) {
+    return IsCashLikePayment(header.paymentForm) && InvoiceCashBookMark(header, nullptr) > 0;
 }
 
 double TSeznamFAK::InvoiceTotalOf(std::int32_t number) {

@@ -110,6 +110,9 @@ public:
     void EraseInvoice(InvoiceHeaderRecord& header, std::int32_t record, std::int32_t indexPosition);
     void DropEntry(std::int32_t number);
     bool DeleteDisabled(int index);
+    // The transient selection mark (0x4000) of an entry, and flag 0x0040.
+    void SetSelected(int index, bool on);
+    bool IsFlag40(int index) const;
 
     void UpdateIndexEntry(InvoiceListEntry& entry, std::int16_t customer);
     void RefreshEntry(InvoiceListEntry& entry);
@@ -172,10 +175,8 @@ void SortInvoiceIndexIfNeeded();
 extern std::function<bool(std::int32_t number)> InvoiceInKof;
 extern std::function<int(const InvoiceHeaderRecord& header)> CheckInvoiceCashEntry;
 extern std::function<void(const std::vector<std::string>& numbers)> ShowDuplicateInvoices;
-// Whether the invoice's payment went to the cash book (its items carry a
-// cash-book mark); installed by the item list.
-extern std::function<bool(const InvoiceHeaderRecord& header)> InvoiceInCashBook;
-// Gives an invoice number back to the series of a movement type.
-extern std::function<void(int movementType, std::int32_t number)> GiveBackInvoiceNumberHook;
+// Whether the invoice's payment went to the cash book: a cash-like payment
+// form and items carrying a cash-book mark.
+bool InvoiceInCashBook(const InvoiceHeaderRecord& header);
 
 }  // namespace kavlen

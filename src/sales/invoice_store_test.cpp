@@ -67,6 +67,8 @@ KAVLEN_TEST_CHILD(HoldInvoice) {
 // write given (0: none; it then tells how many writes there were).
 KAVLEN_TEST_CHILD(StoreDying) {
     InvoiceStation station;
+    testing::TellParent("open");
+    testing::WaitForParent();
     SetWriteFault(std::stoi(args.at(0)), WriteFault::kKill);
     InvoiceHeaderRecord h{};
     InvoiceList->SetNew(h);
@@ -75,6 +77,30 @@ KAVLEN_TEST_CHILD(StoreDying) {
     InvoiceList->Store(h, true);
     RaiseInvoiceNumber(5, h.number);
     InvoiceList->UnlockInvoice(h.number);
+    testing::TellParent(std::to_string(WritesCounted()));
+    return 0;
+}
+
+// A station issuing invoices meanwhile: two before the stopped one ends and
+// two after.
+KAVLEN_TEST_CHILD(IssueBusy) {
+    InvoiceStation station;
+    testing::TellParent("open");
+    testing::WaitForParent();
+    testing::NewInvoice(2);
+    testing::NewInvoice(2);
+    testing::WaitForParent();
+    testing::NewInvoice(2);
+    testing::NewInvoice(2);
+    testing::TellParent("ok");
+    return 0;
+}
+
+// Sorts the index, killed at the write given.
+KAVLEN_TEST_CHILD(SortDying) {
+    testing::SetUpInvoiceStation();
+    SetWriteFault(std::stoi(args.at(0)), WriteFault::kKill);
+    SortInvoiceIndexIfNeeded();
     testing::TellParent(std::to_string(WritesCounted()));
     return 0;
 }
@@ -409,17 +435,18 @@ TEST_F(InvoiceStoreTest, ANewInvoiceSurvivesAStationDyingAtEveryWrite) {
     }
     CreateInvoiceList("03");
     FreeCurrentInvoiceList();
-    int writes = 0;
-    {
-        ChildProcess counter("StoreDying", {"0"});
-        writes = std::stoi(counter.ReadLine());
-        ASSERT_EQ(counter.Wait(), 0);
-    }
+    const testing::StoppedStation counted = testing::RunStations("StoreDying", {"0"}, "IssueBusy", {}, "count");
+    ASSERT_EQ(counted.exitCode, 0);
+    const int writes = std::stoi(counted.answer);
     ASSERT_GE(writes, 3);
     for (int nth = 1; nth <= writes; ++nth) {
-        SCOPED_TRACE("killed at write " + std::to_string(nth));
-        ChildProcess stopped("StoreDying", {std::to_string(nth)});
-        EXPECT_EQ(stopped.Wait(), 128 + SIGKILL);
+        const std::string context = "killed at write " + std::to_string(nth);
+        SCOPED_TRACE(context);
+        const testing::StoppedStation stopped =
+            testing::RunStations("StoreDying", {std::to_string(nth)}, "IssueBusy", {{}}, context);
+        // Killed, or (the busy station changing how many writes it needs)
+        // done before that write.
+        EXPECT_TRUE(stopped.exitCode == 128 + SIGKILL || (stopped.exitCode == 0 && !stopped.answer.empty()));
         // The next station lists and numbers correctly, and its own invoice
         // never takes a number or a record already used.
         CreateInvoiceList("03");
@@ -443,6 +470,44 @@ TEST_F(InvoiceStoreTest, ANewInvoiceSurvivesAStationDyingAtEveryWrite) {
     for (const auto& e : ReadBack(false).entries) highest = std::max(highest, e[0]);
     TCislaFaktur series;
     EXPECT_LE(series.Items.at(0).lastGiven, highest);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// A station that dies while sorting leaves the index marked unsorted: the
+// next station rebuilds it and lists every invoice.
+TEST_F(InvoiceStoreTest, ASortCutShortAtAnyWriteLosesNoInvoice) {
+    CreateInvoiceList("03");
+    std::set<std::int32_t> issued;
+    for (std::int32_t n : {40, 10, 30, 20}) issued.insert(testing::NewInvoice(1, n));
+    FreeCurrentInvoiceList();
+    const std::vector<char> unsorted = [] {
+        std::ifstream in(testing::IndexFileHost(), std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    }();
+    int writes = 0;
+    {
+        ChildProcess counter("SortDying", {"0"});
+        writes = std::stoi(counter.ReadLine());
+        ASSERT_EQ(counter.Wait(), 0);
+    }
+    ASSERT_GE(writes, 3);
+    for (int nth = 1; nth <= writes; ++nth) {
+        SCOPED_TRACE("killed at write " + std::to_string(nth));
+        std::ofstream(testing::IndexFileHost(), std::ios::binary | std::ios::trunc)
+            .write(unsorted.data(), static_cast<std::streamsize>(unsorted.size()));
+        ChildProcess stopped("SortDying", {std::to_string(nth)});
+        EXPECT_EQ(stopped.Wait(), 128 + SIGKILL);
+        CreateInvoiceList("03");
+        std::set<std::int32_t> listed;
+        for (const InvoiceListEntry& e : InvoiceList->Entries) listed.insert(e.number);
+        EXPECT_EQ(listed, issued);
+        FreeCurrentInvoiceList();
+    }
 }
 
 }  // namespace

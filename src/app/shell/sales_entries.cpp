@@ -2,7 +2,6 @@
 
 #include "app/shell/agenda_entries.h"
 #include "sales/invoice_list.h"
-#include "sales/invoice_series.h"
 #include "stock/working_period_choice.h"
 
 namespace kavlen {
@@ -13,7 +12,6 @@ void InstallSalesEntries() {
     FreeInvoiceList = FreeCurrentInvoiceList;
     CheckYearInvoiceIndex = SortInvoiceIndexIfNeeded;
     EnsureInvoiceFile = EnsureInvoiceMonthFile;
-    GiveBackInvoiceNumberHook = [](int type, std::int32_t number) { GiveBackInvoiceNumber(type, number); };
 }
 
 }  // namespace kavlen
