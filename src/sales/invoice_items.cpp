@@ -264,6 +264,11 @@ void SetCashBookMark(TSeznamPOL& list, std::int32_t number) {
     list.Modified = true;
 }
 
+void SetCashBookState(TSeznamPOL& list, int checkResult) {
+    list.CashBookMarkPresent = CashBookMark(list) > 0;
+    list.CashBookEntryExists = checkResult == 3;
+}
+
 std::int32_t InvoiceCashBookMark(const InvoiceHeaderRecord& header, const TSeznamPOL* list) {
     std::unique_ptr<TSeznamPOL> own;
     if (!list) {

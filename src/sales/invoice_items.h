@@ -105,6 +105,9 @@ void ClearLineByte91(TSeznamPOL& list);
 void MarkLinePrinted(TSeznamPOL& list, int index);
 std::int32_t CashBookMark(const TSeznamPOL& list);
 void SetCashBookMark(TSeznamPOL& list, std::int32_t number);
+// Cash-book mark present := a mark above 0; entry exists := the cash-book
+// check of the invoice gave 3 (entry found).
+void SetCashBookState(TSeznamPOL& list, int checkResult);
 std::int32_t InvoiceCashBookMark(const InvoiceHeaderRecord& header, const TSeznamPOL* list);
 bool AllPricesSet(const TSeznamPOL& list);
 // Commands 200 (edit), 201 (new), 202 (delete) the item window disables

@@ -248,6 +248,47 @@ TEST_F(InvoiceStoreTest, NumbersDeletionsRebuildSortAndSearch) {
     EXPECT_EQ(InvoiceList->Count(), 3);
 }
 
+TEST_F(InvoiceStoreTest, ADeleteReleasesItsDocumentsAndGivesBackOnlyTheLastNumberGiven) {
+    testing::UseMovementTypes({{5, 4}});
+    OpenDocumentFile("03");
+    {
+        TCislaFaktur series;
+        InvoiceSeriesRecord r{};
+        r.movementType = 5;
+        ASSERT_TRUE(series.TakeIn(r, -1));
+    }
+    CreateInvoiceList("03");
+    std::vector<std::int32_t> invoices;
+    for (std::int32_t document : {57, 58}) {
+        ASSERT_TRUE(DocumentFile->RegisterDocument(document, 1001, 12));
+        std::int32_t line = -1;
+        DocumentFile->WriteMovementRecord(testing::Movement(document, 1), line, -1, kOpNew, true);
+        InvoiceHeaderRecord h{};
+        InvoiceList->SetNew(h);
+        h.links[0] = document;
+        ASSERT_TRUE(InvoiceList->ReserveNumber(h.number, 3, "03"));
+        InvoiceList->Store(h, true);
+        DocumentFile->BeginUpdate();
+        DocumentFile->MarkDocumentInvoiced(document, h.number, 3);
+        DocumentFile->EndUpdate();
+        RaiseInvoiceNumber(5, h.number);
+        invoices.push_back(testing::V(h.number));
+    }
+    auto lastGiven = [] { return TCislaFaktur().Items.at(0).lastGiven; };
+    ASSERT_EQ(lastGiven(), invoices[1]);
+    MessageBoxScript script;
+    script.Answer(kResultOk).Answer(kResultOk);
+    // The older invoice: its document is free again, the series stays.
+    ASSERT_TRUE(InvoiceList->Delete(InvoiceList->IndexOfNumber(invoices[0])));
+    DocumentRecord first{};
+    ASSERT_TRUE(DocumentFile->ReadDocumentHeader(57, first));
+    EXPECT_EQ(testing::V(first.invoiceNumber), 0);
+    EXPECT_EQ(lastGiven(), invoices[1]);
+    // The last one given: the series steps back.
+    ASSERT_TRUE(InvoiceList->Delete(InvoiceList->IndexOfNumber(invoices[1])));
+    EXPECT_EQ(lastGiven(), invoices[1] - 1);
+}
+
 TEST_F(InvoiceStoreTest, AStoppedStationsMarkIsClearedOnlyWhenNobodyHoldsTheMonth) {
     CreateInvoiceList("03");
     const std::int32_t n = testing::NewInvoice();
