@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "app/core/business_predicates.h"
+#include "app/core/item_keys.h"
+#include "base/code_page.h"
+#include "base/code_page_tables.h"
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
 #include "app/core/working_period.h"
@@ -43,6 +46,44 @@ TSeznamPOL::TSeznamPOL(const NumberList& documents, std::int32_t ownHead, std::i
     Load(documents, allLines);
 }
 
+TSeznamPOL::TSeznamPOL(SortedBy sort, const NumberList& documents, std::uint16_t vatPeriod, std::int32_t revenue,
+                       std::int32_t receivables, std::int32_t ownHead)
+    : OwnHead(ownHead), ReceivablesAccount(receivables), RevenueAccount(revenue), VatPeriod(vatPeriod) {
+    SortMode = sort.mode;
+    Load(documents, false);
+}
+
+namespace {
+
+std::string PaddedKey(const DocumentRecord& r) {
+    std::string text = ItemKeyText(r.item.View());
+    text.resize(15, ' ');
+    return text;
+}
+
+// a before b in the list's sort mode.
+bool SortsBefore(int mode, const DocumentRecord& a, const DocumentRecord& b) {
+    switch (mode) {
+    case 1: return CompareCz(a.name.View(), b.name.View(), kKamenicky) < 0;
+    case 2: return PaddedKey(a) < PaddedKey(b);
+    case 3: return static_cast<std::uint16_t>(a.weight) < static_cast<std::uint16_t>(b.weight);
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void TSeznamPOL::Add(const TInvoiceLine& line) {
+    if (SortMode == 0) {
+        Items.push_back(line);
+        return;
+    }
+    auto it = std::upper_bound(Items.begin(), Items.end(), line, [this](const TInvoiceLine& a, const TInvoiceLine& b) {
+        return SortsBefore(SortMode, a.record, b.record);
+    });
+    Items.insert(it, line);
+}
+
 std::unique_ptr<TSeznamPOL> TSeznamPOL::OfHeader(const InvoiceHeaderRecord& header, bool allLines) {
     const std::int32_t own = header.ownItems, receivables = header.receivablesAccount;
     const std::int32_t revenue = header.revenueAccount;
@@ -75,7 +116,7 @@ void TSeznamPOL::Load(const NumberList& documents, bool allLines) {
             TInvoiceLine line;
             f.ReadRecordInto(n, line.record);
             line.recno = n;
-            if (allLines || !IsSet(line.record, kDocCancelled)) Items.push_back(line);
+            if (allLines || !IsSet(line.record, kDocCancelled)) Add(line);
             n = line.record.documentLink;
         }
     }
@@ -86,7 +127,7 @@ void TSeznamPOL::Load(const NumberList& documents, bool allLines) {
         TInvoiceLine line;
         f.ReadRecordInto(n, line.record);
         line.recno = n;
-        if (IsSet(line.record, kDocOwnInvoiceItem)) Items.push_back(line);
+        if (IsSet(line.record, kDocOwnInvoiceItem)) Add(line);
         n = line.record.documentLink;
     }
 }

@@ -39,6 +39,13 @@ public:
     // Loads the live items (or with allLines every line, cancelled ones too).
     TSeznamPOL(const NumberList& documents, std::int32_t ownHead, std::int32_t receivables, bool proForma,
                std::uint16_t vatPeriod, std::int32_t revenue, bool allLines = false);
+    // The list for printing, its items in a sort mode: 0 load order, 1 item
+    // name (Czech order), 2 item code as displayed, 3 shelf position.
+    struct SortedBy {
+        int mode;
+    };
+    TSeznamPOL(SortedBy sort, const NumberList& documents, std::uint16_t vatPeriod, std::int32_t revenue,
+               std::int32_t receivables, std::int32_t ownHead);
     // The items of an invoice header (proForma from its kind).
     static std::unique_ptr<TSeznamPOL> OfHeader(const InvoiceHeaderRecord& header, bool allLines);
     // An empty list of sales-slip lines.
@@ -62,6 +69,7 @@ public:
     std::int32_t ReceivablesAccount = 0;
     std::int32_t RevenueAccount = 0;
     int DocumentLines = 0;
+    int SortMode = 0;
     std::uint16_t VatPeriod = 0;
     std::int16_t NewItemFirm = 0;
     std::int32_t NewItemInvoice = 0;
@@ -75,6 +83,7 @@ public:
 
 private:
     void Load(const NumberList& documents, bool allLines);
+    void Add(const TInvoiceLine& line);
     int editIndex_ = -1;
     std::int32_t editRecno_ = -1;
     bool editPromotion_ = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "platform/write_faults.h"
 #include "sales/invoice_items.h"
@@ -128,6 +129,38 @@ TEST_F(InvoiceItemsTest, OwnItemsChainAndRechainAndAnUnchangedListWritesNothing)
     EXPECT_EQ(CurrentItems->OwnHead, second);
     OpenInvoiceItems(HeaderWith({57}, second));
     EXPECT_EQ(CurrentItems->Count(), 4);
+}
+
+TEST_F(InvoiceItemsTest, APrintListMixesDocumentLinesAndOwnItemsInItsOrder) {
+    const auto lines = MakeDocument(57, 3);
+    const std::string names[] = {"Šroub"_kam, "Čep"_kam, "Hřebík"_kam};
+    const std::uint16_t shelves[] = {30, 10, 20};
+    for (int i = 0; i < 3; ++i) {
+        DocumentRecord r{};
+        DocumentFile->ReadRecordInto(lines[static_cast<std::size_t>(i)], r);
+        r.name = names[i];
+        r.weight = shelves[i];
+        DocumentFile->WriteRecordFrom(lines[static_cast<std::size_t>(i)], r);
+    }
+    OpenInvoiceItems(HeaderWith({57}));
+    DocumentRecord own = CurrentItems->SetNew(1001);
+    own.quantity = 1;
+    own.name = "Brusivo";
+    own.weight = 15;
+    CurrentItems->TakeIn(own);
+    CurrentItems->Modified = true;
+    CurrentItems->WriteBack();
+    NumberList documents{57};
+    const auto order = [&](int mode) {
+        TSeznamPOL list(TSeznamPOL::SortedBy{mode}, documents, 326, 0, 0, CurrentItems->OwnHead);
+        std::vector<std::string> names;
+        for (const TInvoiceLine& item : list.Items) names.push_back(item.record.name.Str());
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(order(0), (Names{"Šroub"_kam, "Čep"_kam, "Hřebík"_kam, "Brusivo"}));
+    EXPECT_EQ(order(1), (Names{"Brusivo", "Čep"_kam, "Hřebík"_kam, "Šroub"_kam}));
+    EXPECT_EQ(order(3), (Names{"Čep"_kam, "Brusivo", "Hřebík"_kam, "Šroub"_kam}));
 }
 
 // Appends a movement of the item on line `args[0]` to its card chain, as a
