@@ -118,6 +118,16 @@ TEST_F(InvoiceSeriesTest, ANameIsCutTo20Characters) {
     EXPECT_EQ(r.name.length, 20);
 }
 
+TEST_F(InvoiceSeriesTest, ANewYearStartsEverySeriesAtItsIntervalStart) {
+    WriteSeriesFile({Series(5, 100, 199, 150), Series(6, 0, 0, 77)});
+    const std::string lastYear = WorkingPeriod.YearText2;
+    testing::SetPeriod(1, 2027);
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CarrySeriesToYear(lastYear);
+    EXPECT_EQ(LastGiven(5), 99);
+    EXPECT_EQ(LastGiven(6), -1);
+}
+
 // Raises one series 300 times, each to one more, and counts the raises
 // it finds taken back.
 KAVLEN_TEST_CHILD(RaiseSeries) {

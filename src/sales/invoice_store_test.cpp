@@ -12,6 +12,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "platform/write_faults.h"
+#include "sales/invoice_doc.h"
 #include "sales/invoice_series.h"
 #include "stock/document_registry.h"
 #include "sales/sales_test_support.h"
@@ -330,6 +331,61 @@ TEST_F(InvoiceStoreTest, AnotherStationsMarkIsUnlockedOnlyWhenThatStationCannotB
                   PrepareBoxText("POZOR! Fakturu může používat jiná stanice.\rOpravdu ji chcete odemknout?"_kam));
         EXPECT_EQ(InvoiceList->NotInUseElsewhere(n), answer == kResultYes);
     }
+}
+
+TEST_F(InvoiceStoreTest, AnInvoiceInUseOrDeletedElsewhereIsNotTaken) {
+    CreateInvoiceList("03");
+    const std::int32_t n = testing::NewInvoice();
+    InvoiceHeaderRecord h{};
+    h.number = n;
+    {
+        // The invoice object marks it in use from Open to Done.
+        TInvoiceDoc doc;
+        doc.Open(n);
+        ASSERT_TRUE(doc.HasEntry());
+        EXPECT_FALSE(InvoiceList->NotInUseElsewhere(n));
+        MessageBoxScript script;
+        EXPECT_FALSE(InvoiceList->LockForEdit(h));
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("Faktura je zabrána jinou stanicí"_kam));
+    }
+    EXPECT_TRUE(InvoiceList->NotInUseElsewhere(n));
+    EXPECT_TRUE(InvoiceList->LockForEdit(h));
+    InvoiceList->UnlockInvoice(n);
+    // Deleted by another station: the entry goes from this station's list.
+    InvoiceList->Index->MarkDeleted(n, 0);
+    MessageBoxScript script;
+    EXPECT_FALSE(InvoiceList->LockForEdit(h));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("Faktura zrušena jinou stanicí"_kam));
+    EXPECT_EQ(InvoiceList->IndexOfNumber(n), -1);
+}
+
+// Holds a file open, as a station working in that month holds it.
+KAVLEN_TEST_CHILD(HoldMonthFile) {
+    testing::SetUpInvoiceStation();
+    FileVar file;
+    AssignFile(file, InvoiceFileName("03"));
+    if (ResetFile(file, 277) != 0) return 2;
+    testing::TellParent("open");
+    testing::WaitForParent();
+    return 0;
+}
+
+TEST_F(InvoiceStoreTest, AMonthAnotherStationHoldsIsNotCleared) {
+    CreateInvoiceList("03");
+    testing::NewInvoice();
+    ChildProcess other("HoldMonthFile");
+    ASSERT_EQ(other.ReadLine(), "open");
+    MessageBoxScript script;
+    EXPECT_FALSE(ClearCurrentInvoiceMonth(false));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("Soubor sdílen, nelze zrušit"_kam));
+    EXPECT_EQ(std::filesystem::file_size(testing::MonthFileHost()), 277u);
+    other.WriteLine("quit");
+    EXPECT_EQ(other.Wait(), 0);
+    EXPECT_TRUE(ClearCurrentInvoiceMonth(false));
+    EXPECT_EQ(std::filesystem::file_size(testing::MonthFileHost()), 0u);
 }
 
 TEST_F(InvoiceStoreTest, PostingMarksTheHeaderTheEntryAndTheItems) {
