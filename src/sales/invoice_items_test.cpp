@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "platform/write_faults.h"
@@ -161,6 +163,56 @@ TEST_F(InvoiceItemsTest, APrintListMixesDocumentLinesAndOwnItemsInItsOrder) {
     EXPECT_EQ(order(0), (Names{"Šroub"_kam, "Čep"_kam, "Hřebík"_kam, "Brusivo"}));
     EXPECT_EQ(order(1), (Names{"Brusivo", "Čep"_kam, "Hřebík"_kam, "Šroub"_kam}));
     EXPECT_EQ(order(3), (Names{"Čep"_kam, "Brusivo", "Hřebík"_kam, "Šroub"_kam}));
+}
+
+// Adds two own items to the invoice whose own chain starts at args[0],
+// killed at the write args[1] (0: none; it then tells how many there were).
+KAVLEN_TEST_CHILD(AddOwnItemsDying) {
+    testing::SetUpInvoiceStation();
+    OpenDocumentFile("03");
+    OpenInvoiceItems(HeaderWith({57}, std::stoi(args.at(0))));
+    for (int i = 0; i < 2; ++i) {
+        DocumentRecord item = CurrentItems->SetNew(1001);
+        item.quantity = 5;
+        CurrentItems->TakeIn(item);
+    }
+    CurrentItems->Modified = true;
+    SetWriteFault(std::stoi(args.at(1)), WriteFault::kKill);
+    CurrentItems->WriteBack();
+    testing::TellParent(std::to_string(WritesCounted()));
+    return 0;
+}
+
+TEST_F(InvoiceItemsTest, OwnItemsWrittenBackSurviveAStationDyingAtEveryWrite) {
+    MakeDocument(57, 1);
+    OpenInvoiceItems(HeaderWith({57}));
+    DocumentRecord item = CurrentItems->SetNew(1001);
+    item.quantity = 1;
+    CurrentItems->TakeIn(item);
+    CurrentItems->Modified = true;
+    CurrentItems->WriteBack();
+    const std::string head = std::to_string(CurrentItems->OwnHead);
+    CloseInvoiceItems();
+    int writes = 0;
+    {
+        ChildProcess counter("AddOwnItemsDying", {head, "0"});
+        writes = std::stoi(counter.ReadLine());
+        ASSERT_EQ(counter.Wait(), 0);
+    }
+    ASSERT_GE(writes, 3);
+    for (int nth = 1; nth <= writes; ++nth) {
+        SCOPED_TRACE("killed at write " + std::to_string(nth));
+        ChildProcess stopped("AddOwnItemsDying", {head, std::to_string(nth)});
+        EXPECT_EQ(stopped.Wait(), 128 + SIGKILL);
+        // From the head the header still holds: the old item, then either
+        // nothing or whole new items.
+        OpenInvoiceItems(HeaderWith({57}, std::stoi(head)));
+        ASSERT_GE(CurrentItems->Count(), 2);
+        EXPECT_EQ(static_cast<double>(CurrentItems->Items[1].record.quantity), 1);
+        for (int i = 2; i < CurrentItems->Count(); ++i)
+            EXPECT_EQ(static_cast<double>(CurrentItems->Items[static_cast<std::size_t>(i)].record.quantity), 5);
+        CloseInvoiceItems();
+    }
 }
 
 // Appends a movement of the item on line `args[0]` to its card chain, as a
