@@ -22,7 +22,7 @@
 
 namespace kavlen {
 
-std::string PrintCurrency = HomeCurrencyLabel;
+std::string PrintCurrency = std::string("Kč"_kam);
 
 namespace {
 
@@ -208,7 +208,7 @@ void TPrintedDoc::PrintItemTableHead(bool wide) {
     std::string head = std::string("daň   jedn.mn.   množství"_kam);
     head += PricesWithVat ? std::string(" cena vč.DPH"_kam) : "  cena/jedn.";
     if (ColumnMask & kColumnOtherVatPrice) head += PricesWithVat ? "     bez DPH" : "  cena s DPH";
-    if (ColumnMask & kColumnValueBeforeDiscount) head += std::string("základ-"_kam) + PadLeft(12, PrintCurrency);
+    if (ColumnMask & kColumnValueBeforeDiscount) head += PadLeft(12, std::string("základ-"_kam) + PrintCurrency);
     if (ColumnMask & kColumnDiscount) head += " %-slevy";
     head += PadLeft(10, PrintCurrency) + "  ";
     if (code) {

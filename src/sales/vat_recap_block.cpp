@@ -114,9 +114,10 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
     if (hasDiscount) {
         std::string heading = Spaces(37);
         if (net)
-            heading += std::string(" základ   sleva    sleva-"_kam) + PadLeft(9, PrintCurrency) + std::string("       základ"_kam);
+            heading += std::string(" základ   sleva    "_kam) + PadLeft(9, "sleva-" + PrintCurrency) + std::string("       základ"_kam);
         else
-            heading += std::string("základ přirážka  přirážka-"_kam) + PadLeft(12, PrintCurrency) + std::string(" přirážka-Kč       základ"_kam);
+            heading += std::string("základ přirážka "_kam) + PadLeft(12, std::string(" přirážka-"_kam) + PrintCurrency) +
+                       std::string(" přirážka-Kč       základ"_kam);
         add(PadLeft(kRecapWidth, heading));
     }
     RecomputeTotal(copy, pricesWithVat);
@@ -132,7 +133,7 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
         ComputeVatOfRate(base, vat, d1, copy.rateMask, code, period, pricesWithVat);
         double after = base;
         std::string title = VatBaseColumnTitle(code == 6 ? 0 : code, period);
-        if (!ratePerLine) title = IntToStrPlain(code) + " - " + title;
+        if (!ratePerLine) title = IntToStrPlain(code == 6 ? 0 : code) + " - " + title;
         title = onlyMainRates ? PadRight(19, title) + RecapCurrencyColumn : PadRight(25, title);
         const long double sign = net ? 1 : -1;
         if (!(hasDiscount && d1 == 0)) {
@@ -178,7 +179,7 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
         if (SiteCode != "206")
             add(PadLeft(65, std::string("neevidováno v Záznamu k DPH"_kam)) + TotalAmountText(purpose, static_cast<double>(remainder)));
     }
-    if (!IsZeroAmount(sumBase) && count > 1 && !secondCurrency) {
+    if (!IsZeroAmount(sumBase) && count > 0 && !secondCurrency) {
         int fewest = kRecapWidth;
         for (int i = 0; i < count; ++i) fewest = std::min(fewest, LeadingBlanks(lines[static_cast<std::size_t>(i)]));
         add(Spaces(fewest) + RepeatChar('-', kRecapWidth - fewest));
@@ -186,7 +187,7 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
     RecalcInvoiceVatRecap(copy, pricesWithVat);
     const double vat4 = copy.vats[3], vat5 = copy.vats[4];
     if (!IsZeroAmount(vat4) || !IsZeroAmount(vat5) || !IsZeroAmount(advance)) {
-        if (count > 1 && !secondCurrency && SiteCode != "206")
+        if (count > 0 && !secondCurrency && SiteCode != "206")
             add(PadLeft(65, std::string("Celkem bez daně    "_kam) + RecapCurrencyColumn) +
                 TotalAmountText(purpose, static_cast<double>(sumBase)));
         for (int code : {4, 5}) {
