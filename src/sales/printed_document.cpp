@@ -9,6 +9,8 @@
 #include "base/in_out_error.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
+#include "codelists/currencies.h"
+#include "sales/printed_item_table.h"
 #include "print/print_channel.h"
 
 namespace kavlen {
@@ -32,7 +34,10 @@ std::int32_t JkpovMaskLength() {
     return static_cast<std::int32_t>(mask.size());
 }
 
-TPrintedDoc::TPrintedDoc() { Indent = FormIndent(); }
+TPrintedDoc::TPrintedDoc() {
+    Indent = FormIndent();
+    PrintCurrency = HomeCurrencyLabel;
+}
 
 void TPrintedDoc::CheckPageBreak(std::int32_t) {}
 void TPrintedDoc::NewPage() {}

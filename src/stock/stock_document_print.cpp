@@ -486,7 +486,6 @@ void StockDocumentPrint::GraphicLine(TFormPrinter& form, const DocumentRecord& l
         at += static_cast<std::size_t>(width);
     }
     if (!SinglePlantMode) std::swap(cells[3], cells[4]);  // performance before machine
-    if (multiPlant_ != !SinglePlantMode) cells.resize(cells.size());
     const std::size_t itemWidth = lineText.size() > at + 25 ? lineText.size() - at - 25 : 0;
     cells.push_back(TrimBoth(lineText.substr(std::min(at, lineText.size()), itemWidth)));
     cells.push_back(TrimBoth(RealToStr(static_cast<double>(line.unitPrice), 10, StockPriceDecimals())));
@@ -547,9 +546,19 @@ void StockDocumentPrint::Wide() {
     if (!OpenDocumentPrinter(kDocumentKindDoklady, JobTitle())) return;
     graphic_ = IsGraphicPrinter();
     perPage_ = graphic_ ? 21 : PageLength;
-    const std::string savedMask = ItemKeyConfig.itemCodeMask;
-    ItemKeyConfig.itemCodeMask = PadRight(27, savedMask);
+    // Every item code of the print takes 27 characters; the mask and the
+    // price list are put back however the print ends.
+    struct Restore {
+        std::string mask = ItemKeyConfig.itemCodeMask;
+        bool priceList = false;
+        ~Restore() {
+            ItemKeyConfig.itemCodeMask = mask;
+            if (priceList) ClosePriceList();
+        }
+    } restore;
+    ItemKeyConfig.itemCodeMask = PadRight(27, restore.mask);
     ChooseColumns();
+    restore.priceList = kind_ == kKindPriceLevels || kind_ == kKindMargin;
     // The text layout counts 26 characters of the name in the multi-plant mode.
     const bool textMultiPlant = multiPlant_ && !graphic_;
     ReadTexts();
@@ -584,7 +593,7 @@ void StockDocumentPrint::Wide() {
         ++lines_;
         quantityTotal_ += LineStockQuantity(line);
     }
-    ItemKeyConfig.itemCodeMask = savedMask;
+    ItemKeyConfig.itemCodeMask = restore.mask;
     if (lines_ + 5 >= perPage_) {
         PrintNewPage();
         lines_ = 0;
@@ -603,7 +612,6 @@ void StockDocumentPrint::Wide() {
         TextFooter();
         if (!NoPaging || AskYesNoRaw(std::string("Odstránkovat?"_win))) PrintNewPage();
     }
-    if (kind_ == kKindPriceLevels || kind_ == kKindMargin) ClosePriceList();
     ClosePrintOutput();
 }
 
