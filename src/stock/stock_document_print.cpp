@@ -149,6 +149,7 @@ void StockDocumentPrint::ReadRecords() {
         if (file.IsLastOfDocument()) break;
         file.NextOfDocument();
     }
+    file.Rec = header_;  // the caller's buffer holds the header again
     type_ = header_.movementType;
     characteristic_ = MovementCharacteristic(type_);
 }

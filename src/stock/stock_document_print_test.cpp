@@ -223,6 +223,26 @@ TEST_F(StockDocumentPrintTest, ReceiptOnPdfMatchesItsGoldenText) {
     EXPECT_NE(text.find("3."), std::string::npos) << "running line numbers";
 }
 
+TEST_F(StockDocumentPrintTest, DrawnPagesHoldTwentyOneLinesAndRepeatTheirHeader) {
+    UsePrinter(PdfPrinterName());
+    std::vector<DocumentRecord> records;
+    for (int n = 1; n <= 22; ++n)
+        records.push_back(Line(n, 1, "0000000123", ("Polozka " + std::to_string(n)).c_str(), 1, 1));
+    Store(records);
+    PrintStockDocument();
+    const std::string text = testing::PdfText(PdfFile());
+    const std::size_t pageEnd = text.find('\f');
+    ASSERT_NE(pageEnd, std::string::npos);
+    const std::string first = text.substr(0, pageEnd), second = text.substr(pageEnd + 1);
+    EXPECT_NE(first.find("21.   Polozka 21"), std::string::npos) << first;
+    EXPECT_EQ(first.find("Polozka 22"), std::string::npos);
+    EXPECT_NE(second.find("strana: 2"), std::string::npos) << second;
+    EXPECT_NE(second.find("název položky"), std::string::npos) << "the header again";
+    EXPECT_NE(second.find("22.   Polozka 22"), std::string::npos) << "line numbers run over the pages";
+    EXPECT_NE(second.find("22.00"), std::string::npos) << "the totals of both pages";
+    EXPECT_EQ(DocumentFile->Rec.ordinal, 1) << "the buffer holds the header again";
+}
+
 TEST_F(StockDocumentPrintTest, SimpleFormOnPdfHasTitleCaptionsAndTotals) {
     UsePrinter(PdfPrinterName());
     GlobalSettings.copyLayout = 1;  // form B for characteristic 2
