@@ -67,8 +67,7 @@ void StartRuns(benchmark::internal::Benchmark* b) {
 void BM_StartToPaintedMainWindow(benchmark::State& state) {
     const int warehouses = static_cast<int>(state.range(0));
     const auto delay = static_cast<std::int32_t>(state.range(1));
-    kavlen::InstallAgendaEntries();
-    kavlen::OpenPartnerRegister = nullptr;  // the firm has no partner file
+    kavlen::testing::InstallAgendaEntriesForTestFirm();
     for (auto _ : state) {
         state.PauseTiming();
         kavlen::LockRetryDelay = delay;

@@ -185,7 +185,7 @@ TEST_F(PriceListTest, TheOld47ByteVariantIsConvertedWithTheOtherFieldsZero) {
         EXPECT_EQ(r.prices[4].ToDouble(), 15);
         EXPECT_EQ(r.basePrice.ToDouble(), 9);
         EXPECT_TRUE(r.markups[0].IsZero());
-        EXPECT_EQ(r.recipeNumber, 0);
+        EXPECT_EQ(+r.recipeNumber, 0);  // a copy: the packed field is unaligned
     }
 }
 

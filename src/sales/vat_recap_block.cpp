@@ -206,8 +206,9 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
         EetRecapAmounts.bases[static_cast<std::size_t>(k)] = copy.bases[k - 1];
         EetRecapAmounts.vats[static_cast<std::size_t>(k)] = copy.vats[k - 1];
     }
-    (void)packagingReturn;
-    add(TotalLine(TotalLabel(copy.type), purpose, static_cast<double>(copy.total) + advance));
+    // A packaging return printed under the block makes this the delivery's total.
+    const std::string label = packagingReturn ? std::string("Celkem dodávka  "_kam) : TotalLabel(copy.type);
+    add(TotalLine(label, purpose, static_cast<double>(copy.total) + advance));
     RecapLineCount = count;
 }
 

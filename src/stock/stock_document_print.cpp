@@ -711,6 +711,8 @@ void StockDocumentPrint::Simple() {
     FormColourPrinting = savedColours;
     FormFillColour = savedFill;
     form.RestoreMapMode();
+    // Form B is drawn: on a port the drawing went to the Windows printer's own job.
+    if (!IsGraphicPrinter()) form.Done();
     ClosePrintOutput();
 }
 

@@ -112,8 +112,7 @@ protected:
     void SetUp() override {
         ConfigTest::SetUp();
         LoggedCashierName.clear();
-        InstallAgendaEntries();
-        OpenPartnerRegister = nullptr;  // no partner file here: its absence would end the start
+        testing::InstallAgendaEntriesForTestFirm();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);

@@ -10,12 +10,22 @@
 
 #include "app/core/param_files.h"
 #include "app/core/param_record.h"
+#include "app/shell/agenda_entries.h"
 #include "base/code_page.h"
 #include "base/text_routines.h"
+#include "codelists/code_list_loading.h"
 #include "codelists/warehouses.h"
 #include "platform/host_path.h"
 
 namespace kavlen::testing {
+
+// Installs every agenda's entries as the program does, but for a test firm
+// without the accounting system's partner file: its absence would end the
+// start, so the loading skips the partner register.
+inline void InstallAgendaEntriesForTestFirm() {
+    InstallAgendaEntries();
+    OpenPartnerRegisterHook = nullptr;
+}
 
 // KAVLEN.PAR of the program directory: the firm's headings and switches.
 // With periodLock the firm's period-lock switch (line 13) is on.
