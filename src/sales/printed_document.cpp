@@ -236,12 +236,12 @@ void PrintStyledLine(std::string_view text) {
         if (!bold && run >= 2 && (c == '-' || c == '=')) {
             flushPlain();
             for (std::size_t left = run; left > 0;) {
-                const auto piece = static_cast<std::int32_t>(left < kMaxRun ? left : kMaxRun);
+                const auto chunk = static_cast<std::int32_t>(left < kMaxRun ? left : kMaxRun);
                 if (c == '-')
-                    PrintSingleRule(piece);
+                    PrintSingleRule(chunk);
                 else
-                    PrintDoubleRule(piece);
-                left -= static_cast<std::size_t>(piece);
+                    PrintDoubleRule(chunk);
+                left -= static_cast<std::size_t>(chunk);
             }
         } else {
             plain.append(text.substr(i, run));
