@@ -109,6 +109,8 @@ public:
     std::int32_t ErrorCode() const { return errorCode_; }
     std::int32_t RecordCount() const { return recordCount_; }
     std::int32_t AppendCounter() const { return appendCounter_; }
+    // The append counter Close writes (a writer that wrote its records in key order sets 0).
+    void SetAppendCounter(std::int32_t n) { appendCounter_ = n; }
     std::uint16_t ChecksumTotal() const { return static_cast<std::uint16_t>(checksumTotal_); }
     std::int32_t CurrentRecord() const { return currentRecord_; }
     std::int32_t FoundRecord() const { return foundRecord_; }
