@@ -1,0 +1,23 @@
+#include "app/shell/codelist_entries_b.h"
+
+#include "app/shell/agenda_entries.h"
+#include "codelists/cashiers.h"
+#include "codelists/payment_form_dialog.h"
+#include "codelists/quality_grade_dialogs.h"
+#include "codelists/revenue_account_dialog.h"
+#include "codelists/revenue_accounts.h"
+#include "ui/main_window_hooks.h"
+
+namespace kavlen {
+
+void InstallCodeListEntriesB() {
+    LoadCodeLists = [] { CreateCashierList(); };
+    FreeCodeLists = [] { FreeCashierList(); };
+    ReadAnalyticSuffixes = LoadAnalytics;
+    EditPaymentForms = [] { EditPaymentFormsAgenda(MainWindowWidget); };
+    EditQualityGrades = [] { EditQualityGradesAgenda(MainWindowWidget); };
+    EditQualityCoding = [] { EditQualityCodingAgenda(MainWindowWidget); };
+    EditRevenueAccounts = [] { EditRevenueAccountsAgenda(MainWindowWidget); };
+}
+
+}  // namespace kavlen
