@@ -28,8 +28,10 @@
 //
 // Every result is 0 or a Windows error number (platform/windows_error.h).
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,6 +80,14 @@ public:
     int Truncate(std::int64_t size);
 
     int Lock(std::uint64_t position, std::uint64_t length);
+    // Lock, waiting for it fairly: a handle that cannot have the range at
+    // once says so (a shared lock on a reserved byte) and waits in the
+    // kernel's queue, which grants the range the moment its holder lets go;
+    // a handle that let go of the range a moment ago and sees others waiting
+    // lets one of them have it first. `tick` runs after the first failed
+    // attempt and then every `wakeMs` milliseconds of waiting; when it
+    // answers false the wait ends with 33.
+    int LockWaiting(std::uint64_t position, std::uint64_t length, int wakeMs, const std::function<bool()>& tick);
     int Unlock(std::uint64_t position, std::uint64_t length);
     // True when another handle holds a lock over a byte of the range.
     bool LockedElsewhere(std::uint64_t position, std::uint64_t length) const;
@@ -94,6 +104,10 @@ private:
     bool fdWritable_ = false;
     std::string host_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> locks_;  // position, length
+    // The range let go of last, and when.
+    std::uint64_t releasedAt_ = 0;
+    std::uint64_t releasedLength_ = 0;
+    std::chrono::steady_clock::time_point releasedTime_ {};
 };
 
 }  // namespace kavlen

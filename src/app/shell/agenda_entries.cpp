@@ -3,6 +3,7 @@
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
 #include "app/shell/codelist_entries_b.h"
+#include "app/shell/document_entries.h"
 #include "print/label_printer.h"
 
 namespace kavlen {
@@ -187,6 +188,7 @@ void InstallAgendaEntries() {
     ReadLabelPrinterSection = LoadLabelPrinterSettings;
     MaterialGroupStorageHook = MaterialGroupStorage;
     ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) { HookLabelText(&card, text); };
+    InstallDocumentEntries();
 }
 
 }  // namespace kavlen

@@ -13,8 +13,12 @@
 #include "base/path_parts.h"
 #include "base/shared_access.h"
 #include "base/status_hints.h"
+#include "base/work_folder.h"
 #include "platform/file_identity.h"
+#include "platform/file_search.h"
 #include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "platform/run_folder.h"
 #include "platform/system_clock.h"
 #include "platform/windows_error.h"
 
@@ -62,6 +66,10 @@ std::string_view CallerKey(const void* record, std::uint16_t recLen) {
     std::size_t length = std::min<std::size_t>(bytes[0], recLen > 0 ? recLen - 1u : 0u);
     return {reinterpret_cast<const char*>(bytes + 1), length};
 }
+
+// Whether start-up (or an earlier reorganisation) made the run's own work
+// folder; until then WorkFolder names the fixed folder every run shares.
+bool RunWorkFolderMade() { return !SameFileName(WorkFolder, WorkDriveLetter + ":\\WORK"); }
 
 bool IsMissing(int rc) { return rc == kErrorFileNotFound || rc == kErrorPathNotFound; }
 
@@ -501,6 +509,8 @@ void TKeyedFile::Delete(const void* record) {
     UnlockFile();
 }
 
+void TKeyedFile::Spare(void*, void*, void*) {}
+
 // --- the update lock
 
 void TKeyedFile::LockFile() {
@@ -605,9 +615,16 @@ bool TKeyedFile::Reorganize() {
     LoadKeys();
 
     const auto keys = static_cast<std::int32_t>(keyList_.size());
+    // The copy goes to this run's own folder, which no other run or user can
+    // write, never to a folder that every run of the user shares.
+    if (!RunWorkFolderMade()) {
+        if (int made = MakeWorkFolder()) Fatal(-made);
+    }
+    std::string folderHost = HostPath(WorkFolder);
+    while (folderHost.size() > 1 && folderHost.back() == '/') folderHost.pop_back();
+    if (int made = EnsurePrivateFolder(folderHost)) Fatal(-made);
     OpenProgressWindow("Reorganizace souboru "_kam.str() + DataName, 0, keys);
-    CreateFolder(kKeyedCopyFolder);
-    const std::string copyPath = AddBackslash(kKeyedCopyFolder) + DataName;
+    const std::string copyPath = AddBackslash(WorkFolder) + DataName;
     TKeyedFile copy;
     copy.InitCopy(copyPath, RecLen);
     std::vector<std::uint8_t> slot(copy.SlotSize, 0);
@@ -631,7 +648,6 @@ bool TKeyedFile::Reorganize() {
     copy.Done();
     data_.Close();
     if (replaced != kNoError) Fatal(-replaced);
-    RemoveFolder(kKeyedCopyFolder);
     Close();
     return true;
 }

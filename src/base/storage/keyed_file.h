@@ -67,8 +67,6 @@ inline constexpr int kKeyedLockMode = kOpenReadWrite | kShareExclusive;   // 18
 // program ends with error 6; that long a hold means a station that hangs.
 extern std::int32_t KeyedLockTimeoutMs;
 
-// The folder in which Reorganize writes its copy.
-inline constexpr std::string_view kKeyedCopyFolder = "C:\\WORK";
 
 class TKeyedFile {
 public:
@@ -96,6 +94,8 @@ public:
     virtual void InitRecord(std::uint8_t* data);
     // The message of an error code in the screen code page.
     virtual std::string ErrorText(int code);
+    // Reserved for descendants; nothing in the base.
+    virtual void Spare(void* first, void* second, void* third);
 
     // --- opening and closing
     // Clears the folder and name overrides, opens with mode 66; LockDepth 0.
@@ -141,7 +141,8 @@ public:
     std::int32_t KeyCountOf();
     std::int32_t DeadSlots();
     std::uint16_t FileRecLen() const { return static_cast<std::uint16_t>(SlotSize - 1); }
-    // Rewrites the file in key order without its deleted records. Runs only
+    // Rewrites the file in key order without its deleted records, through a
+    // copy in the run's own work folder (made here when the run has none). Runs only
     // when no other station has the data file open (the file is held
     // exclusively meanwhile); answers false, changing nothing, otherwise.
     // The object is closed afterwards.
