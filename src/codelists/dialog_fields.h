@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <string_view>
 
+#include "base/text_routines.h"
 #include "ui/input_field.h"
 #include "ui/screen_text.h"
 
@@ -23,6 +24,13 @@ inline TInpStr* Field(QWidget* parent, TTypItem type, int chars, int left, int t
     field->move(left, top);
     if (label) field->SetMyLabel(label);
     return field;
+}
+
+// A number field's value; 0 when it holds no number.
+inline std::int32_t NumberValue(const TInpStr* field) {
+    std::string text = field->ScreenText();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return TextToLong(text);
 }
 
 }  // namespace kavlen::codelist_dialog
