@@ -43,7 +43,14 @@ std::string UnknownOriginLine() { return "  0    Původ neznámý"_kam; }
 
 std::string CountryLineOfFileLine(std::string_view line) {
     std::string text = ConvertCP(line.substr(0, std::min<std::size_t>(80, line.size())), 2, 0);
-    for (std::size_t i = 0; i < text.size() && text[i] == '0'; ++i) text[i] = ' ';
+    // The number right-aligned in three characters, its leading zeros blanks,
+    // so that "004" and "4" are one number.
+    const std::size_t bar = std::min(text.find('|'), text.size());
+    std::string number = text.substr(0, bar);
+    const std::size_t digits = std::min(number.find_first_not_of("0 "), number.size());
+    number.erase(0, digits);
+    if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
+    text = number + text.substr(bar);
     std::replace(text.begin(), text.end(), '|', ' ');
     return text;
 }

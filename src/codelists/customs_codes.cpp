@@ -12,7 +12,7 @@ namespace kavlen {
 
 std::unique_ptr<TKodySazebniku> CustomsCodes;
 std::unique_ptr<TKodySazebniku> StatisticalCodes;
-std::unique_ptr<std::vector<std::string>> UnitsOfMeasure;
+std::unique_ptr<std::vector<std::string>> CustomsUnits;
 
 namespace {
 
@@ -74,13 +74,13 @@ void LoadStatisticalCodes() {
 
 void FreeStatisticalCodes() { StatisticalCodes.reset(); }
 
-void LoadUnitsOfMeasure() {
+void LoadCustomsUnits() {
     auto units = std::make_unique<std::vector<std::string>>(ReadTextListFile(ProgramDirectory + "CIS_MERJ.TXT"));
     std::sort(units->begin(), units->end());
-    UnitsOfMeasure = std::move(units);
+    CustomsUnits = std::move(units);
 }
 
-void FreeUnitsOfMeasure() { UnitsOfMeasure.reset(); }
+void FreeCustomsUnits() { CustomsUnits.reset(); }
 
 std::string CustomsCodeUnit(const TKodySazebniku* list, std::string_view code) {
     if (list == nullptr) return {};
@@ -89,10 +89,10 @@ std::string CustomsCodeUnit(const TKodySazebniku* list, std::string_view code) {
 }
 
 std::string UnitOfMeasureText(std::string_view unit) {
-    if (!UnitsOfMeasure || unit.empty()) return {};
-    auto at = std::lower_bound(UnitsOfMeasure->begin(), UnitsOfMeasure->end(), unit,
+    if (!CustomsUnits || unit.empty()) return {};
+    auto at = std::lower_bound(CustomsUnits->begin(), CustomsUnits->end(), unit,
                                [](const std::string& line, std::string_view u) { return std::string_view(line) < u; });
-    if (at == UnitsOfMeasure->end()) return {};
+    if (at == CustomsUnits->end()) return {};
     const std::string line = Cut(*at, 50);
     return line.size() > 4 ? line.substr(4) : std::string();
 }

@@ -53,14 +53,16 @@ TKodSazebniku SplitTariffLine(std::string_view line);
 
 extern std::unique_ptr<TKodySazebniku> CustomsCodes;      // null: not loaded
 extern std::unique_ptr<TKodySazebniku> StatisticalCodes;  // null: not loaded
-extern std::unique_ptr<std::vector<std::string>> UnitsOfMeasure;  // whole lines, ordinal order
+extern std::unique_ptr<std::vector<std::string>> CustomsUnits;  // whole lines, ordinal order
 
 void LoadCustomsCodes();
 void FreeCustomsCodes();
 void LoadStatisticalCodes();
 void FreeStatisticalCodes();
-void LoadUnitsOfMeasure();
-void FreeUnitsOfMeasure();
+// (LoadUnitsOfMeasure of the customs texts; the name is taken by the
+// accounting system's units.)
+void LoadCustomsUnits();
+void FreeCustomsUnits();
 
 // The supplementary unit of a tariff code; empty when it is not in the list.
 std::string CustomsCodeUnit(const TKodySazebniku* list, std::string_view code);

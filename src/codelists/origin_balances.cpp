@@ -158,6 +158,9 @@ TLookupMSSP::TLookupMSSP(std::string_view item, long double quantity) : TLookupC
         OriginBalanceRecord r;
         r.key.Assign(text + "  ");
         bool found = false;
+        // First() starts the walk's count of chain reads afresh (ReadIS
+        // positions without it).
+        file.First();
         file.ReadIS(&r, found);
         // A miss leaves the walk at the first record after the key.
         bool have = file.OK() && (found || (!file.Eof() && (file.ReadSE(&r), file.OK())));
