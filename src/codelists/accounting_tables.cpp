@@ -13,6 +13,7 @@
 #include "base/file_helpers.h"
 #include "base/message_box.h"
 #include "base/path_parts.h"
+#include "base/storage/rda_index.h"
 #include "base/text_routines.h"
 #include "codelists/currencies.h"
 #include "platform/file_variable.h"
@@ -172,7 +173,7 @@ TNazvyFile::~TNazvyFile() { Done(); }
 bool TNazvyFile::Reopen() {
     if (openError_ != 0) return false;
     if (IsOpen()) return OK();
-    RunRdaQuietly(*this, [&] { HasIndex() ? OpenIndexed(1) : Reset(); }, quietErrors_);
+    RunRdaQuietly(*this, [&] { HasIndex() ? OpenIndexed(kRdaDirect) : Reset(); }, quietErrors_);
     return OK();
 }
 
@@ -208,7 +209,8 @@ bool TNazvyFile::FindCode2(int code) { return FindRecord(KeyField, IntToStrZero(
 
 void TNazvyFile::ForEachInIndexOrder(const std::function<void(TNazvyFile&)>& onRecord) {
     if (!Reopen()) return;
-    const std::int32_t count = RecordCount();
+    // Positions of the index, or records without one.
+    const std::int32_t count = HasIndex() ? Index()->RecordCount() : RecordCount();
     RunRdaQuietly(*this, [&] {
         for (std::int32_t p = 0; p < count && OK(); ++p) {
             I_ReadD(p);
@@ -483,7 +485,7 @@ bool TKofBook::FindInvoiceInKOF(std::int32_t invoiceNumber, std::int32_t& record
     recordNumber = 0;
     if (!HasIndex()) return false;  // the key is searched through the index only
     CloseFile();
-    OpenIndexed(1);
+    OpenIndexed(kRdaDirect);
     const bool found = OK() && FindByFields("", key, recordNumber);
     if (found) {
         Seek(recordNumber);
