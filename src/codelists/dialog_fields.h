@@ -3,9 +3,16 @@
 // dialogs: a label at the left and its field at a fixed column.
 
 #include <QLabel>
+#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "base/text_routines.h"
+#include "base/lookup_collection.h"
+#include "ui/dialog_runner.h"
+#include "ui/list_box_dialog.h"
+
 #include "ui/input_field.h"
 #include "ui/screen_text.h"
 
@@ -31,6 +38,23 @@ inline std::int32_t NumberValue(const TInpStr* field) {
     std::string text = field->ScreenText();
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return TextToLong(text);
+}
+
+// Gives the field its pick list when the list has lines; a code list that is
+// not there leaves the field free.
+inline void AttachPickList(TInpStr& field, std::unique_ptr<TLookupColl> list) {
+    if (list && list->Count() > 0) field.SetLookupColl(std::move(list));
+}
+
+// Runs a code-list agenda's list window over a list the agenda has just read
+// afresh, then saves only when the list's file bytes changed, so that a
+// station that only looked never overwrites another station's edits.
+inline void RunListAgenda(TListBoxDialog* window, const std::function<std::string()>& fileBytes,
+                          const std::function<void()>& save) {
+    const std::string before = fileBytes();
+    window->KeepCollection();
+    ExecuteDialog(window);
+    if (fileBytes() != before) save();
 }
 
 }  // namespace kavlen::codelist_dialog

@@ -5,6 +5,7 @@
 #include "base/code_page_literal.h"
 #include "base/text_routines.h"
 #include "codelists/dialog_fields.h"
+#include "codelists/pick_lists.h"
 #include "codelists/quality_grades.h"
 #include "ui/choice_controls.h"
 #include "ui/dialog_runner.h"
@@ -20,6 +21,8 @@ TJakostEdit::TJakostEdit(QWidget* owner) : TEditDialog(owner, sizeof(QualityGrad
     Jakost = Field(this, ioInteger, 1, 130, 10, Label(this, "Jakostní třída:"_win, 10));
     Sklad = Field(this, ioLongint, SinglePlantMode ? 3 : 5, 130, 38, Label(this, "Sklad:"_win, 38));
     MatSk = Field(this, ioInteger, 2, 130, 66, Label(this, "Mater. skupina:"_win, 66));
+    AttachPickList(*Sklad, std::make_unique<TLookupSklad>(1, 5, 1, 1));
+    AttachPickList(*MatSk, std::make_unique<TLookupMS>(false));
     EnsureBuilt();
     if (QualityCodingMode() == 0) DisableField(3);
     else if (QualityCodingMode() == 1) DisableField(2);
@@ -47,14 +50,11 @@ TKodJakostPar::TKodJakostPar(QWidget* owner) : TDialogSet(owner, sizeof(std::int
 void EditQualityGradesAgenda(QWidget* owner) {
     // Read afresh: another station may have changed the file since the start.
     LoadQualityGrades();
-    const std::string before = SeznamJak->FileBytes();
     auto* window = CreateListBoxDialog(owner, "Označení jakosti"_kam, SeznamJak, " jakost   sklad    MS "_kam);
-    window->KeepCollection();
     window->CenterX = true;
     window->SetHelpContext(470);
     window->DialogFactory = [owner](TAccessCollection&) { return WrapDialog(new TJakostEdit(owner)); };
-    ExecuteDialog(window);
-    if (SeznamJak->FileBytes() != before) SaveQualityGrades(*SeznamJak);
+    codelist_dialog::RunListAgenda(window, [] { return SeznamJak->FileBytes(); }, [] { SaveQualityGrades(*SeznamJak); });
 }
 
 void EditQualityCodingAgenda(QWidget* owner) {

@@ -1,8 +1,9 @@
 #include "app/shell/codelist_entries_b.h"
 
 #include "app/shell/agenda_entries.h"
-#include "codelists/cashiers.h"
+#include "codelists/code_list_loading.h"
 #include "codelists/payment_form_dialog.h"
+#include "codelists/performance_links.h"
 #include "codelists/quality_grade_dialogs.h"
 #include "codelists/revenue_account_dialog.h"
 #include "codelists/revenue_accounts.h"
@@ -11,13 +12,14 @@
 namespace kavlen {
 
 void InstallCodeListEntriesB() {
-    LoadCodeLists = [] { CreateCashierList(); };
-    FreeCodeLists = [] { FreeCashierList(); };
+    LoadCodeLists = [] { LoadCodeListsWithForm(MainWindowWidget); };
+    FreeCodeLists = FreeAllCodeLists;
     ReadAnalyticSuffixes = LoadAnalytics;
     EditPaymentForms = [] { EditPaymentFormsAgenda(MainWindowWidget); };
     EditQualityGrades = [] { EditQualityGradesAgenda(MainWindowWidget); };
     EditQualityCoding = [] { EditQualityCodingAgenda(MainWindowWidget); };
     EditRevenueAccounts = [] { EditRevenueAccountsAgenda(MainWindowWidget); };
+    EditPerformanceLinks = [] { EditPerformanceLinksAgenda(MainWindowWidget); };
 }
 
 }  // namespace kavlen

@@ -17,10 +17,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "app/core/config_test_fixture.h"
 #include "app/core/param_files.h"
 #include "app/core/period_state.h"
+#include "app/core/program_ini.h"
 #include "app/core/semaphore_file.h"
 #include "app/core/station_files.h"
 #include "app/shell/agenda_entries.h"
@@ -33,7 +35,13 @@
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
 #include "codelists/cashiers.h"
+#include "codelists/accounting_tables.h"
+#include "codelists/code_list_loading.h"
 #include "codelists/payment_form_dialog.h"
+#include "codelists/performance_link_dialog.h"
+#include "codelists/performance_links.h"
+#include "codelists/posting_bindings.h"
+#include "codelists/rda_fixture_test_support.h"
 #include "codelists/payment_forms.h"
 #include "codelists/quality_grade_dialogs.h"
 #include "codelists/quality_grades.h"
@@ -112,6 +120,7 @@ protected:
     }
     void TearDown() override {
         window_.reset();
+        FreeAllCodeLists();
         LoadCodeLists = FreeCodeLists = nullptr;
         FreeCashierList();
         FreeWarehouseList();
@@ -280,6 +289,121 @@ TEST_F(CodeListAgendaTest, RevenueAccountIntervalTypedInIsWrittenToItsFile) {
     std::memcpy(&r, bytes.data(), sizeof r);
     EXPECT_EQ(r.account, 604100);
     EXPECT_EQ(ItemKeyFromText(r.lastItem.Str()), ItemKeyFromText("199"));
+}
+
+TEST_F(CodeListAgendaTest, APerformanceLinkTypedInIsStoredWithItsItemCompletedByZeros) {
+    // Performances belong to installations of several plants (program folder PRGA3).
+    std::filesystem::create_directories(File("PRGA3"));
+    testing::WriteParFile(File("PRGA3/KAVLEN.PAR"));
+    testing::WriteEmptyTextBlocks(File("PRGA3/KAVLEN.RES"));
+    ProgramDirectory = "C:\\PRGA3\\";
+    Start();
+    ASSERT_FALSE(SinglePlantMode);
+    Open("CisVykonSP", [](TListBoxDialog* window) {
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Vazby: výkon - skladová položka"));
+        OnDialog<TEditVykSP>([](TEditVykSP* dialog) {
+            Type(dialog->Vykon, "5");
+            Type(dialog->Polozka, "123");
+            PressOk(dialog);
+        });
+        QTest::keyClick(window->ListBox, Qt::Key_Insert);
+        EXPECT_EQ(window->ItemCount(), 1);
+    });
+    EXPECT_EQ(testing::ReadFileBytes(File("FIRMA/KVC10.DAT")), "005  123000000000000\r\n");
+}
+
+using codelist_test::RdaColumn;
+using codelist_test::WriteRdaTable;
+
+TEST_F(CodeListAgendaTest, TheStartLoadsTheCodeListsBehindItsFormAndTheCloseWritesNoneOfThePostingLists) {
+    VjDataDirectory = "F:\\VJ\\";
+    ProductFolder = "F:\\QD\\";
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nBEZCISELNIKU=1,3,9\r\n";
+    const std::vector<RdaColumn> nazvy = {{"KOD", kRdaText, 4}, {"NAZEV", kRdaText, 20}};
+    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY03",
+                              {{"DP", kRdaText, 2}, {"MS1", kRdaText, 2}, {"MS2", kRdaText, 2}, {"VYK1", kRdaText, 3},
+                               {"VYK2", kRdaText, 3}, {"VYK", kRdaText, 3}, {"PPS", kRdaText, 1}, {"ZSUAU1", kRdaText, 6},
+                               {"ZSUAU2", kRdaText, 6}, {"ZSUAU", kRdaText, 6}},
+                              {{"50", "10", "12", "  0", "  0", "  0", "4", "111000", "222000", "504000"}}));
+    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY05",
+                              {{"MS1", kRdaText, 2}, {"MS2", kRdaText, 2}, {"SUAU", kRdaText, 6}, {"VYPOCT", kRdaText, 1}},
+                              {{"10", "12", "131000", "2"}}));
+    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY03", {{"MS", kRdaText, 2}, {"N03", kRdaText, 30}},
+                              {{"10", "Zbozi"}}));
+    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY02", {{"STR", kRdaText, 4}, {"N02", kRdaText, 20}},
+                              {{"0001", "Stredisko"}}));
+    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY07", {{"ZAK", kRdaText, 4}, {"N07", kRdaText, 20}},
+                              {{"0001", "Zakazka"}}));
+    RuleRevenueRecord revenue{11, 50, 0, 0, 604011};
+    testing::WriteFileBytes(File("FIRMA/KVC03.DAT"), std::string(reinterpret_cast<const char*>(&revenue), sizeof revenue));
+    std::map<std::string, std::string> before;
+    for (const char* f : {"VJ/VAZBY03.RDA", "VJ/VAZBY05.RDA", "VJ/NAZVY03.RDA", "FIRMA/KVC03.DAT"}) before[f] = testing::ReadFileBytes(File(f));
+
+    Start();
+    ASSERT_TRUE(window_->Trace.startCheckPassed);
+    EXPECT_EQ(LastCodeListLoad.caption, "Natažení číselníků z adresáře F:\\VJ\\"_kam.str());
+    ASSERT_EQ(LastCodeListLoad.labels.size(), 10u);
+    EXPECT_EQ(LastCodeListLoad.labels[1], "* Mateiálová skupina, druh pohybu, účty"_kam.str());
+    EXPECT_EQ(LastCodeListLoad.labels[8], "* Registr partnerů"_kam.str());
+    EXPECT_EQ(LastCodeListLoad.labels[9][0], ')') << "the units, then nine optional steps";
+    ASSERT_NE(PostingBindings, nullptr);
+    ASSERT_TRUE(PostingBindings->Covers(50, 11));
+    EXPECT_EQ(PostingBindings->RevenueAccount(), 604011);
+    EXPECT_EQ(MSAccountMap->AccountOf(12), 131000);
+    EXPECT_TRUE(MSNames->Exists(10));
+    EXPECT_TRUE(GlobalSettings.noCentres);
+    EXPECT_EQ(Centres, nullptr) << "BEZCISELNIKU 3";
+    EXPECT_NE(Jobs, nullptr) << "9 and 1 are no switches of it";
+    EXPECT_NE(CashDesks, nullptr);
+    EXPECT_NE(SeznamJak, nullptr);
+    EXPECT_NE(TrzUcty, nullptr);
+    EXPECT_NE(UhradyFak, nullptr);
+    EXPECT_NE(VykonSklPol, nullptr);
+
+    window_->close();
+    QApplication::processEvents();
+    EXPECT_EQ(PostingBindings, nullptr);
+    EXPECT_EQ(UhradyFak, nullptr);
+    for (const auto& [f, bytes] : before) EXPECT_EQ(testing::ReadFileBytes(File(f)), bytes) << f;
+    VjDataDirectory.clear();
+    ProductFolder.clear();
+}
+
+// Another station: adds a quality grade and a revenue interval as its
+// agendas do, and saves.
+KAVLEN_TEST_CHILD(CodeListStationA) {
+    DataDirectory = "F:\\FIRMA";
+    LoadQualityGrades();
+    SeznamJak->AddGrade(QualityGradeRecord{4, 1001, 0});
+    const bool grades = SaveQualityGrades(*SeznamJak);
+    FreeQualityGrades();
+    LoadRevenueAccounts();
+    RevenueIntervalRecord interval;
+    interval.firstItem.Assign("500", true);
+    interval.lastItem.Assign("599", true);
+    interval.account = 604500;
+    TrzUcty->AddInterval(interval);
+    const bool intervals = SaveRevenueAccounts(*TrzUcty);
+    FreeRevenueAccounts();
+    return grades && intervals ? 0 : 1;
+}
+
+TEST_F(CodeListAgendaTest, AStationThatOnlyLooksKeepsAnotherStationsGradesAndIntervals) {
+    QualityGradeRecord grade{1, 1001, 0};
+    testing::WriteFileBytes(File("FIRMA/KS3J01.DAT"), std::string(reinterpret_cast<const char*>(&grade), sizeof grade));
+    Start();  // this station has read the lists at its start
+    {
+        testing::ChildProcess other("CodeListStationA");
+        ASSERT_EQ(other.Wait(), 0);
+    }
+    const std::string grades = testing::ReadFileBytes(File("FIRMA/KS3J01.DAT"));
+    const std::string intervals = testing::ReadFileBytes(File("FIRMA/KVC02.DAT"));
+    ASSERT_EQ(grades.size(), 16u);
+    ASSERT_EQ(intervals.size(), sizeof(RevenueIntervalRecord));
+    Open("OznaceniJakosti", [](TListBoxDialog* window) { EXPECT_EQ(window->ItemCount(), 2) << "read afresh"; });
+    Open("UctovaniTrzeb", [](TListBoxDialog* window) { EXPECT_EQ(window->ItemCount(), 1); });
+    EXPECT_EQ(testing::ReadFileBytes(File("FIRMA/KS3J01.DAT")), grades);
+    EXPECT_EQ(testing::ReadFileBytes(File("FIRMA/KVC02.DAT")), intervals);
 }
 
 }  // namespace
