@@ -20,15 +20,19 @@ namespace {
 
 constexpr const char* kWarehouse = "01/005";
 
+// The country list every station reads; written once, by the first station.
+void WriteCountries() {
+    std::filesystem::create_directories(HostPath("C:\\PRG"));
+    std::ofstream(HostPath("C:\\PRG\\CIS_ZEME.TXT"), std::ios::binary)
+        << "001|AT|Rakousko\r\n004|DE|Nemecko\r\n005|DK|Dansko\r\n";
+}
+
 void PrepareStation() {
     DataDirectory = "F:\\FIRMA";
     ProgramDirectory = "C:\\PRG\\";
     testing::SetPeriod(1, 2026);
-    std::filesystem::create_directories(HostPath("F:\\PRG"));
     std::filesystem::create_directories(HostPath(YearDataDir("26")));
     std::filesystem::create_directories(HostPath(YearDataDir("25")));
-    std::ofstream(HostPath("C:\\PRG\\CIS_ZEME.TXT"), std::ios::binary)
-        << "001|AT|Rakousko\r\n004|DE|Nemecko\r\n005|DK|Dansko\r\n";
     LoadCountriesOfOrigin();
 }
 
@@ -47,6 +51,7 @@ class OriginBalanceTest : public testing::CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
+        WriteCountries();
         PrepareStation();
     }
     void TearDown() override {
@@ -164,6 +169,9 @@ TEST_F(OriginBalanceTest, TwoStationsPostingAtOnceAndOpeningANewMonthAtOnceLoseN
         EXPECT_EQ(b.ReadLine(), "done");
         EXPECT_EQ(a.Wait(), 0);
         EXPECT_EQ(b.Wait(), 0);
+        OpenOriginFile(kWarehouse, std::stoi(month), 26);
+        EXPECT_EQ(CurrentOriginFile->TotalRecords(), 1) << "month " << month;
+        CloseOriginFile();
     }
     OpenOriginFile(kWarehouse, 2, 26);
     OriginBalanceRecord r;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/shell/agenda_entries.h"
+#include "codelists/code_list_loading.h"
 #include "codelists/countries_of_origin.h"
 #include "codelists/movement_type_dialog.h"
 #include "codelists/number_series_dialogs.h"
@@ -47,14 +48,13 @@ void InstallDocumentSeriesAccess() {
 }  // namespace
 
 void InstallCodeListEntriesC() {
-    // The country lists come and go with the other code lists.
-    LoadCodeLists = [load = LoadCodeLists] {
-        RunEntry(load);
+    // The country lists of the Intrastat evidence come and go with the other
+    // code lists.
+    LoadCountryLists = [] {
         LoadCountriesOfOrigin();
         LoadEUStates();
     };
-    FreeCodeLists = [free = FreeCodeLists] {
-        RunEntry(free);
+    FreeCountryLists = [] {
         FreeCountriesOfOrigin();
         FreeEUStates();
     };
