@@ -8,6 +8,7 @@
 #include "codelists/movement_type_dialog.h"
 #include "codelists/number_series_dialogs.h"
 #include "codelists/origin_balances.h"
+#include "codelists/posting_rules.h"
 #include "stock/document_series.h"
 #include "ui/main_window_hooks.h"
 
@@ -65,6 +66,9 @@ void InstallCodeListEntriesC() {
     // InvoiceSeriesAccess; until then the agenda does nothing.
     InvoiceNumberSeriesAgenda = [] { EditInvoiceSeriesAgenda(MainWindowWidget); };
     RebuildOriginFiles = RebuildOriginFilesCommand;
+    RunPostingRules = [] {
+        RunPostingRulesAgenda(MainWindowWidget, [] { SaveCodeListsWithForm(MainWindowWidget); });
+    };
 }
 
 }  // namespace kavlen
