@@ -39,6 +39,17 @@ using codelist_dialog::NumberValue;
 
 constexpr int kCmRules = 203;
 
+// "Úč&tování" (command 203) in place of the menu button, which these lists
+// do not use.
+void AddRulesButton(TListBoxDialog* window) {
+    window->FinishCreation();
+    QPushButton* button = window->AddButton("Úč&tování"_kam, window->Nabidka->x(), window->Nabidka->y());
+    button->resize(window->Nabidka->size());
+    button->setProperty("tag", kCmRules);
+    QObject::connect(button, &QPushButton::clicked, window, [window, button] { window->NewButtonClick(button); });
+    window->Nabidka->hide();
+}
+
 std::string Fit(std::string_view text, std::size_t n) {
     std::string s(text.substr(0, std::min(n, text.size())));
     s.resize(n, ' ');
@@ -401,7 +412,7 @@ bool TEditDialogC05::ValidCheck(int n) {
         return false;
     }
     if (n == 5 && NumberValue(Trzby) == 0 && !Quiet) {
-        if (!Confirm("Tato MS se nebude účtovat do tržeb?"_kam)) return false;
+        if (!AskYesNo("Tato MS se nebude účtovat do tržeb?"_kam)) return false;
         const int group = NumberValue(Skupina);
         if (group >= 0 && group < 100 && LockParamFile()) {
             ParamValues.groupNotInRevenues[static_cast<std::size_t>(group)] = 1;
@@ -481,7 +492,7 @@ bool TEditWindow03::ValidCheck(int n) {
         const bool valid = (m != 0 && d != 0) || (m == 0 && d == 0 && c != 0);
         if (!valid) {
             if (c != 0 || m != 0 || d != 0) return false;
-            if (!Confirm("Požadujete nulový předpis?"_kam)) return false;
+            if (!AskYesNo("Požadujete nulový předpis?"_kam)) return false;
         }
     }
     if (n == 7 && NumberValue(Vykon2) != 0 && (NumberValue(Md) == 0 || NumberValue(Dal) == 0))
@@ -521,7 +532,7 @@ void RunMSList(QWidget* owner) {
                                        "  MS  n á z e v                    skl. účet   tržby   "_kam);
     window->SetHelpContext(633);
     window->SetStatusInfo("Materiálové skupiny:"_kam);
-    window->AddButton("Úč&tování"_kam, 0, 0)->setProperty("tag", kCmRules);
+    AddRulesButton(window);
     window->DialogFactory = [owner](TAccessCollection& l) {
         return WrapDialog(new TEditDialogC05(owner, static_cast<TSeznamC05*>(&l), l.IsNew));
     };
@@ -542,7 +553,7 @@ void RunDPList(QWidget* owner) {
     auto* window = CreateListBoxDialog(owner, "Zúčtovací předpis"_kam, list, "  DP  n á z e v"_kam);
     window->SetHelpContext(632);
     window->SetStatusInfo("Druhy pohybu:"_kam);
-    window->AddButton("Úč&tování"_kam, 0, 0)->setProperty("tag", kCmRules);
+    AddRulesButton(window);
     CommandSet disabled;
     disabled.Include(kCmNew);
     window->DisableCommands(disabled);
