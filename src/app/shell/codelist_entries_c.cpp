@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/shell/agenda_entries.h"
+#include "codelists/accounting_link_tools.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/countries_of_origin.h"
 #include "codelists/movement_type_dialog.h"
@@ -66,6 +67,9 @@ void InstallCodeListEntriesC() {
     // InvoiceSeriesAccess; until then the agenda does nothing.
     InvoiceNumberSeriesAgenda = [] { EditInvoiceSeriesAgenda(MainWindowWidget); };
     RebuildOriginFiles = RebuildOriginFilesCommand;
+    GenerateNazvy30 = [] { WriteNazvy30(); };
+    PrintAccountRecap = PrintUsedAccountRecap;
+    RunMaterialGroups = [] { RunMaterialGroupsAgenda(MainWindowWidget); };
     RunPostingRules = [] {
         RunPostingRulesAgenda(MainWindowWidget, [] { SaveCodeListsWithForm(MainWindowWidget); });
     };
