@@ -141,9 +141,8 @@ std::vector<std::string> AccountRecapLines() {
     std::vector<std::string> lines;
     for (std::int32_t entry : CollectUsedAccounts()) {
         const std::int32_t account = entry / 10;
-        std::string name = ChartOfAccounts && ChartOfAccounts->AccountExists(account)
-                               ? TrimRight(ChartOfAccounts->AccountName(account))
-                               : std::string(30, '-');
+        std::string name = ChartOfAccounts ? TrimRight(ChartOfAccounts->AccountName(account)) : std::string();
+        if (name.empty()) name = std::string(30, '-');
         lines.push_back(IntToStrWidth(account, 6) + "  " + Fit(name, 32) + Utf8ToCodePage(0, kOrigins[entry % 10]));
     }
     return lines;

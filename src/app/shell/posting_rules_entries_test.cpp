@@ -24,6 +24,7 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "codelists/accounting_link_tools.h"
 #include "codelists/accounting_tables.h"
 #include "codelists/cashiers.h"
 #include "codelists/code_list_loading.h"
@@ -83,8 +84,10 @@ int LineOf(TListBoxDialog* window, std::string_view prefix) {
     return -1;
 }
 
-// The list window of the class whose caption is given, other than `not`.
-TListBoxDialog* ListWindow(QWidget* modal) { return dynamic_cast<TListBoxDialog*>(modal); }
+std::string TrimmedRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
 
 class PostingRulesTest : public testing::ConfigTest {
 protected:
@@ -272,6 +275,79 @@ TEST_F(PostingRulesTest, ASecondRuleInSinglePlantModeIsRefusedAndAZeroRuleNeedsY
     EXPECT_EQ(script_.Boxes()[0].text, "Účtování již existuje!!!"_win.str());
     EXPECT_EQ(script_.Boxes()[1].text, "Požadujete nulový předpis?"_win.str());
     EXPECT_EQ(script_.Results()[1], kResultYes);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(PostingRulesTest, Nazvy30TakesTheActiveCardsOfEveryWarehouse) {
+    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY30",
+                              {{"ZAV", kRdaText, 2}, {"STR", kRdaText, 3}, {"SklPol", kRdaText, 15}, {"N30", kRdaText, 30},
+                               {"MJ", kRdaText, 2}, {"DSAZ", kRdaText, 1}, {"REGAL", kRdaText, 4}},
+                              {{"99", "999", "stale", "", "", "", ""}}));
+    Start();
+    WalkWarehouseCards = [](const std::string& warehouse, const CardCountSink& count, const CardSink& each) {
+        count(3);
+        each({"100", "Sroub M6", "ks", 2, 65535, true});
+        each({"101", "Zruseny", "ks", 2, 0, false});
+        each({"102", "Matice", "m", 1, 12, true});
+        EXPECT_EQ(warehouse, "01/001");
+    };
+    window_->MenuAction("VytvNAZVY30")->trigger();
+    QApplication::processEvents();
+    WalkWarehouseCards = nullptr;
+    std::vector<std::string> rows;
+    ASSERT_TRUE(ReadRdaTableRecords("F:\\VJ\\NAZVY30", [&](TRdaFile& r) {
+        std::string row;
+        for (const char* f : {"ZAV", "STR", "SklPol", "N30", "MJ", "DSAZ", "REGAL"}) {
+            std::string v;
+            r.GetText(f, v);
+            row += TrimmedRight(v) + "|";
+        }
+        rows.push_back(row);
+    }));
+    EXPECT_EQ(rows, (std::vector<std::string>{"01|001|100|Sroub M6|ks|2|5535|", "01|001|102|Matice| m|1|  12|"}));
+}
+
+TEST_F(PostingRulesTest, AnAccountOfARuleAndOfTheRoundingIsRecapitulatedUnderBothOrigins) {
+    Start();
+    ParamRecord().roundingAccount = 311000;
+    const std::vector<std::string> lines = AccountRecapLines();
+    std::vector<std::string> of311;
+    for (const std::string& line : lines)
+        if (line.rfind("311000", 0) == 0) of311.push_back(line.substr(8));
+    const std::string dashes = std::string(30, '-') + "  ";
+    EXPECT_EQ(of311, (std::vector<std::string>{dashes + "Zúčtovací předpis"_kam.str(), dashes + "Haléřové vyrovnání"_kam.str()}))
+        << "no chart: dashes for the names";
+}
+
+TEST_F(PostingRulesTest, MaterialGroupNamesListedEditedAndDeleted) {
+    Start();
+    SingleEntryBookkeeping = true;  // the menu item of single-entry books
+    window_->UpdateMenuVisibility();
+    testing::OnNextModal([](QWidget* modal) {
+        auto* window = dynamic_cast<TListBoxDialog*>(modal);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->ItemCount(), 3);
+        MessageBoxScript yes;
+        yes.Answer(kResultYes);
+        window->SelectItem(0);
+        QTest::keyClick(window->ListBox, Qt::Key_Delete);
+        EXPECT_EQ(window->ItemCount(), 2);
+        QTest::keyClick(window->ListBox, Qt::Key_Escape);
+    });
+    window_->MenuAction("MaterSkupiny")->trigger();
+    QApplication::processEvents();
+    std::vector<std::string> names;
+    ReadRdaTableRecords("F:\\VJ\\NAZVY03", [&](TRdaFile& r) {
+        std::string ms;
+        r.GetText("MS", ms);
+        names.push_back(ms);
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{" 7", " 9"}));
 }
 
 }  // namespace
