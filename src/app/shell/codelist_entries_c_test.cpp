@@ -21,6 +21,9 @@
 #include "app/core/semaphore_file.h"
 #include "app/core/station_files.h"
 #include "app/core/working_period.h"
+#include "app/core/data_file_names.h"
+#include "app/core/item_keys.h"
+#include "app/core/program_ini.h"
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell_test_fixture.h"
@@ -30,6 +33,8 @@
 #include "codelists/movement_type_dialog.h"
 #include "codelists/movement_types.h"
 #include "codelists/number_series_dialogs.h"
+#include "codelists/origin_balances.h"
+#include "testing/child_process.h"
 #include "codelists/warehouses.h"
 #include "platform/host_path.h"
 #include "stock/document_series.h"
@@ -250,6 +255,65 @@ TEST_F(CodeListEditorTest, InvoiceSeriesStaysInertUntilItsListIsInstalled) {
     window_->MenuAction("CislovaniFaktur")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Another station: holds the semaphore file until told to end.
+KAVLEN_TEST_CHILD(OtherStation) {
+    DataDirectory = "F:\\FIRMA";
+    OpenSemaphoreFile();
+    testing::TellParent("running");
+    testing::WaitForParent();
+    CloseSemaphoreFile();
+    return 0;
+}
+
+TEST_F(CodeListEditorTest, OriginFilesAreRebuiltFromTheMenuOnlyWhenAlone) {
+    std::filesystem::create_directories(File("FIRMA/DATA.R26"));
+    Start();
+    GlobalSettings.intrastatRecords = true;
+    window_->UpdateMenuVisibility();
+    const std::string code = WarehouseCodeAt(1);
+    OpenOriginFile(code, 3, 26);
+    for (const char* item : {"300", "100", "200"}) PostCurrentOrigin(ItemKeyFromText(item), 7, 20, 5);
+    PostCurrentOrigin(ItemKeyFromText("100"), 7, 60, 2);
+    CloseOriginFile();
+    const std::string name = HostPath(KviFileName(code, "03", "26"));
+    const auto records = [] {
+        TOriginBalanceFile file;
+        file.ResetSE(KviFileName(WarehouseCodeAt(1), "03", "26"), file.Header);
+        std::vector<std::string> out;
+        OriginBalanceRecord r;
+        if (!file.First())
+            while (!file.Eof()) {
+                file.ReadSE(&r);
+                out.emplace_back(reinterpret_cast<const char*>(&r), sizeof r);
+            }
+        file.CloseIS();
+        return out;
+    };
+    const std::vector<std::string> before = records();
+    ASSERT_EQ(before.size(), 3u);
+    const std::string bytesBefore = testing::ReadFileBytes(name);
+    {
+        testing::ChildProcess other("OtherStation");
+        ASSERT_EQ(other.ReadLine(), "running");
+        window_->MenuAction("KartySP")->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(script_.Boxes().size(), 1u);
+        EXPECT_NE(script_.Boxes()[0].text.find("Nemohu provést,"_win.str()), std::string::npos);
+        EXPECT_NE(script_.Boxes()[0].text.find("nejsem v síti sám!"_win.str()), std::string::npos);
+        EXPECT_EQ(testing::ReadFileBytes(name), bytesBefore) << "refused: the file untouched";
+        other.WriteLine("quit");
+        EXPECT_EQ(other.Wait(), 0);
+    }
+    window_->MenuAction("KartySP")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(script_.Boxes().size(), 1u) << "alone: no message";
+    EXPECT_EQ(records(), before) << "the same records in key order";
+    TOriginBalanceFile rebuilt;
+    rebuilt.ResetSE(KviFileName(code, "03", "26"), rebuilt.Header);
+    EXPECT_EQ(rebuilt.HeaderWords().SortedCount, 3) << "rebuilt: every record in the ordered part";
+    rebuilt.CloseIS();
 }
 
 }  // namespace
