@@ -26,6 +26,7 @@
 #include "app/core/program_ini.h"
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window.h"
+#include "app/shell/codelist_agenda_test_support.h"
 #include "app/shell/shell_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
@@ -44,41 +45,6 @@
 
 namespace kavlen {
 namespace {
-
-// Runs `act` once a modal window of type D is shown.
-template <class D>
-void OnDialog(std::function<void(D*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act = std::move(act), poll]() mutable {
-        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            auto run = std::move(act);
-            *poll = nullptr;
-            d->activateWindow();
-            QTest::qWaitForWindowActive(d);
-            run(d);
-        } else {
-            QTimer::singleShot(5, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
-
-void Type(TInpStr* field, std::string_view screenText) {
-    QApplication::processEvents();
-    field->setFocus();
-    field->clear();
-    testing::TypeScreenText(field, screenText);
-    QTest::keyClick(field, Qt::Key_Return);
-}
-
-int LineOf(TListBoxDialog* window, std::string_view prefix) {
-    for (std::int32_t i = 0; i < window->ItemCount(); ++i) {
-        std::string line;
-        window->GetItemText(i, line);
-        if (line.rfind(prefix, 0) == 0) return i;
-    }
-    return -1;
-}
 
 MovementTypeRecord Type(int code, std::string_view name) {
     MovementTypeRecord r;
@@ -129,7 +95,7 @@ protected:
     // Opens the line's edit dialog (or a new one with line -1) and runs `act` in it.
     template <class D>
     void Edit(TListBoxDialog* window, int line, std::function<void(D*)> act) {
-        OnDialog<D>(std::move(act));
+        testing::OnModal<D>(std::move(act));
         if (line < 0) {
             QTest::keyClick(window->ListBox, Qt::Key_Insert);
         } else {
@@ -156,19 +122,19 @@ TEST_F(CodeListEditorTest, MovementTypeCodesAreCheckedOnEditAndOnNewTypesAndBuil
     Start();
     Open("DruhyPohybu", [this](TListBoxDialog* window) {
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Aktualizace seznamu DP"));
-        Edit<TEditDP>(window, LineOf(window, "25"), [](TEditDP* d) {
-            Type(d->InpStr1, "26");
-            Type(d->InpStr1, "45");
+        Edit<TEditDP>(window, testing::LineStartingWith(window, "25"), [](TEditDP* d) {
+            testing::TypeInto(d->InpStr1, "26");
+            testing::TypeInto(d->InpStr1, "45");
             EXPECT_EQ(QApplication::focusWidget(), d->InpStr1) << "the code must be corrected";
             QTest::keyClick(d, Qt::Key_Escape);
         });
         Edit<TEditDP>(window, -1, [](TEditDP* d) {
-            Type(d->InpStr1, "26");
+            testing::TypeInto(d->InpStr1, "26");
             QTest::keyClick(d, Qt::Key_Escape);
         });
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Pohyb již existuje!"_win, "Rezervovaný druh pohybu!"_win,
                                                          "Pohyb již existuje!"_win}));
-        Edit<TEditDP>(window, LineOf(window, "99"), [](TEditDP* d) {
+        Edit<TEditDP>(window, testing::LineStartingWith(window, "99"), [](TEditDP* d) {
             EXPECT_FALSE(d->InpStr1->isEnabled());
             EXPECT_FALSE(d->InpStr2->isEnabled());
             for (QCheckBox* box : d->CheckBoxes1->Boxes()) EXPECT_FALSE(box->isEnabled());
@@ -177,14 +143,14 @@ TEST_F(CodeListEditorTest, MovementTypeCodesAreCheckedOnEditAndOnNewTypesAndBuil
             EXPECT_FALSE(d->RadioButtons2->isEnabled());
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        Edit<TEditDP>(window, LineOf(window, "82"), [](TEditDP* d) {
+        Edit<TEditDP>(window, testing::LineStartingWith(window, "82"), [](TEditDP* d) {
             for (QCheckBox* box : d->CheckBoxes1->Boxes()) EXPECT_TRUE(box->isEnabled());
             for (QCheckBox* box : d->CheckBoxes2->Boxes()) EXPECT_FALSE(box->isEnabled());
             EXPECT_FALSE(d->RadioButtons2->isEnabled());
             EXPECT_FALSE(d->InpStr2->isEnabled());
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        Edit<TEditDP>(window, LineOf(window, "88"), [](TEditDP* d) {
+        Edit<TEditDP>(window, testing::LineStartingWith(window, "88"), [](TEditDP* d) {
             EXPECT_TRUE(d->CheckBoxes1->Boxes()[0]->isEnabled());
             EXPECT_TRUE(d->RadioButtons2->isEnabled());
             EXPECT_FALSE(d->RadioButtons1->isEnabled());
@@ -222,14 +188,14 @@ TEST_F(CodeListEditorTest, DocumentSeriesDialogChecksTheRangeAndTheWindowStoresT
         EXPECT_TRUE(window->Nastaveni->isVisible());
         Edit<TCisRadaEdi>(window, -1, [](TCisRadaEdi* d) {
             EXPECT_FALSE(d->Pokladna->isEnabled());
-            Type(d->Druh, "88");
+            testing::TypeInto(d->Druh, "88");
             EXPECT_TRUE(d->Pokladna->isEnabled()) << "a cash-sale type asks for the desk of a new series";
-            Type(d->Pokladna, "1");
-            Type(d->Od, "1");
-            Type(d->Do, "100");
-            Type(d->Posledni, "100");
+            testing::TypeInto(d->Pokladna, "1");
+            testing::TypeInto(d->Od, "1");
+            testing::TypeInto(d->Do, "100");
+            testing::TypeInto(d->Posledni, "100");
             EXPECT_EQ(QApplication::focusWidget(), d->Posledni);
-            Type(d->Posledni, "0");
+            testing::TypeInto(d->Posledni, "0");
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Poslední číslo dokladu musí ležet uvnitř intervalu"_win});

@@ -20,6 +20,7 @@
 #include "app/core/working_period.h"
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window.h"
+#include "app/shell/codelist_agenda_test_support.h"
 #include "app/shell/shell_test_fixture.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -47,42 +48,6 @@ const std::vector<RdaColumn> kVazby03 = {{"DP", kRdaText, 2},     {"MS1", kRdaTe
                                          {"VYK1", kRdaText, 3},   {"VYK2", kRdaText, 3},   {"VYK", kRdaText, 3},
                                          {"PPS", kRdaText, 1},    {"ZSUAU1", kRdaText, 6}, {"ZSUAU2", kRdaText, 6},
                                          {"ZSUAU", kRdaText, 6}};
-
-// Runs `act` on the next modal window of type D (polled, so that it also
-// catches a window opened from inside another modal window).
-template <class D>
-void OnModal(std::function<void(D*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act = std::move(act), poll]() mutable {
-        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            auto run = std::move(act);
-            *poll = nullptr;
-            d->activateWindow();
-            QTest::qWaitForWindowActive(d);
-            run(d);
-        } else {
-            QTimer::singleShot(5, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
-
-void Type(TInpStr* field, std::string_view text) {
-    QApplication::processEvents();
-    field->setFocus();
-    field->clear();
-    testing::TypeScreenText(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-}
-
-int LineOf(TListBoxDialog* window, std::string_view prefix) {
-    for (std::int32_t i = 0; i < window->ItemCount(); ++i) {
-        std::string line;
-        window->GetItemText(i, line);
-        if (line.rfind(prefix, 0) == 0) return i;
-    }
-    return -1;
-}
 
 std::string TrimmedRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -152,9 +117,9 @@ protected:
     }
     // Opens 152, chooses the view and runs `inList` in the list window.
     void Maintain(bool byType, std::function<void(TListBoxDialog*)> inList) {
-        OnModal<THlavniDialogUP>([byType, inList](THlavniDialogUP* d) {
+        testing::OnModal<THlavniDialogUP>([byType, inList](THlavniDialogUP* d) {
             (byType ? d->DleDP : d->DleMS)->setChecked(true);
-            OnModal<TListBoxDialog>([inList](TListBoxDialog* list) {
+            testing::OnModal<TListBoxDialog>([inList](TListBoxDialog* list) {
                 inList(list);
                 if (list->isVisible()) QTest::keyClick(list->ListBox, Qt::Key_Escape);
             });
@@ -166,8 +131,8 @@ protected:
     }
     // In the material-group list: the rules of the group.
     static void Rules(TListBoxDialog* groups, int group, std::function<void(TListBoxDialog*)> inRules) {
-        groups->SelectItem(LineOf(groups, IntToStrWidth(group, 3)));
-        OnModal<TListBoxDialog>([groups, inRules](TListBoxDialog* rules) {
+        groups->SelectItem(testing::LineStartingWith(groups, IntToStrWidth(group, 3)));
+        testing::OnModal<TListBoxDialog>([groups, inRules](TListBoxDialog* rules) {
             EXPECT_NE(rules, groups);
             inRules(rules);
             if (rules->isVisible()) QTest::keyClick(rules->ListBox, Qt::Key_Escape);
@@ -201,9 +166,9 @@ TEST_F(PostingRulesTest, ViewingRulesWritesNothingEditingKeepsPpsAndDeletingAGro
         Rules(groups, 5, [](TListBoxDialog* rules) {
             ASSERT_EQ(rules->ItemCount(), 3);
             std::string line;
-            rules->GetItemText(LineOf(rules, " 49"), line);
+            rules->GetItemText(testing::LineStartingWith(rules, " 49"), line);
             EXPECT_NE(line.find("  131000  311000"), std::string::npos) << "stock account on the MD side: " << line;
-            rules->GetItemText(LineOf(rules, " 60"), line);
+            rules->GetItemText(testing::LineStartingWith(rules, " 60"), line);
             EXPECT_NE(line.find("  604000  131000"), std::string::npos) << line;
         });
     });
@@ -212,11 +177,11 @@ TEST_F(PostingRulesTest, ViewingRulesWritesNothingEditingKeepsPpsAndDeletingAGro
     // An edit of the type-60 rule: the type-20 rule keeps its PPS.
     Maintain(false, [](TListBoxDialog* groups) {
         Rules(groups, 5, [](TListBoxDialog* rules) {
-            OnModal<TEditWindow03>([](TEditWindow03* d) {
+            testing::OnModal<TEditWindow03>([](TEditWindow03* d) {
                 d->Trzby->ShowText("604100");
                 QTest::mouseClick(d->OKButton, Qt::LeftButton);
             });
-            rules->SelectItem(LineOf(rules, " 60"));
+            rules->SelectItem(testing::LineStartingWith(rules, " 60"));
             QTest::keyClick(rules->ListBox, Qt::Key_Return);
         });
     });
@@ -228,7 +193,7 @@ TEST_F(PostingRulesTest, ViewingRulesWritesNothingEditingKeepsPpsAndDeletingAGro
     // Deleting group 5: its rules, VAZBY05 row and name go; group 9 keeps its name.
     script_.Answer(kResultYes);
     Maintain(false, [](TListBoxDialog* groups) {
-        groups->SelectItem(LineOf(groups, "  5"));
+        groups->SelectItem(testing::LineStartingWith(groups, "  5"));
         QTest::keyClick(groups->ListBox, Qt::Key_Delete);
         EXPECT_EQ(groups->ItemCount(), 1);
     });
@@ -257,8 +222,8 @@ TEST_F(PostingRulesTest, ASecondRuleInSinglePlantModeIsRefusedAndAZeroRuleNeedsY
     script_.Answer(kResultOk).Answer(kResultYes);
     Maintain(false, [this](TListBoxDialog* groups) {
         Rules(groups, 7, [this](TListBoxDialog* rules) {
-            OnModal<TEditWindow03>([this](TEditWindow03* d) {
-                Type(d->Klic, "20");
+            testing::OnModal<TEditWindow03>([this](TEditWindow03* d) {
+                testing::TypeInto(d->Klic, "20");
                 EXPECT_EQ(QApplication::focusWidget(), d->Klic);
                 d->Klic->ShowText("60");
                 for (TInpStr* field : {d->Ucet, d->Md, d->Dal}) field->ShowText("0");
