@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "app/core/data_file_names.h"
 #include "app/core/working_period.h"
 #include "base/program_values.h"
 #include "base/text_routines.h"
