@@ -10,6 +10,17 @@
 #include <memory>
 #include <string_view>
 
+#include "app/core/config_test_fixture.h"
+#include "app/core/period_state.h"
+#include "app/core/semaphore_file.h"
+#include "app/core/station_files.h"
+#include "app/shell/agenda_entries.h"
+#include "app/shell/main_window.h"
+#include "app/shell/shell_test_fixture.h"
+#include "base/message_box_script.h"
+#include "codelists/code_list_loading.h"
+#include "codelists/warehouses.h"
+#include "stock/working_period_choice.h"
 #include "ui/input_field.h"
 #include "ui/list_box_dialog.h"
 #include "ui/ui_test_support.h"
@@ -52,5 +63,37 @@ inline int LineStartingWith(TListBoxDialog* window, std::string_view prefix) {
     }
     return -1;
 }
+
+// A firm with one warehouse and the period 3/26, the agendas installed; the
+// main window started by Start, everything freed at the end.
+class CodeListShellTest : public ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        InstallAgendaEntries();
+        WriteParFile(File("PRG/KAVLEN.PAR"));
+        WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
+        WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
+        WritePeriod(3, 26);
+    }
+    void TearDown() override {
+        window_.reset();
+        LoadCodeLists = FreeCodeLists = nullptr;
+        FreeAllCodeLists();
+        FreeWarehouseList();
+        FreeYearList();
+        CloseSemaphoreFile();
+        StationParFile.reset();
+        ConfigTest::TearDown();
+    }
+    void StartMainWindow() {
+        window_ = std::make_unique<THlavni>();
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window_->Trace.firstPaintDone; }, 20000));
+    }
+
+    std::unique_ptr<THlavni> window_;
+    MessageBoxScript script_;
+};
 
 }  // namespace kavlen::testing

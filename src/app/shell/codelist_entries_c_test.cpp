@@ -53,33 +53,9 @@ MovementTypeRecord Type(int code, std::string_view name) {
     return r;
 }
 
-class CodeListEditorTest : public testing::ConfigTest {
+class CodeListEditorTest : public testing::CodeListShellTest {
 protected:
-    void SetUp() override {
-        ConfigTest::SetUp();
-        InstallAgendaEntries();
-        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
-        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
-        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
-        testing::WritePeriod(3, 26);
-    }
-    void TearDown() override {
-        window_.reset();
-        LoadCodeLists = FreeCodeLists = nullptr;
-        FreeMovementTypes();
-        FreeCashierList();
-        FreeWarehouseList();
-        FreeYearList();
-        CloseSemaphoreFile();
-        StationParFile.reset();
-        ConfigTest::TearDown();
-    }
-    THlavni& Start() {
-        window_ = std::make_unique<THlavni>();
-        window_->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window_->Trace.firstPaintDone; }, 20000));
-        return *window_;
-    }
+    void Start() { StartMainWindow(); }
     void Open(const char* item, std::function<void(TListBoxDialog*)> act) {
         testing::OnNextModal([act = std::move(act)](QWidget* modal) {
             auto* window = dynamic_cast<TListBoxDialog*>(modal);
@@ -109,9 +85,6 @@ protected:
         for (const auto& box : script_.Boxes()) texts.push_back(box.text);
         return texts;
     }
-
-    std::unique_ptr<THlavni> window_;
-    MessageBoxScript script_;
 };
 
 TEST_F(CodeListEditorTest, MovementTypeCodesAreCheckedOnEditAndOnNewTypesAndBuiltInTypesOpenOnlyTheirFields) {

@@ -54,15 +54,10 @@ std::string TrimmedRight(std::string text) {
     return text;
 }
 
-class PostingRulesTest : public testing::ConfigTest {
+class PostingRulesTest : public testing::CodeListShellTest {
 protected:
     void SetUp() override {
-        ConfigTest::SetUp();
-        InstallAgendaEntries();
-        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
-        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
-        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
-        testing::WritePeriod(3, 26);
+        CodeListShellTest::SetUp();
         std::string types;
         for (int code : {20, 49, 60}) {
             MovementTypeRecord r;
@@ -85,20 +80,11 @@ protected:
                                   {{" 5", "Zbozi"}, {" 7", "Material"}, {" 9", "Bez uctu"}}));
     }
     void TearDown() override {
-        window_.reset();
-        LoadCodeLists = FreeCodeLists = nullptr;
-        FreeAllCodeLists();
-        FreeWarehouseList();
-        FreeYearList();
-        CloseSemaphoreFile();
-        StationParFile.reset();
         SetAccountingPaths("\\QD\\", "");
-        ConfigTest::TearDown();
+        CodeListShellTest::TearDown();
     }
     void Start() {
-        window_ = std::make_unique<THlavni>();
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window_->Trace.firstPaintDone; }, 20000));
+        StartMainWindow();
         // The code lists as the start loads them, from the tables above.
         ProductFolder = "F:\\QD\\";
         VjDataDirectory = "F:\\VJ\\";
@@ -106,7 +92,7 @@ protected:
         SingleEntryBookkeeping = false;
         FreeAllCodeLists();
         RunCodeListLoading(nullptr);
-        ASSERT_TRUE(PostingBindings && MSAccountMap && MSNames) << (PostingBindings != nullptr) << (MSAccountMap != nullptr) << (MSNames != nullptr) << " " << VjDataDirectory << " " << ProductFolder;
+        ASSERT_TRUE(PostingBindings && MSAccountMap && MSNames);
     }
     // The files the maintenance may write, as bytes (missing: "-").
     std::vector<std::string> Files() {
@@ -153,9 +139,6 @@ protected:
         });
         return rows;
     }
-
-    std::unique_ptr<THlavni> window_;
-    MessageBoxScript script_;
 };
 
 TEST_F(PostingRulesTest, ViewingRulesWritesNothingEditingKeepsPpsAndDeletingAGroupDropsItsRulesRowAndName) {
