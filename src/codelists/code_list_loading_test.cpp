@@ -101,5 +101,22 @@ TEST_F(CodeListLoadingTest, PerformanceLinksOfferTheirItemsAndNameThePerformance
     EXPECT_EQ(performances.LineAt(0), " 005 " + PadRight(20, "Vykon pet"));
 }
 
+TEST_F(CodeListLoadingTest, SavingWritesThePostingListsTheMaintenanceChanged) {
+    RunCodeListLoading(nullptr);
+    ASSERT_TRUE(PostingBindings->Covers(50, 10));
+    PostingBindings->SetRevenueAccount(604010);
+    MSAccountMap->nodes[0].account = 132000;
+    MSNames->SetName(11, "Vyrobky");
+    testing::WriteFileBytes(HostPath("F:\\VJ\\VAZBY05.X__"), "old index");
+    SaveCodeListsWithForm(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(HostPath("F:\\VJ\\VAZBY05.X__")));
+    FreeAllCodeLists();
+    RunCodeListLoading(nullptr);
+    ASSERT_TRUE(PostingBindings->Covers(50, 10));
+    EXPECT_EQ(PostingBindings->RevenueAccount(), 604010) << "KVC03.DAT";
+    EXPECT_EQ(MSAccountMap->AccountOf(10), 132000) << "VAZBY05";
+    EXPECT_TRUE(MSNames->Exists(11)) << "NAZVY03";
+}
+
 }  // namespace
 }  // namespace kavlen

@@ -40,10 +40,16 @@ inline std::int32_t NumberValue(const TInpStr* field) {
     return TextToLong(text);
 }
 
-// Gives the field its pick list when the list has lines; a code list that is
-// not there leaves the field free.
+// Gives the field its pick list and the note that names the chosen code.
+inline void SetPickList(TInpStr& field, std::unique_ptr<TLookupColl> list) {
+    field.SetLookupColl(std::move(list));
+    field.SetLookupNote(new TNote(field.parentWidget()));
+}
+
+// SetPickList when the list has lines; a code list that is not there leaves
+// the field free.
 inline void AttachPickList(TInpStr& field, std::unique_ptr<TLookupColl> list) {
-    if (list && list->Count() > 0) field.SetLookupColl(std::move(list));
+    if (list && list->Count() > 0) SetPickList(field, std::move(list));
 }
 
 // Runs a code-list agenda's list window over a list the agenda has just read

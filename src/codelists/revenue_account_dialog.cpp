@@ -27,7 +27,7 @@ TTrzbUcetEdi::TTrzbUcetEdi(QWidget* owner, const TTrzUcty* list)
     Od = Field(this, ioString, 15, 150, 10, Label(this, "Počáteční položka:"_win, 10));
     Do = Field(this, ioString, 15, 150, 38, Label(this, "Koncová položka  :"_win, 38));
     Ucet = Field(this, ioLongint, 6, 150, 66, Label(this, "Účet             :"_win, 66));
-    if (ChartOfAccounts) Ucet->SetLookupColl(std::make_unique<TLookupUcty>(false));
+    if (ChartOfAccounts) SetPickList(*Ucet, std::make_unique<TLookupUcty>(false));
     EnsureBuilt();
 }
 

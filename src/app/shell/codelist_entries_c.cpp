@@ -52,11 +52,11 @@ void InstallDocumentSeriesAccess() {
 void InstallCodeListEntriesC() {
     // The country lists of the Intrastat evidence come and go with the other
     // code lists.
-    LoadCountryLists = [] {
+    LoadCountryListsHook = [] {
         LoadCountriesOfOrigin();
         LoadEUStates();
     };
-    FreeCountryLists = [] {
+    FreeCountryListsHook = [] {
         FreeCountriesOfOrigin();
         FreeEUStates();
     };
