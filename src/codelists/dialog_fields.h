@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_routines.h"
 #include "base/lookup_collection.h"
 #include "ui/dialog_runner.h"
 #include "ui/list_box_dialog.h"
@@ -30,6 +31,13 @@ inline TInpStr* Field(QWidget* parent, TTypItem type, int chars, int left, int t
     field->move(left, top);
     if (label) field->SetMyLabel(label);
     return field;
+}
+
+// A number field's value; 0 when it holds no number.
+inline std::int32_t NumberValue(const TInpStr* field) {
+    std::string text = field->ScreenText();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return TextToLong(text);
 }
 
 // Gives the field its pick list and the note that names the chosen code.

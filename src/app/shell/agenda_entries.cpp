@@ -3,6 +3,7 @@
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
 #include "app/shell/codelist_entries_b.h"
+#include "app/shell/codelist_entries_c.h"
 #include "app/shell/document_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
@@ -187,6 +188,7 @@ void InstallAgendaEntries() {
     // made with the current warehouse at start-up).
     InstallCodeListEntriesB();
     InstallPartnerEntries();
+    InstallCodeListEntriesC();
     // The label printer: its INI section, and what it asks of the stock layer.
     ReadLabelPrinterSection = LoadLabelPrinterSettings;
     MaterialGroupStorageHook = MaterialGroupStorage;

@@ -55,7 +55,7 @@ const std::vector<MenuItemDef> kItems = {
     {"RekoObjO", "Objednávky odeslané", 488, 127, 2, false, kMainBar},
     {"ReZakListy", "Zakázkové listy", 906, 0, 2, false, kMainBar},
     {"DataIntrastat", "Data Intrastat", 904, 0, 2, false, kMainBar},
-    {"KartySP", "Karty zemí původu", 0, 0, 2, false, kMainBar},
+    {"KartySP", "Karty zemí původu", 905, 0, 2, false, kMainBar},
     {"RekoSpDan", "Rekonstrukce sp. daně", 397, 0, 2, false, kMainBar},
     {"CopyToWWW", "Odeslání do schránky www", 0, 0, 1, true, kMainBar},
     {"Sep392", "", 0, 0, 1, true, kMainBar},

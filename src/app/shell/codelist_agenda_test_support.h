@@ -1,0 +1,99 @@
+#pragma once
+// Helpers of the code-list agenda tests: act in the next modal window of a
+// type (also one opened from inside another modal window), type into a field
+// as a user would, find a list line.
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "app/core/config_test_fixture.h"
+#include "app/core/period_state.h"
+#include "app/core/semaphore_file.h"
+#include "app/core/station_files.h"
+#include "app/shell/agenda_entries.h"
+#include "app/shell/main_window.h"
+#include "app/shell/shell_test_fixture.h"
+#include "base/message_box_script.h"
+#include "codelists/code_list_loading.h"
+#include "codelists/warehouses.h"
+#include "stock/working_period_choice.h"
+#include "ui/input_field.h"
+#include "ui/list_box_dialog.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen::testing {
+
+// Runs `act` once a modal window of type D is shown (polled).
+template <class D>
+void OnModal(std::function<void(D*)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act = std::move(act), poll]() mutable {
+        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+            auto run = std::move(act);
+            *poll = nullptr;
+            d->activateWindow();
+            QTest::qWaitForWindowActive(d);
+            run(d);
+        } else {
+            QTimer::singleShot(5, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// Types the text into the field and confirms it with Enter.
+inline void TypeInto(TInpStr* field, std::string_view screenText) {
+    QApplication::processEvents();
+    field->setFocus();
+    field->clear();
+    TypeScreenText(field, screenText);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// The first line of the window that starts with the prefix; -1 when none.
+inline int LineStartingWith(TListBoxDialog* window, std::string_view prefix) {
+    for (std::int32_t i = 0; i < window->ItemCount(); ++i) {
+        std::string line;
+        window->GetItemText(i, line);
+        if (line.rfind(prefix, 0) == 0) return i;
+    }
+    return -1;
+}
+
+// A firm with one warehouse and the period 3/26, the agendas installed; the
+// main window started by Start, everything freed at the end.
+class CodeListShellTest : public ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        InstallAgendaEntries();
+        WriteParFile(File("PRG/KAVLEN.PAR"));
+        WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
+        WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
+        WritePeriod(3, 26);
+    }
+    void TearDown() override {
+        window_.reset();
+        LoadCodeLists = FreeCodeLists = nullptr;
+        FreeAllCodeLists();
+        FreeWarehouseList();
+        FreeYearList();
+        CloseSemaphoreFile();
+        StationParFile.reset();
+        ConfigTest::TearDown();
+    }
+    void StartMainWindow() {
+        window_ = std::make_unique<THlavni>();
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window_->Trace.firstPaintDone; }, 20000));
+    }
+
+    std::unique_ptr<THlavni> window_;
+    MessageBoxScript script_;
+};
+
+}  // namespace kavlen::testing

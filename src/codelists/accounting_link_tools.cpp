@@ -1,0 +1,233 @@
+#include "codelists/accounting_link_tools.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/core/data_file_names.h"
+#include "app/core/param_files.h"
+#include "app/core/working_period.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/file_helpers.h"
+#include "base/status_hints.h"
+#include "base/storage/rda_file.h"
+#include "base/text_routines.h"
+#include "codelists/accounting_tables.h"
+#include "codelists/dialog_fields.h"
+#include "codelists/posting_bindings.h"
+#include "codelists/revenue_accounts.h"
+#include "codelists/text_lines_report.h"
+#include "codelists/warehouses.h"
+#include "print/report_print_dialog.h"
+#include "ui/dialog_runner.h"
+#include "ui/list_box_dialog.h"
+#include "platform/file_variable.h"
+
+namespace kavlen {
+
+std::function<void(const std::string&, const CardCountSink&, const CardSink&)> WalkWarehouseCards;
+
+namespace {
+
+constexpr int kWriteExclusiveMode = 17;  // write only, exclusive
+
+// The file-open mode while the table is written.
+class FileModeScope {
+public:
+    explicit FileModeScope(int mode) : saved_(FileMode) { FileMode = mode; }
+    ~FileModeScope() { FileMode = saved_; }
+
+private:
+    int saved_;
+};
+
+std::string TrimRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+std::string Fit(std::string_view text, std::size_t n) {
+    std::string s(text.substr(0, std::min(n, text.size())));
+    s.resize(n, ' ');
+    return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- NAZVY30
+
+std::int32_t WriteNazvy30() {
+    std::vector<std::string> codes;
+    for (int n = 1; n <= WarehouseCount(); ++n) codes.push_back(WarehouseCodeAt(n));
+    std::sort(codes.begin(), codes.end());
+    OpenProgressWindow("Generování číselníku NAZVY30"_kam, 0, 1);
+    std::int32_t written = 0;
+    {
+        FileModeScope mode(kWriteExclusiveMode);
+        TRdaFile table;
+        table.InitCreateNew(ProductFolder + "NAZVY30", VjDataDirectory + "NAZVY30");
+        for (const std::string& code : codes) {
+            if (!table.OK()) break;
+            SetProgressWindowCaption("Generování číselníku NAZVY30 - Sklad: "_kam.str() + code);
+            if (!WalkWarehouseCards) continue;
+            std::int32_t position = 0;
+            WalkWarehouseCards(
+                code, [](std::int32_t count) { SetProgressWindowMax(count); },
+                [&](const Nazvy30Card& card) {
+                    SetProgressWindowPos(++position);
+                    if (!card.active || !table.OK()) return;
+                    table.ClearRecord();
+                    table.SetText("ZAV", code.substr(0, 2));
+                    table.SetText("STR", code.size() >= 3 ? code.substr(code.size() - 3) : code);
+                    table.SetText("SklPol", card.itemKeyText);
+                    table.SetText("N30", card.name);
+                    table.SetText("MJ", PadLeft(2, card.unit));
+                    table.SetText("DSAZ", IntToStrWidth(card.vatCode % 10, 1));
+                    table.SetText("REGAL", IntToStrWidth(card.shelf % 10000, 4));
+                    table.Update();
+                    if (table.OK()) ++written;
+                });
+        }
+        table.Done();
+    }
+    CloseProgressWindow();
+    DeleteFilesByMask(VjDataDirectory + "NAZVY30.X__");
+    return written;
+}
+
+// ---------------------------------------------------------------- recapitulation
+
+std::vector<std::int32_t> CollectUsedAccounts() {
+    std::vector<std::int32_t> entries;
+    const auto add = [&entries](std::int32_t account, int origin) {
+        if (account != 0) entries.push_back(account * 10 + origin);
+    };
+    if (PostingBindings) {
+        for (int type = 1; type <= 99; ++type)
+            for (const PostingRule& rule : PostingBindings->Rules(type)) {
+                if (!MSAccountMap || MSAccountMap->AccountOf(rule.groupFrom) == rule.groupFrom) continue;
+                add(TextToLong(rule.counterAccount), 1);
+                add(rule.firstMd, 1);
+                add(rule.firstDal, 1);
+                add(rule.revenueAccount, 1);
+            }
+    }
+    if (MSAccountMap)
+        for (const MSAccountNode& node : MSAccountMap->nodes) add(node.account, 1);
+    const TParamRecord& p = ParamRecord();
+    for (int group = 1; group <= 99; ++group) add(p.groupRevenueAccounts[group], 1);
+    for (std::int32_t a : p.priceDiffAccounts1) add(a, 2);
+    for (std::int32_t a : p.priceDiffAccounts2) add(a, 2);
+    if (TrzUcty)
+        for (std::int32_t i = 0; i < TrzUcty->Count(); ++i) add(TrzUcty->Entry(i)->account, 3);
+    add(p.roundingAccount, 4);
+    for (std::int32_t a : p.salesPostingAccounts) add(a, 5);
+    if (NaturalAccounts)
+        for (std::size_t n = 0; n < NaturalAccounts->rows.size(); ++n)
+            add(NaturalAccounts->AccountAt(static_cast<int>(n)), 6);
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return entries;
+}
+
+std::vector<std::string> AccountRecapLines() {
+    static const char* const kOrigins[] = {"",
+                                           "Zúčtovací předpis",
+                                           "Účtování cen. rozdílu",
+                                           "Účtování tržeb",
+                                           "Haléřové vyrovnání",
+                                           "Účtování diference",
+                                           "VAZBY06 - naturální účty"};
+    std::vector<std::string> lines;
+    for (std::int32_t entry : CollectUsedAccounts()) {
+        const std::int32_t account = entry / 10;
+        std::string name = ChartOfAccounts ? TrimRight(ChartOfAccounts->AccountName(account)) : std::string();
+        if (name.empty()) name = std::string(30, '-');
+        lines.push_back(IntToStrWidth(account, 6) + "  " + Fit(name, 32) + Utf8ToCodePage(0, kOrigins[entry % 10]));
+    }
+    return lines;
+}
+
+void PrintUsedAccountRecap() {
+    PrintReport("Rekapitulace použitých účtů"_kam, {},
+                std::make_unique<TTextLinesReport>("KAVLEN - Rekapitulace použitých účtů"_kam, ReportPeriodHeading(), 80,
+                                                   63, "Rekapitulace použitých účtů"_kam,
+                                                   "  účet  název účtu dle NAZVY13          původ"_kam, "",
+                                                   AccountRecapLines()),
+                0);
+}
+
+// ---------------------------------------------------------------- material-group names
+
+TNazvyMS::TNazvyMS() : TAccessCollection(20, 10) {
+    for (int group = 1; group <= 99; ++group)
+        if (MSNames && MSNames->Exists(group)) AtInsert(Count(), new TGroupItem(group));
+}
+
+std::int32_t TNazvyMS::IndexOf(int group) const {
+    for (std::int32_t i = 0; i < Count(); ++i)
+        if (GroupAt(i) == group) return i;
+    return -1;
+}
+
+void TNazvyMS::GetText(std::int32_t index, std::string& line) {
+    const int group = GroupAt(index);
+    line = IntToStrWidth(group, 3) + "  " + Fit(MSNames ? TrimRight(MSNames->NameOf(group)) : std::string(), 30);
+}
+
+void TNazvyMS::SetNew(void* record) { *static_cast<GroupNameRecord*>(record) = GroupNameRecord{}; }
+
+void TNazvyMS::TakeOut(std::int32_t index, void* record) {
+    GroupNameRecord r;
+    r.group = static_cast<std::uint8_t>(GroupAt(index));
+    r.name.Assign(MSNames ? TrimRight(MSNames->NameOf(r.group)) : std::string(), true);
+    std::memcpy(record, &r, sizeof r);
+    AtFree(index);
+    ClearCache();
+}
+
+void TNazvyMS::TakeIn(void* record) {
+    GroupNameRecord r;
+    std::memcpy(&r, record, sizeof r);
+    // Names exist only for the groups 1..99.
+    if (r.group == 0 || r.group > 99 || !MSNames) return;
+    MSNames->SetName(r.group, TrimRight(r.name.Str()));
+    if (IndexOf(r.group) < 0) {
+        std::int32_t at = 0;
+        while (at < Count() && GroupAt(at) < r.group) ++at;
+        AtInsert(at, new TGroupItem(r.group));
+    }
+    ClearCache();
+}
+
+bool TNazvyMS::ConfirmDelete(void* record) {
+    if (!TAccessCollection::ConfirmDelete(record)) return false;
+    GroupNameRecord r;
+    std::memcpy(&r, record, sizeof r);
+    if (MSNames) MSNames->SetName(r.group, "");
+    return true;
+}
+
+TNazevMSEdi::TNazevMSEdi(QWidget* owner) : TEditDialog(owner, sizeof(GroupNameRecord)) {
+    using namespace codelist_dialog;
+    SetCaption("Materiálová skupina"_kam);
+    SetHelpContext(576);
+    resize(360, 110);
+    Skupina = Field(this, ioByte, 2, 130, 10, Label(this, "mater. skupina"_win, 10));
+    Nazev = Field(this, ioString, 30, 130, 38, Label(this, "n á z e v"_win, 38));
+    EnsureBuilt();
+}
+
+void RunMaterialGroupsAgenda(QWidget* owner) {
+    ReleaseParamFile();
+    auto* list = new TNazvyMS;
+    auto* window = CreateListBoxDialog(owner, "Materiálové skupiny"_kam, list, "  MS  n á z e v"_kam.str() + Spaces(24));
+    window->CenterX = true;
+    window->SetHelpContext(483);
+    window->DialogFactory = [owner](TAccessCollection&) { return WrapDialog(new TNazevMSEdi(owner)); };
+    ExecuteDialog(window);
+    if (MSNames) MSNames->Save();
+    if (LockParamFile()) WriteParamFile();
+}
+
+}  // namespace kavlen

@@ -1,0 +1,217 @@
+#include "codelists/origin_balances.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "app/core/data_file_names.h"
+#include "app/core/document_record.h"
+#include "app/core/item_keys.h"
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/file_helpers.h"
+#include "base/message_box.h"
+#include "base/network_presence.h"
+#include "base/text_routines.h"
+#include "codelists/countries_of_origin.h"
+#include "codelists/warehouses.h"
+#include "platform/file_system.h"
+
+namespace kavlen {
+
+std::unique_ptr<TOriginBalanceFile> CurrentOriginFile;
+std::unique_ptr<TLookupMSSP> OriginBalanceLookup;
+
+namespace {
+
+constexpr std::int32_t kRecordLength = sizeof(OriginBalanceRecord);
+constexpr std::int32_t kBlockFactor = 20;
+
+std::string ItemText(std::string_view item) {
+    std::string text = ItemKeyText(item);
+    text.resize(15, ' ');
+    return text;
+}
+
+bool IsIssue(int type) { return type >= 50 && type <= 89; }
+
+std::string TwoDigits(int n) { return IntToStrZero(n, 2); }
+
+std::string FileOf(std::string_view warehouse, int month, int year) {
+    return KviFileName(warehouse, TwoDigits(month), TwoDigits(year % 100));
+}
+
+// Posting or reversal of one key under the update lock.
+void ChangeBalance(TOriginBalanceFile& file, std::string_view item, int country, int type, long double quantity,
+                   bool reverse) {
+    if (country == 0) return;
+    file.LockWhole();
+    OriginBalanceRecord& r = file.Record;
+    r = OriginBalanceRecord{};
+    r.key.Assign(OriginKey(item, country));
+    file.ReadIS(&r, file.Found);
+    if (file.OK() && (reverse ? file.Found : (!IsIssue(type) || file.Found))) {
+        ApplyOriginMovement(r, type, reverse ? -quantity : quantity);
+        file.Store(&r, file.Found);
+    }
+    file.UnlockWhole();
+}
+
+}  // namespace
+
+void TOriginBalanceFile::ErrorNotify(std::int32_t /*code*/) {
+    const std::string message = ErrorMessage;
+    CloseNoUpdate();
+    FatalError(message);
+}
+
+std::string OriginKey(std::string_view item, int country) { return ItemText(item) + CountryOfOriginCode(country); }
+
+void ApplyOriginMovement(OriginBalanceRecord& r, int type, long double quantity) {
+    if (type == 1) {
+        r.opening = r.opening + quantity;
+        r.openingSecond = r.openingSecond + quantity;
+    } else if (type >= 3 && type <= 49) {
+        r.receipts = r.receipts + quantity;
+        r.receiptsMonth = r.receiptsMonth + quantity;
+    } else if (IsIssue(type)) {
+        r.issues = r.issues + quantity;
+        r.issuesMonth = r.issuesMonth + quantity;
+    }
+    r.balance = static_cast<long double>(r.opening) + r.receipts - r.issues;
+}
+
+void PostOriginBalance(TOriginBalanceFile& file, std::string_view item, int country, int type, long double quantity) {
+    ChangeBalance(file, item, country, type, quantity, false);
+}
+
+void ReverseOriginBalance(TOriginBalanceFile& file, std::string_view item, int country, int type,
+                          long double quantity) {
+    ChangeBalance(file, item, country, type, quantity, true);
+}
+
+void PostCurrentOrigin(std::string_view item, int country, int type, long double quantity) {
+    if (CurrentOriginFile) PostOriginBalance(*CurrentOriginFile, item, country, type, quantity);
+}
+
+void CarryOverOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth, int toYear) {
+    const std::string target = FileOf(warehouse, toMonth, toYear);
+    // Built under a name of this process, so that two stations carrying the
+    // same month never write into one work file.
+    const std::string work = KviFileName(warehouse, "$$", TwoDigits(toYear % 100)) + std::to_string(::getpid());
+    DeleteFile(work);
+    {
+        TOriginBalanceFile out;
+        out.RewriteSE(work, kRecordLength, kBlockFactor, out.Header);
+        if (!out.OK()) return;
+        const std::string source = FileOf(warehouse, fromMonth, fromYear);
+        if (FileFound(source)) {
+            TOriginBalanceFile in;
+            in.ResetSE(source, in.Header);
+            if (in.OK() && !in.First()) {
+                OriginBalanceRecord r;
+                while (!in.Eof()) {
+                    in.ReadSE(&r);
+                    if (!in.OK()) break;
+                    r.receiptsMonth = 0;
+                    r.issuesMonth = 0;
+                    out.WriteSE(&r);
+                }
+            }
+            in.CloseIS();
+        }
+        out.CloseIS();
+    }
+    // Into place only when no other station has made the month's file.
+    if (MoveFile(work, target) != 0) DeleteFile(work);
+}
+
+void OpenOriginFile(std::string_view warehouse, int month, int year) {
+    CloseOriginFile();
+    const std::string name = FileOf(warehouse, month, year);
+    if (!FileFound(name)) {
+        if (month == 1) CarryOverOriginFile(warehouse, 12, (year % 100 + 99) % 100, month, year);
+        else CarryOverOriginFile(warehouse, month - 1, year, month, year);
+    }
+    auto file = std::make_unique<TOriginBalanceFile>();
+    file->ResetIS(name, file->Header);
+    CurrentOriginFile = std::move(file);
+}
+
+void CloseOriginFile() {
+    if (CurrentOriginFile && CurrentOriginFile->IsOpen()) CurrentOriginFile->CloseIS();
+    CurrentOriginFile.reset();
+}
+
+// ---------------------------------------------------------------- pick list
+
+TLookupMSSP::TLookupMSSP(std::string_view item, long double quantity) : TLookupColl(37, 1, 3) {
+    DescColumn = 5;
+    SetText(kLookupCaptionText, "                            zůstatek "_kam);
+    SetText(kLookupNotFoundText, "Neznámý kód"_kam);
+    long double remaining = quantity;
+    bool added = false;
+    if (CurrentOriginFile && CurrentOriginFile->IsOpen()) {
+        TOriginBalanceFile& file = *CurrentOriginFile;
+        const std::string text = ItemText(item);
+        OriginBalanceRecord r;
+        r.key.Assign(text + "  ");
+        bool found = false;
+        // First() starts the walk's count of chain reads afresh (ReadIS
+        // positions without it).
+        file.First();
+        file.ReadIS(&r, found);
+        // A miss leaves the walk at the first record after the key.
+        bool have = file.OK() && (found || (!file.Eof() && (file.ReadSE(&r), file.OK())));
+        while (have && r.key.View().substr(0, 15) == text) {
+            std::string line = CountryLineByCode(r.key.View().substr(15));
+            if (line.size() > 40) line.resize(40);
+            line.resize(25, ' ');
+            line += RealToStr(r.balance, 10, 2);
+            Insert(new std::string(line));
+            remaining -= r.balance;
+            added = true;
+            have = !file.Eof() && (file.ReadSE(&r), file.OK());
+        }
+    }
+    if (std::fabs(static_cast<double>(remaining)) >= 0.009 || !added) {
+        std::string line = UnknownOriginLine();
+        line.resize(25, ' ');
+        Insert(new std::string(line + RealToStr(remaining, 10, 2)));
+    }
+}
+
+void CreateOriginBalanceLookup(std::string_view item, long double quantity) {
+    OriginBalanceLookup = std::make_unique<TLookupMSSP>(item, quantity);
+}
+
+void FreeOriginBalanceLookup() { OriginBalanceLookup.reset(); }
+
+void AssignOriginFromBalances(DocumentRecord& line, long double quantity) {
+    if (!CurrentOriginFile) return;
+    CreateOriginBalanceLookup(line.item.View(), quantity);
+    TLookupMSSP& list = *OriginBalanceLookup;
+    if (list.Count() > 0 && list.LineAt(0).substr(0, 3) == "  0") list.AtFree(0);
+    if (list.Count() == 1) {
+        std::string number = list.LineAt(0).substr(0, 3);
+        number.erase(0, number.find_first_not_of(' '));
+        const int country = TextToInt(number);
+        line.costPlant = static_cast<std::int16_t>(line.costPlant / 1000 * 1000 + country);
+    }
+    FreeOriginBalanceLookup();
+}
+
+// ---------------------------------------------------------------- rebuild
+
+void RebuildOriginFilesCommand() {
+    if (!AloneInNetwork()) {
+        ShowErrorBox("Nemohu provést,\rnejsem v síti sám!"_kam);
+        return;
+    }
+    for (int n = 1; n <= WarehouseCount(); ++n)
+        RebuildIndexedFile(FileOf(WarehouseCodeAt(n), WorkingPeriod.Month, WorkingPeriod.Year), kRecordLength,
+                           kRecordLength, kBlockFactor);
+}
+
+}  // namespace kavlen
