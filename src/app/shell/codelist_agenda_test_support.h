@@ -70,7 +70,7 @@ class CodeListShellTest : public ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
-        InstallAgendaEntries();
+        InstallAgendaEntriesForTestFirm();
         WriteParFile(File("PRG/KAVLEN.PAR"));
         WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
