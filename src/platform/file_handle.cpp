@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cerrno>
 
 #include "platform/host_path.h"
 #include "platform/ofd_lock.h"
 #include "platform/windows_error.h"
+#include "platform/write_faults.h"
 
 namespace kavlen {
 namespace {
@@ -18,6 +21,11 @@ constexpr std::uint64_t kHasRead = kShareLockBase + 0;
 constexpr std::uint64_t kHasWrite = kShareLockBase + 1;
 constexpr std::uint64_t kDeniesRead = kShareLockBase + 2;
 constexpr std::uint64_t kDeniesWrite = kShareLockBase + 3;
+// Held shared by every handle that waits for a lock of the file.
+constexpr std::uint64_t kWaiting = kShareLockBase + 4;
+// A handle that let go of a range this recently, while others wait for it,
+// steps back until one of them has it (or this long has passed).
+constexpr auto kCourtesy = std::chrono::milliseconds(20);
 
 bool ValidShare(int share) {
     return share == kShareCompat || share == kShareExclusive || share == kShareDenyWrite ||
@@ -142,12 +150,28 @@ int FileHandle::Close() {
 }
 
 int FileHandle::Read(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done) {
+    return ReadAt(offset, buffer, count, done, true);
+}
+
+int FileHandle::ReadHolding(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done) {
+    return ReadAt(offset, buffer, count, done, false);
+}
+
+int FileHandle::Write(std::int64_t offset, const void* data, std::size_t count) {
+    return WriteAt(offset, data, count, true);
+}
+
+int FileHandle::WriteHolding(std::int64_t offset, const void* data, std::size_t count) {
+    return WriteAt(offset, data, count, false);
+}
+
+int FileHandle::ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, bool checkLocks) {
     *done = 0;
     if (fd_ < 0) return kErrorInvalidHandle;
     if ((openMode_ & kOpenAccessMask) == kOpenWrite) return kErrorAccessDenied;
     if (offset < 0) return kErrorInvalidParameter;
     if (count == 0) return kNoError;
-    if (LockedElsewhere(static_cast<std::uint64_t>(offset), count)) return kErrorSharingViolation;
+    if (checkLocks && LockedElsewhere(static_cast<std::uint64_t>(offset), count)) return kErrorSharingViolation;
     auto* out = static_cast<char*>(buffer);
     while (*done < count) {
         ssize_t n = pread(fd_, out + *done, count - *done, offset + static_cast<off_t>(*done));
@@ -161,13 +185,14 @@ int FileHandle::Read(std::int64_t offset, void* buffer, std::size_t count, std::
     return kNoError;
 }
 
-int FileHandle::Write(std::int64_t offset, const void* data, std::size_t count) {
+int FileHandle::WriteAt(std::int64_t offset, const void* data, std::size_t count, bool checkLocks) {
     if (fd_ < 0) return kErrorInvalidHandle;
     if ((openMode_ & kOpenAccessMask) == kOpenRead || !fdWritable_) return kErrorAccessDenied;
     if (offset < 0 || static_cast<std::uint64_t>(offset) + count > kShareLockBase)
         return kErrorInvalidParameter;
     if (count == 0) return kNoError;
-    if (LockedElsewhere(static_cast<std::uint64_t>(offset), count)) return kErrorLockViolation;
+    if (checkLocks && LockedElsewhere(static_cast<std::uint64_t>(offset), count)) return kErrorLockViolation;
+    if (int fault = WriteFaultCheck()) return fault;
     const auto* in = static_cast<const char*>(data);
     std::size_t written = 0;
     while (written < count) {
@@ -213,12 +238,50 @@ int FileHandle::Lock(std::uint64_t position, std::uint64_t length) {
     return kNoError;
 }
 
+int FileHandle::LockWaiting(std::uint64_t position, std::uint64_t length, int wakeMs,
+                            const std::function<bool()>& tick) {
+    if (fd_ < 0) return kErrorInvalidHandle;
+    if (length == 0) return kNoError;
+    if (position >= kShareLockBase || length > kShareLockBase - position) return kErrorInvalidParameter;
+    for (const auto& [p, l] : locks_)
+        if (Overlaps(position, length, p, l)) return kErrorLockViolation;
+    if (!fdWritable_) return kErrorAccessDenied;
+
+    const auto now = std::chrono::steady_clock::now();
+    const bool justReleased = releasedAt_ == position && releasedLength_ == length && now - releasedTime_ < kCourtesy;
+    if (justReleased && OfdHeldByOther(fd_, kWaiting, 1)) {
+        // Others wait: one of them is woken by our release; let it take the range.
+        while (std::chrono::steady_clock::now() - now < kCourtesy && !OfdHeldByOther(fd_, position, length) &&
+               OfdHeldByOther(fd_, kWaiting, 1)) {
+            struct timespec pause {0, 50000L};
+            nanosleep(&pause, nullptr);
+        }
+    } else if (OfdSetLock(fd_, F_WRLCK, position, length)) {
+        locks_.emplace_back(position, length);
+        return kNoError;
+    } else if (errno != EAGAIN && errno != EACCES) {
+        return WindowsErrorFromErrno(errno);
+    }
+
+    if (tick && !tick()) return kErrorLockViolation;
+    const bool announced = OfdSetLock(fd_, F_RDLCK, kWaiting, 1);
+    const bool got = OfdWaitLock(fd_, F_WRLCK, position, length, wakeMs, tick);
+    const int err = errno;
+    if (announced) OfdSetLock(fd_, F_UNLCK, kWaiting, 1);
+    if (!got) return err == EAGAIN || err == EACCES ? kErrorLockViolation : WindowsErrorFromErrno(err);
+    locks_.emplace_back(position, length);
+    return kNoError;
+}
+
 int FileHandle::Unlock(std::uint64_t position, std::uint64_t length) {
     if (fd_ < 0) return kErrorInvalidHandle;
     for (auto it = locks_.begin(); it != locks_.end(); ++it) {
         if (it->first == position && it->second == length) {
             if (!OfdSetLock(fd_, F_UNLCK, position, length)) return WindowsErrorFromErrno(errno);
             locks_.erase(it);
+            releasedAt_ = position;
+            releasedLength_ = length;
+            releasedTime_ = std::chrono::steady_clock::now();
             return kNoError;
         }
     }

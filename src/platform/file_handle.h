@@ -28,8 +28,10 @@
 //
 // Every result is 0 or a Windows error number (platform/windows_error.h).
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,10 +76,23 @@ public:
     int Read(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done);
     // Writes all `count` bytes at `offset`, growing the file as needed.
     int Write(std::int64_t offset, const void* data, std::size_t count);
+    // Read and Write without asking for other handles' locks first, for a
+    // caller that holds the lock which keeps every other handle's locks off
+    // the range (the update lock of a record file).
+    int ReadHolding(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done);
+    int WriteHolding(std::int64_t offset, const void* data, std::size_t count);
     int Size(std::int64_t* size) const;
     int Truncate(std::int64_t size);
 
     int Lock(std::uint64_t position, std::uint64_t length);
+    // Lock, waiting for it fairly: a handle that cannot have the range at
+    // once says so (a shared lock on a reserved byte) and waits in the
+    // kernel's queue, which grants the range the moment its holder lets go;
+    // a handle that let go of the range a moment ago and sees others waiting
+    // lets one of them have it first. `tick` runs after the first failed
+    // attempt and then every `wakeMs` milliseconds of waiting; when it
+    // answers false the wait ends with 33.
+    int LockWaiting(std::uint64_t position, std::uint64_t length, int wakeMs, const std::function<bool()>& tick);
     int Unlock(std::uint64_t position, std::uint64_t length);
     // True when another handle holds a lock over a byte of the range.
     bool LockedElsewhere(std::uint64_t position, std::uint64_t length) const;
@@ -88,12 +103,18 @@ public:
 
 private:
     void Reset();
+    int ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, bool checkLocks);
+    int WriteAt(std::int64_t offset, const void* data, std::size_t count, bool checkLocks);
 
     int fd_ = -1;
     int openMode_ = 0;
     bool fdWritable_ = false;
     std::string host_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> locks_;  // position, length
+    // The range let go of last, and when.
+    std::uint64_t releasedAt_ = 0;
+    std::uint64_t releasedLength_ = 0;
+    std::chrono::steady_clock::time_point releasedTime_ {};
 };
 
 }  // namespace kavlen

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/file_variable.h"
 #include "platform/windows_error.h"
@@ -167,6 +170,35 @@ TEST_F(FileHandleTest, CreateEmptiesAFileOnlyWhenTheSharingAllows) {
     EXPECT_EQ(f.Write(10, "end", 3), kNoError);
     EXPECT_EQ(f.Size(&size), kNoError);
     EXPECT_EQ(size, 13);
+}
+
+// A waiting handle gets the range the moment its holder lets go, even when
+// the holder asks for it again at once; the tick keeps running while it waits.
+TEST_F(FileHandleTest, AWaitingHandleGetsTheRangeBeforeItsHolderTakesItAgain) {
+    const std::string path = tmp_.File("shared.dat");
+    WriteFileBytes(path, std::string(64, 'x'));
+    FileHandle holder, waiter;
+    ASSERT_EQ(holder.OpenHost(path, kOpenReadWrite | kShareDenyNone, false), kNoError);
+    ASSERT_EQ(waiter.OpenHost(path, kOpenReadWrite | kShareDenyNone, false), kNoError);
+    ASSERT_EQ(holder.Lock(0, 10), kNoError);
+
+    std::atomic<int> ticks{0};
+    std::atomic<bool> got{false};
+    std::thread station([&] {
+        EXPECT_EQ(waiter.LockWaiting(0, 10, 5, [&] { return ++ticks > 0; }), kNoError);
+        got = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(waiter.Unlock(0, 10), kNoError);
+    });
+    while (ticks < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(got);
+    ASSERT_EQ(holder.Unlock(0, 10), kNoError);
+    // Asked again at once: the waiter has it first.
+    ASSERT_EQ(holder.LockWaiting(0, 10, 5, {}), kNoError);
+    EXPECT_TRUE(got);
+    station.join();
+    // A tick that gives up ends the wait with 33.
+    EXPECT_EQ(waiter.LockWaiting(0, 10, 1, [] { return false; }), kErrorLockViolation);
 }
 
 TEST_F(FileHandleTest, FileVariableReadsAndWritesWholeRecords) {

@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/host_path.h"
 #include "platform/windows_error.h"
+#include "platform/write_faults.h"
 
 namespace kavlen {
 namespace {
@@ -25,6 +29,7 @@ int CopyBytes(int in, int out) {
             return WindowsErrorFromErrno(errno);
         }
         if (n == 0) return kNoError;
+        if (int fault = WriteFaultCheck()) return fault;
         for (ssize_t done = 0; done < n;) {
             ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
             if (w < 0) {
@@ -131,16 +136,51 @@ int CopyFile(std::string_view source, std::string_view target, bool failIfExists
     return rc;
 }
 
+std::string (*ReplaceTempSuffixForTest)() = nullptr;
+
+namespace {
+
+// A name nobody can foresee: 16 hex digits from the kernel's random source.
+std::string RandomSuffix() {
+    if (ReplaceTempSuffixForTest != nullptr) return ReplaceTempSuffixForTest();
+    std::uint64_t value = 0;
+    if (getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
+        struct timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        value = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(getpid()) << 32) ^
+                reinterpret_cast<std::uintptr_t>(&now);
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// Creates a new file beside `target` under an unforeseeable name: exclusively
+// and never through a symbolic link, so that nothing planted under the name
+// is opened, followed or overwritten. The descriptor, or -1 with errno.
+int CreateTempBeside(const std::string& target, mode_t mode, std::string* temp) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        *temp = target + ".kavlen-new-" + RandomSuffix();
+        int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
 int ReplaceFileContents(std::string_view programPath, std::string_view bytes) {
     std::string to = HostPath(programPath);
-    mode_t mode = 0666;
     struct stat existing;
-    bool keepMode = stat(to.c_str(), &existing) == 0;
-    if (keepMode) mode = existing.st_mode & 07777;
-    std::string temp = to + ".kavlen-new-" + std::to_string(getpid());
-    int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const bool keepMode = stat(to.c_str(), &existing) == 0;
+    std::string temp;
+    // An existing file's permissions are put on the copy before the bytes are;
+    // a new file takes the usual mode.
+    int out = CreateTempBeside(to, keepMode ? 0600 : 0666, &temp);
     if (out < 0) return ErrorFor(to);
     int rc = kNoError;
+    if (keepMode && fchmod(out, existing.st_mode & 07777) != 0) rc = WindowsErrorFromErrno(errno);
     for (std::size_t done = 0; done < bytes.size() && rc == kNoError;) {
         ssize_t w = write(out, bytes.data() + done, bytes.size() - done);
         if (w < 0) {
@@ -149,9 +189,9 @@ int ReplaceFileContents(std::string_view programPath, std::string_view bytes) {
         }
         done += static_cast<std::size_t>(w);
     }
-    if (rc == kNoError && keepMode && fchmod(out, mode) != 0) rc = WindowsErrorFromErrno(errno);
     if (rc == kNoError && fsync(out) != 0) rc = WindowsErrorFromErrno(errno);
     if (close(out) != 0 && rc == kNoError) rc = WindowsErrorFromErrno(errno);
+    // rename replaces the name itself: a link standing there is replaced, not followed.
     if (rc == kNoError && rename(temp.c_str(), to.c_str()) != 0) rc = WindowsErrorFromErrno(errno);
     if (rc != kNoError) unlink(temp.c_str());
     return rc;

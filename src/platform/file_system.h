@@ -37,8 +37,13 @@ int CopyFile(std::string_view source, std::string_view target, bool failIfExists
 
 // Makes the file hold exactly these bytes: they are written beside it and
 // renamed over it, so that a reader sees the old contents or the new, never a
-// part. An existing file keeps its permissions. 0 or the error.
+// part. An existing file keeps its permissions. The bytes go to a new file
+// beside it under an unforeseeable name, created exclusively and never
+// through a symbolic link, so that nothing planted in a shared folder is
+// followed or overwritten. 0 or the error.
 int ReplaceFileContents(std::string_view programPath, std::string_view bytes);
+// Tests only: when set, gives the random part of the temporary names.
+extern std::string (*ReplaceTempSuffixForTest)();
 
 // The DOS date-time stamp of a time in local time (date in the high word:
 // years from 1980, month, day; time in the low word: hour, minute, seconds / 2).

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+#include <utility>
 
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -128,6 +131,27 @@ void SetRecordKey(void* record, std::int32_t recLen, std::string_view key) {
     if (length > 0) std::memcpy(p + 1, key.data(), length);
 }
 
+// The records appended after the ordered part, key to slot, in the order of
+// the file's CompareMode, with the rank of a key in logarithmic time.
+struct TIndexedFile::AppendedIndex {
+    struct Less {
+        const TIndexedFile* file;
+        bool operator()(const std::string& a, const std::string& b) const {
+            return file->CompareKeys(a, b, kKeyLess);
+        }
+    };
+    using Tree = __gnu_pbds::tree<std::string, std::int32_t, Less, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
+
+    AppendedIndex(const TIndexedFile* file, std::int32_t sortedCount, std::int32_t mode)
+        : keys(Less{file}), to(sortedCount), sorted(sortedCount), compareMode(mode) {}
+
+    Tree keys;
+    std::int32_t to;           // slots sorted + 1 .. to are in `keys`
+    std::int32_t sorted;       // the SortedCount they follow
+    std::int32_t compareMode;  // the order they were sorted in
+};
+
 // --- construction and state
 
 TIndexedFile::TIndexedFile() { ClearState(); }
@@ -194,6 +218,8 @@ void TIndexedFile::ClearState() {
     pending_.clear();
     pendingFirst_ = 0;
     exclusive_ = false;
+    appended_.reset();
+    verifiedTotal_ = -1;
     WriteThrough = false;
     LastFoundActive = false;
     FoundBlock = 0;
@@ -254,7 +280,9 @@ void TIndexedFile::PutCount(std::uint8_t* slot, std::int16_t count) const {
 
 bool TIndexedFile::ReadBytes(std::int64_t offset, void* into, std::size_t count, std::size_t* got) {
     FileHandle& handle = file_.File().handle;
-    int rc = handle.Read(offset, into, count, got);
+    // Under the update lock no other station holds a lock of the records:
+    // every other lock of the file is taken under it.
+    int rc = wholeLocked_ ? handle.ReadHolding(offset, into, count, got) : handle.Read(offset, into, count, got);
     if (rc == kErrorSharingViolation && Shared) {
         const std::string hint = LockWaitHint(name_, slotSize_ > 0 ? offset / slotSize_ : 0);
         while (!WaitOnShareConflict(hint, rc)) rc = handle.Read(offset, into, count, got);
@@ -274,7 +302,7 @@ bool TIndexedFile::WriteBytes(std::int64_t offset, const void* data, std::size_t
         const std::int64_t end = first + static_cast<std::int64_t>(windowCount_) * slotSize_;
         if (offset < end && offset + static_cast<std::int64_t>(count) > first) windowCount_ = 0;
     }
-    int rc = handle.Write(offset, data, count);
+    int rc = wholeLocked_ ? handle.WriteHolding(offset, data, count) : handle.Write(offset, data, count);
     if (rc == kErrorLockViolation && Shared) {
         const std::string hint = LockWaitHint(name_, slotSize_ > 0 ? offset / slotSize_ : 0);
         for (;;) {
@@ -470,8 +498,9 @@ bool TIndexedFile::OpenExisting(std::string_view name, void* header, std::int32_
         return false;
     }
 
-    // A crash between writing a record and the header leaves the file longer
-    // than its header says: the header follows the file, under the update lock.
+    // A header that counts more records than the file holds follows the
+    // file, under the update lock. Slots beyond Total (an insert that stopped
+    // before it counted its record) are left to the repair of the next insert.
     bool locked = Shared && LockSlot(0, true);
     if (Shared && !locked) {
         CloseNoUpdate();
@@ -487,7 +516,7 @@ bool TIndexedFile::OpenExisting(std::string_view name, void* header, std::int32_
         CloseNoUpdate();
         return false;
     }
-    if (slots != header_.Total + 1) {
+    if (slots < header_.Total + 1) {
         IndexedFileHeader corrected = header_;
         corrected.Total = static_cast<std::uint16_t>(std::clamp(slots - 1, 0, 65535));
         if (slots - 1 > kIndexedMaxRecords || slots < 1 || !CheckHeader(corrected, false)) {
@@ -529,6 +558,9 @@ void TIndexedFile::ResetIS(std::string_view name, void* header) {
         FailOpen(kIxNoMemory);
         return;
     }
+    // What a station left that stopped in the middle of an insert is set
+    // right by the first update under the lock (the repair finds records by
+    // their keys, in the order the owner sets after opening).
     if (LastError != 0) CloseNoUpdate();  // a block head could not be read
 }
 
@@ -632,6 +664,8 @@ void TIndexedFile::ReleaseMemory() {
     indexedMode_ = false;
     wholeLocked_ = false;
     exclusive_ = false;
+    appended_.reset();
+    verifiedTotal_ = -1;
 }
 
 void TIndexedFile::CloseNoUpdate() {
@@ -761,6 +795,116 @@ void TIndexedFile::ReadPhys(std::int32_t position, void* record) {
     std::memmove(record, buffer_.data(), static_cast<std::size_t>(recLen_));
 }
 
+const std::uint8_t* TIndexedFile::BlockSlot(std::int32_t position) const {
+    if (windowCount_ <= 0 || position < windowFirst_ || position >= windowFirst_ + windowCount_) return nullptr;
+    return window_.data() + static_cast<std::size_t>(position - windowFirst_) * static_cast<std::size_t>(slotSize_);
+}
+
+bool TIndexedFile::CatchUpAppended() {
+    const std::int32_t sorted = header_.SortedCount;
+    const std::int32_t total = header_.Total;
+    if (!appended_ || appended_->sorted != sorted || appended_->compareMode != CompareMode || appended_->to > total)
+        appended_ = std::make_unique<AppendedIndex>(this, sorted, CompareMode);
+    AppendedIndex& index = *appended_;
+    if (index.to >= total) return true;
+    const auto slot = static_cast<std::size_t>(slotSize_);
+    const std::int32_t perRead = std::max(1, kReadAheadBytes / slotSize_);
+    std::vector<std::uint8_t> chunk;
+    while (index.to < total) {
+        const std::int32_t first = index.to + 1;
+        const std::int32_t count = std::min(perRead, total - index.to);
+        chunk.resize(static_cast<std::size_t>(count) * slot);
+        std::size_t got = 0;
+        if (!ReadBytes(static_cast<std::int64_t>(first) * slotSize_, chunk.data(), chunk.size(), &got)) return false;
+        if (got < chunk.size()) {
+            CurrentOp = kIxOpReadBuf;
+            Error(kErrorDiskRead);
+            return false;
+        }
+        for (std::int32_t i = 0; i < count; ++i)
+            index.keys.insert({std::string(KeyOfSlot(chunk.data() + static_cast<std::size_t>(i) * slot)), first + i});
+        index.to += count;
+    }
+    return true;
+}
+
+std::int32_t TIndexedFile::AppendedBelow(std::string_view key) const {
+    return appended_ ? static_cast<std::int32_t>(appended_->keys.order_of_key(std::string(key))) : 0;
+}
+
+bool TIndexedFile::Locate(std::string_view key, Place& place) {
+    place = {};
+    if (!CatchUpAppended()) return false;
+    const AppendedIndex::Tree& keys = appended_->keys;
+    place.block = SearchBlock(key);
+
+    // The ordered part: the records of one block lie physically in key order
+    // and are read in one go; a binary search finds the key among them.
+    std::int32_t sortedLess = 0;  // the last ordered record below the key
+    std::int32_t sortedBefore = 0;
+    if (place.block >= 1) {
+        const std::int32_t first = (place.block - 1) * BlockSize + 1;
+        const std::int32_t last = std::min<std::int32_t>(place.block * BlockSize, header_.SortedCount);
+        if (first <= last) {
+            if (BlockSlot(first) == nullptr || BlockSlot(last) == nullptr) {
+                // Read into the window even when the block holds one record.
+                windowCount_ = 0;
+                if (!FetchSlot(first, std::max(2, last - first + 1))) return false;
+                if (BlockSlot(last) == nullptr) {
+                    Error(kIxBadStructure);
+                    return false;
+                }
+            }
+            std::int32_t lo = 0;
+            std::int32_t hi = last - first + 1;
+            while (lo < hi) {  // the number of records of the block below the key
+                const std::int32_t mid = (lo + hi) / 2;
+                if (CompareKeys(KeyOfSlot(BlockSlot(first + mid)), key, kKeyLess)) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            sortedBefore = lo;
+            sortedLess = first + lo - 1;
+            if (first + lo <= last && CompareKeys(KeyOfSlot(BlockSlot(first + lo)), key, kKeyEqual))
+                place.found = first + lo;
+        }
+    }
+
+    // The appended part.
+    const std::string wanted(key);
+    auto at = keys.lower_bound(wanted);
+    if (place.found == 0 && at != keys.end() && CompareKeys(at->first, key, kKeyEqual)) place.found = at->second;
+    const std::int32_t below = static_cast<std::int32_t>(keys.order_of_key(wanted));
+    place.steps = sortedBefore + below;
+    if (place.block >= 1) place.steps -= AppendedBelow(Entries[static_cast<std::size_t>(place.block)].Key);
+
+    // The predecessor: the higher of the two candidates.
+    std::int32_t appendedLess = 0;
+    std::string appendedKey;
+    if (at != keys.begin()) {
+        auto before = std::prev(at);
+        appendedLess = before->second;
+        appendedKey = before->first;
+    }
+    if (sortedLess == 0 || appendedLess == 0) {
+        place.predecessor = sortedLess != 0 ? sortedLess : appendedLess;
+        return true;
+    }
+    std::string sortedKey;
+    if (const std::uint8_t* slot = BlockSlot(sortedLess)) {
+        sortedKey.assign(KeyOfSlot(slot));
+    } else {
+        // The last record of the block before: read on its own.
+        if (!ReadSlotInto(sortedLess, buffer_.data())) return false;
+        bufferPos_ = sortedLess;
+        sortedKey.assign(KeyOfSlot(buffer_.data()));
+    }
+    place.predecessor = CompareKeys(sortedKey, appendedKey, kKeyLess) ? appendedLess : sortedLess;
+    return true;
+}
+
 void TIndexedFile::ReadIS(void* record, bool& found) {
     found = false;
     if (!Start(kIxOpReadIS, Mode::kIndexed)) return;
@@ -771,46 +915,29 @@ void TIndexedFile::ReadIS(void* record, bool& found) {
     // read afresh, unless this station holds the update lock since it read them.
     if (Shared && !wholeLocked_) ForgetReads();
     if (Shared && !FreshHeader()) return;
-    if (header_.Head == 0) return;
-
-    const std::string key(RecordKey(record, recLen_));
-    FoundBlock = SearchBlock(key);
-    // The records of a block that lie physically in key order are read in one go.
-    std::int32_t blockFirst = 0;
-    std::int32_t blockLast = -1;
-    if (FoundBlock == 0) {
+    if (header_.Head == 0) {
+        eofFlag_ = true;
+        return;
+    }
+    Place place;
+    if (!Locate(RecordKey(record, recLen_), place)) return;
+    FoundBlock = place.block;
+    Steps = place.steps;
+    const std::int32_t at = place.found != 0 ? place.found : place.predecessor;
+    if (at == 0) {  // the key comes first
         CurPos = header_.Head;
-    } else {
-        blockFirst = (FoundBlock - 1) * BlockSize + 1;
-        blockLast = std::min(FoundBlock * BlockSize, static_cast<std::int32_t>(header_.SortedCount));
-        CurPos = blockFirst;
+        eofFlag_ = false;
+        return;
     }
-
-    std::int32_t previous = 0;
-    bool greater = false;
-    chainReads_ = 0;
-    for (;;) {
-        if (Steps > header_.Total) {  // a chain that runs in a circle
-            Error(kIxBadStructure);
-            return;
-        }
-        ++Steps;
-        lastPos_ = previous;
-        previous = CurPos;
-        std::int32_t ahead = CurPos >= blockFirst && CurPos <= blockLast ? blockLast - CurPos + 1 : 1;
-        if (!ReadChainSlot(ahead)) return;
-        std::string_view here = KeyOfSlot(buffer_.data());
-        found = CompareKeys(here, key, kKeyEqual);
-        greater = CompareKeys(here, key, kKeyGreaterEqual);
-        if (!found && !greater && eofFlag_) lastPos_ = previous;
-        if (found || greater || eofFlag_) break;
-    }
-    --Steps;
-    if (found) {
-        lastPos_ = previous;
+    if (!FetchSlot(at, 1)) return;
+    lastPos_ = at;
+    eofFlag_ = at == header_.Tail;
+    // After a miss CurPos is where a walk would have stopped: the next
+    // record, or the tail.
+    CurPos = place.found == 0 && eofFlag_ ? at : LinkOf(buffer_.data());
+    if (place.found != 0) {
+        found = true;
         std::memmove(record, buffer_.data(), static_cast<std::size_t>(recLen_));
-    } else {
-        CurPos = previous;
     }
     if (CurPos == 0) CurPos = header_.Head;
 }
@@ -886,70 +1013,223 @@ void TIndexedFile::WriteSE(const void* record) {
     if (pending_.size() >= static_cast<std::size_t>(kReadAheadBytes)) FlushPending();
 }
 
-bool TIndexedFile::RewriteRecord(std::int32_t position, const void* record, std::uint16_t link) {
+bool TIndexedFile::RewriteRecord(std::int32_t position, const void* record) {
     if (!ValidPosition(position)) {
         Error(kIxBadStructure);
         return false;
     }
-    // The slot keeps its block count: read it unless Buffer holds the slot.
-    std::memmove(scratch_.data(), record, static_cast<std::size_t>(recLen_));
-    if (bufferPos_ != position) {
-        if (!ReadSlotInto(position, buffer_.data())) return false;
-        bufferPos_ = position;
+    // Only the record's data: its link and block count stay as the file holds
+    // them, even when what this station read of them is old.
+    const auto data = static_cast<std::size_t>(recLen_);
+    std::memmove(scratch_.data(), record, data);
+    std::uint8_t* cached = const_cast<std::uint8_t*>(BlockSlot(position));
+    const std::int32_t count = windowCount_;
+    windowCount_ = 0;
+    if (!WriteBytes(static_cast<std::int64_t>(position) * slotSize_, scratch_.data(), data)) return false;
+    windowCount_ = count;
+    if (cached != nullptr) std::memcpy(cached, scratch_.data(), data);
+    if (bufferPos_ == position) std::memcpy(buffer_.data(), scratch_.data(), data);
+    filePos_ = position + 1;
+    return true;
+}
+
+std::int32_t TIndexedFile::ExpectedBlockCount(std::int32_t block) {
+    const std::int32_t first = (block - 1) * BlockSize + 1;
+    const std::int32_t ordered = std::max(0, std::min<std::int32_t>(block * BlockSize, header_.SortedCount) - first + 1);
+    const std::int32_t upTo = block < LastEntry()
+                                  ? AppendedBelow(Entries[static_cast<std::size_t>(block + 1)].Key)
+                                  : static_cast<std::int32_t>(appended_ ? appended_->keys.size() : 0);
+    const std::int32_t appended = upTo - AppendedBelow(Entries[static_cast<std::size_t>(block)].Key);
+    // A sequential load gives every block head, the last one too, a whole block.
+    const std::int32_t whole = block == LastEntry() ? block * BlockSize - header_.SortedCount : 0;
+    return ordered + appended + std::max(0, whole);
+}
+
+bool TIndexedFile::RepairLastInsert() {
+    if (!indexedMode_ || header_.Total == verifiedTotal_) return true;
+    if (!CatchUpAppended()) return false;
+    const auto size = static_cast<std::size_t>(slotSize_);
+    std::vector<std::uint8_t> last(size), before(size);
+    bool adopted = false;
+    for (;;) {
+        const std::int32_t position = header_.Total;
+        if (position > header_.SortedCount) {
+            // The last record: is the chain through it, is its block counted?
+            if (!ReadSlotInto(position, last.data())) return false;
+            const std::string key(KeyOfSlot(last.data()));
+            Place place;
+            if (!Locate(key, place)) return false;
+            if (place.found != position) {  // its key twice in the file
+                Error(kIxBadStructure);
+                return false;
+            }
+            const std::int32_t predecessor = place.predecessor;
+            if (predecessor == 0) {
+                if (header_.Head != position) {
+                    PutLink(last.data(), header_.Head == 0 ? kIndexedNoLink : header_.Head);
+                    if (header_.Head == 0) header_.Tail = static_cast<std::uint16_t>(position);
+                    header_.Head = static_cast<std::uint16_t>(position);
+                    if (!WriteSlot(position, last.data()) || !WriteHeaderWords()) return false;
+                }
+            } else {
+                if (!ReadSlotInto(predecessor, before.data())) return false;
+                if (predecessor == header_.Tail) {
+                    // Linked behind the tail, not yet the tail.
+                    PutLink(before.data(), static_cast<std::uint16_t>(position));
+                    header_.Tail = static_cast<std::uint16_t>(position);
+                    if (!WriteSlot(predecessor, before.data()) || !WriteHeaderWords()) return false;
+                } else if (LinkOf(before.data()) != position) {
+                    // Counted, not linked: the link the insert did not write.
+                    if (LinkOf(last.data()) != LinkOf(before.data())) {
+                        PutLink(last.data(), LinkOf(before.data()));
+                        if (!WriteSlot(position, last.data())) return false;
+                    }
+                    PutLink(before.data(), static_cast<std::uint16_t>(position));
+                    if (!WriteSlot(predecessor, before.data())) return false;
+                }
+            }
+            if (place.block >= 1) {
+                const std::int32_t head = (place.block - 1) * BlockSize + 1;
+                const std::int32_t expected = ExpectedBlockCount(place.block);
+                if (!ReadSlotInto(head, before.data())) return false;
+                if (CountOf(before.data()) != expected) {
+                    SetBlockCount(head, expected);
+                    if (!OK()) return false;
+                }
+            } else {
+                const std::int32_t expected = LastEntry() >= 1 ? AppendedBelow(Entries[1].Key)
+                                                               : static_cast<std::int32_t>(appended_->keys.size());
+                if (header_.Block0Count != expected) {
+                    header_.Block0Count = static_cast<std::uint16_t>(expected);
+                    if (!WriteHeaderWords()) return false;
+                }
+            }
+        }
+
+        // A slot beyond Total: an insert that stopped before it counted its
+        // record (cut off), or one of an older program that linked it first
+        // (taken in).
+        std::int64_t bytes = 0;
+        if (int rc = file_.File().handle.Size(&bytes)) {
+            Error(rc);
+            return false;
+        }
+        const std::int32_t next = header_.Total + 1;
+        if (bytes < static_cast<std::int64_t>(next + 1) * slotSize_ || next > kIndexedMaxRecords) {
+            if (bytes > static_cast<std::int64_t>(next) * slotSize_) file_.File().handle.Truncate(static_cast<std::int64_t>(next) * slotSize_);
+            break;
+        }
+        std::size_t got = 0;
+        if (!ReadBytes(static_cast<std::int64_t>(next) * slotSize_, last.data(), size, &got)) return false;
+        Place place;
+        if (!Locate(KeyOfSlot(last.data()), place)) return false;
+        bool reached = false;
+        if (!adopted && place.found == 0 && place.predecessor != 0 && place.predecessor != header_.Tail) {
+            if (!ReadSlotInto(place.predecessor, before.data())) return false;
+            reached = LinkOf(before.data()) == next;
+        }
+        if (!reached) {
+            if (int rc = file_.File().handle.Truncate(static_cast<std::int64_t>(next) * slotSize_)) {
+                Error(rc);
+                return false;
+            }
+            break;
+        }
+        header_.Total = static_cast<std::uint16_t>(next);
+        if (!WriteHeaderWords() || !CatchUpAppended()) return false;
+        adopted = true;
     }
-    std::memcpy(buffer_.data(), scratch_.data(), static_cast<std::size_t>(recLen_));
-    PutLink(buffer_.data(), link);
-    return WriteSlot(position, buffer_.data());
+    verifiedTotal_ = header_.Total;
+    return true;
 }
 
 bool TIndexedFile::InsertRecord(const void* record) {
-    // The header is changed from what the file holds now, under the update lock.
+    // Everything is decided from what the file holds now, under the update lock.
     const bool took = Shared && !wholeLocked_;
     if (took && !LockSlot(0, true)) return false;
-    bool ok = FreshHeader();
+    std::vector<std::uint8_t> slot(static_cast<std::size_t>(slotSize_), 0);
+    std::memcpy(slot.data(), record, static_cast<std::size_t>(recLen_));
+    const std::string key(KeyOfSlot(slot.data()));
+    Place place;
+    bool ok = FreshHeader() && RepairLastInsert() && Locate(key, place);
+    if (ok && place.found != 0) {
+        // Another station stored the key since this one looked: stored over it.
+        ok = RewriteRecord(place.found, slot.data());
+        lastPos_ = place.found;
+        if (took) UnlockSlot(0);
+        return ok;
+    }
     if (ok && header_.Total + 1 > kIndexedMaxRecords) {
         Error(kIxFileTooBig);
         ok = false;
     }
     const auto position = static_cast<std::int32_t>(header_.Total + 1);
-    std::uint8_t* slot = scratch_.data();
+    const std::int32_t predecessor = place.predecessor;
+    const bool atTail = predecessor != 0 && predecessor == header_.Tail;
+    FoundBlock = place.block;
     if (ok) {
-        std::memmove(slot, record, static_cast<std::size_t>(recLen_));
-        PutCount(slot, 0);
-        if (lastPos_ == 0) {
-            PutLink(slot, header_.Head == 0 ? kIndexedNoLink : header_.Head);
-        } else if (ValidPosition(lastPos_) && FetchSlot(lastPos_, 1)) {
-            PutLink(slot, LinkOf(buffer_.data()));
-            PutLink(buffer_.data(), static_cast<std::uint16_t>(position));
+        PutCount(slot.data(), 0);
+        if (predecessor == 0) {
+            PutLink(slot.data(), header_.Head == 0 ? kIndexedNoLink : header_.Head);
+        } else if (FetchSlot(predecessor, 1)) {
+            PutLink(slot.data(), LinkOf(buffer_.data()));
         } else {
             ok = false;
         }
     }
-    // The new record first, then the link to it, then the header: a crash in
-    // between leaves at most a record outside the chain.
-    if (ok) {
-        header_.Total = static_cast<std::uint16_t>(position);
-        ok = WriteSlot(position, slot) && (lastPos_ == 0 || WriteSlot(lastPos_, buffer_.data()));
+    IndexedFileHeader next = header_;
+    next.Total = static_cast<std::uint16_t>(position);
+    if (place.block == 0) ++next.Block0Count;
+    if (predecessor == 0) {
+        if (header_.Head == 0) next.Tail = static_cast<std::uint16_t>(position);
+        next.Head = static_cast<std::uint16_t>(position);
+    }
+    if (atTail) next.Tail = static_cast<std::uint16_t>(position);
+
+    // The order of the writes keeps the file whole after each of them:
+    // 1. the record, beyond Total: no link leads to it, the next insert
+    //    would write over it;
+    // 2. at the tail, the tail's link to it: a tail's link is never followed;
+    // 3. the header counts it (and makes it the head or the tail);
+    // 4. in the middle, the predecessor's link to it (a record counted but
+    //    not yet linked is linked by the next update's repair);
+    // 5. its block's count (set right by the repair when missing).
+    if (ok) ok = WriteSlot(position, slot.data());
+    if (ok && atTail) {
+        PutLink(buffer_.data(), static_cast<std::uint16_t>(position));
+        ok = WriteSlot(predecessor, buffer_.data());
     }
     if (ok) {
-        if (lastPos_ == 0) header_.Head = static_cast<std::uint16_t>(position);
-        if (lastPos_ == header_.Tail) header_.Tail = static_cast<std::uint16_t>(position);
-        NoteInsert(FoundBlock);
-        lastPos_ = position;
-        std::memcpy(buffer_.data(), slot, static_cast<std::size_t>(slotSize_));
-        bufferPos_ = position;
+        header_ = next;
         if (WriteThrough) {
-            // Block 0 counts in the header: the file's count grows, as the
-            // block heads' counts do, so no station's insert is lost.
-            if (FoundBlock == 0) ++header_.Block0Count;
             ok = WriteHeaderWords();
-            if (ok && FoundBlock != 0) {
-                IncBlockCount(FoundBlock);
-                ok = OK();
-            }
         } else {
             headerDirty_ = true;
         }
+    }
+    if (ok && predecessor != 0 && !atTail) {
+        PutLink(buffer_.data(), static_cast<std::uint16_t>(position));
+        ok = WriteSlot(predecessor, buffer_.data());
+    }
+    if (ok) {
+        NoteInsert(place.block);
+        if (appended_ && appended_->to == position - 1) {
+            appended_->keys.insert({key, position});
+            appended_->to = position;
+        }
+        lastPos_ = position;
+        std::memcpy(buffer_.data(), slot.data(), slot.size());
+        bufferPos_ = position;
+    }
+    if (ok && WriteThrough && place.block != 0) {
+        IncBlockCount(place.block);
+        ok = OK();
+    }
+    if (ok && WriteThrough) verifiedTotal_ = position;
+    if (!ok) {
+        // What this station holds in memory may be ahead of the file.
+        ForgetReads();
+        verifiedTotal_ = -1;
     }
     ClearPosCache();
     if (took) UnlockSlot(0);
@@ -959,7 +1239,7 @@ bool TIndexedFile::InsertRecord(const void* record) {
 void TIndexedFile::WriteIS(const void* record, bool found) {
     if (!Start(kIxOpWriteIS, Mode::kIndexed)) return;
     if (found) {
-        RewriteRecord(lastPos_, record, static_cast<std::uint16_t>(CurPos));
+        RewriteRecord(lastPos_, record);
     } else {
         InsertRecord(record);
     }
@@ -1027,7 +1307,7 @@ void TIndexedFile::ReleaseCurrent() {
 
 void TIndexedFile::UpdateLast(const void* record) {
     if (!Start(kIxOpWriteIS, Mode::kAny)) return;
-    RewriteRecord(lastPos_, record, static_cast<std::uint16_t>(CurPos));
+    RewriteRecord(lastPos_, record);
 }
 
 void TIndexedFile::UpdateLastBuf() {
@@ -1054,26 +1334,33 @@ bool TIndexedFile::LockSlot(std::int32_t record, bool wait) {
     if (record == 0 && wholeLocked_) return true;
     const auto position = static_cast<std::uint64_t>(record) * static_cast<std::uint64_t>(slotSize_);
     const auto length = static_cast<std::uint64_t>(slotSize_);
+    FileHandle& handle = file_.File().handle;
     bool shown = false;
-    for (;;) {
-        int rc = file_.File().handle.Lock(position, length);
-        if (rc == kNoError) {
-            if (shown) NotifyLockWait({}, kLockWaitClear);
-            if (record == 0) {
-                wholeLocked_ = true;
-                ForgetReads();  // what was read before may have changed since
-            }
+    int rc = kNoError;
+    if (wait) {
+        // Waited for in the kernel's queue, so that a station that waits gets
+        // the lock as soon as its holder lets go, however busy the others
+        // are; every LockRetryDelay the hint is shown again.
+        const std::string hint = LockWaitHint(name_, record);
+        rc = handle.LockWaiting(position, length, std::max(LockRetryDelay, 10), [&] {
+            NotifyLockWait(hint, kLockWaitShow);
+            shown = true;
             return true;
-        }
-        if (rc != kErrorLockViolation) {
-            Error(rc);
-            return false;
-        }
-        NotifyLockWait(LockWaitHint(name_, record), kLockWaitShow);
-        shown = true;
-        if (!wait) return false;
-        SleepMs(static_cast<std::uint32_t>(std::max(LockRetryDelay, 0)));
+        });
+    } else {
+        rc = handle.Lock(position, length);
+        if (rc == kErrorLockViolation) NotifyLockWait(LockWaitHint(name_, record), kLockWaitShow);
     }
+    if (shown) NotifyLockWait({}, kLockWaitClear);
+    if (rc == kNoError) {
+        if (record == 0) {
+            wholeLocked_ = true;
+            ForgetReads();  // what was read before may have changed since
+        }
+        return true;
+    }
+    if (rc != kErrorLockViolation) Error(rc);
+    return false;
 }
 
 void TIndexedFile::UnlockSlot(std::int32_t record) {
@@ -1110,7 +1397,9 @@ void TIndexedFile::SetBlockCount(std::int32_t record, std::int32_t value) {
         Error(kIxBadStructure);
         return;
     }
-    if (Shared && !LockSlot(record, true)) return;
+    // The update lock keeps every other writer of the counts away already.
+    const bool lockSlot = Shared && !wholeLocked_;
+    if (lockSlot && !LockSlot(record, true)) return;
     std::uint8_t* slot = scratch_.data();
     const auto size = static_cast<std::size_t>(slotSize_);
     const bool known = (wholeLocked_ || !Shared) && windowCount_ > 0 && record >= windowFirst_ &&
@@ -1119,9 +1408,18 @@ void TIndexedFile::SetBlockCount(std::int32_t record, std::int32_t value) {
     if (known || ReadSlotInto(record, slot)) {
         std::int32_t count = value < 0 ? CountOf(slot) + 1 : value;
         PutCount(slot, static_cast<std::int16_t>(count));
-        WriteSlot(record, slot);
+        // Only the count: the record and its link stay as the file holds them.
+        std::uint8_t* cached = const_cast<std::uint8_t*>(BlockSlot(record));
+        const std::int32_t windowSlots = windowCount_;
+        windowCount_ = 0;
+        if (WriteBytes(static_cast<std::int64_t>(record) * slotSize_ + recLen_ + 2, slot + recLen_ + 2, 2)) {
+            windowCount_ = windowSlots;
+            if (cached != nullptr) std::memcpy(cached + recLen_ + 2, slot + recLen_ + 2, 2);
+            if (bufferPos_ == record) std::memcpy(buffer_.data() + recLen_ + 2, slot + recLen_ + 2, 2);
+            filePos_ = record + 1;
+        }
     }
-    if (Shared) UnlockSlot(record);
+    if (lockSlot) UnlockSlot(record);
 }
 
 void TIndexedFile::IncBlockCount(std::int32_t block) { SetBlockCount((block - 1) * BlockSize + 1, -1); }
@@ -1155,20 +1453,52 @@ void TIndexedFile::Reorganize(std::int32_t newRecLen) {
         work.InitRewrite(workName, newRecLen, BlockSize, newHeader.data());
         if (!work.OK()) Error(work.LastError);
     }
-    std::int32_t count = 0;
-    while (OK() && !eofFlag_) {
-        ReadSE(oldRecord.data());
-        if (!OK()) break;
-        if (++count > header_.Total) {  // a chain that runs in a circle
-            Error(kIxBadStructure);
+    // Every record of the file is found physically, not through the chain,
+    // so that one the chain does not reach (a damaged link) is kept too; they
+    // go over in key order. A key met twice is resolved by the live marks:
+    // two live records of one key cannot be, and the file is refused.
+    if (OK()) RepairLastInsert();
+    std::vector<std::pair<std::string, std::int32_t>> order;
+    order.reserve(static_cast<std::size_t>(header_.Total));
+    const auto slot = static_cast<std::size_t>(slotSize_);
+    const std::int32_t perRead = std::max(1, kReadAheadBytes / slotSize_);
+    std::vector<std::uint8_t> chunk;
+    for (std::int32_t first = 1; OK() && first <= header_.Total; first += perRead) {
+        const std::int32_t count = std::min(perRead, header_.Total - first + 1);
+        chunk.resize(static_cast<std::size_t>(count) * slot);
+        std::size_t got = 0;
+        if (!ReadBytes(static_cast<std::int64_t>(first) * slotSize_, chunk.data(), chunk.size(), &got)) break;
+        if (got < chunk.size()) {
+            CurrentOp = kIxOpReadBuf;
+            Error(kErrorDiskRead);
             break;
         }
-        Progress(count);
-        ConvertRecord(oldRecord.data(), newRecord.data(), recLen_ + kIndexedSlotExtra);
-        if (IsActive(newRecord.data())) {
-            work.WriteSE(newRecord.data());
+        for (std::int32_t i = 0; i < count; ++i) {
+            order.emplace_back(std::string(KeyOfSlot(chunk.data() + static_cast<std::size_t>(i) * slot)), first + i);
+            Progress(first + i);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
+        return CompareKeys(a.first, b.first, kKeyLess);
+    });
+    std::vector<std::uint8_t> live(room, 0);
+    for (std::size_t i = 0; OK() && i < order.size();) {
+        std::size_t end = i + 1;
+        while (end < order.size() && CompareKeys(order[end].first, order[i].first, kKeyEqual)) ++end;
+        std::int32_t lives = 0;
+        for (std::size_t k = i; OK() && k < end; ++k) {
+            if (!ReadSlotInto(order[k].second, oldRecord.data())) break;
+            ConvertRecord(oldRecord.data(), newRecord.data(), recLen_ + kIndexedSlotExtra);
+            if (!IsActive(newRecord.data())) continue;
+            if (++lives > 1) break;
+            std::memcpy(live.data(), newRecord.data(), static_cast<std::size_t>(newRecLen));
+        }
+        if (OK() && lives > 1) Error(kIxBadStructure);
+        if (OK() && lives == 1) {
+            work.WriteSE(live.data());
             if (!work.OK()) Error(work.LastError);
         }
+        i = end;
     }
     if (took) UnlockSlot(0);
     if (!OK()) {

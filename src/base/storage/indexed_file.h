@@ -22,17 +22,45 @@
 //     orders.UnlockWhole();
 //
 // Stations. Every update runs under the update lock, a byte-range lock on
-// slot 0 (LockWhole / UnlockWhole), which a station waits for, pausing
-// LockRetryDelay between attempts and showing the lock-wait hint. The lock is
-// kept until UnlockWhole. Reads take no lock: a read over bytes another
-// station locks waits and reads again. A keyed search re-reads the header
-// first, so other stations' inserts are found through the chain; logical
-// numbers (ReadInd, FoundLogicalNo) count only this station's own inserts
-// until the file is opened again. Inserts change the block counts of the file
-// (block 0's count in the header) under the update lock, so no station's
-// increment is lost. A record that a user edits carries an edit mark inside
-// the record (SetLocked / IsLocked of the descendant): TryLockRecord refuses
-// a marked record to every other station.
+// slot 0 (LockWhole / UnlockWhole). A station that cannot have it waits in
+// the kernel's queue of the lock, so it gets the lock as soon as the holder
+// lets go, and a station that has just let go steps back while others wait;
+// the lock-wait hint is shown every LockRetryDelay meanwhile. Reads take no
+// lock: a read over bytes another station locks waits and reads again. A
+// keyed search re-reads the header first and finds the records appended
+// since the ordered part through an in-memory index of them (key, slot),
+// which catches up from the header's Total: a search is a binary search over
+// the blocks, one block read and a look-up in that index, however many
+// records were added. Logical numbers (ReadInd) follow the block counts;
+// FoundLogicalNo counts this station's own view until the file is opened
+// again. Inserts change the block counts of the file (block 0's count in the
+// header) under the update lock, so no station's increment is lost. A record
+// that a user edits carries an edit mark inside the record (SetLocked /
+// IsLocked of the descendant): TryLockRecord refuses a marked record to
+// every other station.
+//
+// Crashes. A station may die, or a write may fail, between any two writes.
+// An insert writes (1) the new record beyond Total, (2) at the tail, the
+// tail's link to it, (3) the header that counts it, (4) in the middle, its
+// predecessor's link to it, (5) its block's count. So after any prefix:
+// - every record whose insert returned is in the chain exactly once, in key
+//   order, and every station (also one that has the file open) reads the
+//   file correctly: no link leads beyond Total, and a record counted but not
+//   yet linked is simply not met by a walk;
+// - the record of an insert that did not return is either absent (a slot
+//   beyond Total, which no link reaches; the next insert writes over it or
+//   cuts it off) or present and linked by the next insert;
+// - the next insert (and a reorganisation) repairs first, under the lock: it
+//   links the last record when the chain does not reach it and sets its
+//   block count, so header and block counts agree with the records again;
+// - a store or a delete rewrites one record's data in place (never its link
+//   or count): the record is the old or the new one.
+// A reorganisation writes a work file and copies it over the file only when
+// it is complete, so the file is the old one or the reorganised one; it finds
+// the records physically, keeps every live one, and refuses a file that holds
+// two live records of one key. Each claim is walked write by write, with
+// stations killed and writes failing while eleven others insert, in
+// indexed_file_crash_test.cpp.
 //
 // Failures. Every operation clears LastError and sets CurrentOp; a failure
 // calls the virtual Error, which builds ErrorMessage (file code page) and
@@ -45,6 +73,7 @@
 #include "base/network_presence.h"
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -233,7 +262,8 @@ public:
     // StoreUnlocked under the update lock; the second with Buffer().
     void ReleaseRecord(void* record);
     void ReleaseCurrent();
-    // Rewrites the slot at LastPos() with the record and the link CurPos.
+    // Rewrites the record at LastPos() (its data; the link and block count
+    // stay as the file holds them, which is CurPos after a read).
     void UpdateLast(const void* record);
     void UpdateLastBuf();
     void SetLockedBuf(bool locked);
@@ -343,8 +373,32 @@ private:
     bool ValidPosition(std::int32_t position) const;
     // Reads the chain slot at CurPos into Buffer: EofFlag, CurPos := its link.
     bool ReadChainSlot(std::int32_t ahead);
-    bool RewriteRecord(std::int32_t position, const void* record, std::uint16_t link);
+    // Rewrites the data of a record in place.
+    bool RewriteRecord(std::int32_t position, const void* record);
     bool InsertRecord(const void* record);
+
+    // Where a key stands among the records 1..Total: the ordered part through
+    // the block index and one block read, the appended part through the
+    // in-memory index of the appended records.
+    struct Place {
+        std::int32_t found = 0;        // the record of the key, 0 none
+        std::int32_t predecessor = 0;  // the last record with a lower key, 0 none
+        std::int32_t block = 0;        // the block the key belongs to
+        std::int32_t steps = 0;        // chain records of that block before the key
+    };
+    bool Locate(std::string_view key, Place& place);
+    // Brings the index of the appended records up to the header's Total.
+    bool CatchUpAppended();
+    // The slot of an ordered record of the block read last (see Locate).
+    const std::uint8_t* BlockSlot(std::int32_t position) const;
+    // Under the update lock: finishes what a station that died (or whose
+    // write failed) in the middle of an insert left, before anything else is
+    // written: links the last record when the chain does not reach it, sets
+    // its block count right, and cuts off or takes in a slot beyond Total.
+    bool RepairLastInsert();
+    // The block count that block k (from 1) must hold.
+    std::int32_t ExpectedBlockCount(std::int32_t block);
+    std::int32_t AppendedBelow(std::string_view key) const;
     std::int32_t ScanAhead(std::int32_t position) const;
 
     std::uint16_t LinkOf(const std::uint8_t* slot) const;
@@ -382,6 +436,11 @@ private:
     std::vector<std::uint8_t> pending_;
     std::int32_t pendingFirst_ = 0;
     bool exclusive_ = false;
+    // The records appended after the ordered part, by key (in CompareMode).
+    struct AppendedIndex;
+    std::unique_ptr<AppendedIndex> appended_;
+    // The Total that the last complete insert or repair of this station left.
+    std::int32_t verifiedTotal_ = -1;
 };
 
 // Rebuilds an indexed file from its raw slots, also when its chain or header

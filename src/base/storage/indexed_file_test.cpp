@@ -372,18 +372,32 @@ TEST_F(IndexedFileTest, TheFileHoldsAtMost65534Records) {
     EXPECT_EQ(file.FoundLogicalNo(), 65000);
 }
 
-TEST_F(IndexedFileTest, OpeningCorrectsTheTotalFromTheFileSize) {
-    Load(5);
-    std::string bytes = Bytes();
-    // A record written before a crash kept its header from being written.
-    std::string extra(kRecLen + 4, '\0');
-    WriteFileBytes(Host(), bytes + extra);
-    FlaggedFile file;
-    file.InitResetIS(name_, header_);
-    ASSERT_TRUE(file.OK()) << file.ErrorMessage;
-    EXPECT_EQ(file.TotalRecords(), 6);
-    file.CloseIS();
-    EXPECT_EQ(GetLE(Bytes(), 6), 6);
+// A slot beyond Total is a record whose insert stopped before the header
+// counted it. Nothing links to it when this program wrote it: the next
+// insert cuts it off. An older insert order linked it first: then the chain
+// reaches it and the next insert counts it.
+TEST_F(IndexedFileTest, TheNextInsertSettlesASlotBeyondTheTotal) {
+    for (bool linked : {false, true}) {
+        Load(5);  // keys 10, 20, .., 50 in slots 1..5
+        std::string bytes = Bytes();
+        std::string extra(kRecLen + 4, '\0');
+        Rec r = MakeRec(Key(25));
+        std::memcpy(extra.data(), &r, kRecLen);
+        PutLE(extra, kRecLen, 3);  // its successor, slot 3
+        if (linked) PutLE(bytes, Slot(2) + kRecLen, 6);
+        WriteFileBytes(Host(), bytes + extra);
+        FlaggedFile file;
+        file.InitResetIS(name_, header_);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        EXPECT_EQ(file.TotalRecords(), 5);
+        ASSERT_TRUE(StoreKey(file, Key(45)));
+        EXPECT_EQ(file.TotalRecords(), linked ? 7 : 6);
+        EXPECT_EQ(ChainKeys(file).size(), linked ? 7u : 6u);
+        EXPECT_EQ(file.KeyFound(Key(25)), linked);
+        file.CloseIS();
+        EXPECT_EQ(GetLE(Bytes(), 6), linked ? 7 : 6);
+        EXPECT_EQ(Bytes().size(), Slot(linked ? 8 : 7));
+    }
 }
 
 TEST_F(IndexedFileTest, DamagedFilesAreRefusedWithTheEnginesError) {
@@ -539,6 +553,47 @@ TEST_F(IndexedFileTest, ReorganizeLeavesLiveRecordsInPhysicalKeyOrder) {
         std::uint16_t expectedCount = (n - 1) % 20 == 0 ? 20 : 0;
         EXPECT_EQ(GetLE(bytes, n * slot + kRecLen + 6), expectedCount);
     }
+}
+
+// A damaged link makes the chain skip records; reorganisation finds them
+// physically and keeps them. Two live records of one key cannot both be
+// right: the file is refused and stays as it was.
+TEST_F(IndexedFileTest, ReorganizeKeepsRecordsTheChainSkipsAndRefusesTwoLiveOfOneKey) {
+    Load(10);  // K00010 .. K00100 in slots 1..10
+    std::string bytes = Bytes();
+    PutLE(bytes, Slot(3) + kRecLen, 6);  // slot 3 links past slots 4 and 5
+    WriteFileBytes(Host(), bytes);
+    {
+        FlaggedFile file;
+        file.InitResetIS(name_, header_);
+        EXPECT_EQ(ChainKeys(file).size(), 8u);
+        file.Reorganize(kRecLen);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        std::vector<std::string> all;
+        for (int k = 1; k <= 10; ++k) all.push_back(Key(10 * k));
+        EXPECT_EQ(ChainKeys(file), all);
+    }
+
+    bytes = Bytes();
+    Rec twin = MakeRec(Key(30), 'x');  // slot 7 now holds the key of slot 3 too
+    std::memcpy(bytes.data() + Slot(7), &twin, kRecLen);
+    WriteFileBytes(Host(), bytes);
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    file.Reorganize(kRecLen);
+    EXPECT_EQ(file.LastError, kIxBadStructure);
+    file.CloseIS();
+    EXPECT_EQ(Bytes(), bytes);
+
+    // A deleted twin is no rival: the live record is kept.
+    twin.flags = 0;
+    std::memcpy(bytes.data() + Slot(7), &twin, kRecLen);
+    WriteFileBytes(Host(), bytes);
+    file.InitResetIS(name_, header_);
+    file.Reorganize(kRecLen);
+    ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+    EXPECT_EQ(ChainKeys(file).size(), 9u);
+    EXPECT_EQ(testing::ReadRec(file, Key(30)).data[0], 'd');
 }
 
 TEST_F(IndexedFileTest, ReorganizeRefusesAFileAnotherStationHasOpen) {

@@ -13,8 +13,12 @@
 #include "base/path_parts.h"
 #include "base/shared_access.h"
 #include "base/status_hints.h"
+#include "base/work_folder.h"
 #include "platform/file_identity.h"
+#include "platform/file_search.h"
 #include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "platform/run_folder.h"
 #include "platform/system_clock.h"
 #include "platform/windows_error.h"
 
@@ -62,6 +66,10 @@ std::string_view CallerKey(const void* record, std::uint16_t recLen) {
     std::size_t length = std::min<std::size_t>(bytes[0], recLen > 0 ? recLen - 1u : 0u);
     return {reinterpret_cast<const char*>(bytes + 1), length};
 }
+
+// Whether start-up (or an earlier reorganisation) made the run's own work
+// folder; until then WorkFolder names the fixed folder every run shares.
+bool RunWorkFolderMade() { return !SameFileName(WorkFolder, WorkDriveLetter + ":\\WORK"); }
 
 bool IsMissing(int rc) { return rc == kErrorFileNotFound || rc == kErrorPathNotFound; }
 
@@ -501,6 +509,8 @@ void TKeyedFile::Delete(const void* record) {
     UnlockFile();
 }
 
+void TKeyedFile::Spare(void*, void*, void*) {}
+
 // --- the update lock
 
 void TKeyedFile::LockFile() {
@@ -508,15 +518,21 @@ void TKeyedFile::LockFile() {
     const std::string path = LockPath();
     const auto start = std::chrono::steady_clock::now();
     bool waiting = false;
-    for (int attempts = 1;; ++attempts) {
-        int rc = lock_.Open(path, kKeyedLockMode);
-        if (rc == kNoError) {
-            // A station's Done may delete the file between our open and its
-            // share check: hold only the file that the name still names.
-            if (HandleStillAtPath(lock_)) break;
-            lock_.Close();
-            continue;
-        }
+    int attempts = 0;
+    // The lock is an exclusive byte-range lock on the lock file, waited for in
+    // the kernel's queue: a waiting station gets it as soon as the holder lets
+    // go. Every LockRetryDelay of waiting counts as an attempt and shows the
+    // hint; a holder that keeps it past the attempts and KeyedLockTimeoutMs
+    // has hung, and the program ends.
+    auto tick = [&] {
+        ++attempts;
+        NotifyLockWait(path, kLockWaitShow);
+        waiting = true;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        return !(attempts >= kLockAttempts && waited >= std::chrono::milliseconds(KeyedLockTimeoutMs));
+    };
+    for (;;) {
+        int rc = lock_.Open(path, kKeyedShareAll);
         if (IsMissing(rc)) {
             CreateEmptyFile(path);
             if (!FileOrFolderExists(path)) {
@@ -525,21 +541,33 @@ void TKeyedFile::LockFile() {
             }
             continue;
         }
-        if (rc != kErrorSharingViolation) {
+        if (rc == kErrorSharingViolation) {
+            // Held exclusively by a station's Done deleting it: a moment.
+            if (!tick()) break;
+            SleepMs(1);
+            continue;
+        }
+        if (rc == kNoError) rc = lock_.LockWaiting(0, 1, std::max<std::int32_t>(LockRetryDelay, 1), tick);
+        if (rc == kNoError) {
+            // A station's Done may delete the file between our open and our
+            // lock: hold only the file that the name still names.
+            if (HandleStillAtPath(lock_)) {
+                if (waiting) NotifyLockWait(path, kLockWaitClear);
+                return;
+            }
+            lock_.Close();
+            continue;
+        }
+        lock_.Close();
+        if (rc != kErrorLockViolation) {
             LockDepth = 0;
             Fatal(-rc);
         }
-        NotifyLockWait(path, kLockWaitShow);
-        waiting = true;
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (attempts >= kLockAttempts && waited >= std::chrono::milliseconds(KeyedLockTimeoutMs)) {
-            NotifyLockWait(path, kLockWaitClear);
-            LockDepth = 0;
-            Fatal(6);
-        }
-        SleepMs(static_cast<std::uint32_t>(std::max<std::int32_t>(LockRetryDelay, 0)));
+        break;  // waited too long
     }
-    if (waiting) NotifyLockWait(path, kLockWaitClear);
+    NotifyLockWait(path, kLockWaitClear);
+    LockDepth = 0;
+    Fatal(6);
 }
 
 void TKeyedFile::UnlockFile() {
@@ -605,9 +633,16 @@ bool TKeyedFile::Reorganize() {
     LoadKeys();
 
     const auto keys = static_cast<std::int32_t>(keyList_.size());
+    // The copy goes to this run's own folder, which no other run or user can
+    // write, never to a folder that every run of the user shares.
+    if (!RunWorkFolderMade()) {
+        if (int made = MakeWorkFolder()) Fatal(-made);
+    }
+    std::string folderHost = HostPath(WorkFolder);
+    while (folderHost.size() > 1 && folderHost.back() == '/') folderHost.pop_back();
+    if (int made = EnsurePrivateFolder(folderHost)) Fatal(-made);
     OpenProgressWindow("Reorganizace souboru "_kam.str() + DataName, 0, keys);
-    CreateFolder(kKeyedCopyFolder);
-    const std::string copyPath = AddBackslash(kKeyedCopyFolder) + DataName;
+    const std::string copyPath = AddBackslash(WorkFolder) + DataName;
     TKeyedFile copy;
     copy.InitCopy(copyPath, RecLen);
     std::vector<std::uint8_t> slot(copy.SlotSize, 0);
@@ -631,7 +666,6 @@ bool TKeyedFile::Reorganize() {
     copy.Done();
     data_.Close();
     if (replaced != kNoError) Fatal(-replaced);
-    RemoveFolder(kKeyedCopyFolder);
     Close();
     return true;
 }

@@ -19,10 +19,20 @@
 // key, a length-prefixed string. Integers are little-endian.
 //
 // Stations. Updates of all stations are serialised by the lock file (Folder +
-// LockName), held open with the exclusive share mode for as long as a station
-// writes; LockFile waits LockRetryDelay milliseconds between attempts and
-// shows the lock-wait hint meanwhile. Readers take no lock: Find first reads
-// the records that other stations appended since the last look.
+// LockName): a station holds it open with an exclusive byte-range lock for as
+// long as it writes. A station that waits does so in the kernel's queue of
+// that lock, so it gets the lock as soon as the holder lets go; the lock-wait
+// hint is shown every LockRetryDelay milliseconds meanwhile, and a lock held
+// past 1000 such attempts and KeyedLockTimeoutMs ends the program. Readers
+// take no lock: Find first reads the records that other stations appended
+// since the last look.
+//
+// Crashes. A record is written with one write, so a station that dies or
+// whose write fails leaves the record whole or not there; an insert is
+// appended at the end of what the file holds, under the lock. Reorganize
+// writes its copy in the run's own work folder and puts it in place only
+// when it is complete. Walked write by write, with stations killed and
+// writes failing while eleven others insert, in keyed_file_crash_test.cpp.
 //
 // Errors. Codes 1 and 2 at open (missing file, bad header) show the text in
 // the library error box and leave the object closed with OK false; every
@@ -67,8 +77,6 @@ inline constexpr int kKeyedLockMode = kOpenReadWrite | kShareExclusive;   // 18
 // program ends with error 6; that long a hold means a station that hangs.
 extern std::int32_t KeyedLockTimeoutMs;
 
-// The folder in which Reorganize writes its copy.
-inline constexpr std::string_view kKeyedCopyFolder = "C:\\WORK";
 
 class TKeyedFile {
 public:
@@ -96,6 +104,8 @@ public:
     virtual void InitRecord(std::uint8_t* data);
     // The message of an error code in the screen code page.
     virtual std::string ErrorText(int code);
+    // Reserved for descendants; nothing in the base.
+    virtual void Spare(void* first, void* second, void* third);
 
     // --- opening and closing
     // Clears the folder and name overrides, opens with mode 66; LockDepth 0.
@@ -141,7 +151,8 @@ public:
     std::int32_t KeyCountOf();
     std::int32_t DeadSlots();
     std::uint16_t FileRecLen() const { return static_cast<std::uint16_t>(SlotSize - 1); }
-    // Rewrites the file in key order without its deleted records. Runs only
+    // Rewrites the file in key order without its deleted records, through a
+    // copy in the run's own work folder (made here when the run has none). Runs only
     // when no other station has the data file open (the file is held
     // exclusively meanwhile); answers false, changing nothing, otherwise.
     // The object is closed afterwards.

@@ -334,9 +334,15 @@ TEST_F(KeyedFileTest, ReorganizeKeepsTheLiveRecordsInKeyOrder) {
     file.layoutLen = 40;  // a longer layout: the copy takes it
     file.Init();
     EXPECT_EQ(file.DeadSlots(), 10);
+    // Another run's file in the folder that every run shares is no business of ours.
+    fs::create_directories(HostPath("C:\\WORK"));
+    WriteFileBytes(HostPath("C:\\WORK\\KS3MSD.Dat"), "another run");
     ASSERT_TRUE(file.Reorganize());
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_FALSE(fs::exists(HostPath("C:\\WORK")));
+    EXPECT_EQ(ReadFileBytes(HostPath("C:\\WORK\\KS3MSD.Dat")), "another run");
+    // The copy went through the run's own folder, made private, and is gone.
+    EXPECT_EQ(fs::status(HostWorkFolder()).permissions(), fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(HostPath(WorkFolder + "\\KS3MSD.Dat")));
 
     std::string expected = Header(40);
     for (int n = 1; n < 20; n += 2) expected += Slot(0, "K" + std::to_string(n + 10), 40);

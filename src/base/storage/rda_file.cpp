@@ -394,14 +394,18 @@ void TRdaFile::ScanEndRecord(bool release) {
         int rc = file_.handle.Read(0, &head, sizeof head, &done);
         if (rc == 0 && done == sizeof head) {
             head_ = head;
-            recordCount_ = static_cast<std::int32_t>(head.recordCount);
             std::int32_t sorted = head.sortedCount == -1 ? 0 : head.sortedCount;
-            appendCounter_ = recordCount_ - sorted;
             checksumTotal_ = head.checksumTotal;
             file_.handle.Size(&size);
+            // The counts of a damaged head are checked before any arithmetic on them.
             if (head.recordCount > 0x7FFFFFFFu / static_cast<std::uint32_t>(layout_.recordLength) ||
-                EndRegion() > size || sorted < 0 || sorted > recordCount_)
+                sorted < 0 || static_cast<std::uint32_t>(sorted) > head.recordCount) {
                 rc = -1;
+            } else {
+                recordCount_ = static_cast<std::int32_t>(head.recordCount);
+                appendCounter_ = recordCount_ - sorted;
+                if (EndRegion() > size) rc = -1;
+            }
         }
         if (rc != 0 || done != sizeof head) {
             if (shared_) RdaUnlockRegion(file_, 0, kRdaHeadSize);

@@ -438,12 +438,22 @@ TEST(RdaNewTable, HeadCountsAndDamage) {
     TRdaFile t;
     t.Init('R', "", d.File("ZBOZI"));
     EXPECT_EQ(t.ErrorCode(), kRdaErrFileType);
+    // A count far beyond any file, with a sorted count below it: refused
+    // before the append counter is worked out from the two.
+    std::string huge = bytes;
+    huge.replace(16, 4, std::string("\x00\x00\x00\x80", 4));
+    huge.replace(50, 4, std::string("\x01\x00\x00\x00", 4));
+    WriteFileBytes(d.File("ZBOZI.RDA"), huge);
+    TRdaFile h;
+    h.Init('R', "", d.File("ZBOZI"));
+    EXPECT_EQ(h.ErrorCode(), kRdaErrFileType);
+    EXPECT_EQ(h.RecordCount(), 0);
     bytes.replace(106, 2, std::string("\x01\x00", 2));  // descriptors too short to hold a field
     WriteFileBytes(d.File("ZBOZI.RDA"), bytes);
     TRdaFile u;
     u.Init('R', "", d.File("ZBOZI"));
     EXPECT_EQ(u.ErrorCode(), kRdaErrFileType);
-    EXPECT_EQ(log.messages.size(), 2u);
+    EXPECT_EQ(log.messages.size(), 3u);
 }
 
 TEST(RdaNewTable, RecordDirectoryGrowsLeavesAndFindsEveryRecord) {
