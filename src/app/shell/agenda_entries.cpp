@@ -2,7 +2,7 @@
 
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
-#include "codelists/cashiers.h"
+#include "app/shell/codelist_entries_b.h"
 #include "print/label_printer.h"
 
 namespace kavlen {
@@ -180,10 +180,9 @@ AgendaEntry EditTarmekRegions;
 AgendaEntry ShowOpenFiles;
 
 void InstallAgendaEntries() {
-    // The code lists this build has: the cashier list (the warehouse list is
+    // The code lists loaded at start and their agendas (the warehouse list is
     // made with the current warehouse at start-up).
-    LoadCodeLists = [] { CreateCashierList(); };
-    FreeCodeLists = [] { FreeCashierList(); };
+    InstallCodeListEntriesB();
     // The label printer: its INI section, and what it asks of the stock layer.
     ReadLabelPrinterSection = LoadLabelPrinterSettings;
     MaterialGroupStorageHook = MaterialGroupStorage;
