@@ -3,6 +3,7 @@
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
 #include "app/shell/codelist_entries_b.h"
+#include "app/shell/partner_entries.h"
 #include "print/label_printer.h"
 
 namespace kavlen {
@@ -183,6 +184,7 @@ void InstallAgendaEntries() {
     // The code lists loaded at start and their agendas (the warehouse list is
     // made with the current warehouse at start-up).
     InstallCodeListEntriesB();
+    InstallPartnerEntries();
     // The label printer: its INI section, and what it asks of the stock layer.
     ReadLabelPrinterSection = LoadLabelPrinterSettings;
     MaterialGroupStorageHook = MaterialGroupStorage;

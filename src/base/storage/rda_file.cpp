@@ -706,7 +706,7 @@ void TRdaFile::Write(bool append) {
     std::int64_t position = -1;
     if (mode_ == 'U') {
         std::uint16_t oldChecksum = WordAt(buffer_, buffer_.size() / 2 - 1);
-        ScanEndRecord(false);
+        if (!headLocked_) ScanEndRecord(false);  // else LockUpdate holds it, and the end is current
         if (!OK()) {
             Error(kRdaErrNoEndRecord);
             return;
@@ -778,6 +778,16 @@ bool TRdaFile::IsActive() {
         return RdaGetBits(buffer_, f->wordIndex, f->format % 100, f->length) == 0;
     std::string text = RdaValueToText(buffer_, f->type, f->wordIndex, f->format, f->width, f->length);
     return TextToLong(StripChar('B', ' ', text)) == 0;
+}
+
+void TRdaFile::LockUpdate() {
+    if (mode_ == 'U' && OK() && file_.IsOpen()) ScanEndRecord(false);
+}
+
+std::int64_t TRdaFile::DataSize() const {
+    std::int64_t size = 0;
+    if (file_.IsOpen()) file_.handle.Size(&size);
+    return size;
 }
 
 void TRdaFile::ClearRecord() { std::fill(buffer_.begin(), buffer_.end(), 0); }

@@ -142,7 +142,16 @@ public:
     bool IsActive();
     void ClearRecord();
     bool AtLast() const { return currentRecord_ >= recordCount_ - 1; }
+    // The update lock of mode U taken ahead of a read-compare-write, so that no
+    // other station writes in between: the next write keeps it and releases
+    // it; UnlockUpdate releases it unused.
+    void LockUpdate();
+    void UnlockUpdate() { UnlockEndRegion(); }
+    // The data file's size in bytes (0 when it is not open); every append grows it.
+    std::int64_t DataSize() const;
     std::int32_t SortedCount() const { return recordCount_ - appendCounter_; }
+    // A file written in key order counts its records as sorted, not appended.
+    void ClearAppendCounter() { appendCounter_ = 0; }
 
     // --- fields
     const RdaFieldDef* FindField(std::string_view identifier) const;

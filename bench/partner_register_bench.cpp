@@ -1,0 +1,233 @@
+// The partner register over a NAZVY11 of 9,999 partners (written by our own
+// accounting-table engine) against SQLite holding the same rows in one run:
+// opening the register (every record's key fields read into the index
+// entries) against opening the database and preparing the queries; a look-up
+// by partner number (refresh, index entry, the record read and converted)
+// against a SELECT on the integer primary key; the search of a text anywhere
+// in the names in sort order 0 (every record read) against LIKE '%text%'; and
+// the key search in sort order 1 (name order in memory) against a LIKE on the
+// start of the name in name order.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "app/core/data_file_names.h"
+#include "app/core/param_sections.h"
+#include "app/core/working_period.h"
+#include "base/program_values.h"
+#include "base/storage/rda_file.h"
+#include "bench_ratio.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_register.h"
+#include "platform/host_path.h"
+
+namespace {
+
+using namespace kavlen;
+
+constexpr int kPartners = 9999;
+
+std::string NameOf(int n) { return "Firma " + std::to_string(n * 7919 % 10007) + " s.r.o."; }
+std::string PlaceOf(int n) { return "Misto " + std::to_string(n % 97); }
+
+struct Fixture {
+    Fixture() {
+        dir = std::filesystem::temp_directory_path() / ("kavlen-partner-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir / "VJ");
+        std::filesystem::create_directories(dir / "PRG");
+        setenv("KAVLEN_DRIVES", ("C=" + dir.string() + ";F=" + dir.string()).c_str(), 1);
+        ReloadDriveMap();
+        VjDataDirectory = "F:\\VJ\\";
+        ProductFolder = "F:\\PRG\\";
+        DataDirectory = "F:\\FIRMA";
+        Ks3ParConfig.salesPriceLevels = 5;
+        const std::string rdf = partner_test::Nazvy11Definition(true);
+        Write(dir / "PRG" / "NAZVY11.RDF", rdf);
+        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
+        end[0] = end[1] = '\xff';
+        Write(dir / "VJ" / "NAZVY11.RDA", end);
+        {
+            TRdaFile t;
+            t.Init('A', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
+            for (int n = 1; n <= kPartners; ++n) {
+                t.ClearRecord();
+                for (const RdaFieldDef& f : t.Layout().fields)
+                    if (f.type == 2) t.SetText(f.identifier, "");
+                t.SetText("VM", "0");
+                t.SetText("CIF", std::to_string(n));
+                t.SetText("ZNAZ", NameOf(n));
+                t.SetText("ADR4", PlaceOf(n));
+                t.SetText("UN5", "   3120550");
+                std::int32_t at = 0;
+                t.Append(at);
+            }
+        }
+        sqlite3_open((dir / "partners.db").c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE partners(cif INTEGER PRIMARY KEY, name TEXT, place TEXT, un5 TEXT, "
+                     "adr1 TEXT, adr2 TEXT, adr3 TEXT, dic TEXT, ico TEXT, typf TEXT, email TEXT)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO partners VALUES(?, ?, ?, '   3120550', '', '', '', '', '', '', '')", -1,
+                           &insert, nullptr);
+        for (int n = 1; n <= kPartners; ++n) {
+            sqlite3_bind_int(insert, 1, n);
+            const std::string name = NameOf(n), place = PlaceOf(n);
+            sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, place.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    ~Fixture() {
+        ClosePartnerRegister();
+        std::filesystem::remove_all(dir);
+    }
+    static void Write(const std::filesystem::path& path, const std::string& bytes) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    sqlite3* Open() {
+        sqlite3* handle = nullptr;
+        sqlite3_open((dir / "partners.db").c_str(), &handle);
+        return handle;
+    }
+
+    std::filesystem::path dir;
+    sqlite3* db = nullptr;
+};
+
+Fixture& Data() {
+    static Fixture fixture;
+    return fixture;
+}
+
+void OpenIn(std::uint16_t order) {
+    if (PartnerRegister && PartnerRegister->SortOrder() == order) return;
+    ClosePartnerRegister();
+    PartnerSortOrder = order;
+    OpenPartnerRegister();
+}
+
+void BM_RegisterOpen(benchmark::State& state) {
+    Data();
+    ClosePartnerRegister();
+    for (auto _ : state) {
+        OpenPartnerRegister();
+        benchmark::DoNotOptimize(PartnerRegister->Count());
+        ClosePartnerRegister();
+    }
+}
+BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond);
+
+const char* kLookupSql = "SELECT cif, name, place, un5, adr1, adr2, adr3, dic, ico, typf, email FROM partners WHERE cif = ?";
+
+void BM_SqliteOpen(benchmark::State& state) {
+    Fixture& data = Data();
+    for (auto _ : state) {
+        sqlite3* db = data.Open();
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, kLookupSql, -1, &stmt, nullptr);
+        sqlite3_bind_int(stmt, 1, 1);
+        benchmark::DoNotOptimize(sqlite3_step(stmt));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+}
+BENCHMARK(BM_SqliteOpen)->Unit(benchmark::kMillisecond);
+
+void BM_RegisterLookupByNumber(benchmark::State& state) {
+    Data();
+    OpenIn(kPartnerOrderNumber);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> pick(1, kPartners);
+    PartnerRecord record;
+    for (auto _ : state) {
+        ReadPartner(pick(rng), record);
+        benchmark::DoNotOptimize(record.name.length);
+    }
+}
+BENCHMARK(BM_RegisterLookupByNumber);
+
+void BM_SqliteLookupByNumber(benchmark::State& state) {
+    sqlite3* db = Data().Open();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, kLookupSql, -1, &stmt, nullptr);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> pick(1, kPartners);
+    for (auto _ : state) {
+        sqlite3_bind_int(stmt, 1, pick(rng));
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < 11; ++c) benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+        }
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SqliteLookupByNumber);
+
+// One search of the register in the sort order, repeated.
+void RegisterSearch(benchmark::State& state, std::uint16_t order, const char* text, int mode) {
+    Data();
+    OpenIn(order);
+    for (auto _ : state) {
+        std::int32_t position = -1;
+        benchmark::DoNotOptimize(PartnerRegister->FindText(text, mode, position));
+    }
+}
+
+// One query's first row, repeated.
+void SqliteFirstRow(benchmark::State& state, const char* sql) {
+    sqlite3* db = Data().Open();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sqlite3_step(stmt));
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+void BM_RegisterNameSearchOrder0(benchmark::State& state) {
+    RegisterSearch(state, kPartnerOrderNumber, "10006 S.R", kFindContains);
+}
+BENCHMARK(BM_RegisterNameSearchOrder0)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteNameLike(benchmark::State& state) {
+    SqliteFirstRow(state, "SELECT cif FROM partners WHERE name LIKE '%10006 s.r%' ORDER BY cif LIMIT 1");
+}
+BENCHMARK(BM_SqliteNameLike)->Unit(benchmark::kMillisecond);
+
+void BM_RegisterKeySearchOrder1(benchmark::State& state) {
+    RegisterSearch(state, kPartnerOrderName, "FIRMA 5", kFindIncremental);
+}
+BENCHMARK(BM_RegisterKeySearchOrder1)->Unit(benchmark::kMicrosecond);
+
+void BM_SqliteNamePrefixLike(benchmark::State& state) {
+    SqliteFirstRow(state, "SELECT cif FROM partners WHERE name LIKE 'Firma 5%' ORDER BY name LIMIT 1");
+}
+BENCHMARK(BM_SqliteNamePrefixLike)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_RegisterOpen", "BM_SqliteOpen"},
+                                         {"BM_RegisterLookupByNumber", "BM_SqliteLookupByNumber"},
+                                         {"BM_RegisterNameSearchOrder0", "BM_SqliteNameLike"},
+                                         {"BM_RegisterKeySearchOrder1", "BM_SqliteNamePrefixLike"}});
+}

@@ -1,0 +1,102 @@
+#pragma once
+// Shared pieces of the partner tests: a NAZVY11 table written by our own
+// accounting-table engine (a plain definition with or without the optional
+// fields KODZE, STAT and ADR21), partners appended to it field by field, and
+// the program-wide values the register reads.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/core/core_test_fixture.h"
+#include "app/core/data_file_names.h"
+#include "app/core/param_files.h"
+#include "app/core/param_sections.h"
+#include "app/core/working_period.h"
+#include "base/message_box_script.h"
+#include "base/storage/rda_file.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_register.h"
+#include "platform/host_path.h"
+#include "testing/temp_dir.h"
+
+namespace kavlen::partner_test {
+
+// Drives C and F on one fresh folder; NAZVY11 in F:\VJ\, its definition in F:\PRG\.
+class PartnerTest : public ::testing::Test {
+protected:
+    void SetUp() override { UseNazvy11(true); }
+    void TearDown() override {
+        ClosePartnerRegister();
+        RdaErrorHook = savedHook_;
+    }
+
+    void UseNazvy11(bool optionalFields) {
+        ClosePartnerRegister();
+        savedHook_ = RdaErrorHook;
+        RdaErrorHook = [this](const std::string& m) { engineMessages.push_back(m); };
+        SetGlobals();
+        std::filesystem::create_directories(drives.File("VJ"));
+        std::filesystem::create_directories(drives.File("PRG"));
+        testing::WriteFileBytes(drives.File("PRG/NAZVY11.RDF"), Nazvy11Definition(optionalFields));
+        // An empty plain table: only the end record.
+        std::string end(static_cast<std::size_t>(Nazvy11Words(optionalFields)) * 2, '\0');
+        end[0] = end[1] = '\xff';
+        testing::WriteFileBytes(drives.File("VJ/NAZVY11.RDA"), end);
+    }
+
+    static void SetGlobals() {
+        DataDirectory = "F:\\FIRMA";
+        VjDataDirectory = "F:\\VJ\\";
+        ProductFolder = "F:\\PRG\\";
+        ProductDirectoryMode = false;
+        ParamValues.accountingTreeMode = false;
+        ParamValues.partnerRegisterReadOnly = false;
+        Ks3ParConfig.salesPriceLevels = 5;
+        SiteCode.clear();
+        PartnerSortOrder = 0;
+    }
+
+    std::string DataFile() const { return drives.File("VJ/NAZVY11.RDA"); }
+
+    testing::MappedDrives drives;
+    std::vector<std::string> engineMessages;
+
+private:
+    RdaErrorProc savedHook_;
+};
+
+// Appends one record with the fields given (raw KOI8-CS texts); VM "0" unless given.
+inline std::int32_t AppendRaw(const std::map<std::string, std::string>& fields) {
+    TRdaFile t;
+    t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
+    t.ClearRecord();
+    for (const RdaFieldDef& f : t.Layout().fields)
+        if (f.type == 2) t.SetText(f.identifier, "");  // texts of the accounting system are blank-filled
+    t.SetText("VM", "0");
+    for (const auto& [id, value] : fields) t.SetText(id, value);
+    std::int32_t n = 0;
+    t.Append(n);
+    return n;
+}
+
+inline std::int32_t AppendPartner(int number, const std::string& name, const std::string& place = "Brno") {
+    return AppendRaw({{"CIF", std::to_string(number)}, {"ZNAZ", name}, {"ADR4", place}});
+}
+
+// The raw text of a field of record n.
+inline std::string RawField(std::int32_t n, const char* id) {
+    TRdaFile t;
+    t.Init('R', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
+    t.Seek(n);
+    t.Read();
+    std::string s;
+    t.GetText(id, s);
+    return s;
+}
+
+}  // namespace kavlen::partner_test
