@@ -74,7 +74,7 @@ void SetDocFlags(DocumentRecord& record, std::uint16_t bits) {
 void ClearDocFlags(DocumentRecord& record, std::uint16_t bits) {
     record.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(record.flags) & ~bits);
 }
-bool DocFlag512Set(const DocumentRecord& record) { return DocFlagSet(record, kDocHeaderSetting); }
+bool DocFlag512Set(const DocumentRecord& record) { return DocFlagSet(record, kDocSpreadSetting); }
 
 std::int32_t DocumentLinkField(const DocumentRecord& record) { return record.accountMd2; }
 void SetDocumentLinkField(std::int32_t value, DocumentRecord& record) { record.accountMd2 = value; }
@@ -97,11 +97,11 @@ bool IsPre2004NegativeLine(const DocumentRecord& record) {
     bool early = WorkingPeriod.Year < 2004 || (WorkingPeriod.Year == 2004 && WorkingPeriod.Month <= 4);
     if (!early) return false;
     long double p = static_cast<long double>(record.salePrice) * static_cast<long double>(record.quantity);
-    return DocFlagSet(record, kDocComposedCode | kDocWrittenWithoutPosting) && record.vatRateCode == 0 &&
+    return DocFlagSet(record, kDocOwnInvoiceItem | kDocWrittenOnly) && record.vatRateCode == 0 &&
            !IsZeroAmount(p) && p < 0 && record.accountDal1 / 100000 != 6;
 }
 
-bool IsSingleCentreSale() { return SinglePlantMode && DocFlagSet(DocumentEntryRecord, kDocLineEntryMark); }
+bool IsSingleCentreSale() { return SinglePlantMode && DocFlagSet(DocumentEntryRecord, kDocMarkB); }
 
 // --- invoices and payment
 

@@ -108,11 +108,11 @@ TEST_F(BusinessPredicatesTest, CooperativeTypesAndPartnerCodes) {
 
 TEST_F(BusinessPredicatesTest, DocumentFlagsLinksAndCategories) {
     DocumentRecord r{};
-    SetDocFlags(r, kDocCancelled | kDocHeaderSetting);
+    SetDocFlags(r, kDocCancelled | kDocSpreadSetting);
     EXPECT_TRUE(DocFlagSet(r, kDocCancelled));
     EXPECT_TRUE(DocFlag512Set(r));
     EXPECT_FALSE(DocFlagSet(r, kDocMovement));
-    ClearDocFlags(r, kDocHeaderSetting);
+    ClearDocFlags(r, kDocSpreadSetting);
     EXPECT_FALSE(DocFlag512Set(r));
     EXPECT_EQ(static_cast<std::uint16_t>(r.flags), 0x8000);
 
@@ -152,7 +152,7 @@ TEST_F(BusinessPredicatesTest, PackCategoryRoundsTiesToEven) {
 
 TEST_F(BusinessPredicatesTest, Pre2004NegativeLines) {
     DocumentRecord r = Line(50);
-    r.flags = kDocComposedCode;
+    r.flags = kDocOwnInvoiceItem;
     r.salePrice = Real48(-10);
     r.quantity = Real48(2);
     r.accountDal1 = 311000;
@@ -164,7 +164,7 @@ TEST_F(BusinessPredicatesTest, Pre2004NegativeLines) {
     EXPECT_TRUE(IsPre2004NegativeLine(r));
 
     DocumentRecord other = r;
-    other.flags = kDocWrittenWithoutPosting;
+    other.flags = kDocWrittenOnly;
     EXPECT_TRUE(IsPre2004NegativeLine(other));
     other.flags = kDocMovement;
     EXPECT_FALSE(IsPre2004NegativeLine(other)) << "flag";
@@ -184,7 +184,7 @@ TEST_F(BusinessPredicatesTest, Pre2004NegativeLines) {
 
 TEST_F(BusinessPredicatesTest, SingleCentreSale) {
     DocumentEntryRecord = DocumentRecord{};
-    DocumentEntryRecord.flags = kDocLineEntryMark;
+    DocumentEntryRecord.flags = kDocMarkB;
     EXPECT_FALSE(IsSingleCentreSale());
     SinglePlantMode = true;
     EXPECT_TRUE(IsSingleCentreSale());

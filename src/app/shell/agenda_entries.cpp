@@ -4,6 +4,7 @@
 #include "app/core/item_keys.h"
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/partner_entries.h"
+#include "app/shell/document_entries.h"
 #include "print/label_printer.h"
 
 namespace kavlen {
@@ -189,6 +190,7 @@ void InstallAgendaEntries() {
     ReadLabelPrinterSection = LoadLabelPrinterSettings;
     MaterialGroupStorageHook = MaterialGroupStorage;
     ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) { HookLabelText(&card, text); };
+    InstallDocumentEntries();
 }
 
 }  // namespace kavlen

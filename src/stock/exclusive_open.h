@@ -1,0 +1,22 @@
+#pragma once
+// The exclusive open with which the stations take turns on a shared file (the
+// documents' update lock file and their index file): open mode 18, reading
+// and writing with no other open allowed. A station that meets the file open
+// elsewhere shows the lock-wait hint and tries again after LockRetryDelay
+// milliseconds, with a random share of that pause added so that no station
+// starves, for as long as it takes. The lock is the open itself: it ends
+// with the handle, so it dies with its process.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/file_variable.h"
+
+namespace kavlen {
+
+// Opens the existing file `name` exclusively, waiting as above; with `create`
+// a missing file is created first. Returns the last input/output result
+// (0 on success); the program-wide open mode is restored.
+int OpenExclusiveWaiting(FileVar& file, std::string_view name, std::uint32_t recSize, bool create);
+
+}  // namespace kavlen
