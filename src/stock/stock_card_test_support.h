@@ -13,6 +13,7 @@
 
 #include "app/core/item_keys.h"
 #include "app/core/working_period.h"
+#include "codelists/warehouses.h"
 #include "platform/host_path.h"
 #include "stock/card_indexes.h"
 #include "stock/document_test_support.h"
@@ -32,6 +33,21 @@ inline std::string CardFileHost() {
 inline std::string FileBytes(const std::string& hostPath) {
     std::ifstream in(hostPath, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// KVC04.DAT with warehouses (code, first day of its establishment or 0), loaded.
+inline void UseWarehouses(const std::vector<std::pair<std::string, DateNum>>& list) {
+    std::ofstream out(HostPath(WarehouseFileName()), std::ios::binary | std::ios::trunc);
+    for (const auto& [code, established] : list) {
+        WarehouseFileRecord r{};
+        r.code.Assign(code, true);
+        r.name.Assign("Sklad", true);
+        r.establishedFrom = static_cast<std::uint16_t>(established);
+        out.write(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    out.close();
+    FreeWarehouseList();
+    CreateWarehouseList();
 }
 
 // The movement types the card tests use, as (code, characteristic).
@@ -60,6 +76,7 @@ protected:
     void SetUp() override {
         DocumentTest::SetUp();
         UseCardMovementTypes();
+        UseWarehouses({{CardWarehouseCode(), 0}});
         OpenDocumentFile(WorkingPeriod.MonthText);
         CreateStockCardFile(CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
         ASSERT_TRUE(OpenCardFile(CardWarehouseCode()));
@@ -67,6 +84,8 @@ protected:
     void TearDown() override {
         CloseItemIndex();
         CloseCardFile();
+        CloseLimitsFile();
+        FreeWarehouseList();
         DocumentTest::TearDown();
     }
     // The card of an item as the file holds it now.
