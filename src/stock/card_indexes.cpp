@@ -205,7 +205,7 @@ void TStockCardFile::UpdateNameIndex(const StockCardRecord& oldCard, const Stock
 }
 
 void DeleteNameIndexFiles(bool report) {
-    for (int i = 0; i < WarehouseCount(); ++i) {
+    for (int i = 1; i <= WarehouseCount(); ++i) {
         const std::string name = NameIndexFileName(WarehouseCodeAt(i));
         if (!FileOrFolderExists(name)) continue;
         if (FileInUse(name)) {
