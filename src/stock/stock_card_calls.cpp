@@ -8,6 +8,7 @@
 #include "app/core/working_period.h"
 #include "print/label_printer.h"
 #include "stock/card_indexes.h"
+#include "stock/card_lookups.h"
 #include "stock/stock_card_file.h"
 
 namespace kavlen {
@@ -24,14 +25,7 @@ StockCardCalls MakeStockCardCalls() {
 }
 
 void InstallStockCardHooks() {
-    MaterialGroupOf = [](std::string_view item, std::string_view code) {
-        int own = 0;
-        if (StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2) && OpenCardFile(code)) {
-            CardFile->ReadCard(item);
-            if (CardFile->Found) own = CardFile->Card.materialGroup;
-        }
-        return ItemMaterialGroup(item, code, own);
-    };
+    MaterialGroupOf = [](std::string_view item, std::string_view code) { return CardMaterialGroupOf(item, code); };
     PerformanceItemCardName = [](std::string_view itemText) -> std::string {
         if (!CardFile) return {};
         CardFile->ReadCard(itemText);
