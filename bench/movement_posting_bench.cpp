@@ -30,6 +30,7 @@
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
+#include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "base/message_box.h"
 #include "base/program_values.h"
@@ -71,6 +72,7 @@ struct Folder {
         WorkingPeriod.YearText4 = "2026";
         WorkingPeriod.YearDataDir = YearDataDir("26");
         LockRetryDelay = 0;
+        GlobalSettings.maxDocumentRecord = 200000;  // [Global] KVD010 MAXVET: a month of 100,000 lines
         fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
         fs::create_directories(HostPath(ProgramDirectory));
         std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc);
@@ -83,7 +85,11 @@ struct Folder {
         }
         out.close();
         LoadMovementTypes();
-        SetMessageBoxHook([](const MessageBoxRequest&) -> std::int16_t { return kResultOk; });  // refusals
+        // Refusals are answered; anything else is shown and ends the run.
+        SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
+            if (box.text.find("Pohyb nelze") == std::string::npos) std::fprintf(stderr, "%s\n", box.text.c_str());
+            return kResultOk;
+        });
     }
     ~Folder() { fs::remove_all(path); }
     std::string File(const char* name) const { return path + "/" + name; }
