@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 
+#include "base/message_box.h"
 #include "base/shared_access.h"
 #include "platform/file_handle.h"
 #include "platform/file_identity.h"
@@ -105,6 +106,21 @@ int UpdateWholeFile(std::string_view programPath, std::string_view initial, cons
     if (rc == kNoError) rc = WriteWholeFile(programPath, merge(current));
     file.Close();
     return rc;
+}
+
+std::string ReadCodeListFile(std::string_view programPath) {
+    std::string bytes;
+    const int rc = ReadWholeFile(programPath, bytes);
+    if (rc != 0 && rc != 2 && rc != 3) ShowIOError(programPath, rc);
+    return bytes;
+}
+
+bool SaveCodeListFile(std::string_view programPath, std::string_view bytes) {
+    if (int rc = WriteWholeFile(programPath, bytes); rc != 0) {
+        ShowIOError(programPath, rc);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace kavlen

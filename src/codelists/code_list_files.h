@@ -30,5 +30,10 @@ using WholeFileMerge = std::function<std::string(const std::string& current)>;
 // what `merge` makes of them and releases the lock. 0 or the input/output
 // error; the file is then as it was.
 int UpdateWholeFile(std::string_view programPath, std::string_view initial, const WholeFileMerge& merge);
+// Reads a code-list file whole; a missing file gives no bytes, any other
+// input/output error is reported and gives what was read.
+std::string ReadCodeListFile(std::string_view programPath);
+// Replaces a code-list file's contents; false after an error (reported).
+bool SaveCodeListFile(std::string_view programPath, std::string_view bytes);
 
 }  // namespace kavlen

@@ -26,9 +26,9 @@
 namespace kavlen {
 
 std::array<bool, 9> OptionalCodeListOff{};
-std::function<void()> OpenPartnerRegister;
-std::function<void()> LoadCountryLists;
-std::function<void()> FreeCountryLists;
+std::function<void()> OpenPartnerRegisterHook;
+std::function<void()> LoadCountryListsHook;
+std::function<void()> FreeCountryListsHook;
 CodeListFormTrace LastCodeListLoad;
 
 namespace {
@@ -133,7 +133,7 @@ void RunCodeListLoading(TCodeListForm* form) {
     step();
     LoadBankAccounts();
     step();
-    Run(OpenPartnerRegister);
+    Run(OpenPartnerRegisterHook);
     step();
     LoadUnitsOfMeasure();
     const std::function<void()> lists[9] = {nullptr,
@@ -152,7 +152,7 @@ void RunCodeListLoading(TCodeListForm* form) {
         if (!Off(n)) lists[n]();
     }
     optional();
-    if (GlobalSettings.intrastatRecords) Run(LoadCountryLists);
+    if (GlobalSettings.intrastatRecords) Run(LoadCountryListsHook);
     LoadPerformanceLinks();
 }
 
@@ -214,7 +214,7 @@ void FreeAllCodeLists() {
     FreeQualityGrades();
     FreeRevenueAccounts();
     FreePaymentForms();
-    Run(FreeCountryLists);
+    Run(FreeCountryListsHook);
     FreePerformanceLinks();
     FreeAnalytics();
 }

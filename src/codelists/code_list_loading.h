@@ -29,12 +29,13 @@ namespace kavlen {
 // dialog of the code lists sets them; [Global] BEZCISELNIKU adds 3, 4 and 5.
 extern std::array<bool, 9> OptionalCodeListOff;
 
-// What later parts of the program install: the partner register (loading
-// step 9, closed by the main window), the country lists of the Intrastat
-// evidence (step 12) and their freeing. Unset, nothing happens.
-extern std::function<void()> OpenPartnerRegister;
-extern std::function<void()> LoadCountryLists;
-extern std::function<void()> FreeCountryLists;
+// What later parts of the program install (named apart from the routines
+// they will hold): the partner register (loading step 9, closed by the main
+// window), the country lists of the Intrastat evidence (step 12) and their
+// freeing. Unset, nothing happens.
+extern std::function<void()> OpenPartnerRegisterHook;
+extern std::function<void()> LoadCountryListsHook;
+extern std::function<void()> FreeCountryListsHook;
 
 // A small progress form: the caption and one label per step; a marked step
 // gets "*" (or, for the optional lists, "!", '"', ...) as its first character.

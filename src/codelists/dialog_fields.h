@@ -3,10 +3,14 @@
 // dialogs: a label at the left and its field at a fixed column.
 
 #include <QLabel>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "base/lookup_collection.h"
+#include "ui/dialog_runner.h"
+#include "ui/list_box_dialog.h"
 
 #include "ui/input_field.h"
 #include "ui/screen_text.h"
@@ -28,10 +32,27 @@ inline TInpStr* Field(QWidget* parent, TTypItem type, int chars, int left, int t
     return field;
 }
 
-// Gives the field its pick list when the list has lines; a code list that is
-// not there leaves the field free.
+// Gives the field its pick list and the note that names the chosen code.
+inline void SetPickList(TInpStr& field, std::unique_ptr<TLookupColl> list) {
+    field.SetLookupColl(std::move(list));
+    field.SetLookupNote(new TNote(field.parentWidget()));
+}
+
+// SetPickList when the list has lines; a code list that is not there leaves
+// the field free.
 inline void AttachPickList(TInpStr& field, std::unique_ptr<TLookupColl> list) {
-    if (list && list->Count() > 0) field.SetLookupColl(std::move(list));
+    if (list && list->Count() > 0) SetPickList(field, std::move(list));
+}
+
+// Runs a code-list agenda's list window over a list the agenda has just read
+// afresh, then saves only when the list's file bytes changed, so that a
+// station that only looked never overwrites another station's edits.
+inline void RunListAgenda(TListBoxDialog* window, const std::function<std::string()>& fileBytes,
+                          const std::function<void()>& save) {
+    const std::string before = fileBytes();
+    window->KeepCollection();
+    ExecuteDialog(window);
+    if (fileBytes() != before) save();
 }
 
 }  // namespace kavlen::codelist_dialog

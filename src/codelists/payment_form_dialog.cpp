@@ -36,16 +36,15 @@ void EditPaymentFormsAgenda(QWidget* owner) {
     LockParamFile();
     ReleaseParamFile();
     LoadPaymentForms();
-    const std::string before = OwnFormBytes();
     auto* window = CreateListBoxDialog(owner, "Formy úhrad faktur"_kam, UhradyFak, "  Kód    Název úhrady     Zkratka "_kam);
-    window->KeepCollection();
     window->SetHelpContext(477);
     window->DialogFactory = [owner](TAccessCollection&) { return WrapDialog(new TUhradaEdi(owner)); };
-    ExecuteDialog(window);
-    if (OwnFormBytes() != before && LockParamFile()) {
-        SavePaymentForms(*UhradyFak);
-        WriteParamFile();
-    }
+    codelist_dialog::RunListAgenda(window, OwnFormBytes, [] {
+        if (LockParamFile()) {
+            SavePaymentForms(*UhradyFak);
+            WriteParamFile();
+        }
+    });
 }
 
 }  // namespace kavlen

@@ -60,14 +60,11 @@ bool TEditVykSP::ValidCheck(int fieldNumber) {
 void EditPerformanceLinksAgenda(QWidget* owner) {
     // Read afresh: another station may have changed the file since the start.
     LoadPerformanceLinks();
-    const std::string before = VykonSklPol->FileText();
     auto* window = CreateListBoxDialog(owner, "Vazby: výkon - skladová položka"_kam, VykonSklPol,
                                        " Výkon                  Skladová položka "_kam);
-    window->KeepCollection();
     window->SetHelpContext(448);
     window->DialogFactory = [owner](TAccessCollection&) { return WrapDialog(new TEditVykSP(owner)); };
-    ExecuteDialog(window);
-    if (VykonSklPol->FileText() != before) SavePerformanceLinks(*VykonSklPol);
+    codelist_dialog::RunListAgenda(window, [] { return VykonSklPol->FileText(); }, [] { SavePerformanceLinks(*VykonSklPol); });
 }
 
 }  // namespace kavlen

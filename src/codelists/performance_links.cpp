@@ -75,9 +75,7 @@ std::string PerformanceLinkFileName() { return DataDirectory + "\\KVC10.DAT"; }
 void LoadPerformanceLinks() {
     FreePerformanceLinks();
     VykonSklPol = new TVykonSklPol;
-    std::string text;
-    const int rc = ReadWholeFile(PerformanceLinkFileName(), text);
-    if (rc != 0 && rc != 2 && rc != 3) ShowIOError(PerformanceLinkFileName(), rc);
+    const std::string text = ReadCodeListFile(PerformanceLinkFileName());
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
@@ -94,13 +92,7 @@ void FreePerformanceLinks() {
     VykonSklPol = nullptr;
 }
 
-bool SavePerformanceLinks(const TVykonSklPol& list) {
-    if (int rc = WriteWholeFile(PerformanceLinkFileName(), list.FileText()); rc != 0) {
-        ShowIOError(PerformanceLinkFileName(), rc);
-        return false;
-    }
-    return true;
-}
+bool SavePerformanceLinks(const TVykonSklPol& list) { return SaveCodeListFile(PerformanceLinkFileName(), list.FileText()); }
 
 std::unique_ptr<TLookupColl> PerformanceItemsLookup(int performance) {
     if (VykonSklPol == nullptr || VykonSklPol->Count() == 0) return nullptr;

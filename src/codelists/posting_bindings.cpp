@@ -126,11 +126,7 @@ std::string RuleRevenueFileBytes(const TPostingBindings& bindings) {
 }
 
 bool SaveRuleRevenueAccounts(const TPostingBindings& bindings) {
-    if (int rc = WriteWholeFile(RuleRevenueFileName(), RuleRevenueFileBytes(bindings)); rc != 0) {
-        ShowIOError(RuleRevenueFileName(), rc);
-        return false;
-    }
-    return true;
+    return SaveCodeListFile(RuleRevenueFileName(), RuleRevenueFileBytes(bindings));
 }
 
 std::int32_t TMSAccountMap::AccountOf(int group) const {

@@ -14,6 +14,7 @@
 #include "codelists/movement_types.h"
 #include "codelists/rda_fixture_test_support.h"
 #include "codelists/warehouses.h"
+#include "base/system_helpers.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
@@ -140,6 +141,28 @@ TEST_F(PostingBindingTest, RulesPutBackByTheEditorPutAPerformanceRangeBeforeTheR
     EXPECT_FALSE(bindings.Extract(50, 4, out));
 }
 
+TEST_F(PostingBindingTest, NaturalAccountsAreFoundInKeyOrderByTypeGroupAndPerformance) {
+    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY06",
+                              {{"DP", kRdaText, 2}, {"MS1", kRdaText, 2}, {"MS2", kRdaText, 2}, {"VYK1", kRdaText, 3},
+                               {"VYK2", kRdaText, 3}, {"SUAU", kRdaText, 6}, {"PSU", kRdaText, 1}},
+                              {{"50", "10", "20", "100", "199", "  5011", "1"},
+                               {"50", "05", "20", "000", "999", "501200", "2"},
+                               {"50", "05", "20", "000", "999", "501200", "2"}}));
+    TNaturalAccounts natural;
+    natural.Init();
+    ASSERT_EQ(natural.rows.size(), 2u) << "an equal row once";
+    EXPECT_EQ(natural.rows[1], "501020100199005011" "1") << "leading blanks of SUAU read as zeros";
+    std::int32_t account = 0;
+    int psu = 0;
+    ASSERT_TRUE(natural.Find(50, 12, 150, account, psu));
+    EXPECT_EQ(account, 501200) << "the lower key first";
+    EXPECT_EQ(psu, 2);
+    ASSERT_TRUE(natural.Find(50, 5, 999, account, psu));
+    EXPECT_FALSE(natural.Find(50, 21, 150, account, psu));
+    EXPECT_FALSE(natural.Find(51, 12, 150, account, psu));
+    EXPECT_EQ(natural.AccountAt(1), 5011);
+}
+
 MovementTypeRecord Type(int code, int characteristic) {
     MovementTypeRecord r;
     r.code = static_cast<std::uint16_t>(code);
@@ -260,6 +283,23 @@ TEST_F(LineAccountTest, ADifferenceLineTakesTheParameterRecordsBlockAndTheCostFi
         EXPECT_EQ(V(line.performance), done ? 917 : 0);
     }
     AccountPreassignmentDone = false;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST(StampLineTest, TheLineGetsNowAsAFileDateTimeAndTheLoggedInCashier) {
+    DocumentRecord line{};
+    StampLine(line);
+    EXPECT_EQ(line.machine, 0) << "no cashier list";
+    const DosDate today = GetDate();
+    const auto stamp = static_cast<std::uint32_t>(line.accountDal2);
+    EXPECT_EQ(stamp >> 16 & 31, today.day);
+    EXPECT_EQ(stamp >> 21 & 15, today.month);
+    EXPECT_EQ((stamp >> 25) + 1980, today.year);
 }
 
 }  // namespace

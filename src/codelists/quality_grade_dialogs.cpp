@@ -50,14 +50,11 @@ TKodJakostPar::TKodJakostPar(QWidget* owner) : TDialogSet(owner, sizeof(std::int
 void EditQualityGradesAgenda(QWidget* owner) {
     // Read afresh: another station may have changed the file since the start.
     LoadQualityGrades();
-    const std::string before = SeznamJak->FileBytes();
     auto* window = CreateListBoxDialog(owner, "Označení jakosti"_kam, SeznamJak, " jakost   sklad    MS "_kam);
-    window->KeepCollection();
     window->CenterX = true;
     window->SetHelpContext(470);
     window->DialogFactory = [owner](TAccessCollection&) { return WrapDialog(new TJakostEdit(owner)); };
-    ExecuteDialog(window);
-    if (SeznamJak->FileBytes() != before) SaveQualityGrades(*SeznamJak);
+    codelist_dialog::RunListAgenda(window, [] { return SeznamJak->FileBytes(); }, [] { SaveQualityGrades(*SeznamJak); });
 }
 
 void EditQualityCodingAgenda(QWidget* owner) {

@@ -54,9 +54,7 @@ std::string QualityGradeFileName() { return DataDirectory + "\\KS3J01.DAT"; }
 void LoadQualityGrades() {
     FreeQualityGrades();
     SeznamJak = new TSeznamJak;
-    std::string bytes;
-    const int rc = ReadWholeFile(QualityGradeFileName(), bytes);
-    if (rc != 0 && rc != 2 && rc != 3) ShowIOError(QualityGradeFileName(), rc);
+    const std::string bytes = ReadCodeListFile(QualityGradeFileName());
     for (std::size_t at = 0; at + sizeof(QualityGradeRecord) <= bytes.size(); at += sizeof(QualityGradeRecord)) {
         QualityGradeRecord r;
         std::memcpy(&r, bytes.data() + at, sizeof r);
@@ -69,13 +67,7 @@ void FreeQualityGrades() {
     SeznamJak = nullptr;
 }
 
-bool SaveQualityGrades(const TSeznamJak& list) {
-    if (int rc = WriteWholeFile(QualityGradeFileName(), list.FileBytes()); rc != 0) {
-        ShowIOError(QualityGradeFileName(), rc);
-        return false;
-    }
-    return true;
-}
+bool SaveQualityGrades(const TSeznamJak& list) { return SaveCodeListFile(QualityGradeFileName(), list.FileBytes()); }
 
 int QualityCodingMode() { return ParamRecord().switches5566[kQualityCodingSwitch]; }
 

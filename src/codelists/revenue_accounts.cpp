@@ -106,13 +106,7 @@ void FreeRevenueAccounts() {
     TrzUcty = nullptr;
 }
 
-bool SaveRevenueAccounts(const TTrzUcty& list) {
-    if (int rc = WriteWholeFile(RevenueAccountFileName(), list.FileBytes()); rc != 0) {
-        ShowIOError(RevenueAccountFileName(), rc);
-        return false;
-    }
-    return true;
-}
+bool SaveRevenueAccounts(const TTrzUcty& list) { return SaveCodeListFile(RevenueAccountFileName(), list.FileBytes()); }
 
 std::int32_t RevenueAccountInterval(const TTrzUcty& list, std::string_view itemText) {
     const std::string text = ItemKeyText(ItemKeyFromText(itemText));
