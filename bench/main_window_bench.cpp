@@ -19,6 +19,7 @@
 
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window.h"
+#include "codelists/code_list_loading.h"
 #include "app/shell/shell_test_fixture.h"
 #include "base/message_box.h"
 #include "base/program_values.h"
@@ -48,6 +49,7 @@ void BM_StartToPaintedMainWindow(benchmark::State& state) {
     const int warehouses = static_cast<int>(state.range(0));
     const auto delay = static_cast<std::int32_t>(state.range(1));
     kavlen::InstallAgendaEntries();
+    kavlen::OpenPartnerRegister = nullptr;  // the firm has no partner file
     for (auto _ : state) {
         state.PauseTiming();
         kavlen::LockRetryDelay = delay;

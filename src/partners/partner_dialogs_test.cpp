@@ -202,9 +202,12 @@ TEST_F(PartnerDialogTest, TheConditionSearchFindsTheFirstPartnerThatSatisfiesIt)
         AddCondTerm(ActiveCondition, 12, kRelGreaterEqual, kLinkEnd, 'L', "60200");
         builder->done(1);
     });
-    std::int32_t index = -1;
-    EXPECT_TRUE(SearchPartnerByConditions(index));
-    EXPECT_EQ(PartnerRegister->Entry(index).number, 2);
+    // From the pick list, F5 runs it and selects the partner found.
+    TLookupCIF picker;
+    TLookupWin window(nullptr, picker);
+    ASSERT_TRUE(testing::ShowActive(&window));
+    QTest::keyClick(static_cast<QWidget*>(window.ListBox), Qt::Key_F5);
+    EXPECT_EQ(PartnerRegister->Entry(window.SelectedIndex()).number, 2);
     EXPECT_FALSE(ActiveCondition.terms.has_value()) << "the condition is freed";
 }
 

@@ -48,6 +48,9 @@ TLookupCIF::TLookupCIF() : TLookupColl(62, 3, 4) {
     FKeyCaption[1] = "zobrazení"_kam;
     FKeyCommand[2] = kCmLookupSearch;
     FKeyCaption[2] = "hledání"_kam;
+    // The condition search has no key of its own elsewhere: F5 passes it.
+    FKeyCommand[3] = kCmPartnerConditions;
+    FKeyCaption[3] = "výběr"_kam;
     TypedSearch = PartnerRegister && PartnerRegister->SortOrder() != kPartnerOrderNumber;
     IncrementalSearch = TypedSearch;
     CreateCache(50);

@@ -4,7 +4,8 @@
 // the register's list line n. F2 "třídění" changes the register's sort order
 // (the register is closed and opened again in the new order), F3 "zobrazení"
 // shows the partner read-only, F4 "hledání" searches a text anywhere in the
-// names; typing searches by the sort key when the order is a text order.
+// names, F5 "výběr" searches by a condition over the partner fields; typing
+// searches by the sort key when the order is a text order.
 // Also here: the sort-order dialog, the name-search dialog, the search by a
 // condition over the partner fields and the note of partner-number fields.
 

@@ -7,8 +7,8 @@
 #include "app/core/data_file_names.h"
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
-#include "app/core/working_period.h"
 #include "app/core/program_options.h"
+#include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
@@ -101,7 +101,8 @@ bool PartnerClosedFileMode() { return ParamValues.accountingTreeMode && !Product
 
 std::string PartnerDataFileName(std::uint16_t sortOrder) {
     std::string name = VjDataDirectory + "NAZVY11";
-    if (ParamValues.accountingTreeMode && !ProductDirectoryMode) {
+    if (PartnerClosedFileMode()) {
+        // The index of the sort order attached: 0 -> .X01, 1 -> .X02, 2 -> .X05.
         const int index = sortOrder == 0 ? 1 : sortOrder == 1 ? 2 : sortOrder == 2 ? 5 : 1;
         return name + ".X0" + std::to_string(index);
     }

@@ -8,6 +8,7 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/shared_access.h"
+#include "codelists/movement_types.h"
 #include "partners/partner_test_support.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
@@ -187,6 +188,38 @@ TEST_F(PartnerTest, DiscountChoicesPutThePartnersDiscountFirst) {
     EXPECT_EQ(PartnerRegister->DiscountChoices, "5,00\r\n3,00\r\n7,50");
     EXPECT_EQ(PartnerDiscountChoices(2), 0);
     EXPECT_EQ(PartnerRegister->DiscountChoices, "");
+}
+
+TEST_F(PartnerTest, ALineDiscountComesOnlyForTheMovementTypesTheSettingsName) {
+    AppendRaw({{"CIF", "1"}, {"UN5", "       500"}});
+    OpenPartnerRegister();
+    std::filesystem::create_directories(drives.File("FIRMA"));
+    SeznamDP = new TSeznamDP("F:\\FIRMA\\KVC01.DAT");
+    for (auto [code, characteristic] : {std::pair{60, 4}, {61, 5}}) {
+        auto* type = new TDPItem;
+        type->code = static_cast<std::uint16_t>(code);
+        type->characteristic = static_cast<std::uint16_t>(characteristic);
+        SeznamDP->Insert(type);
+    }
+    struct Case {
+        bool option128;
+        int onLines;  // SLEVAODB
+        int bits;     // SLEVAPARTNER
+        int type;
+        int discount;
+    } cases[] = {{true, 1, 1, 60, 500}, {true, 1, 1, 61, 0},  {true, 1, 3, 61, 500},
+                 {false, 1, 3, 60, 0},  {true, 0, 3, 60, 0}, {true, 1, 2, 60, 0}};
+    for (const Case& c : cases) {
+        ProgramOptionsLow = c.option128 ? 128 : 0;
+        Ks3ParConfig.partnerDiscountOnLines = c.onLines;
+        Ks3ParConfig.partnerDiscountBits = c.bits;
+        std::uint16_t discount = 7;
+        LineDiscountForPartner(1, c.type, discount);
+        EXPECT_EQ(discount, c.discount) << c.option128 << c.onLines << c.bits << " " << c.type;
+        EXPECT_EQ(PartnerRegister->DiscountChoices, c.discount ? "5,00\r\n" : "");
+    }
+    FreeMovementTypes();
+    ProgramOptionsLow = 1;
 }
 
 TEST_F(PartnerTest, PartnerListExportLeavesOutMarkedPartners) {

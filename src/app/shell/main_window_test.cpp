@@ -19,6 +19,7 @@
 #include "app/core/semaphore_file.h"
 #include "app/core/station_files.h"
 #include "app/shell/agenda_entries.h"
+#include "codelists/code_list_loading.h"
 #include "app/shell/shell_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
@@ -47,6 +48,7 @@ protected:
         ConfigTest::SetUp();
         LoggedCashierName.clear();
         InstallAgendaEntries();
+        OpenPartnerRegister = nullptr;  // no partner file here: its absence would end the start
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);

@@ -1,12 +1,15 @@
 #include "app/shell/partner_entries.h"
 
 #include "app/shell/agenda_entries.h"
+#include "codelists/code_list_loading.h"
 #include "partners/partner_calls.h"
 
 namespace kavlen {
 
 void InstallPartnerEntries() {
-    // The close of the main window closes the register (which may re-sort NAZVY11).
+    // Step 9 of the code-list loading opens the register; the close of the
+    // main window closes it (which may re-sort NAZVY11).
+    OpenPartnerRegister = [] { partner_calls::OpenRegister(); };
     ClosePartnerRegister = [] { partner_calls::CloseRegister(); };
 }
 
