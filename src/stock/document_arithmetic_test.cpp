@@ -175,5 +175,35 @@ TEST_F(DocumentArithmeticTest, InvoiceDiscountsCompoundOrAdd) {
     EXPECT_NEAR(LineValueAfterInvoiceDiscounts(Line(100, 1, 0, 6), invoice), 100.00, kExact);
 }
 
+TEST_F(DocumentArithmeticTest, ALineOfAnInvoiceTakesTheInvoicesDiscountsAnyOtherItsOwnPercentage) {
+    InvoiceHeaderRecord invoice{};
+    invoice.number = 2026001;
+    invoice.discount1 = 1000;
+    invoice.vatKindOverride = 255;
+    invoice.vatPeriod = 326;
+    DocumentRecord line = Line(100, 1, 0, 5);
+    line.invoiceNumber = 2026001;
+    line.invoicedPrice = 5;  // a cash sale's own discount in percent
+    double net = 0, vat = 0;
+    LineNetAndVatWithInvoice(line, invoice, net, vat);
+    EXPECT_NEAR(net, 90.00, kExact);
+    EXPECT_NEAR(vat, 18.90, kExact);
+    line.invoiceNumber = 0;
+    LineNetAndVatWithInvoice(line, invoice, net, vat);
+    EXPECT_NEAR(net, 95.00, kExact);
+    EXPECT_NEAR(vat, 19.95, kExact);
+
+    InvoiceItemValue item;
+    DocumentRecord gross = Line(121, 1, 0, 5);
+    gross.flags = kDocPricesWithVat;
+    invoice.discount1 = 0;
+    PriceInvoiceLine(item, gross, invoice);
+    EXPECT_TRUE(item.pricesWithVat);
+    EXPECT_NEAR(item.value, 100.00, kExact);
+    EXPECT_NEAR(item.vat, 21.00, kExact);
+    item.line.accountDal2 = 324100;
+    EXPECT_FALSE(IsAdvanceDeductionLine(item)) << "a positive value";
+}
+
 }  // namespace
 }  // namespace kavlen

@@ -154,6 +154,19 @@ public:
     void RepriceCardChain(std::int32_t start, double& total, int warehouseGroup, double price);
     void RepriceRecord(std::int32_t n, double price);
 
+    // --- received invoices
+    // What the received-invoice agenda keeps of an invoice's documents.
+    struct InvoiceDocuments {
+        std::string number;                    // the invoice number as text
+        std::array<std::int32_t, 10> documents{};
+        std::array<std::uint8_t, 10> stations{};
+    };
+    // Adds every document of a received-invoice type (characteristic 1 or 3)
+    // whose header names the invoice to the next free slot, with this
+    // station's letter, and the amounts of all its records to total (not
+    // cleared). False when a document finds no free slot.
+    bool CollectInvoiceDocuments(InvoiceDocuments& invoice, double& total);
+
     // --- texts and number lists
     std::string ReadTextLine(std::int32_t& recno);
     void WriteTextLine(std::int32_t recno, std::string_view text, std::int32_t next);

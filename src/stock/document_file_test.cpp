@@ -157,6 +157,36 @@ TEST_F(DocumentFileTest, ClosingSaysWhetherTheFileChangedSinceItWasOpened) {
     }
 }
 
+TEST_F(DocumentFileTest, AReceivedInvoiceCollectsItsDocumentsAndTheirAmounts) {
+    testing::UseMovementTypes({{10, 1}, {11, 0}});
+    TDocumentFile f;
+    f.Init("03", 0);
+    const auto write = [&f](std::int32_t number, int type, std::int32_t invoice, double amount) {
+        ASSERT_TRUE(f.RegisterDocument(number, 1001, 1));
+        DocumentRecord head = Movement(number, 1, type), line = Movement(number, 2, type);
+        head.invoiceNumber = invoice;
+        line.amount = amount;
+        std::int32_t h = -1, l = -1;
+        f.WriteMovementRecord(head, h, -1, kOpNew, true);
+        f.WriteMovementRecord(line, l, h, kOpNew, true);
+    };
+    write(1, 10, 777, 100.50);
+    write(2, 11, 777, 40.00);  // not a received-invoice type
+    write(3, 10, 778, 10.00);  // another invoice
+    write(4, 10, 777, 20.25);
+    TDocumentFile::InvoiceDocuments invoice;
+    invoice.number = "   777";
+    invoice.documents[0] = 99;
+    double total = 5;
+    EXPECT_TRUE(f.CollectInvoiceDocuments(invoice, total));
+    EXPECT_EQ(invoice.documents[1], 1);
+    EXPECT_EQ(invoice.documents[2], 4);
+    EXPECT_EQ(invoice.stations[1], CodeCharToNumber("A"));
+    EXPECT_NEAR(total, 125.75, 1e-6) << "added to what the caller had";
+    for (int i = 3; i < 10; ++i) invoice.documents[i] = 50 + i;
+    EXPECT_FALSE(f.CollectInvoiceDocuments(invoice, total)) << "no free slot";
+}
+
 TEST_F(DocumentFileTest, TextLinesAreCutTo72AndFollowTheirLinks) {
     TDocumentFile f;
     f.Init("03", 0);

@@ -180,6 +180,38 @@ std::int32_t TDocumentFile::NextDocumentNumber(const DocumentRecord& header) {
     return proposal;
 }
 
+bool TDocumentFile::CollectInvoiceDocuments(InvoiceDocuments& invoice, double& total) {
+    std::size_t next = 0;
+    while (next < 9 && invoice.documents[next] != 0) ++next;
+    const std::int32_t invoiceNumber = TextToLong(StripChar('B', ' ', invoice.number));
+    const std::int32_t records = FileSize();
+    long double sum = total;
+    bool room = true;
+    for (int p = 0; Index && p < Index->Count(); ++p) {
+        DocumentRecord header{};
+        const std::int32_t n = Index->HeaderRecordAt(p);
+        if (n < 0 || n >= records) continue;
+        ReadRecordInto(n, header);
+        const int characteristic = MovementCharacteristic(header.movementType);
+        if ((characteristic != 1 && characteristic != 3) || header.invoiceNumber != invoiceNumber) continue;
+        if (next >= invoice.documents.size()) {
+            room = false;
+            break;
+        }
+        invoice.documents[next] = header.number;
+        invoice.stations[next] = static_cast<std::uint8_t>(CodeCharToNumber(UserLetter));
+        ++next;
+        std::int64_t visited = 0;
+        for (std::int32_t r = n; r >= 0 && r < records; r = header.documentLink) {
+            CheckChainLength(++visited, records);
+            ReadRecordInto(r, header);
+            sum += static_cast<long double>(header.amount);
+        }
+    }
+    total = static_cast<double>(sum);
+    return room;
+}
+
 int TDocumentFile::CharacteristicAt(int p) {
     GoToDocument(p + 1);
     return Rec.movementType == 80 ? 20 : MovementCharacteristic(Rec.movementType);

@@ -262,14 +262,19 @@ bool InInstallationPeriod() {
     return WorkingPeriod.Month == p.currentMonth && WorkingPeriod.Year2 == p.currentYear % 100;
 }
 
+// The parameter file locked and the series open; false, holding nothing,
+// when the series cannot be opened.
+bool OpenSeriesUnderParamLock() {
+    if (!LockParamFile()) return false;
+    if (OpenSeriesList()) return true;
+    ReleaseParamFile();
+    return false;
+}
+
 }  // namespace
 
 void CommitDocumentNumber(const DocumentRecord& header) {
-    if (!LockParamFile()) return;
-    if (!OpenSeriesList()) {
-        ReleaseParamFile();
-        return;
-    }
+    if (!OpenSeriesUnderParamLock()) return;
     const int type = header.movementType;
     const int desk = DocumentDesk(header);
     const std::int32_t number = header.number;
@@ -287,11 +292,7 @@ void CommitDocumentNumber(const DocumentRecord& header) {
 }
 
 void ReleaseDocumentNumber(const DocumentRecord& header) {
-    if (!LockParamFile()) return;
-    if (!OpenSeriesList()) {
-        ReleaseParamFile();
-        return;
-    }
+    if (!OpenSeriesUnderParamLock()) return;
     const int type = header.movementType;
     const int desk = DocumentDesk(header);
     const std::int32_t number = header.number;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "stock/document_test_support.h"
+#include "platform/write_faults.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -56,6 +58,17 @@ KAVLEN_TEST_CHILD(CommitMany) {
     testing::WaitForParent();
     for (int i = 0; i < 100; ++i) CommitDocumentNumber(HeaderOf(5, std::stoi(args.at(0)) + 2 * i));
     testing::TellParent("done");
+    return 0;
+}
+
+// Commits number 160 of type 5, killed at the write given (0: none; it then
+// reports how many writes the commit made).
+KAVLEN_TEST_CHILD(CommitDying) {
+    testing::SetUpStation();
+    ProgramDirectory = "C:\\PRG\\";
+    SetWriteFault(std::stoi(args.at(0)), WriteFault::kKill);
+    CommitDocumentNumber(HeaderOf(5, 160));
+    testing::TellParent(std::to_string(WritesCounted()));
     return 0;
 }
 
@@ -147,6 +160,27 @@ TEST_F(DocumentSeriesTest, AnOldCompanyFileThatCannotBeCopiedStopsTheNumberingIn
     EXPECT_TRUE(OpenSeriesList()) << "without an old file the year starts empty";
     EXPECT_TRUE(std::filesystem::exists(HostPath(SeriesFileName())));
     FreeSeriesList();
+}
+
+TEST_F(DocumentSeriesTest, AStationDyingInACommitLeavesTheOldSeriesOrTheNew) {
+    const std::vector<DocumentSeriesRecord> before = {Series(5, 0, 100, 200, 150), Series(6, 0, 300, 400, 310)};
+    WriteSeries(before);
+    testing::ChildProcess counter("CommitDying", {"0"});
+    const int writes = std::stoi(counter.ReadLine());
+    ASSERT_EQ(counter.Wait(), 0);
+    ASSERT_GE(writes, 1);
+    for (int nth = 1; nth <= writes; ++nth) {
+        SCOPED_TRACE("killed at write " + std::to_string(nth));
+        WriteSeries(before);
+        testing::ChildProcess dying("CommitDying", {std::to_string(nth)});
+        EXPECT_EQ(dying.Wait(), 128 + SIGKILL);
+        const auto after = StoredSeries();
+        ASSERT_EQ(after.size(), 2u);
+        EXPECT_TRUE(after[0].lastUsed == 150 || after[0].lastUsed == 160) << after[0].lastUsed;
+        EXPECT_EQ(+after[1].lastUsed, 310);
+        CommitDocumentNumber(HeaderOf(5, 170));  // the next commit goes on
+        EXPECT_EQ(+StoredSeries().at(0).lastUsed, 170);
+    }
 }
 
 TEST_F(DocumentSeriesTest, TwoStationsCommittingAtOnceLoseNoCommit) {
