@@ -14,6 +14,7 @@
 #include "app/core/semaphore_file.h"
 #include "app/core/station_files.h"
 #include "app/shell/agenda_entries.h"
+#include "codelists/code_list_loading.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell_test_fixture.h"
 #include "base/code_page_literal.h"
@@ -48,6 +49,7 @@ protected:
     void SetUp() override {
         ConfigTest::SetUp();
         InstallAgendaEntries();
+        OpenPartnerRegisterHook = nullptr;  // no partner file here: its absence would end the start
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
