@@ -13,6 +13,7 @@
 #include "base/message_box.h"
 #include "base/program_values.h"
 #include "base/shared_access.h"
+#include "base/status_hints.h"
 #include "base/text_routines.h"
 #include "codelists/warehouses.h"
 #include "platform/file_system.h"
@@ -94,16 +95,20 @@ void TStockCardFile::EnsureNameIndex() {
         std::vector<CardNameIndexRecord> items;
         items.reserve(static_cast<std::size_t>(TotalRecords()));
         StockCardRecord card{};
+        OpenProgressWindow(std::string("Třídění MS dle názvů - měsíc "_kam) + WorkingPeriod.MonthText, 0,
+                           TotalRecords());
         if (!First()) {
             while (!Eof() && OK()) {
                 ReadSE(&card);
                 if (!OK()) break;
+                SetProgressWindowPos(LastPos());
                 CardNameIndexRecord item{};
                 item.key.Assign(NameKey(card));
                 item.position = static_cast<std::uint16_t>(LastPos());
                 items.push_back(item);
             }
         }
+        CloseProgressWindow();
         auto built = std::make_unique<TCardNameIndex>();
         std::uint8_t header[kNameIndexRecLen] = {};
         built->InitRewrite(name, kNameIndexRecLen, kCardBlockFactor, header);
@@ -469,7 +474,9 @@ void CreateLimitsFromCards(std::string_view warehouse) {
 
 void RebuildLimits(std::string_view warehouse) {
     if (FileInUse(StockLimitsFileName(warehouse))) return;
+    OpenProgressWindow(std::string("Rekonstrukce limitů sklad "_kam) + std::string(warehouse), 0, 0);
     RebuildLimitsFile(warehouse);
+    CloseProgressWindow();
 }
 
 void RebuildLimitsFile(std::string_view warehouse) {
