@@ -7,6 +7,7 @@
 #include "app/shell/document_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
+#include "app/shell/stock_entries.h"
 #include "print/label_printer.h"
 
 namespace kavlen {
@@ -195,6 +196,7 @@ void InstallAgendaEntries() {
     ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) { HookLabelText(&card, text); };
     InstallDocumentEntries();
     InstallSalesEntries();
+    InstallStockEntries();
 }
 
 }  // namespace kavlen
