@@ -39,7 +39,7 @@ bool AssignLineAccounts(DocumentRecord& line, int argument) {
     int group = ItemMaterialGroup(line.item.View(), code, argument);
     const int dp = line.movementType;
     if (dp == 96 || dp == 98 || dp == 99) return true;
-    if (line.flags & kDocWrittenWithoutPosting) return true;
+    if (line.flags & kDocWrittenOnly) return true;
     if ((Ks3ParConfig.activitiesGroup != 0 && group == Ks3ParConfig.activitiesGroup) ||
         (Ks3ParConfig.reportsGroup != 0 && group == Ks3ParConfig.reportsGroup))
         return true;
@@ -91,7 +91,7 @@ bool AssignLineAccounts(DocumentRecord& line, int argument) {
                 line.accountMd1 = md1;
             }
             if (!SinglePlantMode && characteristic != 4 && characteristic != 5)
-                line.codePart2 = PostingBindings->CurrentRule()->secondPerformance;
+                line.kindWord130 = PostingBindings->CurrentRule()->secondPerformance;
             result = true;
         }
     }
