@@ -113,7 +113,7 @@ protected:
         ConfigTest::SetUp();
         LoggedCashierName.clear();
         InstallAgendaEntries();
-        OpenPartnerRegister = nullptr;  // no partner file here: its absence would end the start
+        OpenPartnerRegisterHook = nullptr;  // no partner file here: its absence would end the start
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);

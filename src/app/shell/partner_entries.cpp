@@ -9,7 +9,7 @@ namespace kavlen {
 void InstallPartnerEntries() {
     // Step 9 of the code-list loading opens the register; the close of the
     // main window closes it (which may re-sort NAZVY11).
-    OpenPartnerRegister = [] { partner_calls::OpenRegister(); };
+    OpenPartnerRegisterHook = [] { partner_calls::OpenRegister(); };
     ClosePartnerRegister = [] { partner_calls::CloseRegister(); };
 }
 

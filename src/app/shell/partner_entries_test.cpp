@@ -25,12 +25,12 @@ TEST(PartnerEntries, TheLoadingOpensTheRegisterAndTheMainWindowsCloseClosesIt) {
     testing::WriteFileBytes(drives.File("VJ/NAZVY11.RDA"), end);
     VjDataDirectory = ProductFolder = "F:\\VJ\\";
     InstallPartnerEntries();
-    ASSERT_TRUE(OpenPartnerRegister && ClosePartnerRegister);
-    OpenPartnerRegister();
+    ASSERT_TRUE(OpenPartnerRegisterHook && ClosePartnerRegister);
+    OpenPartnerRegisterHook();
     EXPECT_TRUE(FileInUse("F:\\VJ\\NAZVY11.RDA")) << "the register holds the partner file";
     ClosePartnerRegister();
     EXPECT_FALSE(FileInUse("F:\\VJ\\NAZVY11.RDA"));
-    OpenPartnerRegister = nullptr;
+    OpenPartnerRegisterHook = nullptr;
     ClosePartnerRegister = nullptr;
     VjDataDirectory = ProductFolder = "";
 }
