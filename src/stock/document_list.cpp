@@ -283,8 +283,15 @@ bool TSeznamA::DeleteDocument(int p) {
         file_.ReadRecordInto(n, r);
         const std::int32_t next = r.documentLink;
         if ((Flags(r) & kDocMovement) != 0 && (Flags(r) & kDocCancelled) == 0) {
-            auto& card = cards[r.warehouse];
-            if (!card) card = NewCardFileObject(WarehouseNumberText(r.warehouse % kHeldMark));
+            const std::int32_t warehouse = r.warehouse % kHeldMark;
+            const std::string code = WarehouseNumberText(warehouse);
+            // The station's open card file when it is the line's warehouse.
+            TStockCardFile* card = CardFile && CardWarehouse == code ? CardFile.get() : nullptr;
+            if (!card) {
+                auto& own = cards[warehouse];
+                if (!own) own = NewCardFileObject(code);
+                card = own.get();
+            }
             std::int32_t recno = n;
             if (!card || !PostMovement(*card, r, recno, -1, kOpCancel, true)) ok = false;
         }
