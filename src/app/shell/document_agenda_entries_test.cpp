@@ -43,6 +43,9 @@
 #include "stock/document_list.h"
 #include "stock/document_list_window.h"
 #include "stock/document_registry.h"
+#include "stock/working_period_choice.h"
+#include "codelists/line_accounts.h"
+#include "app/core/param_files.h"
 #include "testing/child_process.h"
 #include "ui/input_field.h"
 #include "ui/ui_test_support.h"
@@ -282,6 +285,54 @@ TEST_F(DocumentAgendaTest, UnlockingIsRefusedWhileAnotherStationRunsAndAllowedWh
     const auto entries = IndexEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].warehouse, 1002);
+}
+
+TEST_F(DocumentAgendaTest, RecreatingTheMonthFileEmptiesItAfterTheQuestion) {
+    THlavni window;
+    Start(window);
+    {
+        std::ofstream out(HostPath(DataName()), std::ios::binary);
+        const DocumentRecord r{};
+        out.write(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    MessageBoxScript script;
+    script.Answer(kResultYes);
+    window.MenuAction("NulDoklady")->trigger();
+    ASSERT_FALSE(script.Boxes().empty()) << "the main window asks first";
+    EXPECT_EQ(std::filesystem::file_size(HostPath(DataName())), 0u);
+    ASSERT_NE(DocumentFile, nullptr) << "the month's documents are open again";
+    EXPECT_EQ(DocumentFile->DocumentCount(), 0);
+}
+
+TEST_F(DocumentAgendaTest, PreassignmentRunsOverTheMonthAndClosesIt) {
+    THlavni window;
+    Start(window);
+    AccountPreassignmentDone = false;
+    MessageBoxScript script;
+    window.MenuAction("Predkontace")->trigger();
+    EXPECT_TRUE(AccountPreassignmentDone);
+    EXPECT_EQ(DocumentFile, nullptr);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+TEST_F(DocumentAgendaTest, TheLastPeriodChoiceMakesTheMonthsFiles) {
+    THlavni window;
+    Start(window);
+    testing::OnNextModal([](QWidget* modal) {
+        auto* dialog = dynamic_cast<TEditObdobi*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->InpStr1->setText(QStringLiteral("4"));
+        dialog->InpStr2->setText(QStringLiteral("2026"));
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    MessageBoxScript script;
+    script.Answer(kResultYes);
+    window.MenuAction("PoslObdobi")->trigger();
+    EXPECT_EQ(WorkingPeriod.Month, 4);
+    EXPECT_EQ(ParamRecord().currentMonth, 4);
+    EXPECT_TRUE(std::filesystem::exists(HostPath(DataName())));
+    EXPECT_TRUE(std::filesystem::exists(HostPath(StockCardFileName(CurrentWarehouse, "04", "26"))))
+        << "the station's card file of the new month";
 }
 
 }  // namespace
