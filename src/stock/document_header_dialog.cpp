@@ -112,7 +112,6 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
     FaCena = field("faktur. cena <F5>"_win, ioReal, 12);
     FaCena->SetRealDP(2);
     InpPozn = field("Poznámka:"_win, ioString, 40);
-    InpPozn->SetMaxLength(static_cast<int>(at::noteLength));
     Conversion = [bySeries](int direction, void* record, std::uint8_t* buffer, TEditDialog& d) {
         auto& self = static_cast<TPoriVetaA&>(d);
         auto& h = *static_cast<DocumentRecord*>(record);
@@ -154,6 +153,8 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
         }
     };
     EnsureBuilt();
+    // The note is 40 wide on the screen and takes the 80 characters the note file keeps.
+    InpPozn->SetMaxLength(static_cast<int>(at::noteLength));
     FitWindowToChildren(this);
 }
 

@@ -13,7 +13,10 @@
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
 #include "base/message_box.h"
+#include "base/shared_access.h"
 #include "base/text_routines.h"
+#include "platform/file_handle.h"
+#include "platform/file_variable.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
 #include "stock/document_registry.h"
@@ -70,13 +73,45 @@ void TSeznamA::Collect() {
     DeleteAll();
     std::vector<int> positions;
     if (Filtered) {
-        file_.CollectWarehouseDocuments(Warehouse, positions);
+        CollectFiltered(positions);
     } else {
         const int n = file_.Index ? file_.Index->Count() : 0;
         positions.reserve(static_cast<std::size_t>(n));
         for (int p = 0; p < n; ++p) positions.push_back(p);
     }
     for (int p : positions) AtInsert(Count(), AsItem(p));
+}
+
+// The index file read in one piece (its records are only appended or
+// rewritten in place, each in one write, so a shared read sees whole
+// records); an entry appended after the read is asked for on its own.
+void TSeznamA::CollectFiltered(std::vector<int>& positions) {
+    if (!file_.Index || file_.Index->Count() == 0) return;
+    std::vector<DocumentIndexRecord> entries;
+    {
+        const int saved = FileMode;
+        FileMode = kOpenRead | kShareDenyNone;
+        FileVar index;
+        AssignFile(index, file_.Index->FileName());
+        if (ResetFile(index, sizeof(DocumentIndexRecord)) == 0) {
+            std::int64_t count = 0;
+            RecordCount(index, &count);
+            entries.resize(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+            std::uint32_t done = 0;
+            if (count > 0 && BlockRead(index, entries.data(), static_cast<std::uint32_t>(count), &done) != 0) done = 0;
+            entries.resize(done);
+        }
+        CloseIfOpen(index);
+        FileMode = saved;
+    }
+    const auto& items = file_.Index->Items;
+    for (int p = 0; p < static_cast<int>(items.size()); ++p) {
+        const auto record = static_cast<std::size_t>(items[static_cast<std::size_t>(p)].position);
+        DocumentIndexRecord entry{};
+        if (record < entries.size()) entry = entries[record];
+        else if (!file_.Index->EntryAt(p, entry)) continue;
+        if (entry.warehouse % kHeldMark == Warehouse) positions.push_back(p);
+    }
 }
 
 int TSeznamA::PositionAt(std::int32_t index) const {

@@ -102,6 +102,7 @@ public:
 
 private:
     void Collect();
+    void CollectFiltered(std::vector<int>& positions);
     void PropagateHeader(const DocumentRecord& header);
     TDocumentFile& file_;
 };
