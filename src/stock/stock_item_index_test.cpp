@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/message_box_script.h"
 #include "stock/stock_card_test_support.h"
 
@@ -57,6 +59,35 @@ TEST_F(ItemIndexTest, OneItemInThreeWarehousesGivesThreeRecordsInARow) {
     OpenStockItemIndex(false);  // open already: nothing changes
     EXPECT_EQ(Keys().size(), 4u);
     EXPECT_TRUE(script.Boxes().empty());
+}
+
+// 35,000 live cards in each of two warehouses: the index takes what its
+// file holds and says how many it left out.
+TEST_F(ItemIndexTest, CardsBeyondTheIndexLimitAreCountedInAWarning) {
+    constexpr int kPerWarehouse = 35000;
+    std::vector<StockCardRecord> cards(kPerWarehouse);
+    for (int i = 0; i < kPerWarehouse; ++i) {
+        cards[static_cast<std::size_t>(i)] = StockCardRecord{};
+        cards[static_cast<std::size_t>(i)].item = TextToItemKey(std::to_string(100000 + i), ItemKeyType());
+        cards[static_cast<std::size_t>(i)].flags = 1;
+    }
+    std::sort(cards.begin(), cards.end(), [](const StockCardRecord& a, const StockCardRecord& b) {
+        return std::string_view(reinterpret_cast<const char*>(&a.item), a.item.View().size() + 1) <
+               std::string_view(reinterpret_cast<const char*>(&b.item), b.item.View().size() + 1);
+    });
+    for (const char* code : {"01/001", "01/002"}) {
+        TStockCardFile file;
+        ASSERT_TRUE(file.InitNew(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+        for (const StockCardRecord& card : cards) file.WriteSE(&card);
+        ASSERT_TRUE(file.OK());
+        file.Done();
+    }
+    MessageBoxScript script;
+    OpenStockItemIndex(false);
+    ASSERT_NE(ItemIndex, nullptr);
+    EXPECT_EQ(ItemIndex->TotalRecords(), kIndexedMaxRecords);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find(std::to_string(2 * kPerWarehouse - kIndexedMaxRecords)), std::string::npos);
 }
 
 }  // namespace
