@@ -24,6 +24,7 @@
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
 #include "codelists/cashiers.h"
+#include "codelists/code_list_loading.h"
 #include "codelists/warehouses.h"
 #include "stock/working_period_choice.h"
 #include "ui/input_field.h"
@@ -37,6 +38,7 @@ protected:
     void SetUp() override {
         ConfigTest::SetUp();
         InstallAgendaEntries();
+        OpenPartnerRegisterHook = nullptr;  // no partner file here: its absence would end the start
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
