@@ -13,6 +13,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/real48.h"
+#include "base/cached_collection.h"
 #include "base/text_routines.h"
 #include "codelists/movement_types.h"
 #include "codelists/posting_bindings.h"
@@ -22,6 +23,7 @@
 #include "stock/movement_type_link.h"
 #include "stock/note_files.h"
 #include "ui/input_field.h"
+#include "ui/list_box_dialog.h"
 #include "ui/screen_text.h"
 #include "ui/widget_scale.h"
 
@@ -71,6 +73,46 @@ void FromHeader(const DocumentRecord& h, std::uint8_t* b) {
     b[at::note] = static_cast<std::uint8_t>(std::min(note.size(), at::noteLength));
     std::memcpy(b + at::note + 1, note.data(), b[at::note]);
 }
+
+// The lines of that list, one text per item.
+class ReceiptLines : public TAccessCollection {
+public:
+    explicit ReceiptLines(std::vector<std::string> texts) : TAccessCollection(10, 5), texts_(std::move(texts)) {
+        CreateCache(10);
+        for (std::size_t i = 0; i < texts_.size(); ++i) AtInsert(Count(), &texts_[i]);
+    }
+    void FreeItem(Item) override {}
+    void GetText(std::int32_t index, std::string& line) override {
+        line = index >= 0 && index < Count() ? texts_[static_cast<std::size_t>(index)] : std::string();
+    }
+
+private:
+    std::vector<std::string> texts_;
+};
+
+// The receipts of one pairing number at several stations: Enter takes the
+// row, Esc none.
+class PairedReceiptList : public TListBoxDialog {
+public:
+    PairedReceiptList(QWidget* owner, TAccessCollection* lines) : TListBoxDialog(owner) {
+        setObjectName(QStringLiteral("PairedReceiptList"));
+        setWindowTitle(ScreenToQString(FileToScreen("Doklady ke stornu"_kam)));
+        SetCollection(lines);
+        CommandSet disabled;
+        disabled.Include(kCmNew);
+        disabled.Include(kCmDelete);
+        SetDisabledCommands(disabled);
+        SetItemCount(lines->Count());
+        SelectItem(0);
+    }
+    bool HandleCommand(int command) override {
+        if (command != kCmEdit) return command == kCmNew || command == kCmDelete || TListBoxDialog::HandleCommand(command);
+        Chosen = CurrentIndex();
+        SetModalResult(QDialog::Accepted);
+        return true;
+    }
+    int Chosen = -1;
+};
 
 }  // namespace
 
@@ -222,6 +264,7 @@ bool TPoriVetaA::ValidEdit(int fieldNumber) {
         dSklad->ShowText(std::to_string(CurrentWarehouseNumber()));
         return false;
     }
+    if (fieldNumber == kHfPairing) ReversalLines.clear();
     if (fieldNumber == kHfDeliveryNote && IsNewDocument && TextToLong(ScreenToFile(dDodLi->ScreenText())) == 0 &&
         SeznamDP && SeznamDP->HasHeaderField(TypedType(), 8)) {
         dDodLi->ShowText(std::to_string(TypedNumber()));
@@ -288,6 +331,23 @@ bool TPoriVetaA::CheckPairing() {
         ShowError("Nenalezen doklad ke stornu!"_kam);
         return false;
     }
+    int chosen = 0;
+    if (found.size() > 1) {
+        // Several stations have a receipt of that number: the user picks one.
+        std::vector<std::string> texts;
+        for (const PairedReceipt& r : found) texts.push_back(IntToStrWidth(r.record, 5) + " " + StationTitle(r.station));
+        auto* lines = new ReceiptLines(std::move(texts));
+        auto* list = new PairedReceiptList(this, lines);
+        list->exec();
+        chosen = list->Chosen;
+        delete list;
+        if (chosen < 0) {
+            ShowError("Nenalezen doklad ke stornu!"_kam);
+            return false;
+        }
+    }
+    ReversalLines = CollectReceiptLines(found[static_cast<std::size_t>(chosen)], pairing, WorkingPeriod.Month,
+                                        WorkingPeriod.Year2);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "stock/document_header_rules.h"
+#include "stock/document_list.h"
 #include "stock/stock_card_test_support.h"
 #include "ui/input_field.h"
 
@@ -18,7 +19,7 @@ class HeaderDialogTest : public testing::DocumentTest {
 protected:
     void SetUp() override {
         testing::DocumentTest::SetUp();
-        testing::UseMovementTypes({{2, 9}, {5, 2}, {80, 0}, {91, 0}});
+        testing::UseMovementTypes({{2, 9}, {5, 2}, {6, 3}, {80, 0}, {91, 0}});
         OpenDocumentFile(WorkingPeriod.MonthText);
         SingleEntryBookkeeping = true;  // no posting bindings in this firm
     }
@@ -59,6 +60,63 @@ TEST_F(HeaderDialogTest, MovementTypeChecks) {
 TEST_F(HeaderDialogTest, TheNoteKeepsEightyCharacters) {
     TPoriVetaA dialog(nullptr, true);
     EXPECT_EQ(dialog.InpPozn->maxLength(), 80);
+}
+
+// A reversal pairs with station B's uninvoiced receipt 123 of this month:
+// the dialog collects its live lines, the list writes them as the new
+// document's lines without touching the cards and opens the document.
+TEST_F(HeaderDialogTest, AReversalTakesTheLiveLinesOfThePairedReceipt) {
+    const std::string other = DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, "B");
+    std::vector<DocumentRecord> records = {testing::Movement(123, 1, 5), testing::Movement(123, 2, 5),
+                                           testing::Movement(123, 3, 5)};
+    records[0].documentLink = 1;
+    records[1].documentLink = 2;
+    records[1].flags = static_cast<std::int16_t>(kDocMovement | kDocCancelled);
+    records[2].quantity = 7;
+    {
+        std::ofstream out(HostPath(other), std::ios::binary);
+        for (const auto& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        const DocumentIndexRecord entry{123, 1001, 0, 2, 0};
+        std::ofstream(HostPath(DocumentIndexFileName(other)), std::ios::binary)
+            .write(reinterpret_cast<const char*>(&entry), sizeof entry);
+    }
+    TPoriVetaA dialog(nullptr, true);
+    DocumentRecord header{};
+    TDocumentFile::InitRecord(header);
+    header.number = 9;
+    header.warehouse = 1001;
+    header.movementType = 6;
+    header.dayMonth = 1503;
+    dialog.SetData(&header, sizeof header);
+    dialog.dDP->setText(QStringLiteral("6"));
+    dialog.dSklad->setText(QStringLiteral("1001"));
+    dialog.dParCis->setText(QStringLiteral("123"));
+    MessageBoxScript script;
+    ASSERT_TRUE(dialog.ValidCheck(kHfPairing));
+    ASSERT_EQ(ReversalLines.size(), 2u) << "the cancelled line stays behind";
+
+    ASSERT_TRUE(DocumentFile->RegisterDocument(9, 1001, 0));
+    TSeznamA list;
+    list.IsNew = list.Accepted = true;
+    header.headerValue = 123;
+    list.TakeIn(&header);
+    EXPECT_EQ(list.PendingCommand, 203);
+    EXPECT_TRUE(ReversalLines.empty());
+    const int p = DocumentFile->PositionOfDocument(9);
+    ASSERT_GE(p, 0);
+    EXPECT_FALSE(DocumentFile->IsHeldAt(p));
+    std::int32_t n = DocumentFile->FindDocument(9);
+    std::vector<int> ordinals;
+    for (int guard = 0; n >= 0 && guard < 5; ++guard) {
+        DocumentRecord r{};
+        DocumentFile->ReadRecordInto(n, r);
+        EXPECT_EQ(r.flags & (kDocMovement | kDocNoCardEffect), kDocMovement | kDocNoCardEffect);
+        EXPECT_EQ(+r.movementType, 6);
+        EXPECT_EQ(+r.headerValue, 123);
+        ordinals.push_back(r.ordinal);
+        n = r.documentLink;
+    }
+    EXPECT_EQ(ordinals, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

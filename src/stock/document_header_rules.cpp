@@ -81,4 +81,29 @@ std::vector<PairedReceipt> FindPairedReceipts(std::int32_t pairing, std::int32_t
     return found;
 }
 
+std::vector<DocumentRecord> ReversalLines;
+
+std::vector<DocumentRecord> CollectReceiptLines(const PairedReceipt& receipt, std::int32_t pairing, int workingMonth,
+                                                int workingYear2) {
+    int month = 0, year2 = 0;
+    PairingPeriod(pairing, workingMonth, workingYear2, month, year2);
+    std::vector<DocumentRecord> lines;
+    std::ifstream data(HostPath(DocumentFileName(IntToStrZero(month, 2), IntToStrZero(year2, 2),
+                                                 NumberToCodeChar(receipt.station))),
+                       std::ios::binary);
+    if (!data) return lines;
+    data.seekg(0, std::ios::end);
+    const std::int64_t records = static_cast<std::int64_t>(data.tellg()) / static_cast<std::int64_t>(sizeof(DocumentRecord));
+    std::int64_t n = receipt.record;
+    for (std::int64_t visited = 0; n >= 0 && n < records && visited <= records; ++visited) {
+        DocumentRecord r{};
+        data.seekg(n * static_cast<std::int64_t>(sizeof r));
+        if (!data.read(reinterpret_cast<char*>(&r), sizeof r)) break;
+        if ((static_cast<std::uint16_t>(r.flags) & kDocCancelled) == 0 && MovementCharacteristic(r.movementType) == 2)
+            lines.push_back(r);
+        n = r.documentLink;
+    }
+    return lines;
+}
+
 }  // namespace kavlen

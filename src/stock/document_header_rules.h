@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/document_record.h"
+
 namespace kavlen {
 
 // Fields of the header dialog (their numbers in tab order).
@@ -51,5 +53,15 @@ struct PairedReceipt {
 // (not held), with a first record whose movement type has characteristic 2.
 std::vector<PairedReceipt> FindPairedReceipts(std::int32_t pairing, std::int32_t warehouse, int workingMonth,
                                               int workingYear2);
+
+// The live records (not cancelled) of an uninvoiced-receipt type along the
+// chain of the paired document, read from its station's month file.
+std::vector<DocumentRecord> CollectReceiptLines(const PairedReceipt& receipt, std::int32_t pairing, int workingMonth,
+                                                int workingYear2);
+
+// The records of the paired receipt the header dialog collected for a new
+// reversal; the document list writes them as the new document's lines and
+// frees them.
+extern std::vector<DocumentRecord> ReversalLines;
 
 }  // namespace kavlen

@@ -17,8 +17,10 @@
 #include "base/text_routines.h"
 #include "platform/file_handle.h"
 #include "platform/file_variable.h"
+#include "codelists/line_accounts.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
+#include "stock/document_header_rules.h"
 #include "stock/document_registry.h"
 #include "stock/movement_posting.h"
 #include "stock/movement_type_link.h"
@@ -223,7 +225,8 @@ void TSeznamA::TakeIn(void* record) {
         }
         SetFlags(header, NewHeaderStatusBits(header.movementType, GlobalSettings.spreadLinesOutsideVat));
         const int characteristic = MovementCharacteristic(header.movementType);
-        if (characteristic == 3 && DocumentListCalls.createFromReversal && DocumentListCalls.createFromReversal()) {
+        if (characteristic == 3 && !ReversalLines.empty()) {
+            CreateFromReversal(header);
             file_.ReleaseDocument(header.number);
             PendingCommand = 203;
         } else if ((Flags(header) & kDocMarkB) == 0) {
@@ -263,6 +266,34 @@ void TSeznamA::TakeIn(void* record) {
     if (!Filtered) Warehouse = header.warehouse % kHeldMark;
     Refresh();
     Current = std::max(RowOfNumber(header.number), 0);
+}
+
+void TSeznamA::CreateFromReversal(const DocumentRecord& header) {
+    // The paired receipt's lines become the reversal's, written without
+    // touching the cards (0x0008), chained in their order.
+    file_.BeginUpdate();
+    std::int32_t previous = -1;
+    int ordinal = 0;
+    for (DocumentRecord r : ReversalLines) {
+        if (ordinal == 255) break;
+        r.ordinal = static_cast<std::uint8_t>(++ordinal);
+        r.warehouse = header.warehouse % kHeldMark;
+        r.number = header.number;
+        r.movementType = header.movementType;
+        r.headerValue = header.headerValue;
+        r.invoiceNumber = header.invoiceNumber;
+        r.firm = header.firm;
+        r.dayMonth = header.dayMonth;
+        r.invoicedPrice = header.invoicedPrice;
+        r.cardLink = r.documentLink = -1;
+        SetFlags(r, kDocMovement | kDocNoCardEffect);
+        AssignLineAccounts(r, 0);
+        std::int32_t recno = -1;
+        file_.WriteMovementRecord(r, recno, previous, kOpNew, false);
+        previous = recno;
+    }
+    file_.EndUpdate();
+    ReversalLines.clear();
 }
 
 void TSeznamA::PropagateHeader(const DocumentRecord& header) {

@@ -44,8 +44,6 @@ struct DocumentListServices {
     std::function<void(int command, int position)> runLines;
     // The invoice follow-up of an issued-invoice header (header, accepted, is edit).
     std::function<void(const DocumentRecord& header, bool accepted, bool isEdit)> updateInvoice;
-    // The lines of a paired receipt collected by the header dialog (reversal).
-    std::function<bool()> createFromReversal;
     std::function<void()> createFromCustomerOrder;
     std::function<int()> createFromPurchaseOrder;  // 208 or 211
 };
@@ -104,6 +102,7 @@ private:
     void Collect();
     void CollectFiltered(std::vector<int>& positions);
     void PropagateHeader(const DocumentRecord& header);
+    void CreateFromReversal(const DocumentRecord& header);
     TDocumentFile& file_;
 };
 
