@@ -4,6 +4,7 @@
 
 #include "app/core/program_options.h"
 #include "base/message_box_script.h"
+#include "stock/document_list_window.h"
 #include "stock/stock_card_test_support.h"
 
 namespace kavlen {
@@ -78,6 +79,32 @@ TEST_F(DocumentListTest, PerWarehouseListsOnlyTheCurrentWarehouse) {
     ProgramOptionsLow &= static_cast<std::uint16_t>(~kOptDocumentListPerWarehouse);
     TSeznamA whole;
     EXPECT_EQ(whole.Count(), 3);
+}
+
+// Documents of firms 12, 7, 40, 7 (numbers 1..4): the firm search for
+// "12,40" from the third row finds 40, then wraps to 12.
+TEST_F(DocumentListTest, FirmSearchStopsAtTheNextListedFirmAndWraps) {
+    const std::int16_t firms[] = {12, 7, 40, 7};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(DocumentFile->RegisterDocument(i + 1, testing::kCardWarehouse, firms[i]));
+        DocumentRecord head = testing::Movement(i + 1, 1, 10, testing::kCardWarehouse);
+        head.firm = firms[i];
+        head.flags = kDocMovement | kDocNoCardEffect;
+        std::int32_t n = -1;
+        DocumentFile->WriteMovementRecord(head, n, -1, kOpNew, true);
+        DocumentFile->ReleaseDocument(i + 1);
+    }
+    TSeznamA list;
+    TDialogVetyA window(nullptr, &list);
+    window.SelectItem(1);
+    MessageBoxScript script;
+    script.AnswerInput(kResultOk, "12,40");
+    window.HandleCommand(504);
+    EXPECT_EQ(window.CurrentIndex(), 2);
+    window.HandleCommand(801);
+    EXPECT_EQ(window.CurrentIndex(), 0) << "past the end the search starts again at the top";
+    window.HandleCommand(801);
+    EXPECT_EQ(window.CurrentIndex(), 2);
 }
 
 }  // namespace
