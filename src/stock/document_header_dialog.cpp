@@ -18,6 +18,9 @@
 #include "codelists/movement_types.h"
 #include "codelists/posting_bindings.h"
 #include "codelists/warehouses.h"
+#include "partners/partner_edit_dialog.h"
+#include "partners/partner_record.h"
+#include "partners/partner_register.h"
 #include "stock/document_header_rules.h"
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
@@ -321,6 +324,26 @@ bool TPoriVetaA::CheckNumber() {
     return true;
 }
 
+bool TPoriVetaA::CheckFirm() {
+    auto firm = static_cast<std::int16_t>(TextToLong(ScreenToFile(InpStr2->ScreenText())));
+    if (firm == 0) return true;
+    if (!PartnerExists(firm)) {
+        // A number not in the register: the partner is made here and now.
+        if (!NewPartnerDialog(firm)) return false;
+        InpStr2->ShowText(std::to_string(firm));
+        return true;
+    }
+    if (IsNewDocument) {
+        PartnerRecord partner{};
+        ReadPartner(firm, partner);
+        if (IsPartnerBlocked(partner)) {
+            ShowError("Blokováno!\rTento odběratel nelze použít!"_kam);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TPoriVetaA::CheckPairing() {
     if (!IsNewDocument || TypedCharacteristic() != 3) return true;
     const std::int32_t pairing = TextToLong(ScreenToFile(dParCis->ScreenText()));
@@ -369,6 +392,7 @@ bool TPoriVetaA::ValidCheck(int n) {
             return false;
         }
     }
+    if (n == kHfFirm && InpStr2->isEnabled() && !CheckFirm()) return false;
     if (n == kHfPairing && !CheckPairing()) return false;
     if (n == kHfDate) {
         const std::string error = HeaderDateError(static_cast<int>(TextToLong(ScreenToFile(InpStr7->ScreenText()))),

@@ -64,6 +64,7 @@ private:
     bool CheckType(bool quiet);
     bool CheckNumber();
     bool CheckPairing();
+    bool CheckFirm();
     void ShowField(TInpStr* field, bool shown);
 };
 

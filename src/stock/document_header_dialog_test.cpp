@@ -11,6 +11,9 @@
 #include "stock/document_list.h"
 #include "stock/stock_card_test_support.h"
 #include "ui/input_field.h"
+#include "partners/partner_register.h"
+#include "partners/partner_test_support.h"
+#include "app/core/param_sections.h"
 
 namespace kavlen {
 namespace {
@@ -117,6 +120,40 @@ TEST_F(HeaderDialogTest, AReversalTakesTheLiveLinesOfThePairedReceipt) {
         n = r.documentLink;
     }
     EXPECT_EQ(ordinals, (std::vector<int>{1, 2}));
+}
+
+TEST_F(HeaderDialogTest, ABlockedPartnerIsRefusedOnANewDocument) {
+    std::filesystem::create_directories(HostPath("F:\\VJ\\x").substr(0, HostPath("F:\\VJ\\x").size() - 2));
+    std::filesystem::create_directories(HostPath("F:\\PRG\\x").substr(0, HostPath("F:\\PRG\\x").size() - 2));
+    VjDataDirectory = "F:\\VJ\\";
+    ProductFolder = "F:\\PRG\\";
+    ProductDirectoryMode = false;
+    Ks3ParConfig.salesPriceLevels = 5;
+    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
+    std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
+    end[0] = end[1] = '\xff';
+    testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
+    partner_test::AppendPartner(12, "Odberatel");
+    partner_test::AppendRaw({{"CIF", "13"}, {"ZNAZ", "Blokovany"}, {"TypF", "Xzruseno"}});
+    OpenPartnerRegister();
+    auto firmCheck = [](bool isNew, const char* firm) {
+        TPoriVetaA dialog(nullptr, isNew);
+        DocumentRecord header{};
+        TDocumentFile::InitRecord(header);
+        header.number = 1;
+        header.movementType = 2;
+        dialog.SetData(&header, sizeof header);
+        dialog.InpStr2->ShowItem();
+        dialog.InpStr2->Enable();
+        dialog.InpStr2->setText(QString::fromLatin1(firm));
+        MessageBoxScript script;
+        const bool accepted = dialog.ValidCheck(kHfFirm);
+        return accepted ? std::string() : script.Boxes().empty() ? std::string("silent") : script.Boxes()[0].text;
+    };
+    EXPECT_EQ(firmCheck(true, "13"), "Blokováno!\rTento odběratel nelze použít!"_win.str());
+    EXPECT_EQ(firmCheck(true, "12"), "");
+    EXPECT_EQ(firmCheck(false, "13"), "") << "an existing document keeps its partner";
+    ClosePartnerRegister();
 }
 
 }  // namespace
