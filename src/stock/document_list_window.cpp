@@ -221,7 +221,6 @@ bool TDialogVetyA::HandleCommand(int command) {
         return true;
     case kCmDeleteDocument:
         if (!ReservedMode || p < 0) return true;
-        if (!AskYesNo("Opravdu zrušit doklad?"_kam)) return true;
         list_->DeleteDocument(p);
         SetItemCount(list_->Count());
         Redraw();
