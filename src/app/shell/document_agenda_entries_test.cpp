@@ -51,6 +51,9 @@
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
+namespace testing {
+void WriteCardValues(const std::string& code, const std::string& month, double closing, double opening);
+}  // namespace testing
 namespace {
 
 // Another station: it is in the network (the semaphore file open) and, when
@@ -333,6 +336,18 @@ TEST_F(DocumentAgendaTest, TheLastPeriodChoiceMakesTheMonthsFiles) {
     EXPECT_TRUE(std::filesystem::exists(HostPath(DataName())));
     EXPECT_TRUE(std::filesystem::exists(HostPath(StockCardFileName(CurrentWarehouse, "04", "26"))))
         << "the station's card file of the new month";
+}
+
+TEST_F(DocumentAgendaTest, TheYearlyTestReportsTheWarehouseAndMonthThatDoNotFollowOn) {
+    THlavni window;
+    Start(window);
+    testing::WriteCardValues("01/002", "02", 100, 0);
+    testing::WriteCardValues("01/002", "03", 0, 90);
+    testing::WriteCardValues("01/001", "03", 0, 10);  // no February: nothing to compare
+    MessageBoxScript script;
+    window.MenuAction("Rontestintegritysklad1")->trigger();
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text.rfind("Sklad: 01/002 za měsíc 03.26"_win.str(), 0), 0u);
 }
 
 }  // namespace
