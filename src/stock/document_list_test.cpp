@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/program_options.h"
+#include "app/core/working_period.h"
 #include "base/message_box_script.h"
 #include "stock/document_list_window.h"
 #include "stock/stock_card_test_support.h"
@@ -105,6 +106,24 @@ TEST_F(DocumentListTest, FirmSearchStopsAtTheNextListedFirmAndWraps) {
     EXPECT_EQ(window.CurrentIndex(), 0) << "past the end the search starts again at the top";
     window.HandleCommand(801);
     EXPECT_EQ(window.CurrentIndex(), 2);
+}
+
+TEST_F(DocumentListTest, ServiceCommandsDoNothingOutsideTheReservedMode) {
+    Document(1, 10, 10);
+    TSeznamA list;
+    TDialogVetyA window(nullptr, &list);
+    window.SelectItem(0);
+    MessageBoxScript script;
+    ReservedMode = false;
+    window.HandleCommand(1001);
+    window.HandleCommand(1000);
+    EXPECT_TRUE(DocumentFile->DocumentExists(1));
+    EXPECT_FALSE(window.ReductionRequested);
+    ReservedMode = true;
+    window.HandleCommand(1001);
+    ReservedMode = false;
+    EXPECT_FALSE(DocumentFile->DocumentExists(1));
+    EXPECT_DOUBLE_EQ(Balance(), 0);
 }
 
 }  // namespace
