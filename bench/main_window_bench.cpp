@@ -68,7 +68,7 @@ void BM_StartToPaintedMainWindow(benchmark::State& state) {
     const int warehouses = static_cast<int>(state.range(0));
     const auto delay = static_cast<std::int32_t>(state.range(1));
     kavlen::InstallAgendaEntries();
-    kavlen::OpenPartnerRegister = nullptr;  // the firm has no partner file
+    kavlen::OpenPartnerRegisterHook = nullptr;  // the firm has no partner file
     for (auto _ : state) {
         state.PauseTiming();
         kavlen::LockRetryDelay = delay;

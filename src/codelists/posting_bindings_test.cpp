@@ -206,7 +206,7 @@ protected:
         line.accountMd1 = line.accountDal1 = 9;
         line.accountMd2 = 555;
         line.accountDal2 = 666;
-        line.codePart2 = 99;
+        line.kindWord130 = 99;
         return line;
     }
 };
@@ -225,20 +225,20 @@ TEST_F(LineAccountTest, AccountsSecondPostingPerformanceAndRefusals) {
     EXPECT_EQ(V(receipt.accountDal1), 504000);
     EXPECT_EQ(V(receipt.accountMd2), 111);
     EXPECT_EQ(V(receipt.accountDal2), 222);
-    EXPECT_EQ(V(receipt.codePart2), 7);
+    EXPECT_EQ(V(receipt.kindWord130), 7);
     DocumentRecord noPerformance = Line(20, 1003);
     ASSERT_TRUE(AssignLineAccounts(noPerformance, 0));
-    EXPECT_EQ(V(noPerformance.codePart2), 0) << "a rule without one writes 0, not the copied value";
+    EXPECT_EQ(V(noPerformance.kindWord130), 0) << "a rule without one writes 0, not the copied value";
 
     // A cash sale keeps its second posting and its cashier at 130.
     DocumentRecord cashSale = Line(60, 1001);
-    cashSale.codePart2 = 3;
+    cashSale.kindWord130 = 3;
     ASSERT_TRUE(AssignLineAccounts(cashSale, 0));
     EXPECT_EQ(V(cashSale.accountMd1), 604000);
     EXPECT_EQ(V(cashSale.accountDal1), 131000);
     EXPECT_EQ(V(cashSale.accountMd2), 555);
     EXPECT_EQ(V(cashSale.accountDal2), 666);
-    EXPECT_EQ(V(cashSale.codePart2), 3);
+    EXPECT_EQ(V(cashSale.kindWord130), 3);
     EXPECT_TRUE(script.Boxes().empty());
 
     struct Case {

@@ -178,7 +178,8 @@ std::int32_t TStockCardFile::FindByName(std::string_view text) {
 
 void TStockCardFile::UpdateNameIndex(const StockCardRecord& oldCard, const StockCardRecord& newCard, bool existed) {
     const std::int32_t position = LastPos();
-    const bool wasOpen = NameIndex != nullptr;
+    // The index stays open with its card file: opened afresh for every
+    // posting it would read all its appended entries again each time.
     EnsureNameIndex();
     if (!NameIndex) return;
     TCardNameIndex& index = *NameIndex;
@@ -201,11 +202,10 @@ void TStockCardFile::UpdateNameIndex(const StockCardRecord& oldCard, const Stock
         index.Store(&fresh, found);
     }
     index.UnlockWhole();
-    if (!wasOpen) NameIndex.reset();
 }
 
 void DeleteNameIndexFiles(bool report) {
-    for (int i = 0; i < WarehouseCount(); ++i) {
+    for (int i = 1; i <= WarehouseCount(); ++i) {
         const std::string name = NameIndexFileName(WarehouseCodeAt(i));
         if (!FileOrFolderExists(name)) continue;
         if (FileInUse(name)) {

@@ -93,11 +93,6 @@ void ClearMonthDocumentFile(std::string_view month, std::string_view year, bool 
     DeleteFile(YearDataDir(year) + "KVD01Z.M" + std::string(month));
 }
 
-void InstallCardFileServices() {
-    CardFileExists = StockCardFileExists;
-    CreateCardFile = CreateStockCardFile;
-}
-
 void RecreateCurrentMonthFile() {
     ClearMonthDocumentFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2, true);
     OpenDocumentFile(WorkingPeriod.MonthText);

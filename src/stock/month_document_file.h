@@ -33,9 +33,6 @@ bool OpenMonthInvoicesExclusive(std::string_view month);
 void ClearMonthDocumentFile(std::string_view month, std::string_view year, bool force);
 // Main-menu command 191 (after its confirmation).
 void RecreateCurrentMonthFile();
-// Installs the card-file services of the warehouse list and the period
-// choice (does a card file of a period exist; create an empty one).
-void InstallCardFileServices();
 // Main-menu command 172: "Účetní předkontace dokladů".
 void PreassignDocumentAccounts();
 

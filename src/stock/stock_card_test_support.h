@@ -14,6 +14,7 @@
 #include "app/core/item_keys.h"
 #include "app/core/working_period.h"
 #include "codelists/warehouses.h"
+#include "partners/price_list.h"
 #include "platform/host_path.h"
 #include "stock/card_indexes.h"
 #include "stock/document_test_support.h"
@@ -85,6 +86,7 @@ protected:
         CloseItemIndex();
         CloseCardFile();
         CloseLimitsFile();
+        ClosePriceList();
         FreeWarehouseList();
         DocumentTest::TearDown();
     }

@@ -6,6 +6,7 @@
 #include "app/shell/document_agenda_entries.h"
 #include "app/shell/document_entries.h"
 #include "app/shell/partner_entries.h"
+#include "app/shell/stock_entries.h"
 #include "print/label_printer.h"
 
 namespace kavlen {
@@ -192,6 +193,7 @@ void InstallAgendaEntries() {
     MaterialGroupStorageHook = MaterialGroupStorage;
     ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) { HookLabelText(&card, text); };
     InstallDocumentEntries();
+    InstallStockEntries();
     InstallDocumentAgendaEntries();
 }
 

@@ -17,10 +17,8 @@ void InstallDocumentAgendaEntries() {
     CloseDocumentFile = CloseMonthDocumentsWithBackup;
     BackupPeriodIfChanged = CloseMonthDocumentsWithBackup;
     // The period choice (409) and the month and year switches close the
-    // month's documents; the choice makes sure the station's card file of the
-    // new period exists.
+    // month's documents.
     CloseDocumentFileWithBackup = CloseMonthDocumentsWithBackup;
-    InstallCardFileServices();
 }
 
 }  // namespace kavlen
