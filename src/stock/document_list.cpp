@@ -17,6 +17,7 @@
 #include "base/text_routines.h"
 #include "platform/file_handle.h"
 #include "platform/file_variable.h"
+#include "codelists/cashiers.h"
 #include "codelists/line_accounts.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
@@ -242,6 +243,11 @@ void TSeznamA::TakeIn(void* record) {
             PendingCommand = DocumentListCalls.createFromPurchaseOrder ? DocumentListCalls.createFromPurchaseOrder() : 208;
             if (PendingCommand == 208) NewDocument = true;
         }
+        // With cashiers logged in and blocked ([Global] POKLADNIK HESLO and
+        // BLOKUJ), a sale carries the logged-in cashier's number.
+        if ((GlobalSettings.cashierLoginBits & 6) == 6 && Pokladnici && Pokladnici->Count() > 0 &&
+            Pokladnici->HasCurrent() && (characteristic == 4 || characteristic == 5))
+            header.kindWord130 = static_cast<std::int16_t>(Pokladnici->CurrentRecord.number);
         CurrentDocumentHeader = header;
         LastDate = header.dayMonth;
     } else {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "codelists/cashiers.h"
 #include "app/core/working_period.h"
 #include "base/message_box_script.h"
 #include "stock/document_list_window.h"
@@ -124,6 +126,28 @@ TEST_F(DocumentListTest, ServiceCommandsDoNothingOutsideTheReservedMode) {
     ReservedMode = false;
     EXPECT_FALSE(DocumentFile->DocumentExists(1));
     EXPECT_DOUBLE_EQ(Balance(), 0);
+}
+
+TEST_F(DocumentListTest, ANewSaleCarriesTheLoggedInCashierWhenCashiersAreBlocked) {
+    Pokladnici = new TPokladnici();
+    Pokladnici->CurrentRecord.name = "Eva";
+    Pokladnici->CurrentRecord.number = 7;
+    Pokladnici->AddCurrent(0);
+    Pokladnici->Select(0);
+    Pokladnici->CurrentIndex = 7;  // as the login leaves it
+    for (int bits : {2, 6}) {
+        GlobalSettings.cashierLoginBits = bits;
+        const std::int32_t number = 10 + bits;
+        ASSERT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 0));
+        DocumentRecord header = testing::Movement(number, 1, 61);
+        header.kindWord130 = 0;
+        TSeznamA list;
+        list.IsNew = list.Accepted = true;
+        list.TakeIn(&header);
+        EXPECT_EQ(+CurrentDocumentHeader.kindWord130, bits == 6 ? 7 : 0) << bits;
+    }
+    GlobalSettings.cashierLoginBits = 0;
+    FreeCashierList();
 }
 
 }  // namespace
