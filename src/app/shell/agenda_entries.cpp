@@ -4,6 +4,7 @@
 #include "app/core/item_keys.h"
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/codelist_entries_c.h"
+#include "app/shell/document_agenda_entries.h"
 #include "app/shell/document_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
@@ -197,6 +198,7 @@ void InstallAgendaEntries() {
     InstallDocumentEntries();
     InstallSalesEntries();
     InstallStockEntries();
+    InstallDocumentAgendaEntries();
 }
 
 }  // namespace kavlen

@@ -30,6 +30,7 @@
 #include "codelists/warehouses.h"
 #include "platform/file_variable.h"
 #include "testing/child_process.h"
+#include "codelists/code_list_loading.h"
 
 namespace kavlen {
 namespace {
@@ -48,8 +49,7 @@ class StockEntriesTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
-        InstallAgendaEntries();
-        OpenPartnerRegisterHook = nullptr;  // no partner file here: its absence would end the start
+        testing::InstallAgendaEntriesForTestFirm();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);

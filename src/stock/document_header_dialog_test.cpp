@@ -1,0 +1,160 @@
+#include "stock/document_header_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "stock/document_header_rules.h"
+#include "stock/document_list.h"
+#include "stock/stock_card_test_support.h"
+#include "ui/input_field.h"
+#include "partners/partner_register.h"
+#include "partners/partner_test_support.h"
+#include "app/core/param_sections.h"
+
+namespace kavlen {
+namespace {
+
+class HeaderDialogTest : public testing::DocumentTest {
+protected:
+    void SetUp() override {
+        testing::DocumentTest::SetUp();
+        testing::UseMovementTypes({{2, 9}, {5, 2}, {6, 3}, {80, 0}, {91, 0}});
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        SingleEntryBookkeeping = true;  // no posting bindings in this firm
+    }
+    void TearDown() override {
+        SingleEntryBookkeeping = false;
+        FreeWarehouseList();
+        testing::DocumentTest::TearDown();
+    }
+    // The type typed into a new header and left: the error shown, empty when accepted.
+    std::string TypeCheck(const char* type, std::int32_t number = 1) {
+        TPoriVetaA dialog(nullptr, true);
+        DocumentRecord header{};
+        TDocumentFile::InitRecord(header);
+        header.number = number;
+        header.warehouse = 1001;
+        dialog.SetData(&header, sizeof header);
+        dialog.dDP->setText(QString::fromLatin1(type));
+        MessageBoxScript script;
+        const bool accepted = dialog.ValidCheck(kHfType);
+        if (accepted) return {};
+        return script.Boxes().empty() ? std::string("refused silently") : script.Boxes()[0].text;
+    }
+};
+
+TEST_F(HeaderDialogTest, MovementTypeChecks) {
+    testing::UseWarehouses({{"01/001", 0}});
+    EXPECT_EQ(TypeCheck("91"), "DP 91 nelze pořídit !!!"_win.str());
+    EXPECT_EQ(TypeCheck("80"), "Nelze provést převod, existuje jen jeden sklad!"_win.str());
+    EXPECT_EQ(TypeCheck("2"), "");
+    PeriodSettings.documentNumberCode = 1;  // eight-digit document numbers
+    EXPECT_EQ(TypeCheck("5", 1000000), "Číslo dokladu smí být max. 999999"_win.str());
+    EXPECT_EQ(TypeCheck("2", 1000000), "") << "only uninvoiced receipts stay below a million";
+    PeriodSettings.documentNumberCode = 0;
+    testing::UseWarehouses({{"01/001", 0}, {"01/002", 0}});
+    EXPECT_EQ(TypeCheck("80"), "");
+}
+
+TEST_F(HeaderDialogTest, TheNoteKeepsEightyCharacters) {
+    TPoriVetaA dialog(nullptr, true);
+    EXPECT_EQ(dialog.InpPozn->maxLength(), 80);
+}
+
+// A reversal pairs with station B's uninvoiced receipt 123 of this month:
+// the dialog collects its live lines, the list writes them as the new
+// document's lines without touching the cards and opens the document.
+TEST_F(HeaderDialogTest, AReversalTakesTheLiveLinesOfThePairedReceipt) {
+    const std::string other = DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, "B");
+    std::vector<DocumentRecord> records = {testing::Movement(123, 1, 5), testing::Movement(123, 2, 5),
+                                           testing::Movement(123, 3, 5)};
+    records[0].documentLink = 1;
+    records[1].documentLink = 2;
+    records[1].flags = static_cast<std::int16_t>(kDocMovement | kDocCancelled);
+    records[2].quantity = 7;
+    {
+        std::ofstream out(HostPath(other), std::ios::binary);
+        for (const auto& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        const DocumentIndexRecord entry{123, 1001, 0, 2, 0};
+        std::ofstream(HostPath(DocumentIndexFileName(other)), std::ios::binary)
+            .write(reinterpret_cast<const char*>(&entry), sizeof entry);
+    }
+    TPoriVetaA dialog(nullptr, true);
+    DocumentRecord header{};
+    TDocumentFile::InitRecord(header);
+    header.number = 9;
+    header.warehouse = 1001;
+    header.movementType = 6;
+    header.dayMonth = 1503;
+    dialog.SetData(&header, sizeof header);
+    dialog.dDP->setText(QStringLiteral("6"));
+    dialog.dSklad->setText(QStringLiteral("1001"));
+    dialog.dParCis->setText(QStringLiteral("123"));
+    MessageBoxScript script;
+    ASSERT_TRUE(dialog.ValidCheck(kHfPairing));
+    ASSERT_EQ(ReversalLines.size(), 2u) << "the cancelled line stays behind";
+
+    ASSERT_TRUE(DocumentFile->RegisterDocument(9, 1001, 0));
+    TSeznamA list;
+    list.IsNew = list.Accepted = true;
+    header.headerValue = 123;
+    list.TakeIn(&header);
+    EXPECT_EQ(list.PendingCommand, 203);
+    EXPECT_TRUE(ReversalLines.empty());
+    const int p = DocumentFile->PositionOfDocument(9);
+    ASSERT_GE(p, 0);
+    EXPECT_FALSE(DocumentFile->IsHeldAt(p));
+    std::int32_t n = DocumentFile->FindDocument(9);
+    std::vector<int> ordinals;
+    for (int guard = 0; n >= 0 && guard < 5; ++guard) {
+        DocumentRecord r{};
+        DocumentFile->ReadRecordInto(n, r);
+        EXPECT_EQ(r.flags & (kDocMovement | kDocNoCardEffect), kDocMovement | kDocNoCardEffect);
+        EXPECT_EQ(+r.movementType, 6);
+        EXPECT_EQ(+r.headerValue, 123);
+        ordinals.push_back(r.ordinal);
+        n = r.documentLink;
+    }
+    EXPECT_EQ(ordinals, (std::vector<int>{1, 2}));
+}
+
+TEST_F(HeaderDialogTest, ABlockedPartnerIsRefusedOnANewDocument) {
+    std::filesystem::create_directories(HostPath("F:\\VJ\\x").substr(0, HostPath("F:\\VJ\\x").size() - 2));
+    std::filesystem::create_directories(HostPath("F:\\PRG\\x").substr(0, HostPath("F:\\PRG\\x").size() - 2));
+    VjDataDirectory = "F:\\VJ\\";
+    ProductFolder = "F:\\PRG\\";
+    ProductDirectoryMode = false;
+    Ks3ParConfig.salesPriceLevels = 5;
+    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
+    std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
+    end[0] = end[1] = '\xff';
+    testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
+    partner_test::AppendPartner(12, "Odberatel");
+    partner_test::AppendRaw({{"CIF", "13"}, {"ZNAZ", "Blokovany"}, {"TypF", "Xzruseno"}});
+    OpenPartnerRegister();
+    auto firmCheck = [](bool isNew, const char* firm) {
+        TPoriVetaA dialog(nullptr, isNew);
+        DocumentRecord header{};
+        TDocumentFile::InitRecord(header);
+        header.number = 1;
+        header.movementType = 2;
+        dialog.SetData(&header, sizeof header);
+        dialog.InpStr2->ShowItem();
+        dialog.InpStr2->Enable();
+        dialog.InpStr2->setText(QString::fromLatin1(firm));
+        MessageBoxScript script;
+        const bool accepted = dialog.ValidCheck(kHfFirm);
+        return accepted ? std::string() : script.Boxes().empty() ? std::string("silent") : script.Boxes()[0].text;
+    };
+    EXPECT_EQ(firmCheck(true, "13"), "Blokováno!\rTento odběratel nelze použít!"_win.str());
+    EXPECT_EQ(firmCheck(true, "12"), "");
+    EXPECT_EQ(firmCheck(false, "13"), "") << "an existing document keeps its partner";
+    ClosePartnerRegister();
+}
+
+}  // namespace
+}  // namespace kavlen
