@@ -114,13 +114,19 @@ bool TSeznamPoh::TakesRecord(const DocumentRecord& r) const {
 }
 
 void TSeznamPoh::AddMonthMovements(int month, std::int32_t partner, bool withCancelled) {
+    if (!CardFile) return;
+    AddCardMonthMovements(CardFile->Card, month, partner, withCancelled);
+}
+
+void TSeznamPoh::AddCardMonthMovements(const StockCardRecord& card, int month, std::int32_t partner,
+                                       bool withCancelled) {
     partner_ = partner;
     lastMonth_ = month;
     withCancelled_ = withCancelled;
-    if (!CardFile || month < 1 || month > 12) return;
+    if (month < 1 || month > 12) return;
     std::unique_ptr<TDocumentFile> file = TDocumentFile::InitNoIndex(IntToStrZero(month, 2));
     if (!file) return;
-    file->StartCardChain(CardFile->Card.monthLinks[month - 1]);
+    file->StartCardChain(card.monthLinks[month - 1]);
     while (!file->CardChainEnded()) {
         file->NextOfCardChain();
         if (!file->OK()) break;

@@ -73,6 +73,9 @@ public:
     ~TSeznamPoh() override;
 
     void AddMonthMovements(int month, std::int32_t partner, bool withCancelled);
+    // The same for a card other than the program-wide one (read from another
+    // month's or warehouse's card file).
+    void AddCardMonthMovements(const StockCardRecord& card, int month, std::int32_t partner, bool withCancelled);
     void EndLoad();
     void RecomputeBalances();
     void UpdateRunningBalance(const DocumentRecord& record, TCardMovementItem& item);
