@@ -361,7 +361,7 @@ void TListBoxDialogODB::MenuItemClick(QObject* sender) {
     if (command != 0) HandleCommand(command);
 }
 
-void PartnersAgenda() {
+void RunPartnersAgenda() {
     TSeznamODB* reg = PartnerRegister;
     if (!reg || !reg->FileOK()) return;
     reg->SetSearchPrompt({});

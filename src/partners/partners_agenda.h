@@ -99,6 +99,7 @@ public:
 // The window of one partner's prices or contracts; runs modally.
 void RunCustomerPriceWindow(std::int32_t partner, std::string_view partnerName, int mode);
 
-void PartnersAgenda();
+// The entry of command 142.
+void RunPartnersAgenda();
 
 }  // namespace kavlen

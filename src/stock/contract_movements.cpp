@@ -10,6 +10,9 @@
 #include "base/code_page_literal.h"
 #include "base/text_routines.h"
 #include "codelists/warehouses.h"
+#include "partners/annual_contracts.h"
+#include "partners/partners_agenda.h"
+#include "stock/formula_settings.h"
 #include "stock/movement_type_link.h"
 #include "stock/stock_card_file.h"
 #include "ui/dialog_runner.h"
@@ -115,6 +118,24 @@ void ShowContractMovements(std::int32_t partner, const CustomerPriceRecord& cont
     window->SetDisabledCommands(off);
     window->SelectItem(ContractMovements->Count() - 1);
     ExecuteDialog(window);
+    ContractMovements.reset();
+}
+
+void InstallPartnerStockHooks() {
+    CustomerPriceCardHook = [](std::int32_t warehouse, std::string_view item) {
+        CustomerPriceCard card;
+        int unit = 0;
+        card.exists = LookupStockItem(item, warehouse, 30, card.name, unit, card.stockPrice, card.balance);
+        return card;
+    };
+    // The contract list only needs the quantity: its work file goes at once.
+    ContractRemainingHook = [](std::int32_t partner, const CustomerPriceRecord& contract) {
+        const double remaining = StockContractRemaining(partner, contract);
+        ContractMovements.reset();
+        return remaining;
+    };
+    ContractItemsWindowHook = ShowContractMovements;
+    FormulaPartnersHook = [] { return FormulaSettings.partners; };
 }
 
 }  // namespace kavlen

@@ -33,4 +33,8 @@ double StockContractRemaining(std::int32_t partner, const CustomerPriceRecord& c
 // ContractRemaining, then the list window over its movements.
 void ShowContractMovements(std::int32_t partner, const CustomerPriceRecord& contract);
 
+// Puts the calls above, the card reads of the price windows and the
+// [Formula] switch behind the partners' hooks (start-up).
+void InstallPartnerStockHooks();
+
 }  // namespace kavlen

@@ -4,8 +4,10 @@
 #include "app/core/item_keys.h"
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/document_entries.h"
+#include "app/shell/partner_agenda_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/stock_entries.h"
+#include "app/shell/stock_view_entries.h"
 #include "print/label_printer.h"
 
 namespace kavlen {
@@ -193,6 +195,8 @@ void InstallAgendaEntries() {
     ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) { HookLabelText(&card, text); };
     InstallDocumentEntries();
     InstallStockEntries();
+    InstallPartnerAgendaEntries();
+    InstallStockViewEntries();
 }
 
 }  // namespace kavlen
