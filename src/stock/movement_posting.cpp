@@ -323,12 +323,12 @@ bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32
     file.Store(&card, found);
     locks.ReleaseCards();
 
+    // The item index stays open until the card file closes: opened afresh
+    // for every posting it would read all its appended entries again.
     OpenItemIndexForUpdate();
-    if (ItemIndex) {
+    if (ItemIndex)
         UpdateItemIndexEntry(*ItemIndex, stored, stored.name.View(), rec.warehouse, stored.averagePrice.ToDouble(),
                              stored.balanceQuantity.ToDouble());
-        CloseItemIndex();
-    }
     if ((ProgramOptionOn(kOptNameIndexOnEveryCard) && (type == 99 || !found)) ||
         (IsReceiptMovement(type) && op == kOpNew))
         file.UpdateNameIndex(oldCard, stored, found);

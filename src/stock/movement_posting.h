@@ -21,10 +21,14 @@
 // it, the re-priced issues, the card, the item index, the name index. A
 // station that dies after any prefix leaves a card that equals the live
 // movements of its chain as far as the card's own tail reaches: a record
-// written but not yet on the card is at most linked from the old tail, and
-// the card's next posting links its own record over that link, so the chain
-// and the card agree again; RecalculateCard rebuilds a card from its chain.
-// Walked write by write in movement_posting_test.cpp.
+// written but not yet on the card is at most linked from the old tail (and
+// stands in its document without a card effect), and the card's next
+// posting links its own record over that link, so the chain and the card
+// agree again; RecalculateCard rebuilds a card from its chain. Walked write
+// by write, with other stations posting, in movement_posting_stations_test.cpp.
+//
+// The item index and the name index stay open with the card file once a
+// posting has opened them (CloseCardFile closes them).
 
 #include <cstdint>
 #include <string_view>

@@ -341,6 +341,7 @@ bool LookupStockItem(std::string_view item, int warehouseNumber, int nameLength,
 void CloseCardFile() {
     if (CardFile && CardFileSteps.beforeClose) CardFileSteps.beforeClose();
     CardFile.reset();
+    CloseItemIndex();  // the postings keep it open with the cards
     if (CardFileSteps.closeKvi) CardFileSteps.closeKvi();
 }
 
