@@ -188,11 +188,8 @@ void CollectCustomerPrices(std::int32_t partner, std::int32_t warehouse) {
     CustomerPriceList = std::make_unique<std::vector<std::string>>();
     TCustomerPriceFile& file = *CustomerPriceFile;
     const std::string prefix = IntToStrZero(partner, 4) + IntToStrZero(warehouse, 5);
-    CustomerPriceRecord probe{};
-    probe.key.Assign(prefix, true);
-    bool found = false;
-    file.ReadIS(&probe, found);
-    while (file.OK() && !file.Eof() && file.TotalRecords() > 0) {
+    bool more = PositionAtKey(file, prefix);
+    while (more && file.OK() && !file.Eof()) {
         CustomerPriceRecord record{};
         file.ReadSE(&record);
         if (!file.OK()) break;
@@ -202,6 +199,14 @@ void CollectCustomerPrices(std::int32_t partner, std::int32_t warehouse) {
             CustomerPriceList->push_back(PadRight(24, key) + RealToStr(record.price, 11, StockPriceDecimals()));
     }
     if (CustomerPriceList->empty()) CustomerPriceList.reset();
+}
+
+bool PositionAtKey(TCustomerPriceFile& file, std::string_view prefix) {
+    CustomerPriceRecord probe{};
+    probe.key.Assign(prefix, true);
+    bool found = false;
+    file.ReadIS(&probe, found);
+    return file.OK() && !file.Eof();
 }
 
 void StoreCustomerPrice(TCustomerPriceFile& file, CustomerPriceRecord record) {

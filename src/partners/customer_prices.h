@@ -98,6 +98,10 @@ void CollectCustomerPrices(std::int32_t partner, std::int32_t warehouse);
 // The prompt of line entry after a typed price.
 void OfferCustomerPriceUpdate(std::int32_t partner, std::int32_t warehouse, std::string_view itemKey, double price);
 
+// Positions the file for reading in key order (ReadSE) from the first key at
+// or after `prefix`; false when there is nothing to read.
+bool PositionAtKey(TCustomerPriceFile& file, std::string_view prefix);
+
 // Inserts or overwrites the record by key under the whole-file lock.
 void StoreCustomerPrice(TCustomerPriceFile& file, CustomerPriceRecord record);
 // Clears the active mark of the record of that key under the whole-file lock.

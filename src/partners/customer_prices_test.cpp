@@ -128,6 +128,20 @@ TEST_F(CustomerPrices, DeletedPriceIsNeitherFoundNorCollectedNorCarried) {
                                            CustomerPriceRecordKey(13, 1001, Item("3"), '0')}));
 }
 
+TEST_F(CustomerPrices, ManyPricesAddedOutOfOrderAreCollectedInKeyOrder) {
+    for (int i = 60; i >= 1; --i) Put(Price(5, 1001, std::to_string(100 + i), i));
+    CollectCustomerPrices(5, 1001);
+    ASSERT_TRUE(CustomerPriceList);
+    ASSERT_EQ(CustomerPriceList->size(), 60u) << "the partner's keys come first in the file";
+    Put(Price(4, 1001, "1", 1));
+    Put(Price(6, 1001, "1", 1));
+    CollectCustomerPrices(5, 1001);
+    ASSERT_TRUE(CustomerPriceList);
+    ASSERT_EQ(CustomerPriceList->size(), 60u);
+    EXPECT_EQ(CustomerPriceList->front().substr(0, 24), CustomerPriceRecordKey(5, 1001, Item("101"), '0'));
+    EXPECT_EQ(CustomerPriceList->back().substr(0, 24), CustomerPriceRecordKey(5, 1001, Item("160"), '0'));
+}
+
 TEST_F(CustomerPrices, YearChangeCarriesRunningContractsOnly) {
     testing::SetPeriod(12, 1999);
     Put(Contract(5, 1001, "1", '1', 100, EncodeDateNum(1, 10, 1999), EncodeDateNum(30, 9, 2000)));  // runs on

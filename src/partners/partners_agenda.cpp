@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <cstring>
+#include <vector>
 
 #include "app/core/item_keys.h"
 #include "app/core/program_ini.h"
@@ -79,17 +80,19 @@ void TPolozky::Load() {
     FreeAll();
     TCustomerPriceFile& file = *CustomerPriceFile;
     const std::string prefix = IntToStrZero(Partner, 4);
-    CustomerPriceRecord probe{};
-    probe.key.Assign(prefix + "00000", true);
-    bool found = false;
-    file.ReadIS(&probe, found);
-    while (file.OK() && !file.Eof() && file.TotalRecords() > 0) {
+    std::vector<CustomerPriceRecord> records;
+    bool more = PositionAtKey(file, prefix + "00000");
+    while (more && file.OK() && !file.Eof()) {
         CustomerPriceRecord record{};
         file.ReadSE(&record);
         if (!file.OK() || record.key.View().substr(0, 4) != prefix) break;
         if (record.active != 1) continue;
         const bool price = CustomerPriceKind(record.key.View()) == kCustomerPriceKind;
         if (Mode == kModePrices ? !price : record.contracted.ToDouble() == 0) continue;
+        records.push_back(record);
+    }
+    // The remaining quantities read the cards once the file's walk is done.
+    for (const CustomerPriceRecord& record : records) {
         auto* item = new PolozkaItem{record, 0};
         if (Mode == kModeContracts) item->remaining = ContractRemaining(Partner, record);
         Insert(item);
