@@ -5,7 +5,7 @@
 // files into the station's work file and read back for the running balances;
 // and the contract window's list of a partner with 50 annual contracts, each
 // contract's remaining quantity from its item's cards and sales of the whole
-// year. SQLite: the same movements in one indexed table; the year view
+// year (the lines carry their running balances from the loading). SQLite: the same movements in one indexed table; the year view
 // selects the card's movements in month and chain order and sums the running
 // balances, the contract list reads the 50 contracts and sums each one's
 // sales within its dates. Nothing is flushed on either side.
@@ -205,7 +205,6 @@ void BM_Ours_YearView(benchmark::State& state) {
         TSeznamPoh list(kCardViewYear, 0, 0);
         for (int m = 1; m <= kMonths; ++m) list.AddCardMonthMovements(d.monthCards[static_cast<std::size_t>(m - 1)], m, 0, false);
         list.EndLoad();
-        list.RecomputeBalances();
         last = list.FinalQuantity();
         if (list.Count() != kMonths * kPerMonth) std::abort();
     }
