@@ -6,9 +6,11 @@
 #include "app/shell/codelist_entries_c.h"
 #include "app/shell/document_agenda_entries.h"
 #include "app/shell/document_entries.h"
+#include "app/shell/partner_agenda_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
 #include "app/shell/stock_entries.h"
+#include "app/shell/stock_view_entries.h"
 #include "print/label_printer.h"
 
 namespace kavlen {
@@ -199,6 +201,8 @@ void InstallAgendaEntries() {
     InstallSalesEntries();
     InstallStockEntries();
     InstallDocumentAgendaEntries();
+    InstallPartnerAgendaEntries();
+    InstallStockViewEntries();
 }
 
 }  // namespace kavlen

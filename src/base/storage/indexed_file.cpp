@@ -911,6 +911,7 @@ void TIndexedFile::ReadIS(void* record, bool& found) {
     lastPos_ = 0;
     FoundBlock = 0;
     Steps = 0;
+    chainReads_ = 0;  // a keyed search starts a new walk for ReadSE
     // Other stations may have added records: the header and the records are
     // read afresh, unless this station holds the update lock since it read them.
     if (Shared && !wholeLocked_) ForgetReads();

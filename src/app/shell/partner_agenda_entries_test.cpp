@@ -1,0 +1,316 @@
+// The partners agenda as a user reaches it: "Partneři" through the real main
+// window's dispatcher, a new partner through the editor, a customer price
+// and an annual contract through their windows, and a second station that
+// sees what this one stored.
+
+#include "app/shell/partner_agenda_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/config_test_fixture.h"
+#include "app/core/document_record.h"
+#include "app/core/period_state.h"
+#include "app/core/program_ini.h"
+#include "app/core/semaphore_file.h"
+#include "app/core/station_files.h"
+#include "app/shell/agenda_entries.h"
+#include "app/shell/main_window.h"
+#include "app/shell/shell_test_fixture.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "base/storage/rda_file.h"
+#include "codelists/code_list_loading.h"
+#include "codelists/movement_types.h"
+#include "codelists/warehouses.h"
+#include "partners/annual_contracts.h"
+#include "partners/customer_prices.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_edit_dialog.h"
+#include "partners/partner_calls.h"
+#include "partners/partners_agenda.h"
+#include "stock/document_registry.h"
+#include "testing/child_process.h"
+#include "ui/input_field.h"
+#include "ui/list_box_dialog.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+
+// The stock cards' calls the test posts with; their header's names meet the
+// main window's entries of the same steps.
+class TStockCardFile;
+extern std::unique_ptr<TStockCardFile> CardFile;
+void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
+bool OpenCardFile(std::string_view warehouse);
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
+                  int op, bool withLock);
+// The register's calls (its header's ClosePartnerRegister meets the entry).
+bool PartnerExists(std::int32_t number);
+std::string PartnerDefinitionName();
+
+namespace {
+
+void Type(TInpStr* field, std::string_view screenText) {
+    field->setFocus();
+    field->clear();
+    testing::TypeScreenText(field, screenText);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+template <class D>
+void OnDialog(std::function<void(D*)> act) {
+    testing::OnNextModal([act = std::move(act)](QWidget* modal) {
+        auto* d = dynamic_cast<D*>(modal);
+        ASSERT_NE(d, nullptr) << modal->metaObject()->className();
+        modal->activateWindow();
+        QTest::qWaitForWindowActive(modal);
+        act(d);
+    });
+}
+
+std::vector<std::string> Lines(TListBoxDialog* window) {
+    std::vector<std::string> lines;
+    for (std::int32_t i = 0; i < window->ItemCount(); ++i) {
+        std::string line;
+        window->GetItemText(i, line);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void StandOnTheFirm() {
+    DataDirectory = "F:\\FIRMA";
+    VjDataDirectory = "F:\\VJ\\";
+    ProductFolder = "F:\\VJ\\";
+    testing::SetPeriod(3, 2026);
+}
+
+std::string Item100() { return TextToItemKey("100", ItemKeyType()); }
+
+void AppendPartner(int number, const std::string& name) {
+    TRdaFile t;
+    t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
+    t.ClearRecord();
+    for (const RdaFieldDef& f : t.Layout().fields)
+        if (f.type == 2) t.SetText(f.identifier, "");
+    t.SetText("VM", "0");
+    t.SetText("CIF", std::to_string(number));
+    t.SetText("ZNAZ", name);
+    t.SetText("ADR4", "Brno");
+    std::int32_t n = 0;
+    t.Append(n);
+}
+
+class PartnersAgendaTest : public testing::ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        testing::InstallAgendaEntriesForTestFirm();
+        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
+        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
+        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
+        testing::WritePeriod(3, 26);
+        WriteMovementTypes();
+        std::filesystem::create_directories(File("VJ"));
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDF"), partner_test::Nazvy11Definition(false));
+        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
+        end[0] = end[1] = '\xff';
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
+        StandOnTheFirm();
+    }
+    void TearDown() override {
+        window_.reset();
+        if (CloseCardFile) CloseCardFile();
+        CloseMonthDocumentFile();
+        partner_calls::CloseRegister();
+        FreeAllCodeLists();
+        LoadCodeLists = FreeCodeLists = nullptr;
+        FreeWarehouseList();
+        FreeYearList();
+        CloseSemaphoreFile();
+        StationParFile.reset();
+        GlobalSettings.customerPriceList = GlobalSettings.annualContract = false;
+        ConfigTest::TearDown();
+    }
+    void WriteMovementTypes() {
+        std::ofstream out(File("FIRMA/KVC01.DAT"), std::ios::binary | std::ios::trunc);
+        for (const auto& [code, characteristic] : {std::pair{10, 1}, std::pair{61, 4}}) {
+            MovementTypeRecord r{};
+            r.code = static_cast<std::uint16_t>(code);
+            r.name = "Druh " + std::to_string(code);
+            r.characteristic = static_cast<std::uint16_t>(characteristic);
+            out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+    }
+    THlavni& Start() {
+        StandOnTheFirm();
+        VjDataDirectory = ProductFolder = "F:\\VJ\\";
+        window_ = std::make_unique<THlavni>();
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window_->Trace.firstPaintDone; }, 20000));
+        StandOnTheFirm();
+        partner_calls::OpenRegister();
+        return *window_;
+    }
+    // Item 100 on warehouse 01/001's card: a receipt of 100 from partner 9
+    // and a sale of 10 to partner 5 on 5 March.
+    void PostCardOfItem100() {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        ASSERT_TRUE(OpenCardFile("01/001"));
+        for (const auto& [number, type, quantity] : {std::tuple{1, 10, 100.0}, std::tuple{2, 61, 10.0}}) {
+            DocumentRecord r{};
+            r.flags = kDocMovement;
+            r.ordinal = 2;
+            r.number = number;
+            r.warehouse = 1001;
+            r.movementType = static_cast<std::uint8_t>(type);
+            r.firm = static_cast<std::int16_t>(type == 61 ? 5 : 9);
+            r.dayMonth = 503;
+            r.item = Item100();
+            r.name = "Hrebik";
+            r.quantity = quantity;
+            r.amount = quantity * 2;
+            r.unitPrice = 2;
+            r.salePrice = 3;
+            r.unit = 1;
+            r.vatRateCode = 2;
+            r.cardLink = r.documentLink = -1;
+            std::int32_t n = -1;
+            ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201, true));
+        }
+    }
+    // Opens "Partneři"; `act` gets the list window.
+    void OpenPartners(std::function<void(TListBoxDialogODB*)> act) {
+        testing::OnNextModal([act = std::move(act)](QWidget* modal) {
+            auto* window = dynamic_cast<TListBoxDialogODB*>(modal);
+            ASSERT_NE(window, nullptr);
+            modal->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+            act(window);
+            if (window->isVisible()) QTest::keyClick(window->ListBox, Qt::Key_Escape);
+        });
+        window_->MenuAction("Partneri")->trigger();
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<THlavni> window_;
+    MessageBoxScript script_;
+};
+
+// A second station: finds the partner, and reads the customer price.
+KAVLEN_TEST_CHILD(PartnerStation) {
+    StandOnTheFirm();
+    partner_calls::OpenRegister();
+    int found = 0;
+    for (int n = 1; n < 100 && found == 0; ++n)
+        if (n != 5 && PartnerExists(n)) found = n;
+    partner_calls::CloseRegister();
+    OpenCustomerPriceList();
+    double price = 0;
+    const bool priced = CustomerPriceLookup(*CustomerPriceFile, 5, 1001, Item100(), price);
+    CloseCustomerPriceList();
+    testing::TellParent("partner " + std::to_string(found) + " " + (priced ? RealToStr(price, 0, 2) : std::string("-")));
+    return 0;
+}
+
+TEST_F(PartnersAgendaTest, PartnersThroughTheMenuWithAPriceAndAContractThatAnotherStationSees) {
+    GlobalSettings.customerPriceList = true;
+    GlobalSettings.annualContract = true;
+    AppendPartner(5, "Pet");
+    Start();
+    PostCardOfItem100();
+    OpenPartners([this](TListBoxDialogODB* window) {
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Seznam obchodních partnerů"));
+        ASSERT_EQ(window->ItemCount(), 1);
+        ASSERT_NE(window->Cenik, nullptr);
+        ASSERT_NE(window->Kontrakt, nullptr);
+        EXPECT_FALSE(window->Nabidka->isVisible());
+        EXPECT_LT(window->Cenik->y(), window->Kontrakt->y());
+
+        // A new partner through the editor.
+        OnDialog<TAktPolODB>([](TAktPolODB* dialog) {
+            Type(dynamic_cast<TInpStr*>(dialog->Fields[1]), "Nova firma");
+            dialog->done(kModalOk);
+        });
+        QTest::keyClick(window->ListBox, Qt::Key_Insert);
+        EXPECT_EQ(window->ItemCount(), 2);
+
+        // A customer price of partner 5.
+        window->SelectItem(0);
+        OnDialog<TListBoxDialog>([](TListBoxDialog* prices) {
+            EXPECT_EQ(prices->windowTitle().left(22), QString::fromUtf8("Ceník pro odběratele: "));
+            OnDialog<TCeniOdbEdi>([](TCeniOdbEdi* dialog) {
+                Type(dialog->Polozka, "100");
+                Type(dialog->Cena, "25.5");
+                QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            });
+            QTest::keyClick(prices->ListBox, Qt::Key_Insert);
+            const auto lines = Lines(prices);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("     25.50     90.00"), std::string::npos) << lines[0];
+            QTest::keyClick(prices->ListBox, Qt::Key_Escape);
+        });
+        QTest::mouseClick(window->Cenik, Qt::LeftButton);
+
+        // An annual contract of 50 from which the sale of 10 was taken.
+        OnDialog<TListBoxDialog>([](TListBoxDialog* contracts) {
+            OnDialog<TCeniOdbEdi>([](TCeniOdbEdi* dialog) {
+                Type(dialog->Polozka, "100");
+                Type(dialog->Cena, "50");
+                Type(dialog->Zacina, "01.01.2026");
+                Type(dialog->Konci, "31.12.2026");
+                QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            });
+            QTest::keyClick(contracts->ListBox, Qt::Key_Insert);
+            const auto lines = Lines(contracts);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].substr(lines[0].size() - 22), "      50.00      40.00") << lines[0];
+            contracts->SelectItem(0);
+            OnDialog<TListBoxDialog>([](TListBoxDialog* sales) {
+                const auto lines = Lines(sales);
+                ASSERT_EQ(lines.size(), 2u);
+                EXPECT_NE(lines[0].find("Ro"), std::string::npos);
+                EXPECT_EQ(lines[1].substr(0, 11), "61        2");
+                EXPECT_FALSE(sales->Oprava->isEnabled());
+                QTest::keyClick(sales->ListBox, Qt::Key_Escape);
+            });
+            QTest::mouseClick(contracts->findChild<QPushButton*>(QStringLiteral("Polozky")), Qt::LeftButton);
+            QTest::keyClick(contracts->ListBox, Qt::Key_Escape);
+        });
+        QTest::mouseClick(window->Kontrakt, Qt::LeftButton);
+    });
+    testing::ChildProcess station("PartnerStation");
+    const std::string seen = station.ReadLine();
+    EXPECT_EQ(seen.substr(seen.size() - 6), " 25.50") << seen;
+    EXPECT_NE(seen.substr(0, 10), "partner 0 ") << "the new partner is in the file";
+    EXPECT_EQ(station.Wait(), 0);
+}
+
+TEST_F(PartnersAgendaTest, ALockedPeriodDisablesNewDeleteAndSort) {
+    AppendPartner(5, "Pet");
+    Start();
+    PeriodSettings.periodLockSwitch = 1;
+    OpenPartners([](TListBoxDialogODB* window) {
+        window->SelectItem(0);
+        window->UpdateItemCommands();
+        EXPECT_TRUE(window->Oprava->isEnabled());
+        EXPECT_FALSE(window->Nova->isEnabled());
+        EXPECT_FALSE(window->Ruseni->isEnabled());
+        EXPECT_FALSE(window->Trideni->isEnabled());
+    });
+    PeriodSettings.periodLockSwitch = 0;
+}
+
+}  // namespace
+}  // namespace kavlen

@@ -1,0 +1,249 @@
+#include "stock/item_state_view.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include "app/core/business_predicates.h"
+#include "app/core/data_file_names.h"
+#include "app/core/item_keys.h"
+#include "app/core/param_files.h"
+#include "app/core/param_sections.h"
+#include "app/core/program_ini.h"
+#include "app/core/vat_rates.h"
+#include "app/core/working_period.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/real48.h"
+#include "base/text_routines.h"
+#include "codelists/movement_types.h"
+#include "partners/price_list.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+#include "stock/movement_type_link.h"
+#include "stock/stock_card_file.h"
+#include "ui/dialog_runner.h"
+#include "ui/main_window_hooks.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+
+DateNum IssuePeriodFrom = 0, IssuePeriodTo = 0;
+
+namespace {
+
+bool Counts(const DocumentRecord& r) { return !(r.flags & (kDocCancelled | kDocNoCardEffect)); }
+
+DateNum LineDate(const DocumentRecord& r, const std::string& year2) {
+    const std::string text = IntToStrZero(r.dayMonth / 100, 2) + "." + IntToStrZero(r.dayMonth % 100, 2) + "." + year2;
+    return DateTextToNum(text, kDateShort);
+}
+
+bool InPeriod(DateNum d) { return IssuePeriodFrom != 0 && d >= IssuePeriodFrom && d <= IssuePeriodTo; }
+
+bool IsWholesalePartner(int firm) {
+    if (firm == 0) return false;
+    for (std::int16_t p : ParamRecord().wholesalePartners)
+        if (p == firm) return true;
+    return false;
+}
+
+// The issues of month m of the two-digit year y within the period, through
+// that year's files.
+void AddMonthOfPeriod(double& total, const StockCardRecord& card, const std::string& warehouse, int m, int y) {
+    const std::string month = IntToStrZero(m, 2), year2 = IntToStrZero(y % 100, 2);
+    // The month's own card file holds the month's link for certain; in the
+    // working year the current card's link stands in when that file is gone.
+    std::int32_t start = -1;
+    if (StockCardFileExists(warehouse, month, year2)) {
+        TStockCardFile other;
+        if (other.InitKeyed(warehouse, month, year2)) {
+            other.ReadCard(card.item.View());
+            if (other.Found) start = other.Card.monthLinks[m - 1];
+            other.Done();
+        }
+    } else if (y % 100 == WorkingPeriod.Year2) {
+        start = card.monthLinks[m - 1];
+    }
+    if (start < 0) return;
+    const std::string saved = WorkingPeriod.YearText2;
+    WorkingPeriod.YearText2 = year2;
+    std::unique_ptr<TDocumentFile> file = TDocumentFile::InitNoIndex(month);
+    WorkingPeriod.YearText2 = saved;
+    if (!file) return;
+    AddIssuesInPeriod(total, IssuePeriodFrom, IssuePeriodTo, year2, start, *file);
+    file->Done();
+}
+
+std::string Trim(std::string_view text) { return StripChar('B', ' ', text); }
+
+}  // namespace
+
+std::string PeriodNameText(int periodCode) {
+    const int month = periodCode / 100, yy = periodCode % 100;
+    const int year = yy < 78 ? 2000 + yy : 1900 + yy;
+    return PadLeftCh(month >= 1 && month <= 12 ? MonthName(month) : std::string(), 8, ' ') + " " + std::to_string(year);
+}
+
+std::string AmountText(double value) {
+    return GlobalSettings.cashDeskMode ? std::string(13, ' ') : RealToStr(value, 13, 2);
+}
+
+void AddIssuesInPeriod(double& total, DateNum from, DateNum to, const std::string& year2, std::int32_t chainStart,
+                       TDocumentFile& file) {
+    file.StartCardChain(chainStart);
+    while (!file.CardChainEnded()) {
+        file.NextOfCardChain();
+        if (!file.OK()) break;
+        const DocumentRecord& r = file.Rec;
+        if (!IsIssueMovement(r.movementType) || !Counts(r)) continue;
+        const DateNum d = LineDate(r, year2);
+        if (d >= from && d <= to) total += static_cast<double>(StockQuantityOfLine(r));
+    }
+}
+
+ItemStateSums SumItemState(const StockCardRecord& card, const std::string& warehouse) {
+    ItemStateSums s;
+    const int m = WorkingPeriod.Month;
+    if (DocumentFile && m >= 1 && m <= 12) {
+        TDocumentFile& file = *DocumentFile;
+        file.StartCardChain(card.monthLinks[m - 1]);
+        while (!file.CardChainEnded()) {
+            file.NextOfCardChain();
+            if (!file.OK()) break;
+            const DocumentRecord& r = file.Rec;
+            if (!Counts(r)) continue;
+            if (IsReceiptMovement(r.movementType)) {
+                if (r.movementType != 6) s.monthReceiptsQuantity += r.quantity.ToDouble();
+                s.monthReceiptsValue += r.amount.ToDouble();
+            } else if (IsIssueMovement(r.movementType)) {
+                const double q = static_cast<double>(StockQuantityOfLine(r));
+                s.monthIssuesQuantity += q;
+                s.monthIssuesValue += RoundMoney(r.unitPrice.ToDouble() * q);
+                const int c = MovementCharacteristic(r.movementType);
+                if ((c == 4 || c == 5) && IsWholesalePartner(r.firm)) {
+                    s.wholesaleQuantity += q;
+                    s.wholesaleValue += r.unitPrice.ToDouble() * q;
+                }
+                if (InPeriod(LineDate(r, WorkingPeriod.YearText2))) s.periodIssueQuantity += q;
+            }
+            if (r.movementType == 91) s.monthIssuesValue += r.amount.ToDouble();
+        }
+        s.monthReceiptsValue = RoundMoney(s.monthReceiptsValue);
+        s.monthIssuesValue = RoundMoney(s.monthIssuesValue);
+    }
+    if (IssuePeriodFrom != 0) {
+        // Every month from the period's first up to the one before the working month.
+        int month = MonthOfDateNum(IssuePeriodFrom), year = YearOfDateNum(IssuePeriodFrom);
+        while (year < WorkingPeriod.Year || (year == WorkingPeriod.Year && month < m)) {
+            AddMonthOfPeriod(s.periodIssueQuantity, card, warehouse, month, year);
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+    }
+    return s;
+}
+
+ItemStateTexts ItemStateTextsOf(const StockCardRecord& c, const ItemStateSums& s, const double* prices,
+                                bool pricesFound) {
+    const int q = QuantityDecimals();
+    ItemStateTexts t;
+    t.caption = FormatItemCode(c.item.View()) + " " + StripChar('R', ' ', c.name.View());
+    t.ident1 = GlobalSettings.cashDeskMode ? std::string() : RealToStr(c.averagePrice, 13, StockPriceDecimals());
+    t.ident2 = c.lastIssue != 0 ? PeriodNameText(c.lastIssue) : " ";
+    t.ident3 = c.lastReceipt != 0 ? PeriodNameText(c.lastReceipt) : " ";
+    t.ident4 = StripChar('L', ' ', UnitOfMeasureName(c.unit));
+    if (c.secondUnit != 0) {
+        t.mj = StripChar('L', ' ', UnitOfMeasureName(c.secondUnit)) + " = " +
+               StripChar('L', ' ', RealToStr(c.coefficient, 7, 2)) + " " + StripChar('L', ' ', UnitOfMeasureName(c.unit));
+    }
+    t.sazba = std::to_string(c.vatCode) + " (" + Trim(VatKindName(c.vatCode, WorkingPeriod.Month * 100 + WorkingPeriod.Year2)) + ")";
+    if (pricesFound && prices)
+        for (int i = 0; i < std::clamp(Ks3ParConfig.salesPriceLevels, 0, 5); ++i) t.prices[i] = RealToStr(prices[i], 12, 2);
+    auto row = [&](double yq, double yv, double mq, double mv) {
+        return RealToStr(yq, 10, q) + AmountText(yv) + " " + RealToStr(mq, 10, q) + AmountText(mv);
+    };
+    const double issueValue = StockCardValue(c);
+    t.pohyby = row(c.yearOpeningQuantity, c.yearOpeningValue, c.monthOpeningQuantity, c.monthOpeningValue) + "\r" +
+               row(c.receiptsQuantity, c.receiptsValue, s.monthReceiptsQuantity, s.monthReceiptsValue) + "\r" +
+               row(c.issuesQuantity, issueValue, s.monthIssuesQuantity, s.monthIssuesValue);
+    t.velko = RealToStr(s.wholesaleQuantity, 10, q) + RealToStr(s.wholesaleValue, 13, 2);
+    t.vydejTitle = "výdej od "_kam.str() + DateNumToShortText(IssuePeriodFrom) + " do " + DateNumToShortText(IssuePeriodTo);
+    t.vydej = RealToStr(s.periodIssueQuantity, 10, q);
+    t.zustatek = row(c.balanceQuantity, c.balanceValue,
+                     c.monthOpeningQuantity.ToDouble() + s.monthReceiptsQuantity - s.monthIssuesQuantity,
+                     c.monthOpeningValue.ToDouble() + s.monthReceiptsValue - s.monthIssuesValue);
+    const double salesQ = c.salesQuantity.ToDouble(), average = c.averagePrice.ToDouble();
+    const double a = salesQ != 0 ? c.salesValue.ToDouble() / salesQ : 0;
+    const double margin = salesQ != 0 && average != 0 ? (a - average) / average * 100 : 0;
+    if (!GlobalSettings.cashDeskMode)
+        t.trzby = RealToStr(salesQ, 10, 2) + RealToStr(c.salesValue, 13, 2) + RealToStr(a, 11, 2) + RealToStr(margin, 10, 2) + " %";
+    t.normativ = RealToStr(c.minimumStock, 12, q) + RealToStr(c.maximumStock, 21, q) +
+                 PadLeft(16, std::to_string(static_cast<std::uint16_t>(c.weight)));
+    return t;
+}
+
+// ---------------------------------------------------------------- the window
+
+TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, bool periodRow) : QDialog(owner) {
+    setWindowTitle(ScreenToQString(FileToScreen(t.caption)));
+    auto* grid = new QGridLayout(this);
+    QFont mono(QStringLiteral("Monospace"));
+    mono.setStyleHint(QFont::TypeWriter);
+    int row = 0;
+    auto add = [&](std::string_view title, const std::string& text, const char* name) {
+        auto* caption = new QLabel(ScreenToQString(FileToScreen(title)), this);
+        auto* value = new QLabel(ScreenToQString(FileToScreen(text)).replace(QLatin1Char('\r'), QLatin1Char('\n')), this);
+        value->setObjectName(QString::fromLatin1(name));
+        value->setFont(mono);
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(value, row, 1);
+        ++row;
+        return value;
+    };
+    Ident1 = add("skladová cena"_kam, t.ident1, "Ident1");
+    add("poslední výdej"_kam, t.ident2, "Ident2");
+    add("poslední příjem"_kam, t.ident3, "Ident3");
+    add("měrná jednotka"_kam, t.ident4, "Ident4");
+    MJ = add("2. MJ", t.mj, "MJ");
+    add("sazba DPH", t.sazba, "SazbaT");
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "cena " + std::string(1, static_cast<char>('A' + i)) + ":";
+        Cena[i] = add(name, t.prices[i], "Cena");
+        Cena[i]->setObjectName(QStringLiteral("Cena%1").arg(i + 1));
+        if (t.prices[i].empty()) {
+            Cena[i]->hide();
+            grid->itemAtPosition(row - 1, 0)->widget()->hide();
+        }
+    }
+    Pohyby = add("poč. stav\rpříjem\rvýdej"_kam, t.pohyby, "Pohyby");
+    Velko = add("prodej velkoodběratelům"_kam, t.velko, "Velko");
+    RastrVydej = new QLabel(ScreenToQString(FileToScreen(t.vydejTitle)), this);
+    VydejOD = add("", t.vydej, "VydejOD");
+    grid->addWidget(RastrVydej, row - 1, 0);
+    Zustatek = add("zůstatek"_kam, t.zustatek, "Zustatek");
+    Trzby = add("tržby"_kam, t.trzby, "Trzby");
+    Normativ = add("minimální zásoba     maximální zásoba     regál"_kam, t.normativ, "Normativ");
+    Velko->setVisible(wholesaleRow);
+    VydejOD->setVisible(periodRow);
+    RastrVydej->setVisible(periodRow);
+}
+
+void ShowStockItemState() {
+    if (!CardFile) return;
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    const StockCardRecord card = CardFile->Card;
+    double prices[5] = {};
+    bool found = false;
+    if (PriceListFile) {
+        found = PriceListFile->ReadItem(ItemKeyText(card.item.View()));
+        for (int i = 0; i < 5; ++i) prices[i] = PriceListFile->Record.prices[i].ToDouble();
+    }
+    const ItemStateSums sums = SumItemState(card, CardFile->Warehouse);
+    auto* dialog = new TStavDlg(MainWindowWidget, ItemStateTextsOf(card, sums, prices, found),
+                                ParamRecord().wholesalePartners[0] > 0, IssuePeriodFrom != 0);
+    ExecuteDialog(dialog);
+}
+
+}  // namespace kavlen

@@ -1,0 +1,103 @@
+// The state view of an item: period names, the month's sums, the issue
+// period over several months and years, the sales row and the window.
+
+#include "stock/item_state_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "app/core/program_ini.h"
+#include "base/code_page_literal.h"
+#include "stock/stock_card_test_support.h"
+
+namespace kavlen {
+namespace {
+
+using testing::CardLine;
+
+TEST(ItemStateTexts, PeriodNamesAndAmounts) {
+    EXPECT_EQ(PeriodNameText(1203), PadLeftCh(MonthName(12), 8, ' ') + " 2003");
+    EXPECT_EQ(PeriodNameText(1203).substr(0, 8), "prosinec");
+    EXPECT_EQ(PeriodNameText(1278).substr(9), "1978");
+    EXPECT_EQ(AmountText(12.5), RealToStr(12.5, 13, 2));
+    GlobalSettings.cashDeskMode = true;
+    EXPECT_EQ(AmountText(12.5), std::string(13, ' '));
+    GlobalSettings.cashDeskMode = false;
+}
+
+class ItemStateTest : public testing::CardTest {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        testing::UseMovementTypes({{6, 0}, {10, 1}, {60, 0}, {91, 0}});
+    }
+    void TearDown() override {
+        IssuePeriodFrom = IssuePeriodTo = 0;
+        GlobalSettings.cashDeskMode = false;
+        CardTest::TearDown();
+    }
+    void PostOn(DocumentRecord line, int day) {
+        line.dayMonth = static_cast<std::int16_t>(day * 100 + WorkingPeriod.Month);
+        std::int32_t n = -1;
+        ASSERT_TRUE(Post(line, n));
+    }
+    ItemStateSums Sums() { return SumItemState(Card("100"), testing::CardWarehouseCode()); }
+};
+
+TEST_F(ItemStateTest, MonthSumsCountTypeSixByValueAndType91IntoIssues) {
+    PostOn(CardLine(1, 10, "100", 10, 1000), 2);
+    PostOn(CardLine(2, 6, "100", 3, 30), 3);
+    PostOn(CardLine(3, 91, "100", 2, 200), 4);
+    const ItemStateSums s = Sums();
+    EXPECT_DOUBLE_EQ(s.monthReceiptsQuantity, 10) << "a type-6 receipt adds value only";
+    EXPECT_DOUBLE_EQ(s.monthReceiptsValue, 1030);
+    EXPECT_DOUBLE_EQ(s.monthIssuesQuantity, 2);
+    EXPECT_GT(s.monthIssuesValue, 200) << "type 91 adds its amount to the issues value too";
+}
+
+// The period from 20 January to 10 March in March counts January, February
+// and March: each month's card file and document file of its own.
+TEST_F(ItemStateTest, IssuePeriodWalksEveryMonthFromItsFirst) {
+    auto inMonth = [&](int month, double quantity, int day) {
+        testing::SetPeriod(month, 2026);
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+        PostOn(CardLine(month * 10, 10, "100", 100, 1000), 1);
+        PostOn(CardLine(month * 10 + 1, 60, "100", quantity, quantity * 10), day);
+    };
+    inMonth(1, 1, 25);
+    inMonth(2, 2, 10);
+    inMonth(3, 4, 5);
+    PostOn(CardLine(99, 60, "100", 8, 80), 15);  // after the period
+    IssuePeriodFrom = EncodeDateNum(20, 1, 2026);
+    IssuePeriodTo = EncodeDateNum(10, 3, 2026);
+    EXPECT_DOUBLE_EQ(Sums().periodIssueQuantity, 7);
+}
+
+TEST_F(ItemStateTest, RowsOfTheWindow) {
+    StockCardRecord card{};
+    card.item = TextToItemKey("100", ItemKeyType());
+    card.name = "Hrebik";
+    card.unit = 1;
+    card.secondUnit = 2;
+    card.coefficient = 12;
+    card.averagePrice = 10;
+    const ItemStateTexts t = ItemStateTextsOf(card, ItemStateSums{}, nullptr, false);
+    EXPECT_EQ(t.mj, StripChar('L', ' ', UnitOfMeasureName(2)) + " = 12.00 " + StripChar('L', ' ', UnitOfMeasureName(1)));
+    EXPECT_EQ(t.trzby, RealToStr(0, 10, 2) + RealToStr(0, 13, 2) + RealToStr(0, 11, 2) + RealToStr(0, 10, 2) + " %");
+    GlobalSettings.cashDeskMode = true;
+    const ItemStateTexts cash = ItemStateTextsOf(card, ItemStateSums{}, nullptr, false);
+    EXPECT_TRUE(cash.trzby.empty());
+    EXPECT_TRUE(cash.ident1.empty());
+    EXPECT_EQ(cash.pohyby.substr(10, 13), std::string(13, ' '));
+    TStavDlg window(nullptr, cash, false, false);
+    EXPECT_FALSE(window.Velko->isVisibleTo(&window));
+    EXPECT_FALSE(window.VydejOD->isVisibleTo(&window));
+    EXPECT_FALSE(window.Cena[0]->isVisibleTo(&window));
+}
+
+}  // namespace
+}  // namespace kavlen
