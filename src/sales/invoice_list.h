@@ -1,0 +1,182 @@
+#pragma once
+// TSeznamFAK: the issued invoices of one month, built from the yearly index
+// (invoice_index.h) and read and written in the invoice month file
+// KVF01<u>.M<mm> of the working year (277-byte InvoiceHeaderRecords, no file
+// header). One program-wide list, InvoiceList, serves every agenda.
+//
+//     CreateInvoiceList("03");
+//     InvoiceHeaderRecord h{};
+//     InvoiceList->SetNew(h);                          // number = year's highest + 1
+//     if (InvoiceList->ReserveNumber(h.number, h.partner, "03"))
+//         InvoiceList->Store(h);                       // header, then its index entry
+//
+// Stations. The yearly index is opened exclusively for each operation (see
+// TRocniSeznam), so a number is reserved once in the whole network: the
+// reservation appends an entry with the in-use bit 0x8000 and record -1. An
+// invoice being worked on carries 0x8000 in its entry; a station that finds
+// the bit refuses to take the invoice. Marks left by a station that died are
+// cleared by the next list load that finds nobody else holding the month
+// file. Other stations' new invoices are taken in from the index's tail.
+//
+// Crash safety. A new invoice is written header first (appended to the month
+// file at its size, taken while the index is held, so two stations never
+// write the same record), then its index entry gets the record number, then
+// the caller raises the number series. A station that dies in between leaves
+// a reserved entry (record -1: listed nowhere, its number stays used) and at
+// most an unlisted header, which the next index rebuild takes in.
+//
+// Failures. An input/output error on the index ends the program; a missing
+// month file shows "Nenalezeny faktury pro období MM.YY !". A month file
+// holds at most 32,767 invoices (the list keeps 16-bit record numbers): a new
+// invoice beyond that is refused before anything is written.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/invoice_header_record.h"
+#include "base/storage/std_file.h"
+#include "sales/invoice_index.h"
+#include "stock/document_file.h"
+
+namespace kavlen {
+
+inline constexpr std::int32_t kMaxInvoicesInMonth = 32767;
+
+struct InvoiceListEntry {
+    std::int32_t number = 0;
+    std::uint16_t flags = 0;
+    std::int16_t customer = 0;
+    std::int16_t record = -1;          // in the month file; -1 only reserved
+    std::int32_t indexPosition = -1;   // of its entry in the yearly index
+};
+
+class TInvoiceMonthFile : public TStdFile {
+public:
+    // Opens KVF01<u>.M<month> of the working year.
+    void Init(std::string_view month);
+    void Error(const std::string& message) override;
+    InvoiceHeaderRecord Buffer{};
+    std::string Month;
+};
+
+class TSeznamFAK {
+public:
+    explicit TSeznamFAK(std::string month);
+    ~TSeznamFAK();
+    TSeznamFAK(const TSeznamFAK&) = delete;
+    TSeznamFAK& operator=(const TSeznamFAK&) = delete;
+
+    void OpenYearIndex() { Index->Open(); }
+    void CloseYearIndex() { Index->Close(); }
+    bool MonthFileUsable() const { return MonthFile.OK(); }
+    int Count() const { return static_cast<int>(Entries.size()); }
+
+    void ReadHeader(int index, InvoiceHeaderRecord& header);
+    void WriteHeader(int index, InvoiceHeaderRecord& header);
+    // The header of the number at buffer offset 2; zeros when not listed.
+    void ReadByNumber(InvoiceHeaderRecord& buffer);
+    int IndexOfNumber(std::int32_t number) const;
+    // Record in the month file or -1; the entry's list index in `index`.
+    std::int32_t FindRecord(std::int32_t number, int* index = nullptr) const;
+
+    bool NumberUsedInYear(std::int32_t number);
+    std::int32_t NextNumber();
+    bool ReserveNumber(std::int32_t number, std::int16_t customer, std::string_view monthText);
+    bool TakeInNewEntries();
+
+    // In-use marks in the yearly index.
+    bool LockInvoice(std::int32_t number) { return SetInUse(number, true); }
+    bool UnlockInvoice(std::int32_t number) { return SetInUse(number, false); }
+    bool SetInUse(std::int32_t number, bool on);
+    bool LockForEdit(const InvoiceHeaderRecord& header);
+    bool NotInUseElsewhere(std::int32_t number);
+    bool IndexEntryDeleted(std::int32_t number);
+    void AskUnlock(int index);
+
+    // Defaults of a new invoice; the record is the month file's end.
+    void SetNew(InvoiceHeaderRecord& header);
+    // Stores a header: a new one (reserved before) is appended and its entry
+    // gets the record; a changed one is written at its record. False when
+    // the month is full.
+    bool Store(InvoiceHeaderRecord& header, bool isNew);
+    // The delete of the list: refusals, confirmation, documents released,
+    // number given back, the invoice erased. True when deleted.
+    bool Delete(int index);
+    void ReleaseDocuments(const InvoiceHeaderRecord& header);
+    void EraseInvoice(InvoiceHeaderRecord& header, std::int32_t record, std::int32_t indexPosition);
+    void DropEntry(std::int32_t number);
+    bool DeleteDisabled(int index);
+    // The transient selection mark (0x4000) of an entry, and flag 0x0040.
+    void SetSelected(int index, bool on);
+    bool IsFlag40(int index) const;
+
+    void UpdateIndexEntry(InvoiceListEntry& entry, std::int16_t customer);
+    void RefreshEntry(InvoiceListEntry& entry);
+    // The document numbers of the invoice, up to 36 (overflow list read).
+    NumberList ReadDocumentList(const InvoiceHeaderRecord& header);
+    double InvoiceTotalOf(std::int32_t number);
+
+    // Posting marks: items (0x0010) and header (0x0001, 0x0004 and the
+    // in-use mark cleared) with the index entry.
+    void PostInvoice(std::int32_t number);
+    void UnpostInvoice(std::int32_t number);
+    // Writes the header's customer into the firm of every line of the
+    // invoice, cancelled ones and own items included.
+    void RestampDocumentLines(const InvoiceHeaderRecord& header);
+    // The reduction: a copy of the month file in Old\ (once), then every
+    // listed header in list order into KVF010.$$$; the caller copies that
+    // over the month file and drops the index.
+    void BackupInvoiceFile();
+    void ReduceInvoiceFile();
+
+    std::string Month, Year;  // two digits each
+    std::unique_ptr<TRocniSeznam> Index;
+    TInvoiceMonthFile MonthFile;
+    std::vector<InvoiceListEntry> Entries;
+    int Current = -1;
+    std::int32_t EditRecord = -1;
+    std::int32_t EditIndexPosition = -1;
+    bool Stored = false;
+    std::uint16_t DefaultIssueDate = 0, DefaultDueDate = 0;
+
+private:
+    void LoadFromIndex();
+    bool BelongsToMonth(const InvoiceIndexEntry& entry) const;
+    int Insert(const InvoiceListEntry& entry, bool* duplicate = nullptr);
+    std::int32_t MonthRecords();
+};
+
+// The current invoice list (none until CreateInvoiceList).
+extern std::unique_ptr<TSeznamFAK> InvoiceList;
+void CreateInvoiceList(std::string_view month);
+void FreeCurrentInvoiceList();
+void UseInvoiceList(std::string_view month);
+
+// Creates the month's invoice file empty when it is missing.
+void EnsureInvoiceMonthFile(std::string_view month, std::string_view year);
+// Empties a month's invoice file (saving a time-stamped copy); without
+// force an existing file is kept. "Soubor sdílen, nelze zrušit" while
+// another process holds it. True when emptied.
+bool ClearInvoiceMonthFile(std::string_view month, std::string_view year, bool force, bool dropIndex);
+bool ClearCurrentInvoiceMonth(bool dropIndex);
+// Deletes the yearly index when this station is alone in the network, else
+// "Nelze zrušit index faktur, nejsi v síti sám!". True when deleted.
+bool DropYearInvoiceIndex();
+// On leaving the program: sorts the index when it has deletions or an
+// unsorted tail.
+void SortInvoiceIndexIfNeeded();
+
+// Upward services; defaults: not in the accounting system's book, no cash
+// entry, the duplicates list shown in the text list window.
+extern std::function<bool(std::int32_t number)> InvoiceInKof;
+extern std::function<int(const InvoiceHeaderRecord& header)> CheckInvoiceCashEntry;
+extern std::function<void(const std::vector<std::string>& numbers)> ShowDuplicateInvoices;
+// Whether the invoice's payment went to the cash book: a cash-like payment
+// form and items carrying a cash-book mark.
+bool InvoiceInCashBook(const InvoiceHeaderRecord& header);
+
+}  // namespace kavlen
