@@ -1,0 +1,138 @@
+#include "sales/printed_document.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/core/param_sections.h"
+#include "base/code_page_literal.h"
+#include "print/print_channel.h"
+#include "sales/print_doc_test_support.h"
+
+namespace kavlen {
+namespace {
+
+using testing::PdfPageImage;
+using testing::PdfText;
+
+class PrintedDocTest : public testing::PrintedDocFixture {};
+
+TEST_F(PrintedDocTest, StyledLineOnAPortSendsCodesAsStylesAndRunsAsCharacters) {
+    struct Case {
+        const char* name;
+        std::string text, bytes;
+    };
+    const std::vector<Case> cases = {
+        {"rule runs print as their characters", "ab ---- cd = x ==", "ab ---- cd = x ==\r\n<E>"},
+        {"trailing blanks are cut", "ab   ", "ab\r\n<E>"},
+        {"bold on and off", "a\x03" "b\x04" "c", "a<B>b</B>c\r\n<E>"},
+        {"text after bold without its end still prints", "\x03" "tucne -- dal", "<B>tucne -- dal\r\n<E>"},
+        {"double width on and off", "\x01" "D\x02", "<W>D</W>\r\n<E>"},
+        {"bold and double width", "\x05" "X\x06" "y", "<B><W>X</B></W>y\r\n<E>"},
+        {"column separator is I on a port", "a\x07" "b", "aIb\r\n<E>"},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = OnPort([&] { PrintStyledLine(c.text); });
+        EXPECT_EQ(bytes, c.bytes) << c.name;
+    }
+}
+
+TEST_F(PrintedDocTest, StyledLineOnPdfDrawsRunsAsRulesAndKeepsSingleDashes) {
+    ASSERT_EQ(OpenWindowsPrinterOutput("Styl"), 0);
+    TPrintedDoc doc;
+    doc.SetupWindowsGeometry();
+    doc.PrintNormalLine("Sklad ---- Celkem - 5 ==== konec\x07" "dal");
+    ClosePrintOutput();
+    const std::string text = PdfText(PdfFile());
+    EXPECT_NE(text.find("Sklad"), std::string::npos) << text;
+    EXPECT_NE(text.find("Celkem - 5"), std::string::npos) << text;
+    EXPECT_NE(text.find("konec"), std::string::npos) << text;
+    EXPECT_EQ(text.find("--"), std::string::npos) << "runs are drawn, not written: " << text;
+    EXPECT_EQ(text.find("=="), std::string::npos) << text;
+    EXPECT_EQ(text.find("konecI"), std::string::npos) << "the separator is drawn: " << text;
+}
+
+TEST_F(PrintedDocTest, TextBlockPrintsUpToTheLastFilledLineWithAmpersandsAsBlanks) {
+    Ks3ParConfig.leftMargin = 2;
+    std::vector<std::string> lines = {"Prvni", "&&&Druhy & dal", "Treti"};
+    lines.resize(10, "   ");
+    TPrintedDoc doc;
+    doc.LineNo = 5;
+    std::int32_t count = 0;
+    const std::string bytes = OnPort([&] { count = doc.PrintTextBlock(lines, 9, true); });
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(bytes, "  Prvni\r\n     Druhy & dal\r\n  Treti\r\n\r\n");
+    EXPECT_EQ(doc.LineNo, 9) << "three lines and the space after";
+    doc.LineNo = 0;
+    const std::vector<std::string> empty(4, "  ");
+    EXPECT_EQ(OnPort([&] { doc.PrintTextBlock(empty, 3, true); }), "");
+    EXPECT_EQ(doc.LineNo, 0);
+}
+
+TEST_F(PrintedDocTest, CondensedLineGetsItsPrefixOfRuleCharactersOrBlanks) {
+    TPrintedDoc doc;
+    doc.CondensedPrefix = 3;
+    EXPECT_EQ(OnPort([&] { doc.PrintCondensedLine("==== x"); }), "</C><E><P><C>======= x\r\n</C><E></B>");
+    EXPECT_EQ(OnPort([&] { doc.PrintCondensedLine("-- y"); }), "</C><E><P><C>----- y\r\n</C><E></B>");
+    EXPECT_EQ(OnPort([&] { doc.PrintCondensedLine("Zbozi"); }), "</C><E><P><C>   Zbozi\r\n</C><E></B>");
+}
+
+TEST_F(PrintedDocTest, RightMarginAbove80PrintsAndStaysAsZero) {
+    ASSERT_EQ(OpenWindowsPrinterOutput("Okraj"), 0);
+    TPrintedDoc doc;
+    Ks3ParConfig.rightMargin = 0;
+    doc.SetupWindowsGeometry();
+    const std::int32_t full = doc.NormalCharWidth;
+    Ks3ParConfig.rightMargin = 81;
+    doc.SetupWindowsGeometry();
+    EXPECT_EQ(Ks3ParConfig.rightMargin, 0);
+    EXPECT_EQ(doc.NormalCharWidth, full);
+    Ks3ParConfig.rightMargin = 10;
+    doc.SetupWindowsGeometry();
+    EXPECT_LT(doc.NormalCharWidth, full);
+    EXPECT_EQ(Ks3ParConfig.rightMargin, 10);
+    ClosePrintOutput();
+}
+
+// The longest run of dark pixels in a row of the image.
+int LongestRun(const testing::GreyImage& image, int y, int& start) {
+    int best = 0, run = 0;
+    for (int x = 0; x < image.width; ++x) {
+        run = image.At(x, y) < 128 ? run + 1 : 0;
+        if (run > best) {
+            best = run;
+            start = x - run + 1;
+        }
+    }
+    return best;
+}
+
+TEST_F(PrintedDocTest, WideRuleOnPdfIsAsLongAsANormalLine) {
+    ASSERT_EQ(OpenWindowsPrinterOutput("Linky"), 0);
+    TPrintedDoc doc;
+    doc.SetupWindowsGeometry();
+    doc.LineWidth = 111;
+    doc.SetupCondensedGeometry();
+    doc.PrintRule(78, false);
+    PrintLine("");
+    PrintLine("");
+    doc.PrintRule(111, false);
+    ClosePrintOutput();
+    const testing::GreyImage image = PdfPageImage(PdfFile(), File("linky"), 100);
+    std::vector<std::pair<int, int>> rules;  // length, start of each rule
+    bool previous = false;
+    for (int y = 0; y < image.height; ++y) {
+        int start = 0;
+        const int length = LongestRun(image, y, start);
+        if (length > 300 && !previous) rules.emplace_back(length, start);
+        previous = length > 300;
+    }
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_NEAR(rules[0].first, rules[1].first, 2);
+    EXPECT_EQ(rules[0].second, rules[1].second);
+}
+
+}  // namespace
+}  // namespace kavlen
