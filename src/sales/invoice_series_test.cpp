@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "platform/write_faults.h"
 #include "sales/invoice_series.h"
 #include "sales/sales_test_support.h"
 #include "testing/child_process.h"
@@ -41,6 +44,39 @@ std::int32_t LastGiven(int type) {
 }
 
 class InvoiceSeriesTest : public testing::InvoiceTest {};
+
+// Deletes the first of the series, killed at the write args[0] (0: none;
+// it then tells how many writes there were).
+KAVLEN_TEST_CHILD(DeleteSeriesDying) {
+    testing::SetUpInvoiceStation();
+    TCislaFaktur series;
+    SetWriteFault(std::stoi(args.at(0)), WriteFault::kKill);
+    series.Delete(0);
+    testing::TellParent(std::to_string(WritesCounted()));
+    return 0;
+}
+
+TEST_F(InvoiceSeriesTest, AStationDyingWhileSavingLeavesTheOldOrTheNewSeries) {
+    const std::vector<InvoiceSeriesRecord> old{Series(5, 1, 100, 7), Series(6, 101, 200, 150), Series(7, 0, 0, 3)};
+    WriteSeriesFile(old);
+    int writes = 0;
+    {
+        ChildProcess counter("DeleteSeriesDying", {"0"});
+        writes = std::stoi(counter.ReadLine());
+        ASSERT_EQ(counter.Wait(), 0);
+    }
+    ASSERT_GE(writes, 1);
+    for (int nth = 1; nth <= writes; ++nth) {
+        WriteSeriesFile(old);
+        ChildProcess stopped("DeleteSeriesDying", {std::to_string(nth)});
+        EXPECT_EQ(stopped.Wait(), 128 + SIGKILL);
+        TCislaFaktur series;
+        const bool unchanged = series.Items.size() == 3 && series.Items[0].lastGiven == 7;
+        const bool deleted = series.Items.size() == 2 && series.Items[0].movementType == 6 &&
+                             series.Items[0].lastGiven == 150 && series.Items[1].lastGiven == 3;
+        EXPECT_TRUE(unchanged || deleted) << "killed at write " << nth;
+    }
+}
 
 TEST_F(InvoiceSeriesTest, RaisesWrapAtTheIntervalEndAndAtTheNumberWidth) {
     struct Case {
