@@ -4,6 +4,7 @@
 #include "app/core/item_keys.h"
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/document_entries.h"
+#include "app/shell/invoice_agenda_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
 #include "print/label_printer.h"
@@ -193,6 +194,7 @@ void InstallAgendaEntries() {
     ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) { HookLabelText(&card, text); };
     InstallDocumentEntries();
     InstallSalesEntries();
+    InstallInvoiceAgendaEntries();
 }
 
 }  // namespace kavlen
