@@ -20,7 +20,9 @@
 #include "base/ui_language.h"
 #include "partners/partner_picker.h"
 #include "sales/invoice_agenda_hooks.h"
+#include "sales/invoice_discounts.h"
 #include "sales/invoice_doc.h"
+#include "sales/invoice_grid.h"
 #include "sales/invoice_documents.h"
 #include "sales/invoice_header_editor.h"
 #include "sales/invoice_list.h"
@@ -346,12 +348,14 @@ void TDialogFAK::RunInvoiceCommand(int command, int index, int& confirmation) {
         case 157: ReleaseInvoiceForPosting(invoice, confirmation); break;
         case 171: EditInvoicePayment(invoice); break;
         case 172: ToggleInvoiceLock(invoice); break;
-        case 173:
-            invoice.OpenPrintItems();
-            RecalcInvoiceHeader(invoice.Header, invoice.Entry(), *invoice.Items);
-            invoice.SaveHeader();
-            invoice.FreePrintItems();
-            break;
+        case 173: RecalculateInvoiceTotals(invoice); break;
+        case 203: EditInvoiceItems(invoice); break;
+        case 151: EditInvoiceMessageCommand(invoice); break;
+        case 153: EditInvoiceDiscount(invoice, 1); break;
+        case 154: EditInvoiceDiscount(invoice, 2); break;
+        case 155: ShowVatRecap(invoice); break;
+        case 162: EditInvoiceVatRate(invoice); break;
+        case 166: EditRevenueAccount(invoice); break;
         case 204:
         case 802:
             if (PrintInvoice) PrintInvoice(invoice, command == 802);
