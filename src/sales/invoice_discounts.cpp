@@ -104,8 +104,10 @@ TEdiSazbaFAK::TEdiSazbaFAK(TInvoiceDoc& invoice, bool locked)
     Radio = new TRadioButtons(this);
     Radio->setTitle(ScreenToQString("Sazba DPH pro celou fakturu"_win.str()));
     std::string items = "Položkové sazby DPH;Bez daně"_win.str();
-    for (int k = 1; k <= 7; ++k)
-        items += ";" + ConvertCP(VatKindName(k, invoice.Header.vatPeriod), FileCodePage, ScreenCodePage);
+    for (int k = 1; k <= 7; ++k) {
+        std::string name = ConvertCP(VatKindName(k, invoice.Header.vatPeriod), FileCodePage, ScreenCodePage);
+        items += ";" + (StripChar('B', ' ', name).empty() ? std::string(" ") : name);
+    }
     Radio->SetItemList(items);
     Radio->move(12, 10);
     CiziM = new TOneCheckBox(this);
@@ -119,8 +121,8 @@ TEdiSazbaFAK::TEdiSazbaFAK(TInvoiceDoc& invoice, bool locked)
         OverwriteItemRates(invoice_, r.radio);
     });
     EnsureBuilt();
-    Radio->Button(7)->setEnabled(false);
-    Radio->Button(8)->setEnabled(false);
+    for (int i : {7, 8})
+        if (i < Radio->Count()) Radio->Button(i)->setEnabled(false);
     if (locked) {
         Radio->Disable();
         CiziM->setEnabled(false);

@@ -9,6 +9,7 @@
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "sales/invoice_agenda_test_support.h"
+#include "sales/invoice_agenda_hooks.h"
 #include "sales/invoice_posting_marks.h"
 #include "ui/ui_test_support.h"
 
@@ -136,6 +137,26 @@ TEST_F(InvoiceDocumentsTest, LockingBlocksEveryLineAndTheViewOnlyOkKeepsTheBlock
     ToggleInvoiceLock(doc);
     for (std::int32_t recno : {doc101[0], doc101[1], doc102[0]})
         EXPECT_EQ(StoredLine(recno).flags & kDocInvoiceBlocked, 0) << "record " << recno;
+}
+
+TEST_F(InvoiceDocumentsTest, AltF8LiftsTheViewOnlyStateOnlyInTheReservedMode) {
+    std::vector<std::string> traced;
+    TraceInvoiceLine = [&traced](std::string_view line) { traced.emplace_back(line); };
+    for (const bool reserved : {false, true}) {
+        ReservedMode = reserved;
+        TEditDokl dialog(nullptr, invoice, 5, kInvLocked, 7);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.OKButton->setFocus();
+        QTest::keyClick(dialog.OKButton, Qt::Key_F8, Qt::AltModifier);
+        EXPECT_EQ(dialog.ViewOnly, !reserved);
+        EXPECT_EQ(dialog.Inputs[0]->isEnabled(), reserved);
+    }
+    ReservedMode = false;
+    TraceInvoiceLine = nullptr;
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_NE(traced[0].find(std::to_string(invoice)), std::string::npos);
 }
 
 TEST_F(InvoiceDocumentsTest, APostedInvoiceAppliesNothing) {
