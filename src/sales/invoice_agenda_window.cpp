@@ -468,20 +468,25 @@ bool TDialogFAK::HandleCommand(int command) {
     }
 }
 
+int SearchInvoiceCustomer(int start, std::string_view storedText, int kind) {
+    const int count = InvoiceList ? InvoiceList->Count() : 0;
+    if (count == 0) return -1;
+    start = std::clamp(start, 0, count - 1);
+    int i = start;
+    InvoiceHeaderRecord h{};
+    do {
+        i = (i + 1) % count;
+        InvoiceList->ReadHeader(i, h);
+        if (CustomerNameMatches(h.customerName.View(), storedText, kind)) return i;
+    } while (i != start);
+    return -1;
+}
+
 void TDialogFAK::SearchStep() {
     if (SearchMode != 1 || Lines->Count() == 0) return;
     ShowStatusHint("Běží prohledávání souboru dat"_kam);
-    const int start = std::max(CurrentIndex(), 0);
-    int i = start;
-    do {
-        i = (i + 1) % Lines->Count();
-        InvoiceHeaderRecord h{};
-        InvoiceList->ReadHeader(i, h);
-        if (CustomerNameMatches(h.customerName.View(), SearchText, SearchKind)) {
-            SelectItem(i);
-            break;
-        }
-    } while (i != start);
+    const int found = SearchInvoiceCustomer(std::max(CurrentIndex(), 0), SearchText, SearchKind);
+    if (found >= 0) SelectItem(found);
     ClearStatusHint();
 }
 

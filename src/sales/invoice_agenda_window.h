@@ -92,6 +92,10 @@ std::string InvoiceListHeading(int numberLength);
 // upper case, the text at most 30 characters): kind 0 contains, 1 begins.
 bool CustomerNameMatches(std::string_view storedName, std::string_view storedText, int kind);
 
+// The customer search from the entry after `start`, wrapping, the start
+// compared last: the list index of the first match, -1 when none.
+int SearchInvoiceCustomer(int start, std::string_view storedText, int kind);
+
 // Command 141.
 void RunInvoiceAgenda(QWidget* owner);
 
