@@ -500,6 +500,7 @@ void RunInvoiceAgenda(QWidget* owner) {
     if (result == 158 && RunKofWrite) RunKofWrite(0);
     if (result == 164 && RunKofWrite) RunKofWrite(1);
     if (result == 174 && ReduceInvoiceData) ReduceInvoiceData();
+    FreeCurrentInvoiceList();
 }
 
 }  // namespace kavlen

@@ -110,6 +110,7 @@ protected:
         EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     }
     static InvoiceHeaderRecord StoredHeader(std::int32_t number) {
+        if (!InvoiceList) CreateInvoiceList(WorkingPeriod.MonthText);
         InvoiceHeaderRecord h{};
         h.number = number;
         InvoiceList->ReadByNumber(h);
