@@ -4,6 +4,7 @@
 #include "sales/invoice_series.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -66,7 +67,8 @@ void TInvoiceMonthFile::Error(const std::string& message) {
 
 // --- the list
 
-TSeznamFAK::TSeznamFAK(std::string month) : Month(std::move(month)), Year(WorkingPeriod.YearText2) {
+TSeznamFAK::TSeznamFAK(std::string month)
+    : Month(std::move(month)), Year(WorkingPeriod.YearText2), monthNumber_(std::atoi(Month.c_str())) {
     Index = std::make_unique<TRocniSeznam>(Year, InvoiceIndexFileName());
     Index->Open();
     LoadFromIndex();
@@ -89,7 +91,7 @@ std::int32_t TSeznamFAK::MonthRecords() {
 }
 
 bool TSeznamFAK::BelongsToMonth(const InvoiceIndexEntry& entry) const {
-    return entry.number > 0 && entry.month == std::stoi(Month) && entry.record >= 0;
+    return entry.number > 0 && entry.month == monthNumber_ && entry.record >= 0;
 }
 
 int TSeznamFAK::Insert(const InvoiceListEntry& entry, bool* duplicate) {
@@ -223,7 +225,7 @@ bool TSeznamFAK::ReserveNumber(std::int32_t number, std::int16_t customer, std::
     const bool free = !Index->NumberExists(number) && IndexOfNumber(number) < 0;
     if (free) {
         const InvoiceIndexEntry e{number, kInvInUse, customer,
-                                  static_cast<std::uint8_t>(std::stoi(std::string(monthText))), -1};
+                                  static_cast<std::uint8_t>(std::atoi(std::string(monthText).c_str())), -1};
         const std::int32_t position = Index->Append(e);
         Index->count = std::max(Index->count, position);
         Current = Insert({number, kInvInUse, customer, -1, position});
@@ -370,7 +372,7 @@ void TSeznamFAK::UpdateIndexEntry(InvoiceListEntry& entry, std::int16_t customer
     if (entry.indexPosition < 1) return;
     entry.customer = customer;
     const InvoiceIndexEntry e{entry.number, IndexFlagsOf(entry.flags), customer,
-                              static_cast<std::uint8_t>(std::stoi(Month)), entry.record};
+                              static_cast<std::uint8_t>(monthNumber_), entry.record};
     Index->Open();
     Index->WriteEntry(entry.indexPosition, e);
     Index->Close();

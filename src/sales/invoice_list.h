@@ -144,6 +144,7 @@ public:
     std::uint16_t DefaultIssueDate = 0, DefaultDueDate = 0;
 
 private:
+    int monthNumber_ = 0;
     void LoadFromIndex();
     bool BelongsToMonth(const InvoiceIndexEntry& entry) const;
     int Insert(const InvoiceListEntry& entry, bool* duplicate = nullptr);

@@ -69,7 +69,7 @@ bool InvoiceTotalMatches(const InvoiceHeaderRecord& header, const TSeznamPOL& it
 }
 
 void DocumentAsInvoiceHeader(const DocumentRecord& document, InvoiceHeaderRecord& header, bool keepCodes) {
-    std::memset(&header, 0, sizeof header);
+    header = InvoiceHeaderRecord{};
     header.partner = document.firm;
     header.customerName.Assign(PartnerNameOf ? PartnerNameOf(document.firm) : std::string(), true);
     header.links[0] = document.number;
