@@ -19,6 +19,17 @@
 
 namespace kavlen {
 
+// The channel closed and every print setting at its start value.
+inline void ResetPrintStation() {
+    ClosePrintOutput();
+    ResetCzechPrinterState();
+    ResetHardwareBuffers();
+    CzechSettings = CzechPrintSettings{};
+    SetPrinterSetup(DefaultPrinterSetup());
+    ActivePorts = 0;
+    OutputForcedToStartFile = false;
+}
+
 class PrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,13 +40,7 @@ protected:
         std::filesystem::create_directories(tmp_.Path() + "/config/kavlen");
         std::filesystem::create_directories(tmp_.Path() + "/KAVLEN");
         MapPorts("[Ports]\nLPT1=" + PortFile(1) + "\nLPT2 = " + PortFile(2) + "\n");
-        ClosePrintOutput();
-        ResetCzechPrinterState();
-        ResetHardwareBuffers();
-        CzechSettings = CzechPrintSettings{};
-        SetPrinterSetup(DefaultPrinterSetup());
-        ActivePorts = 0;
-        OutputForcedToStartFile = false;
+        ResetPrintStation();
     }
     void TearDown() override {
         ClosePrintOutput();

@@ -1,5 +1,6 @@
 #include "sales/printed_document.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/core/item_keys.h"
@@ -9,6 +10,9 @@
 #include "base/in_out_error.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
+#include "codelists/currencies.h"
+#include "sales/item_order_dialog.h"
+#include "sales/printed_item_table.h"
 #include "print/print_channel.h"
 
 namespace kavlen {
@@ -32,7 +36,44 @@ std::int32_t JkpovMaskLength() {
     return static_cast<std::int32_t>(mask.size());
 }
 
-TPrintedDoc::TPrintedDoc() { Indent = FormIndent(); }
+TPrintedDoc::TPrintedDoc() {
+    Indent = FormIndent();
+    PrintCurrency = HomeCurrencyLabel;
+}
+
+bool TPrintedDoc::BuildPrintItems(std::vector<DocumentRecord> items) {
+    int order = kOrderOfEntry;
+    if ((Ks3ParConfig.invoicePrintFlags & kPrintSortedLines) != 0) {
+        order = ItemOrderDialog(nullptr);
+        if (order < 0) return false;
+    }
+    auto sortBy = [&items](auto less) { std::stable_sort(items.begin(), items.end(), less); };
+    if (order == kOrderByName)
+        sortBy([](const DocumentRecord& a, const DocumentRecord& b) {
+            return CompareCz(a.name.View(), b.name.View(), 0) < 0;
+        });
+    else if (order == kOrderByCode)
+        sortBy([](const DocumentRecord& a, const DocumentRecord& b) { return a.item.View() < b.item.View(); });
+    else if (order == kOrderByShelf)
+        sortBy([](const DocumentRecord& a, const DocumentRecord& b) { return a.weight < b.weight; });
+    ShelfOrder = order == kOrderByShelf;
+    ItemList = std::move(items);
+    Items = &ItemList;
+    ListBorrowed = false;
+    PricesWithVat = !ItemList.empty() && (ItemList.front().flags & kDocPricesWithVat) != 0;
+    return true;
+}
+
+void TPrintedDoc::BorrowPrintItems(const std::vector<DocumentRecord>& items) {
+    Items = &items;
+    ListBorrowed = true;
+    PricesWithVat = !items.empty() && (items.front().flags & kDocPricesWithVat) != 0;
+}
+
+void TPrintedDoc::FreePrintItems() {
+    ItemList.clear();
+    Items = nullptr;
+}
 
 void TPrintedDoc::CheckPageBreak(std::int32_t) {}
 void TPrintedDoc::NewPage() {}
@@ -195,12 +236,12 @@ void PrintStyledLine(std::string_view text) {
         if (!bold && run >= 2 && (c == '-' || c == '=')) {
             flushPlain();
             for (std::size_t left = run; left > 0;) {
-                const auto piece = static_cast<std::int32_t>(left < kMaxRun ? left : kMaxRun);
+                const auto chunk = static_cast<std::int32_t>(left < kMaxRun ? left : kMaxRun);
                 if (c == '-')
-                    PrintSingleRule(piece);
+                    PrintSingleRule(chunk);
                 else
-                    PrintDoubleRule(piece);
-                left -= static_cast<std::size_t>(piece);
+                    PrintDoubleRule(chunk);
+                left -= static_cast<std::size_t>(chunk);
             }
         } else {
             plain.append(text.substr(i, run));

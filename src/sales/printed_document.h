@@ -67,6 +67,15 @@ public:
     virtual void PrintItemLine(const DocumentRecord& line, bool show, char mode, int vatPeriod, double coefficient,
                                const ExchangeRate* rate);
 
+    // --- the items
+    // Takes the document's items as the object's own list: in the order
+    // chosen in "Pořadí položek" when the print flag POLABC is set (false
+    // when that dialog is cancelled), PricesWithVat from the first item.
+    bool BuildPrintItems(std::vector<DocumentRecord> items);
+    // Prints with the caller's list, which stays the caller's.
+    void BorrowPrintItems(const std::vector<DocumentRecord>& items);
+    void FreePrintItems();
+
     // --- styles and geometry
     void SelectNormalStyle();
     void SelectCondensedStyle();

@@ -303,8 +303,8 @@ void TPrintedDoc::PrintItemLine(const DocumentRecord& line, bool show, char mode
             PrintItemTextLine(discount, false);
         }
     }
-    const std::string spec = TrimRight(ItemSpecText(line.item.View()));
-    if (!spec.empty()) PrintItemTextLine(spec, wide);
+    const std::string itemText = TrimRight(ItemSpecText(line.item.View()));
+    if (!itemText.empty()) PrintItemTextLine(itemText, wide);
 }
 
 }  // namespace kavlen

@@ -120,6 +120,23 @@ TEST_F(ItemTableTest, WideHeadsAndTheCodeColumnKeepTheTable111Wide) {
     EXPECT_EQ(site.LineNo, 4);
 }
 
+TEST_F(ItemTableTest, WideTableOnPdfPrintsCondensedUnderItsHead) {
+    Ks3ParConfig.invoicePrintFlags = kPrintCondensed;
+    ASSERT_EQ(OpenWindowsPrinterOutput("Faktura"), 0);
+    TPrintedDoc doc;
+    doc.SetupWindowsGeometry();
+    doc.PrintItemTableHead(true);
+    doc.PrintItemLine(Item("Sroub M8", 10, 12.5), true, ' ', kPeriod, 1, nullptr);
+    ClosePrintOutput();
+    EXPECT_GT(doc.CondensedCharWidth, 0);
+    EXPECT_LT(doc.CondensedCharWidth, doc.NormalCharWidth);
+    const std::string text = testing::PdfText(PdfFile());
+    EXPECT_NE(text.find("Označení dodávky"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sroub M8"), std::string::npos) << text;
+    EXPECT_NE(text.find("125.00"), std::string::npos) << text;
+    EXPECT_EQ(text.find("=="), std::string::npos) << "the double rules are drawn";
+}
+
 TEST_F(ItemTableTest, ShelfOrderPutsRulesBetweenShelvesNotBeforeTheFirst) {
     TPrintedDoc doc;
     doc.ShelfOrder = true;

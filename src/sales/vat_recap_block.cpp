@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/core/business_predicates.h"
+#include "app/core/exchange_rate.h"
+#include "app/core/program_ini.h"
 #include "app/core/param_sections.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
@@ -206,8 +208,14 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
         EetRecapAmounts.bases[static_cast<std::size_t>(k)] = copy.bases[k - 1];
         EetRecapAmounts.vats[static_cast<std::size_t>(k)] = copy.vats[k - 1];
     }
-    (void)packagingReturn;
-    add(TotalLine(TotalLabel(copy.type), purpose, static_cast<double>(copy.total) + advance));
+    // A packaging return printed under the block makes this the delivery's total.
+    const std::string label = packagingReturn ? std::string("Celkem dodávka  "_kam) : TotalLabel(copy.type);
+    add(TotalLine(label, purpose, static_cast<double>(copy.total) + advance));
+    // The window shows the total in euros by the exchange-rate sheet too.
+    const long double euroRate = ExchangeRateSheet.rate;
+    if (GlobalSettings.totalInForeign && euroRate > 0 && purpose != kRecapForPrint)
+        add(PadLeft(65, label + "Eur" + RecapCurrencyColumn) +
+            Amount(RoundMoney((static_cast<long double>(copy.total) + advance) / euroRate)));
     RecapLineCount = count;
 }
 

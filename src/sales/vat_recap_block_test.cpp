@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/exchange_rate.h"
+#include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/real48.h"
@@ -102,6 +104,15 @@ TEST_F(VatRecapTest, CasesOfSignsColumnsDiscountsRoundingAndSites) {
         EXPECT_EQ(RecapCurrencyColumn, c.column) << c.name;
         for (const std::string& l : lines) EXPECT_LE(l.size(), 78u) << c.name << ": " << l;
     }
+}
+
+TEST_F(VatRecapTest, TheWindowAloneAddsTheEuroTotalByTheRateSheet) {
+    GlobalSettings.totalInForeign = true;
+    ExchangeRateSheet.rate = 24.2;
+    const auto window = Build(Header({{5, 1000}}, {{5, 210}}, 1210));
+    ASSERT_EQ(window.size(), 7u);
+    EXPECT_EQ(window[6], PadLeft(65, std::string("Celkem k úhradě Eur"_kam)) + RealToStr(50, 13, 2));
+    EXPECT_EQ(Build(Header({{5, 1000}}, {{5, 210}}, 1210), kRecapForPrint).size(), 6u);
 }
 
 TEST_F(VatRecapTest, PrintEnclosesTotalsInBoldCodesAndPrintsTheBlockUnderARule) {

@@ -90,8 +90,9 @@ void PrintCashVoucher(std::int16_t kind, std::int32_t number, DateNum date, std:
     const std::string payeeVatId = Trimmed(texts.payeeVatId.View());
     const std::int32_t halfPage = form.PageHeight / 2;
     for (int voucher = 0; voucher <= copies; ++voucher) {
-        if (copies == 2 && voucher == 2) CurrentPrinterDevice().NewPage();
-        const std::int32_t y0 = copies == 2 && voucher == 2 ? 0 : (voucher % 2) * halfPage;
+        // Two vouchers a page.
+        if (voucher > 0 && voucher % 2 == 0) CurrentPrinterDevice().NewPage();
+        const std::int32_t y0 = (voucher % 2) * halfPage;
         page.Text(0, y0 - 10 - 40, title, titleFont);
         page.Text(560, y0 - 10 - 40, std::string("č. "_win) + PadRight(20, IntToStrPlain(number)), valueFont);
         page.Text(910, y0 - 10 - 40, "ze dne " + DateNumToLongText(date), valueFont);

@@ -134,6 +134,7 @@ private:
     std::array<std::string, 6> block_;       // header block as changed
     std::array<std::string, 4> heading_;     // column heading with the kind columns
     std::array<std::string, 4> footer_;
+    std::array<std::string, 4> kindHeading_;  // what the kind columns add to each heading line
     std::size_t headingLength_ = 0;          // first heading line as read (88/89 insert included)
     std::vector<std::int32_t> cellWidths_;   // graphic column heading row, without the kind cell
     std::int32_t kindWidth_ = 0;
@@ -148,6 +149,7 @@ void StockDocumentPrint::ReadRecords() {
         if (file.IsLastOfDocument()) break;
         file.NextOfDocument();
     }
+    file.Rec = header_;  // the caller's buffer holds the header again
     type_ = header_.movementType;
     characteristic_ = MovementCharacteristic(type_);
 }
@@ -255,6 +257,8 @@ void StockDocumentPrint::ReadTexts() {
         for (std::string& l : heading) RemoveAt(l, 18, 4);
         for (std::string& l : footer) RemoveAt(l, 18, 4);
     }
+    std::array<std::size_t, 4> base{};
+    for (std::size_t i = 0; i < 4; ++i) base[i] = heading[i].size();
     switch (kind_) {
     case kKindPriceLevels:
         for (int level = 0; level < levels_; ++level) {
@@ -276,6 +280,7 @@ void StockDocumentPrint::ReadTexts() {
         heading[3] += RepeatChar('-', 13);
         break;
     }
+    for (std::size_t i = 0; i < 4; ++i) kindHeading_[i] = heading[i].substr(base[i]);
     heading_ = heading;
     footer_ = footer;
 }
@@ -447,16 +452,16 @@ void StockDocumentPrint::GraphicHeader(TFormPrinter& form) {
         texts.push_back(W(text));
         cellWidths_.push_back(width);
     }
-    const std::string kindHead = TrimBoth(heading_[1].substr(std::min(heading_[1].size(), headingLength_))) + "\r" +
-                                 TrimBoth(heading_[2].substr(std::min(heading_[2].size(), headingLength_)));
+    // The kind columns keep the text layout's alignment: what they add to
+    // heading lines 2 and 3, in the fixed font.
     const TFormFontDef kindFont = FixedFont(multiPlant_ ? 28 : 35);
-    kindWidth_ = std::max(form.TextWidthOf(kindFont, TrimBoth(heading_[1].substr(std::min(heading_[1].size(), headingLength_)))),
-                          form.TextWidthOf(kindFont, TrimBoth(heading_[2].substr(std::min(heading_[2].size(), headingLength_))))) +
+    kindWidth_ = std::max(form.TextWidthOf(kindFont, kindHeading_[1]),
+                          form.TextWidthOf(kindFont, kindHeading_[2])) +
                  20;
-    std::vector<std::int32_t> widthsAll = cellWidths_;
-    widthsAll.push_back(kindWidth_);
-    texts.push_back(kindHead);
-    auto columns = Row(widthsAll, 130, texts, {CaptionFont()}, lrText | lrFill);
+    auto columns = NewLineRectDef(kindWidth_, 130, kindHeading_[1] + "\r" + kindHeading_[2], kindFont, 0,
+                                  lrText | lrFill | lrAlignLeft, nullptr);
+    for (std::size_t i = cellWidths_.size(); i-- > 0;)
+        columns = NewLineRectDef(cellWidths_[i], 130, texts[i], CaptionFont(), 0, lrText | lrFill, std::move(columns));
     form.PrintLineRects(left_, y_, columns);
 }
 
@@ -482,7 +487,6 @@ void StockDocumentPrint::GraphicLine(TFormPrinter& form, const DocumentRecord& l
         at += static_cast<std::size_t>(width);
     }
     if (!SinglePlantMode) std::swap(cells[3], cells[4]);  // performance before machine
-    if (multiPlant_ != !SinglePlantMode) cells.resize(cells.size());
     const std::size_t itemWidth = lineText.size() > at + 25 ? lineText.size() - at - 25 : 0;
     cells.push_back(TrimBoth(lineText.substr(std::min(at, lineText.size()), itemWidth)));
     cells.push_back(TrimBoth(RealToStr(static_cast<double>(line.unitPrice), 10, StockPriceDecimals())));
@@ -498,7 +502,8 @@ void StockDocumentPrint::GraphicLine(TFormPrinter& form, const DocumentRecord& l
     std::unique_ptr<TLineRectDef> first;
     for (std::size_t i = widths.size(); i-- > 0;)
         first = NewLineRectDef(widths[i], 60, i < cells.size() ? cells[i] : std::string(), fonts[i], 0,
-                               lrText | (i == 0 ? lrAlignLeft : lrAlignRight), std::move(first));
+                               lrText | (i == 0 || i + 1 == widths.size() ? lrAlignLeft : lrAlignRight),
+                               std::move(first));
     ++lineNumber_;
     form.TextAt(left_ - 20, y_ + 60, IntToStrPlain(lineNumber_) + ".", 16, CellFont());
     form.PrintLineRects(left_, y_, first);
@@ -542,9 +547,19 @@ void StockDocumentPrint::Wide() {
     if (!OpenDocumentPrinter(kDocumentKindDoklady, JobTitle())) return;
     graphic_ = IsGraphicPrinter();
     perPage_ = graphic_ ? 21 : PageLength;
-    const std::string savedMask = ItemKeyConfig.itemCodeMask;
-    ItemKeyConfig.itemCodeMask = PadRight(27, savedMask);
+    // Every item code of the print takes 27 characters; the mask and the
+    // price list are put back however the print ends.
+    struct Restore {
+        std::string mask = ItemKeyConfig.itemCodeMask;
+        bool priceList = false;
+        ~Restore() {
+            ItemKeyConfig.itemCodeMask = mask;
+            if (priceList) ClosePriceList();
+        }
+    } restore;
+    ItemKeyConfig.itemCodeMask = PadRight(27, restore.mask);
     ChooseColumns();
+    restore.priceList = kind_ == kKindPriceLevels || kind_ == kKindMargin;
     // The text layout counts 26 characters of the name in the multi-plant mode.
     const bool textMultiPlant = multiPlant_ && !graphic_;
     ReadTexts();
@@ -579,7 +594,7 @@ void StockDocumentPrint::Wide() {
         ++lines_;
         quantityTotal_ += LineStockQuantity(line);
     }
-    ItemKeyConfig.itemCodeMask = savedMask;
+    ItemKeyConfig.itemCodeMask = restore.mask;
     if (lines_ + 5 >= perPage_) {
         PrintNewPage();
         lines_ = 0;
@@ -598,7 +613,6 @@ void StockDocumentPrint::Wide() {
         TextFooter();
         if (!NoPaging || AskYesNoRaw(std::string("Odstránkovat?"_win))) PrintNewPage();
     }
-    if (kind_ == kKindPriceLevels || kind_ == kKindMargin) ClosePriceList();
     ClosePrintOutput();
 }
 
@@ -697,6 +711,8 @@ void StockDocumentPrint::Simple() {
     FormColourPrinting = savedColours;
     FormFillColour = savedFill;
     form.RestoreMapMode();
+    // Form B is drawn: on a port the drawing went to the Windows printer's own job.
+    if (!IsGraphicPrinter()) form.Done();
     ClosePrintOutput();
 }
 

@@ -19,6 +19,7 @@
 #include "print/czech_printer.h"
 #include "print/document_printers.h"
 #include "print/hardware_file.h"
+#include "print/print_test_fixture.h"
 #include "print/print_channel.h"
 #include "print/windows_printer.h"
 #include "stock/document_test_support.h"
@@ -94,13 +95,7 @@ protected:
         setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
         std::filesystem::create_directories(File("config/kavlen"));
         std::ofstream(File("config/kavlen/station.ini"), std::ios::binary) << "[Ports]\nLPT1=" << PortFile() << "\n";
-        ClosePrintOutput();
-        ResetCzechPrinterState();
-        ResetHardwareBuffers();
-        CzechSettings = CzechPrintSettings{};
-        SetPrinterSetup(DefaultPrinterSetup());
-        ActivePorts = 0;
-        OutputForcedToStartFile = false;
+        ResetPrintStation();
         SelectPdfPrinter(PdfFile());
     }
     void TearDown() override {

@@ -10,19 +10,19 @@
 #include "app/shell/agenda_entries.h"
 #include "base/shared_access.h"
 #include "codelists/code_list_loading.h"
-#include "partners/nazvy11_fixture.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
 namespace {
 
+// The empty register that scripts/run.sh gives a new firm is the one the
+// start opens.
 TEST(PartnerEntries, TheLoadingOpensTheRegisterAndTheMainWindowsCloseClosesIt) {
     testing::MappedDrives drives;
     std::filesystem::create_directories(drives.File("VJ"));
-    testing::WriteFileBytes(drives.File("VJ/NAZVY11.RDF"), partner_test::Nazvy11Definition(false));
-    std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
-    end[0] = end[1] = '\xff';
-    testing::WriteFileBytes(drives.File("VJ/NAZVY11.RDA"), end);
+    const auto newFirm = std::filesystem::path(KAVLEN_TEST_DATA_DIR "/../../../../scripts/new_firm").lexically_normal();
+    for (const char* name : {"NAZVY11.RDF", "NAZVY11.RDA"})
+        std::filesystem::copy_file(newFirm / name, drives.File(std::string("VJ/") + name));
     VjDataDirectory = ProductFolder = "F:\\VJ\\";
     InstallPartnerEntries();
     ASSERT_TRUE(OpenPartnerRegisterHook && ClosePartnerRegister);
