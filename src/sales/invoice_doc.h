@@ -38,6 +38,9 @@ public:
     bool IsEmpty() const;
     void AddDocument(std::int32_t number);
     void RemoveDocument(std::int32_t number);
+    // The whole list at once (as a removal: an emptied overflow list leaves 0x80000001).
+    void WriteDocuments(const NumberList& list) { WriteDocumentList(list, true); }
+    NumberList Documents() const { return ReadDocumentList(); }
     void SaveHeader();
     void DropFromList();
     void OpenPrintItems();

@@ -6,6 +6,7 @@
 #include "app/shell/codelist_entries_c.h"
 #include "app/shell/document_agenda_entries.h"
 #include "app/shell/document_entries.h"
+#include "app/shell/invoice_agenda_entries.h"
 #include "app/shell/partner_agenda_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
@@ -203,6 +204,7 @@ void InstallAgendaEntries() {
     InstallDocumentAgendaEntries();
     InstallPartnerAgendaEntries();
     InstallStockViewEntries();
+    InstallInvoiceAgendaEntries();
 }
 
 }  // namespace kavlen

@@ -1,0 +1,183 @@
+// The invoice agenda reached through the main window, as a user reaches it.
+
+#include "app/shell/invoice_agenda_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListView>
+#include <QTest>
+#include <filesystem>
+
+#include "app/core/config_test_fixture.h"
+#include "app/core/core_test_fixture.h"
+#include "app/core/semaphore_file.h"
+#include "app/core/station_files.h"
+#include "app/core/working_period.h"
+#include "app/shell/agenda_entries.h"
+#include "app/shell/main_window.h"
+#include "app/shell/shell_test_fixture.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "base/rda_locks.h"
+#include "base/shared_access.h"
+#include "base/storage/dbase_table.h"
+#include "base/storage/std_file.h"
+#include "codelists/cashiers.h"
+#include "codelists/warehouses.h"
+#include "platform/host_path.h"
+#include "sales/invoice_agenda_window.h"
+#include "sales/invoice_header_editor.h"
+#include "sales/invoice_list.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+#include "app/shell/document_entries.h"
+#include <fstream>
+#include "app/core/period_state.h"
+#include "base/storage/rda_file.h"
+#include "platform/file_variable.h"
+#include "testing/child_process.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace {
+
+// Another station reserving an invoice number of March 2026.
+KAVLEN_TEST_CHILD(ReserveInvoiceNumber) {
+    DataDirectory = "F:\\FIRMA";
+    UserLetter = args.at(1);
+    testing::SetPeriod(3, 2026);
+    CreateInvoiceList("03");
+    const bool reserved = InvoiceList->ReserveNumber(std::stoi(args.at(0)), 7, "03");
+    FreeCurrentInvoiceList();
+    testing::TellParent(reserved ? "reserved" : "taken");
+    return 0;
+}
+
+// Runs `act` on the next modal window other than `current`.
+void OnModalAbove(QWidget* current, std::function<void(QWidget*)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act = std::move(act), poll, current]() mutable {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != current && modal->isVisible()) {
+            auto run = std::move(act);
+            *poll = nullptr;
+            run(modal);
+        } else {
+            QTimer::singleShot(5, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+class InvoiceAgendaTest : public testing::ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        testing::InstallAgendaEntriesForTestFirm();
+        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
+        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
+        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
+        testing::WritePeriod(3, 26);
+    }
+    void TearDown() override {
+        FreeCurrentInvoiceList();
+        LoadCodeLists = FreeCodeLists = nullptr;
+        DeleteDocumentIndex = CloseDocumentFile = ReadFormulaSection = nullptr;
+        FreeCashierList();
+        FreeWarehouseList();
+        FreeYearList();
+        CloseSemaphoreFile();
+        StationParFile.reset();
+        FileErrorHook = nullptr;
+        LockWaitHook = nullptr;
+        RdaLockWaitHook = nullptr;
+        RdaErrorHook = nullptr;
+        DbfMessageHook = nullptr;
+        ConfigTest::TearDown();
+    }
+    static void Start(THlavni& window) {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000));
+        ASSERT_TRUE(window.Trace.startCheckPassed);
+    }
+    // The month's document and invoice files.
+    static void WriteMonthFiles() {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        TDocumentFile f;
+        f.Init(WorkingPeriod.MonthText, 0);
+        f.Done();
+        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    }
+    static InvoiceHeaderRecord StoredHeader(std::int32_t number) {
+        if (!InvoiceList) CreateInvoiceList(WorkingPeriod.MonthText);
+        InvoiceHeaderRecord h{};
+        h.number = number;
+        InvoiceList->ReadByNumber(h);
+        return h;
+    }
+};
+
+TEST_F(InvoiceAgendaTest, ANumberAnotherStationReservedMeanwhileKeepsTheHeaderEditorOpen) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    MessageBoxScript script;
+    bool editorShown = false, stayedOpen = false;
+    testing::OnNextModal([&](QWidget* list) {
+        ASSERT_NE(qobject_cast<TDialogFAK*>(list), nullptr);
+        OnModalAbove(list, [&](QWidget* modal) {
+            auto* editor = qobject_cast<TEditFAK*>(modal);
+            ASSERT_NE(editor, nullptr);
+            editorShown = true;
+            testing::ChildProcess other("ReserveInvoiceNumber", {"1", UserLetter});
+            EXPECT_EQ(other.ReadLine(), "reserved");
+            EXPECT_EQ(other.Wait(), 0);
+            script.Answer(kResultOk);
+            QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+            stayedOpen = editor->isVisible();
+            editor->reject();
+        });
+        QTest::keyClick(static_cast<TDialogFAK*>(list)->ListBox, Qt::Key_Insert);
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_TRUE(editorShown);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_FALSE(script.Boxes().empty());
+    EXPECT_EQ(script.Boxes().back().text, "Faktura s tímto číslem již existuje!"_win.str());
+}
+
+TEST_F(InvoiceAgendaTest, EnterEditsTheHeaderAndOkRecalculatesTheInvoiceWhileCancelDoesNot) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    CreateInvoiceList("03");
+    InvoiceHeaderRecord h{};
+    InvoiceList->SetNew(h);
+    h.partner = 7;
+    ASSERT_TRUE(InvoiceList->ReserveNumber(h.number, 7, "03"));
+    h.total = 999.0;  // not what its (no) items make
+    InvoiceList->Store(h, true);
+    InvoiceList->UnlockInvoice(h.number);
+    const std::int32_t number = h.number;
+
+    for (const bool ok : {false, true}) {
+        testing::OnNextModal([&](QWidget* list) {
+            OnModalAbove(list, [&](QWidget* modal) {
+                auto* editor = qobject_cast<TEditFAK*>(modal);
+                ASSERT_NE(editor, nullptr);
+                if (ok) QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+                else QTest::keyClick(editor, Qt::Key_Escape);
+            });
+            QTest::keyClick(static_cast<TDialogFAK*>(list)->ListBox, Qt::Key_Return);
+            list->close();
+        });
+        window.MenuAction("Faktury")->trigger();
+        EXPECT_DOUBLE_EQ(StoredHeader(number).total.ToDouble(), ok ? 0.0 : 999.0) << (ok ? "OK" : "Cancel");
+        EXPECT_EQ(StoredHeader(number).flags & kInvInUse, 0) << "the in-use mark is cleared";
+    }
+}
+
+}  // namespace
+}  // namespace kavlen

@@ -1,0 +1,20 @@
+#include "sales/invoice_agenda_hooks.h"
+
+namespace kavlen {
+
+std::function<void(int)> RunKofWrite;
+std::function<void()> RepeatKofWrite;
+std::function<void(int)> TestKofIntegrity;
+std::function<bool(int, std::int32_t, CashBookEntry&)> FindCashBookEntry;
+std::function<void(TInvoiceDoc&, bool)> PrintInvoice;
+std::function<void(TInvoiceDoc&, int)> PrintDeliveryNote;
+std::function<void()> ShowEetReceipts;
+std::function<void()> TransferInvoicesToCashBook;
+std::function<void()> ReduceInvoiceData;
+std::function<void()> RecalculateAllInvoices;
+std::function<void()> MailSelectedInvoices;
+std::function<double(TInvoiceDoc&)> PaidByCustomer;
+std::function<void(std::string_view)> TraceInvoiceLine;
+std::function<void(int, TInvoiceDoc&)> InvoiceCommandRoutine;
+
+}  // namespace kavlen

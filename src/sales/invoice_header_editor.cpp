@@ -1,0 +1,382 @@
+#include "sales/invoice_header_editor.h"
+
+#include <QLabel>
+#include <cstring>
+
+#include "app/core/business_predicates.h"
+#include "app/core/param_files.h"
+#include "app/core/param_record.h"
+#include "app/core/param_sections.h"
+#include "app/core/period_state.h"
+#include "app/core/program_ini.h"
+#include "app/core/program_options.h"
+#include "app/core/working_period.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/text_routines.h"
+#include "codelists/accounting_tables.h"
+#include "codelists/dialog_fields.h"
+#include "codelists/payment_forms.h"
+#include "partners/partner_edit_dialog.h"
+#include "partners/partner_register.h"
+#include "sales/invoice_header_checks.h"
+#include "sales/invoice_list.h"
+#include "ui/choice_controls.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+
+namespace {
+
+constexpr int kFieldCount = 18;
+
+std::string KindItems(bool all) {
+    return all ? "Faktura;Dobropis;Zálohová fakt.;Pro-forma fakt."_win.str() : "Faktura;Dobropis"_win.str();
+}
+
+}  // namespace
+
+TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool duringDocumentEntry)
+    : TEditDialog(owner, kDialogBufferSize), list_(list), new_(newInvoice), duringDocumentEntry_(duringDocumentEntry) {
+    using namespace codelist_dialog;
+    SetCaption("Záhlaví faktury"_kam);
+    SetHelpContext(573);
+    SetNoMouse(false);
+    resize(560, 560);
+    const int right = 300;
+    int top = 10;
+    auto next = [&top] { return top += 26; };
+    dTypFaktury = new TInpCombo(this);
+    dTypFaktury->setGeometry(150, top, 130, 22);
+    dTypFaktury->SetItemList(KindItems(!duringDocumentEntry));
+    dTypFaktury->setObjectName(QStringLiteral("dTypFaktury"));
+    CisFak = Field(this, ioLongint, InvoiceNumberLength(), right + 70, top, Label(this, "číslo:"_win, top, right));
+    Odberatel = Field(this, ioWord, 4, 150, next(), Label(this, "Odběratel:"_win, top));
+    UcetMD = Field(this, ioLongint, 6, 150, next(), Label(this, "Účet MD:"_win, top));
+    InpStr1 = Field(this, ioString, 30, 150, next(), Label(this, "Konečný příjemce:"_win, top));
+    ZpusDo = new TInpComboS(this);
+    ZpusDo->SetSizeInChars(15);
+    ZpusDo->setEditable(true);
+    ZpusDo->setGeometry(150, next(), 160, 22);
+    Label(this, "Způsob dopravy:"_win, top);
+    InpStr3 = Field(this, ioString, 10, 150, next(), Label(this, "Dodací list:"_win, top));
+    InpStr4 = Field(this, ioString, 20, 150, next(), Label(this, "Smlouva/obj.:"_win, top));
+    FormaUh = new TInpCombo(this);
+    FormaUh->setGeometry(150, next(), 160, 22);
+    FillPaymentFormCombo(FormaUh);
+    Label(this, "Forma úhrady:"_win, top);
+    InpStr5 = Field(this, ioDate, 10, 230, next(), Label(this, "Zdanitelné plnění uskutečněno:"_win, top));
+    InpStr5->SetRealDP(3);
+    InpObdDPH = Field(this, ioDate, 7, 230, next(), Label(this, "DPH v období:"_win, top));
+    InpObdDPH->SetRealDP(5);
+    InpStr7 = Field(this, ioDate, 10, 230, next(), Label(this, "Datum vystavení:"_win, top));
+    InpStr7->SetRealDP(3);
+    LabelFakturant = Label(this, "Fakturoval:"_win, next());
+    InpStr8 = Field(this, ioByte, 1, 150, top, LabelFakturant);
+    InpStr9 = Field(this, ioByte, 2, 150, next(), Label(this, "Účet:"_win, top));
+    InpStr10 = Field(this, ioInteger, 4, 150, next(), Label(this, "Konstantní symbol:"_win, top));
+    InpStr11 = Field(this, ioDate, 10, 150, next(), Label(this, "Den splatnosti:"_win, top));
+    InpStr11->SetRealDP(3);
+    InpStr12 = Field(this, ioInteger, 4, 150, next(), Label(this, "Dealer:"_win, top));
+    LabelPokladna = Label(this, "Pokladna:"_win, next());
+    InpStr13 = Field(this, ioByte, 2, 150, top, LabelPokladna);
+    EnsureBuilt();
+    if (GlobalSettings.invoicingClerkMode == 0) HideField(13);
+    else if (GlobalSettings.invoicingClerkMode == 1) ShowFieldAsText(13);
+    ShowFieldAsText(11);
+    if (SingleEntryBookkeeping) HideField(4);
+    Conversion = [this](int direction, void* record, std::uint8_t* buffer, TEditDialog&) {
+        auto* header = static_cast<InvoiceHeaderRecord*>(record);
+        auto* fields = reinterpret_cast<InvoiceHeaderFields*>(buffer);
+        if (direction == 1) {
+            header_ = *header;
+            ToFields(header_, *fields);
+        } else {
+            FromFields(*fields, header_);
+            *header = header_;
+        }
+    };
+}
+
+std::int32_t TEditFAK::IntField(int n) {
+    std::uint8_t buffer[8] = {};
+    GetFieldData(n, buffer);
+    InputControl* control = GetField(n);
+    const int size = control ? control->DataSize() : 4;
+    if (size == 1) return buffer[0];
+    if (size == 2) {
+        std::uint16_t v = 0;
+        std::memcpy(&v, buffer, 2);
+        return (n == 15 || n == 17) ? static_cast<std::int16_t>(v) : v;
+    }
+    std::int32_t v = 0;
+    std::memcpy(&v, buffer, 4);
+    return v;
+}
+
+void TEditFAK::SetIntField(int n, std::int32_t value) {
+    std::uint8_t buffer[8] = {};
+    std::memcpy(buffer, &value, 4);
+    SetFieldData(n, buffer);
+}
+
+void TEditFAK::ToFields(const InvoiceHeaderRecord& h, InvoiceHeaderFields& f) {
+    if (h.partner > 0) ReadPartner(h.partner, customer_);
+    if (h.dealer > 0) ReadPartner(h.dealer, dealer_);
+    flagsRead_ = h.flags;
+    f = InvoiceHeaderFields{};
+    f.kind = static_cast<std::uint16_t>(h.type);
+    f.number = h.number < 0 ? -h.number : h.number;
+    f.customer = static_cast<std::uint16_t>(h.partner < 0 ? -h.partner : h.partner);
+    f.account = h.receivablesAccount;
+    f.recipient = h.finalRecipient;
+    f.transport = h.transport;
+    f.deliveryNote = h.deliveryNote;
+    f.contract = h.contract;
+    f.paymentForm = h.paymentForm;
+    f.supplyDate = h.supplyDate;
+    f.vatPeriod = MonthStartOfPeriod(h.vatPeriod);
+    f.issueDate = h.issueDate;
+    f.clerk = h.clerk;
+    f.bankAccount = h.bankAccount;
+    f.constantSymbol = h.constantSymbol;
+    f.dueDate = h.dueDate;
+    f.dealer = h.dealer;
+    f.deskOrCurrency = h.currencyOrDesk;
+    cashEntry_ = CheckInvoiceCashEntry && CheckInvoiceCashEntry(h) > 0;
+    ApplyStates();
+    if (h.number < 0) DisableField(2);
+    if (h.partner < 0) DisableField(3);
+    if (GlobalSettings.invoicingClerkMode == 0 && h.paidDate != 0 && h.total.ToDouble() != 0) {
+        LabelFakturant->setText(ScreenToQString(
+            "Uhrazeno na "_win.str() + RealToStr(h.paidAmount.ToDouble() / h.total.ToDouble() * 100, 6, 2) +
+            " %       dne "_win.str() + DateNumToText(h.paidDate, 3)));
+        LabelFakturant->resize(300, 16);
+    }
+    field18Form_ = h.paymentForm;
+}
+
+void TEditFAK::ApplyStates() {
+    const InvoiceHeaderRecord& h = header_;
+    const bool stored = !new_;
+    if (stored) DisableField(2);
+    if (h.type == 3) {
+        DisableField(1);
+        DisableField(4);
+    } else if (h.type == 2) {
+        DisableField(1);
+    } else {
+        dTypFaktury->SetItemList(KindItems(false));
+    }
+    if (HeaderStateFieldsFixed(h, stored, cashEntry_)) {
+        for (int n : {1, 3, 4, 9, 10, 11, 12, 16}) DisableField(n);
+    }
+    if (stored && cashEntry_) DisableField(18);
+    if ((SiteCode == "172" || SiteCode == "102") && IsOtherStationData()) {
+        for (int n : {3, 4, 10, 11, 12, 16}) EnableField(n);
+    }
+    if (OldPeriod || PeriodIsLocked()) {
+        for (int n = 1; n <= 17; ++n) DisableField(n);
+    }
+}
+
+void TEditFAK::SetUpField18(bool formChanged) {
+    const int form = IntField(9);
+    HideField(18);
+    LabelPokladna->clear();
+    if (formChanged) SetIntField(18, 0);
+    if (!ForeignCurrencyAllowedFor(form)) return;
+    ShowField(18);
+    EnableField(18);
+    LabelPokladna->setText(ScreenToQString(IsCashLikePayment(form) ? "Pokladna:"_win.str() : "Měna:"_win.str()));
+    // No default cash desk is configured in this program (it counts as none).
+    if (!new_ && (flagsRead_ & kInvForeignCurrency) != 0) {
+        DisableField(18);
+        DisableField(9);
+    }
+    if (!new_ && cashEntry_) DisableField(18);
+}
+
+void TEditFAK::FromFields(const InvoiceHeaderFields& f, InvoiceHeaderRecord& h) {
+    h.type = static_cast<std::int16_t>(f.kind);
+    h.number = f.number;
+    h.partner = static_cast<std::int16_t>(f.customer);
+    h.receivablesAccount = f.account;
+    h.finalRecipient = f.recipient;
+    h.transport = f.transport;
+    h.deliveryNote = f.deliveryNote;
+    h.contract = f.contract;
+    h.paymentForm = static_cast<std::uint8_t>(f.paymentForm);
+    h.supplyDate = f.supplyDate;
+    h.vatPeriod = PeriodCodeOf(f.vatPeriod);
+    h.issueDate = f.issueDate;
+    h.clerk = f.clerk;
+    h.bankAccount = f.bankAccount;
+    h.constantSymbol = f.constantSymbol;
+    h.dueDate = f.dueDate;
+    h.dealer = f.dealer;
+    h.currencyOrDesk = f.deskOrCurrency;
+    if (list_) {
+        list_->DefaultIssueDate = h.issueDate;
+        list_->DefaultDueDate = h.dueDate;
+    }
+    auto* customerField = dynamic_cast<QWidget*>(GetField(3));
+    const bool customerEditable = customerField && customerField->isEnabled();
+    if (customerEditable && h.partner > 0) {
+        std::string name = customer_.name.View().empty() ? std::string() : std::string(customer_.name.View());
+        name.resize(20, ' ');
+        h.customerName.Assign(name);
+    }
+    if (new_) {
+        if ((Ks3ParConfig.partnerDiscountBits & 1) != 0 && Ks3ParConfig.partnerDiscountOnLines == 0)
+            h.discount1 = PercentToHundredths(customer_.discount.ToDouble());
+        if (MonthStartOfPeriod(h.vatPeriod) >= BusinessConfig.vatIdCutOver)
+            h.vatKindOverride = VatCodeForVatId(
+                PartnerVatIdText(customer_.country.View(), customer_.vatNumber.View(), customer_.taxOffice,
+                                 h.supplyDate),
+                h.vatKindOverride);
+    }
+    if (h.type == 3) h.receivablesAccount = 0;
+    if (ForeignCurrencyAllowedFor(h.paymentForm)) {
+        if (h.currencyOrDesk != 0) h.flags |= kInvForeignCurrency;
+        else h.flags &= static_cast<std::uint16_t>(~kInvForeignCurrency);
+        SetInvoiceRoundingFlags(h, h.issueDate);
+    }
+}
+
+bool TEditFAK::ValidEdit(int fieldNumber) { return TEditDialog::ValidEdit(fieldNumber); }
+
+bool TEditFAK::ValidCheck(int n) {
+    if (n > kFieldCount) return TEditDialog::ValidCheck(n);
+    switch (n) {
+    case 1:
+        if (IntField(1) == 1) EnableField(11);
+        else ShowFieldAsText(11);
+        break;
+    case 2: {
+        const std::int32_t number = IntField(2);
+        if (number == 0) {
+            ShowErrorBox("Číslo faktury nutno vyplnit!"_kam);
+            return false;
+        }
+        if (new_ && list_ && list_->NumberUsedInYear(number)) {
+            ShowErrorBox("Faktura s tímto číslem již existuje!"_kam);
+            return false;
+        }
+        if (new_ && InvoiceInKof && InvoiceInKof(number)) ShowError("Tato faktura již existuje v KOF!"_kam);
+        break;
+    }
+    case 3: {
+        std::int16_t number = static_cast<std::int16_t>(IntField(3));
+        if (number <= 0) return false;
+        if (!new_ && number == header_.partner) break;  // the stored customer stands
+        if (PartnerExists(number)) {
+            ReadPartner(number, customer_);
+            if (new_ && IsPartnerBlocked(customer_)) {
+                ShowErrorBox("Blokováno!\rTento odběratel nelze použít!"_kam);
+                return false;
+            }
+        } else {
+            if (!NewPartnerDialog(number)) return false;
+            ReadPartner(number, customer_);
+            SetIntField(3, number);
+        }
+        DueDays = customer_.dueDays == 0 ? 14 : customer_.dueDays;
+        if (new_) {
+            SetIntField(9, customer_.paymentForm);
+            SetIntField(17, customer_.dealer);
+            SetUpField18(true);
+        }
+        break;
+    }
+    case 4: {
+        const std::int32_t account = IntField(4);
+        if (!ParamValues.accountingTreeMode) {
+            if (account == 0) {
+                if (!AskYesNo("Faktura nebude převedena do účetnictví"_kam)) {
+                    ShowErrorBox("Účet musí být v účetní osnově (NAZVY13)"_kam);
+                    return false;
+                }
+            } else if (ChartOfAccounts && !ChartOfAccounts->AccountExists(account)) {
+                ShowErrorBox("Účet musí být v účetní osnově (NAZVY13)"_kam);
+                return false;
+            }
+        }
+        break;
+    }
+    case 9:
+        if (IntField(9) != field18Form_) {
+            SetUpField18(true);
+            field18Form_ = IntField(9);
+        }
+        break;
+    case 10: {
+        const DateNum supply = static_cast<DateNum>(IntField(10));
+        if (new_) SetIntField(12, supply);
+        if (ProgramOptionOn(kOptCheckInvoiceIssueDate)) {
+            const DateParts d = DecodeDateNum(supply);
+            if (d.month != WorkingPeriod.Month || d.year % 100 != WorkingPeriod.Year2) {
+                ShowErrorBox("Faktura musí být vystavena ve zpracovávaném měsíci."_kam);
+                return false;
+            }
+        }
+        if (IntField(1) != 1) SetIntField(11, MonthStartOfPeriod(PeriodCodeOf(supply)));
+        break;
+    }
+    case 12: {
+        const DateNum issue = static_cast<DateNum>(IntField(12));
+        if (ProgramOptionOn(kOptNoBackdatedInvoice) && issue < TodayNum()) {
+            ShowErrorBox("Faktura musí být vystavena dnes."_kam);
+            return false;
+        }
+        SetIntField(16, DueDateFor(issue, IntField(9), DueDays));
+        break;
+    }
+    case 16:
+        if (DueDateWarns(static_cast<DateNum>(IntField(16)), static_cast<DateNum>(IntField(10))))
+            ShowError("Je to sobota, neděle nebo svátek!"_kam);
+        break;
+    case 17: {
+        std::int16_t number = static_cast<std::int16_t>(IntField(17));
+        if (number > 0) {
+            if (PartnerExists(number)) {
+                ReadPartner(number, dealer_);
+            } else if (!NewPartnerDialog(number)) {
+                return false;
+            }
+        }
+        break;
+    }
+    case 18:
+        if (ParamRecord().currentMonth != WorkingPeriod.Month &&
+            !AskYesNo("Oprava ve starém měsíci!\rJe to v pořádku?"_kam))
+            return false;
+        break;
+    default:
+        break;
+    }
+    return TEditDialog::ValidCheck(n);
+}
+
+bool TEditFAK::ReserveInvoiceNumber() {
+    if (!list_) return true;
+    const std::int32_t number = IntField(2);
+    if (list_->ReserveNumber(number, static_cast<std::int16_t>(IntField(3)), list_->Month)) return true;
+    ShowErrorBox("Faktura s tímto číslem již existuje!"_kam);
+    EnableField(2);
+    FocusField(2);
+    return false;
+}
+
+bool TEditFAK::FormCloseQuery(int& result) {
+    if (!TEditDialog::FormCloseQuery(result)) return false;
+    if (result == kModalOk && new_) return ReserveInvoiceNumber();
+    return true;
+}
+
+TEditFAK* NewInvoiceHeaderEditor(QWidget* owner, TSeznamFAK* list, bool newInvoice) {
+    return new TEditFAK(owner, list, newInvoice);
+}
+
+}  // namespace kavlen

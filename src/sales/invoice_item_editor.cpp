@@ -1,0 +1,329 @@
+#include "sales/invoice_item_editor.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <cmath>
+
+#include "app/core/business_predicates.h"
+#include "app/core/item_keys.h"
+#include "app/core/param_files.h"
+#include "app/core/param_record.h"
+#include "app/core/program_ini.h"
+#include "app/core/program_options.h"
+#include "app/core/working_period.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/program_values.h"
+#include "base/text_routines.h"
+#include "codelists/accounting_tables.h"
+#include "codelists/dialog_fields.h"
+#include "codelists/movement_types.h"
+#include "sales/invoice_items.h"
+#include "stock/document_registry.h"
+#include "ui/choice_controls.h"
+#include "ui/dialog_runner.h"
+#include "ui/list_box_dialog.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+
+// --- the message
+
+std::vector<std::string> ReadInvoiceMessage(std::int32_t head, std::vector<std::int32_t>& records) {
+    std::vector<std::string> lines;
+    records.clear();
+    if (!DocumentFile) return lines;
+    std::int32_t n = head;
+    if (n >= DocumentFile->RecordCount()) n = -1;
+    while (n >= 0 && n < DocumentFile->RecordCount() && static_cast<int>(lines.size()) < kMessageLines) {
+        records.push_back(n);
+        lines.push_back(DocumentFile->ReadTextLine(n));
+    }
+    return lines;
+}
+
+std::int32_t WriteInvoiceMessage(const std::vector<std::string>& input, const std::vector<std::int32_t>& records) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < input.size() && i < kMessageLines; ++i) {
+        std::string text = input[i];
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        if (text.size() > kMessageWidth) text.resize(kMessageWidth);
+        lines.push_back(text);
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (lines.empty() || !DocumentFile) return -1;
+    DocumentFile->BeginUpdate();
+    std::vector<std::int32_t> numbers;
+    std::int32_t end = DocumentFile->RecordCount();
+    for (std::size_t i = 0; i < lines.size(); ++i) numbers.push_back(i < records.size() ? records[i] : end++);
+    // New records first, from the last, so that a link never points at a
+    // record not yet written; then the reused ones.
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        if (i < records.size()) continue;
+        DocumentFile->WriteTextLine(numbers[i], lines[i], i + 1 < lines.size() ? numbers[i + 1] : -1);
+    }
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        if (i >= records.size()) continue;
+        DocumentFile->WriteTextLine(numbers[i], lines[i], i + 1 < lines.size() ? numbers[i + 1] : -1);
+    }
+    DocumentFile->EndUpdate();
+    return numbers.front();
+}
+
+bool EditInvoiceMessage(std::int32_t& head) {
+    std::vector<std::int32_t> records;
+    const std::vector<std::string> lines = ReadInvoiceMessage(head, records);
+    auto* dialog = new TDialogSet(nullptr, 0);
+    dialog->SetCaption("Zpráva pro příjemce"_kam);
+    dialog->resize(640, 260);
+    auto* memo = new TdvrMemo(dialog);
+    memo->setObjectName(QStringLiteral("Memo"));
+    memo->SetLineWidth(kMessageWidth);
+    memo->SetLineCount(kMessageLines);
+    memo->setGeometry(10, 10, 620, 190);
+    QString text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) text += QLatin1Char('\n');
+        text += ScreenToQString(ConvertCP(lines[i], FileCodePage, ScreenCodePage));
+    }
+    memo->setPlainText(text);
+    std::vector<std::string> edited;
+    QObject::connect(dialog, &QDialog::finished, [&edited, memo](int result) {
+        if (result != kModalOk) return;
+        for (const std::string& line : memo->Lines()) edited.push_back(ConvertCP(line, ScreenCodePage, FileCodePage));
+    });
+    if (ExecuteDialog(dialog) != kModalOk) return false;
+    const std::int32_t newHead = WriteInvoiceMessage(edited, records);
+    const bool changed = newHead != head || edited != lines;
+    head = newHead;
+    return changed;
+}
+
+// --- values
+
+double ItemCoefficient(const DocumentRecord& line) {
+    if (!LineInSecondUnit(line)) return 1;
+    return (line.plotOrCategory % 1000000) / 100.0;
+}
+
+double ItemNoteValue(double price, double discountPercent, double quantity, double coefficient, bool recomputePrice) {
+    const double q = RoundMoney(quantity * coefficient);
+    if (recomputePrice) {
+        const double after = std::round(price * (1 - discountPercent / 100) * 1000) / 1000;
+        return RoundMoney(after * q);
+    }
+    const double value = RoundMoney(price * q);
+    return RoundMoney(value - RoundMoney(value * discountPercent / 100));
+}
+
+// --- the item dialog
+
+TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
+    : TEditDialog(owner, kDialogBufferSize), list_(list) {
+    using namespace codelist_dialog;
+    SetCaption(salesSlip ? "Položka prodejky"_kam.str() : "Položka faktury"_kam.str());
+    resize(520, 520);
+    struct Spec {
+        const char* label;
+        TTypItem type;
+        int chars;
+        int decimals;
+    };
+    const int qd = ProgramOptionOn(kOptQuantity3Decimals) ? 3 : 2;
+    const Spec specs[] = {{"Doklad číslo", ioLongint, 6, 0},   {"Sklad", ioLongint, 6, 0},
+                          {"Položka", ioString, 13, 0},        {"Název položky", ioString, 30, 0},
+                          {"Měrná jednotka", ioByte, 2, 0},    {"Sazba DPH", ioByte, 2, 0},
+                          {"Cena/jednotku", ioReal, 11, 2},    {"Sleva", ioReal, 6, 2},
+                          {"Množství", ioReal, 13, qd},        {"MD/DAL", ioLongint, 6, 0},
+                          {"", ioLongint, 6, 0},               {"Závod, střed.", ioInteger, 2, 0},
+                          {"", ioInteger, 3, 0},               {"Výkon", ioInteger, 3, 0},
+                          {"Stroj", ioInteger, 4, 0},          {"Zakázka", ioInteger, 4, 0},
+                          {"Var. symbol", ioString, 10, 0}};
+    int top = 10;
+    for (const Spec& s : specs) {
+        QLabel* label = *s.label ? Label(this, ConvertCP(s.label, 2, ScreenCodePage), top) : nullptr;
+        TInpStr* field = Field(this, s.type, s.chars, 150, top, label);
+        if (s.decimals) field->SetRealDP(s.decimals);
+        Fields.push_back(field);
+        top += 26;
+    }
+    ValueNote = Label(this, "K o r u n y"_win, top);
+    ValueNote->resize(300, 16);
+    for (int n : {7, 8, 9})
+        connect(Fields[static_cast<std::size_t>(n - 1)], &QLineEdit::textChanged, this, [this] { UpdateValue(); });
+    EnsureBuilt();
+    Conversion = [this](int direction, void* record, std::uint8_t* buffer, TEditDialog&) {
+        auto* line = static_cast<DocumentRecord*>(record);
+        auto* fields = reinterpret_cast<InvoiceItemFields*>(buffer);
+        if (direction == 1) ToFields(*line, *fields);
+        else FromFields(*fields, *line);
+    };
+}
+
+void TEditPOL::ToFields(const DocumentRecord& r, InvoiceItemFields& f) {
+    line_ = r;
+    f = InvoiceItemFields{};
+    f.document = r.number;
+    f.warehouse = r.warehouse;
+    f.code.Assign(ItemKeyText(r.item.View()));
+    f.name = r.name;
+    f.unit = r.unit;
+    f.vatCode = r.vatRateCode;
+    f.price = r.salePrice;
+    f.discount = r.discount / 100.0;
+    f.quantity = r.quantity;
+    f.receivables = list_.ReceivablesAccount;
+    f.revenue = r.accountDal1 != 0 ? r.accountDal1 : list_.RevenueAccount;
+    f.plant = r.costPlant;
+    f.centre = r.costCentre;
+    f.performance = r.performance;
+    f.machine = r.machine;
+    f.job = r.job;
+    f.variableSymbol.Assign(IsOwnInvoiceItemRecord(r) ? IntToStrZero(r.kindWord130, 4) + IntToStrZero(r.plotOrCategory % 1000000, 6)
+                                                      : std::string("0000000000"));
+    Coefficient = ItemCoefficient(r);
+    DisableField(1);
+    DisableField(10);
+    if (!ProgramOptionOn(kOptLineDiscounts)) {
+        ClearField(8);
+        DisableField(8);
+    }
+    if (list_.ProForma)
+        for (int n = 10; n <= 17; ++n) DisableField(n);
+    if ((r.flags & kDocMovement) != 0)
+        for (int n : {2, 3, 9, 11}) DisableField(n);
+    if (LineInSecondUnit(r)) DisableField(5);
+    if (!IsOwnInvoiceItemRecord(r)) HideField(17);
+    const bool frozen = (r.flags & (kDocTransferred | kDocInvoiceBlocked)) != 0;
+    if (list_.ReadOnly || frozen || (r.flags & kDocDependentLine) != 0 || PeriodIsLocked())
+        for (int n = 1; n <= 17; ++n) DisableField(n);
+}
+
+void TEditPOL::FromFields(const InvoiceItemFields& f, DocumentRecord& r) {
+    r = line_;
+    r.name = f.name;
+    r.unit = f.unit;
+    r.vatRateCode = f.vatCode;
+    r.salePrice = f.price;
+    r.discount = static_cast<std::int16_t>(std::lround(f.discount.ToDouble() * 100));
+    r.quantity = f.quantity;
+    r.costPlant = f.plant;
+    r.costCentre = f.centre;
+    r.performance = f.performance;
+    r.machine = f.machine;
+    r.job = f.job;
+    if (r.ordinal != 1) r.accountDal1 = f.revenue;
+    if ((r.flags & kDocMovement) == 0) r.item.Assign(ItemKeyFromText(f.code.View()));
+    // The variable symbol lives in 44 and 130 only on own items; on a
+    // document line those offsets hold its packed unit and its cashier.
+    if (IsOwnInvoiceItemRecord(r)) {
+        std::string vs(f.variableSymbol.View());
+        vs = PadLeftCh(vs, 10, '0');
+        r.kindWord130 = static_cast<std::int16_t>(TextToLong(vs.substr(0, 4)));
+        r.plotOrCategory = TextToLong(vs.substr(4, 6));
+    }
+}
+
+void TEditPOL::UpdateValue() {
+    auto number = [this](int n) {
+        return std::strtod(QStringToScreen(Fields[static_cast<std::size_t>(n - 1)]->text()).c_str(), nullptr);
+    };
+    const double value =
+        ItemNoteValue(number(7), number(8), number(9), Coefficient, ProgramOptionOn(kOptDiscountRecomputesPrice));
+    ValueNote->setText(ScreenToQString("K o r u n y    "_win.str() + RealToStr(value, 12, 2)));
+}
+
+bool TEditPOL::ValidCheck(int n) {
+    auto number = [this](int k) {
+        return std::strtod(QStringToScreen(Fields[static_cast<std::size_t>(k - 1)]->text()).c_str(), nullptr);
+    };
+    if (n == 8 && number(8) >= 100) {
+        ShowErrorBox("Příliž velká sleva!!!"_kam);
+        return false;
+    }
+    if (n == 9 && number(9) == 0) return false;
+    if (n == 11 && ChartOfAccounts && IsOwnInvoiceItemRecord(line_)) {
+        const auto account = static_cast<std::int32_t>(number(11));
+        if (account != 0 && !ChartOfAccounts->AccountExists(account)) {
+            ShowErrorBox("Účet neexistuje v účetní osnově (NAZVY13) !"_kam);
+            return false;
+        }
+    }
+    if (n > static_cast<int>(Fields.size()) && ParamRecord().currentMonth != WorkingPeriod.Month &&
+        !AskYesNo("Oprava ve starém měsíci!\rJe to v pořádku?"_kam))
+        return false;
+    return TEditDialog::ValidCheck(n);
+}
+
+// --- the item window
+
+TInvoiceItemLines::TInvoiceItemLines(TSeznamPOL& items) : TAccessCollection(100, 100), items_(items) {
+    Name = "Polozky faktury";
+    CreateCache(30);
+    Sync();
+}
+
+void TInvoiceItemLines::Sync() {
+    while (Count() < items_.Count()) Insert(nullptr);
+    while (Count() > items_.Count()) AtDelete(Count() - 1);
+    ClearCache();
+}
+
+void TInvoiceItemLines::GetText(std::int32_t index, std::string& line) {
+    line.clear();
+    if (index < 0 || index >= items_.Count()) return;
+    const DocumentRecord& r = items_.Items[static_cast<std::size_t>(index)].record;
+    const double value = ItemNoteValue(r.salePrice.ToDouble(), r.discount / 100.0, r.quantity.ToDouble(),
+                                          ItemCoefficient(r), ProgramOptionOn(kOptDiscountRecomputesPrice));
+    line = IntToStrWidth(r.number, DocumentNumberLength()) + "  " + PadRight(13, ItemKeyText(r.item.View())) + " " +
+           PadRight(30, r.name.View()) + RealToStr(r.salePrice.ToDouble(), 11, 2) +
+           RealToStr(r.quantity.ToDouble(), 13, ProgramOptionOn(kOptQuantity3Decimals) ? 3 : 2) +
+           RealToStr(value, 12, 2);
+}
+
+void TInvoiceItemLines::SetNew(void* record) {
+    *static_cast<DocumentRecord*>(record) = items_.SetNew(CurrentWarehouseNumber());
+}
+
+void TInvoiceItemLines::TakeOut(std::int32_t index, void* record) {
+    *static_cast<DocumentRecord*>(record) = items_.TakeOut(index);
+    deleteIndex_ = index;
+}
+
+void TInvoiceItemLines::TakeIn(void* record) {
+    if (Accepted) items_.TakeIn(*static_cast<const DocumentRecord*>(record));
+    Sync();
+}
+
+bool TInvoiceItemLines::ConfirmDelete(void* /*record*/) {
+    if (!items_.CanDelete(deleteIndex_) || !AskYesNo("Opravdu zrušit ?"_kam)) return false;
+    items_.Delete(deleteIndex_);
+    Sync();
+    return true;
+}
+
+void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items) {
+    items.NewItemFirm = header.partner;
+    items.NewItemInvoice = header.number;
+    auto* lines = new TInvoiceItemLines(items);
+    const std::string heading = " doklad  položka       název                          obch. cena     množství        Kč "_kam.str();
+    TListBoxDialog* window = heading.size() > 61
+                                 ? CreateListBoxDialog2(nullptr, "Faktura číslo "_kam.str() + IntToStrPlain(header.number), lines, heading)
+                                 : CreateListBoxDialog(nullptr, "Faktura číslo "_kam.str() + IntToStrPlain(header.number), lines, heading);
+    window->SetHelpContext(449);
+    CommandSet disabled;
+    if ((GlobalSettings.blockPrintedInvoices && (header.flags & kInvPrinted) != 0) || ReadOnlyMode != 0 ||
+        PeriodIsLocked() || (header.flags & kInvLocked) != 0) {
+        disabled.Include(kCmNew);
+        disabled.Include(kCmDelete);
+    }
+    if (SecurityRestricts(1)) disabled.Include(kCmDelete);
+    if (SecurityRestricts(2)) disabled.Include(kCmNew);
+    window->SetDisabledCommands(disabled);
+    window->DialogFactory = [&items](TAccessCollection&) { return WrapDialog(new TEditPOL(nullptr, items, false)); };
+    ExecuteDialog(window);
+    delete lines;
+}
+
+}  // namespace kavlen

@@ -1,0 +1,87 @@
+// Item values, the item dialog's record exchange and the message chain.
+
+#include "sales/invoice_item_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/program_options.h"
+#include "sales/invoice_agenda_test_support.h"
+#include "sales/invoice_items.h"
+
+namespace kavlen {
+namespace {
+
+using testing::StoredLine;
+using testing::V;
+
+class InvoiceItemEditorTest : public testing::InvoiceAgendaFixture {};
+
+TEST_F(InvoiceItemEditorTest, TheValueCountsTheSecondUnitAndTheDiscount) {
+    DocumentRecord line = StoredLine(doc102[0]);
+    line.plotOrCategory = 1 * 1000000 + 250;  // category 1, coefficient 2.50
+    EXPECT_DOUBLE_EQ(ItemCoefficient(line), 2.5);
+    line.plotOrCategory = 0;
+    EXPECT_DOUBLE_EQ(ItemCoefficient(line), 1.0) << "a line in its own unit";
+    const struct {
+        double price, discount, quantity, coefficient;
+        bool recompute;
+        double value;
+    } cases[] = {
+        {12.0, 0, 4, 2.5, false, 120.0},
+        {10.0, 10, 3, 1, false, 27.0},
+        {9.99, 15, 3, 1, false, 25.47},   // 29.97 less 4.50
+        {9.99, 15, 3, 1, true, 25.48},    // 8.4915 -> 8.492 x 3 = 25.476
+        {1.115, 0, 1, 1, false, 1.12},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(ItemNoteValue(c.price, c.discount, c.quantity, c.coefficient, c.recompute), c.value, 1e-6)
+            << c.price << " " << c.discount << " " << c.recompute;
+}
+
+TEST_F(InvoiceItemEditorTest, EditingADocumentLineKeepsItsPackedUnitAndCashier) {
+    TSeznamPOL list(testing::Numbers({102}), -1, 311000, false, 326, 0);
+    TEditPOL dialog(nullptr, list, false);
+    DocumentRecord line = StoredLine(doc102[0]);
+    line.plotOrCategory = 1000250;
+    line.kindWord130 = 7;  // cashier
+    InvoiceItemFields f{};
+    dialog.ToFields(line, f);
+    f.price = 99.0;
+    f.variableSymbol.Assign("1234567890");
+    DocumentRecord out{};
+    dialog.FromFields(f, out);
+    EXPECT_DOUBLE_EQ(out.salePrice.ToDouble(), 99.0);
+    EXPECT_EQ(V(out.plotOrCategory), 1000250);
+    EXPECT_EQ(V(out.kindWord130), 7);
+
+    // An own item carries its variable symbol there.
+    DocumentRecord own = list.SetNew(1001);
+    own.flags = kDocOwnInvoiceItem;
+    dialog.ToFields(own, f);
+    f.variableSymbol.Assign("1234567890");
+    dialog.FromFields(f, out);
+    EXPECT_EQ(V(out.kindWord130), 1234);
+    EXPECT_EQ(V(out.plotOrCategory), 567890);
+}
+
+TEST_F(InvoiceItemEditorTest, AShorterMessageKeepsItsFirstRecordAndUnchainsTheRest) {
+    const std::int32_t head = WriteInvoiceMessage({"Dekujeme", "za nakup", "a tesime se"}, {});
+    std::vector<std::int32_t> records;
+    EXPECT_EQ(ReadInvoiceMessage(head, records), (std::vector<std::string>{"Dekujeme", "za nakup", "a tesime se"}));
+    ASSERT_EQ(records.size(), 3u);
+
+    const std::int32_t shorter = WriteInvoiceMessage({"Dekujeme", "", "   "}, records);
+    EXPECT_EQ(shorter, head);
+    std::vector<std::int32_t> now;
+    EXPECT_EQ(ReadInvoiceMessage(shorter, now), std::vector<std::string>{"Dekujeme"});
+    EXPECT_EQ(V(StoredLine(records[0]).documentLink), -1);
+    EXPECT_EQ(TextRecordText(StoredLine(records[1])), "za nakup") << "kept, no longer chained";
+
+    EXPECT_EQ(WriteInvoiceMessage({"", "  "}, now), -1) << "cleared";
+
+    const std::int32_t longHead = WriteInvoiceMessage({std::string(80, 'x')}, {});
+    EXPECT_EQ(ReadInvoiceMessage(longHead, records), std::vector<std::string>{std::string(72, 'x')});
+}
+
+}  // namespace
+}  // namespace kavlen
