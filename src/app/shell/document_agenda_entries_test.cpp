@@ -24,7 +24,7 @@
 #include "app/shell/agenda_entries.h"
 #include "app/shell/command_dispatcher.h"
 #include "app/shell/main_window.h"
-#include "app/shell/shell_test_fixture.h"
+#include "app/shell/main_window_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/rda_locks.h"
@@ -95,36 +95,21 @@ void Type(TInpStr* field, std::string_view text) {
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-class DocumentAgendaTest : public testing::ConfigTest {
+class DocumentAgendaTest : public testing::MainWindowFirmTest {
 protected:
     void SetUp() override {
-        ConfigTest::SetUp();
-        testing::InstallAgendaEntriesForTestFirm();
-        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
-        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
-        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 2);
+        MainWindowFirmTest::SetUp();
         WriteMovementTypes();
-        testing::WritePeriod(3, 26);
+        WriteFirm(2);
     }
     void TearDown() override {
         DocumentListCalls = {};
         CloseMonthDocumentFile();
-        LoadCodeLists = FreeCodeLists = nullptr;
         OpenDocumentList = nullptr;
         RunDocumentPrePosting = DeletePeriodDocuments = DeleteDocumentIndex = nullptr;
         CloseDocumentFile = BackupPeriodIfChanged = DeleteStockTestMarkers = ReadFormulaSection = nullptr;
         TestWarehouseYearIntegrity = nullptr;
-        FreeCashierList();
-        FreeWarehouseList();
-        FreeYearList();
-        CloseSemaphoreFile();
-        StationParFile.reset();
-        FileErrorHook = nullptr;
-        LockWaitHook = nullptr;
-        RdaLockWaitHook = nullptr;
-        RdaErrorHook = nullptr;
-        DbfMessageHook = nullptr;
-        ConfigTest::TearDown();
+        MainWindowFirmTest::TearDown();
     }
     // Type 2: another receipt (characteristic 9) without header fields.
     void WriteMovementTypes() {

@@ -15,7 +15,7 @@
 #include "app/core/station_files.h"
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window.h"
-#include "app/shell/shell_test_fixture.h"
+#include "app/shell/main_window_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/rda_locks.h"
@@ -43,35 +43,15 @@ KAVLEN_TEST_CHILD(OpenDocumentData) {
     return 0;
 }
 
-class DocumentEntriesTest : public testing::ConfigTest {
+class DocumentEntriesTest : public testing::MainWindowFirmTest {
 protected:
     void SetUp() override {
-        ConfigTest::SetUp();
-        testing::InstallAgendaEntriesForTestFirm();
-        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
-        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
-        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
-        testing::WritePeriod(3, 26);
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
     }
     void TearDown() override {
-        LoadCodeLists = FreeCodeLists = nullptr;
         DeleteDocumentIndex = CloseDocumentFile = ReadFormulaSection = nullptr;
-        FreeCashierList();
-        FreeWarehouseList();
-        FreeYearList();
-        CloseSemaphoreFile();
-        StationParFile.reset();
-        FileErrorHook = nullptr;
-        LockWaitHook = nullptr;
-        RdaLockWaitHook = nullptr;
-        RdaErrorHook = nullptr;
-        DbfMessageHook = nullptr;
-        ConfigTest::TearDown();
-    }
-    static void Start(THlavni& window) {
-        window.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000));
-        ASSERT_TRUE(window.Trace.startCheckPassed);
+        MainWindowFirmTest::TearDown();
     }
     // The month's document file with its index and lock file.
     void WriteMonthFiles() {

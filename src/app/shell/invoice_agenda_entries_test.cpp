@@ -16,7 +16,7 @@
 #include "app/core/working_period.h"
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window.h"
-#include "app/shell/shell_test_fixture.h"
+#include "app/shell/main_window_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/rda_locks.h"
@@ -69,36 +69,16 @@ void OnModalAbove(QWidget* current, std::function<void(QWidget*)> act) {
     QTimer::singleShot(0, *poll);
 }
 
-class InvoiceAgendaTest : public testing::ConfigTest {
+class InvoiceAgendaTest : public testing::MainWindowFirmTest {
 protected:
     void SetUp() override {
-        ConfigTest::SetUp();
-        testing::InstallAgendaEntriesForTestFirm();
-        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
-        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
-        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
-        testing::WritePeriod(3, 26);
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
     }
     void TearDown() override {
         FreeCurrentInvoiceList();
-        LoadCodeLists = FreeCodeLists = nullptr;
         DeleteDocumentIndex = CloseDocumentFile = ReadFormulaSection = nullptr;
-        FreeCashierList();
-        FreeWarehouseList();
-        FreeYearList();
-        CloseSemaphoreFile();
-        StationParFile.reset();
-        FileErrorHook = nullptr;
-        LockWaitHook = nullptr;
-        RdaLockWaitHook = nullptr;
-        RdaErrorHook = nullptr;
-        DbfMessageHook = nullptr;
-        ConfigTest::TearDown();
-    }
-    static void Start(THlavni& window) {
-        window.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000));
-        ASSERT_TRUE(window.Trace.startCheckPassed);
+        MainWindowFirmTest::TearDown();
     }
     // The month's document and invoice files.
     static void WriteMonthFiles() {

@@ -16,7 +16,7 @@
 #include "app/core/station_files.h"
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window.h"
-#include "app/shell/shell_test_fixture.h"
+#include "app/shell/main_window_test_fixture.h"
 #include "base/message_box_script.h"
 #include "base/rda_locks.h"
 #include "base/shared_access.h"
@@ -32,33 +32,14 @@
 namespace kavlen {
 namespace {
 
-class UserSettingsWindowTest : public testing::ConfigTest {
+class UserSettingsWindowTest : public testing::MainWindowFirmTest {
 protected:
     void SetUp() override {
-        ConfigTest::SetUp();
-        testing::InstallAgendaEntriesForTestFirm();
-        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
-        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
-        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
+        MainWindowFirmTest::SetUp();
+        WriteFirm(1, false);
     }
     void TearDown() override {
-        LoadCodeLists = FreeCodeLists = nullptr;
-        FreeCashierList();
-        FreeWarehouseList();
-        FreeYearList();
-        CloseSemaphoreFile();
-        StationParFile.reset();
-        FileErrorHook = nullptr;
-        LockWaitHook = nullptr;
-        RdaLockWaitHook = nullptr;
-        RdaErrorHook = nullptr;
-        DbfMessageHook = nullptr;
-        ConfigTest::TearDown();
-    }
-    static void Start(THlavni& window) {
-        window.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000));
-        ASSERT_TRUE(window.Trace.startCheckPassed);
+        MainWindowFirmTest::TearDown();
     }
 };
 

@@ -1,0 +1,73 @@
+#pragma once
+// The firm a main-window test starts on, and the clean-up of what a run of
+// the main window leaves program-wide (lists, station files, the hooks the
+// start installs), so that the next test starts from nothing.
+//
+//   class MyAgendaTest : public testing::MainWindowFirmTest {
+//       void SetUp() override { MainWindowFirmTest::SetUp(); WriteFirm(); }
+//   };
+//   TEST_F(MyAgendaTest, ...) { THlavni window; Start(window); ... }
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/core/config_test_fixture.h"
+#include "app/core/period_state.h"
+#include "app/core/semaphore_file.h"
+#include "app/core/station_files.h"
+#include "app/shell/agenda_entries.h"
+#include "app/shell/main_window.h"
+#include "app/shell/shell_test_fixture.h"
+#include "base/rda_locks.h"
+#include "base/shared_access.h"
+#include "base/storage/dbase_table.h"
+#include "base/storage/rda_file.h"
+#include "base/storage/std_file.h"
+#include "codelists/cashiers.h"
+#include "codelists/code_list_loading.h"
+#include "codelists/warehouses.h"
+
+namespace kavlen::testing {
+
+// Frees what a run of the main window leaves program-wide.
+inline void ResetAfterMainWindow() {
+    LoadCodeLists = FreeCodeLists = nullptr;
+    FreeCashierList();
+    FreeWarehouseList();
+    FreeYearList();
+    CloseSemaphoreFile();
+    StationParFile.reset();
+    FileErrorHook = nullptr;
+    LockWaitHook = nullptr;
+    RdaLockWaitHook = nullptr;
+    RdaErrorHook = nullptr;
+    DbfMessageHook = nullptr;
+}
+
+class MainWindowFirmTest : public ConfigTest {
+protected:
+    // The program directory's KAVLEN.PAR and KAVLEN.RES, `warehouses`
+    // warehouses and, unless `withPeriod` is false, the period 3/2026; the
+    // agenda entries installed as the program installs them.
+    void WriteFirm(int warehouses = 1, bool withPeriod = true) {
+        InstallAgendaEntriesForTestFirm();
+        WriteParFile(File("PRG/KAVLEN.PAR"));
+        WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
+        WriteWarehouses(File("FIRMA/KVC04.DAT"), warehouses);
+        if (withPeriod) WritePeriod(3, 26);
+    }
+    void TearDown() override {
+        ResetAfterMainWindow();
+        ConfigTest::TearDown();
+    }
+    // Shows the window and waits for the first-paint steps, which must pass
+    // the start check.
+    static void Start(THlavni& window) {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000));
+        ASSERT_TRUE(window.Trace.startCheckPassed);
+    }
+};
+
+}  // namespace kavlen::testing
