@@ -28,6 +28,7 @@
 #include "app/core/working_period.h"
 #include "base/program_values.h"
 #include "base/shared_access.h"
+#include "bench_firm.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
 #include "stock/document_file.h"
@@ -45,22 +46,8 @@ constexpr int kScreen = 30;
 
 std::int32_t WarehouseOf(int n) { return 1001 + n % kWarehouses; }
 
-struct Folder {
-    Folder() {
-        char name[] = "/tmp/kavlen-list-bench-XXXXXX";
-        path = mkdtemp(name);
-        setenv("KAVLEN_DRIVES", ("C=" + path + ";F=" + path).c_str(), 1);
-        ReloadDriveMap();
-        DataDirectory = "F:\\FIRMA";
-        UserLetter = "A";
-        WorkingPeriod.Month = 3;
-        WorkingPeriod.MonthText = "03";
-        WorkingPeriod.Year = 2026;
-        WorkingPeriod.Year2 = 26;
-        WorkingPeriod.YearText2 = "26";
-        WorkingPeriod.YearDataDir = YearDataDir("26");
-        LockRetryDelay = 0;
-        fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
+struct Folder : bench::BenchFirm {
+    Folder() : BenchFirm("list") {
         std::ofstream data(HostPath(DataName()), std::ios::binary | std::ios::trunc);
         std::ofstream index(HostPath(IndexName()), std::ios::binary | std::ios::trunc);
         for (int n = 1; n <= kDocuments; ++n) {
@@ -85,13 +72,9 @@ struct Folder {
         CurrentWarehouse = "01/001";
         OpenDocumentFile("03");
     }
-    ~Folder() {
-        CloseMonthDocumentFile();
-        fs::remove_all(path);
-    }
+    ~Folder() { CloseMonthDocumentFile(); }
     static std::string DataName() { return DocumentFileName("03", "26", "A"); }
     static std::string IndexName() { return DocumentIndexFileName(DataName()); }
-    std::string path;
     std::uintmax_t pristineSize = 0;
 };
 
@@ -171,7 +154,7 @@ void BM_PlainIndex_Screen(benchmark::State& state) {
     for (auto _ : state) {
         for (int row = 0; row < kScreen; ++row) {
             benchmark::DoNotOptimize(pread(fd, &r, sizeof r, static_cast<off_t>(positions[row]) * sizeof r));
-            benchmark::DoNotOptimize(r.number);
+            benchmark::DoNotOptimize(+r.number);  // a copy: the packed field is unaligned
         }
     }
     close(fd);

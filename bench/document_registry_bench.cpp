@@ -33,6 +33,7 @@
 #include "app/core/working_period.h"
 #include "base/program_values.h"
 #include "base/shared_access.h"
+#include "bench_firm.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
 #include "stock/document_file.h"
@@ -47,26 +48,9 @@ constexpr int kDocuments = 60000;
 constexpr int kRegistered = 1000;
 constexpr int kRecords = 64000;
 
-struct Folder {
-    Folder() {
-        char name[] = "/tmp/kavlen-registry-bench-XXXXXX";
-        path = mkdtemp(name);
-        setenv("KAVLEN_DRIVES", ("C=" + path + ";F=" + path).c_str(), 1);
-        ReloadDriveMap();
-        DataDirectory = "F:\\FIRMA";
-        UserLetter = "A";
-        WorkingPeriod.Month = 3;
-        WorkingPeriod.MonthText = "03";
-        WorkingPeriod.Year = 2026;
-        WorkingPeriod.Year2 = 26;
-        WorkingPeriod.YearText2 = "26";
-        WorkingPeriod.YearDataDir = YearDataDir("26");
-        LockRetryDelay = 0;
-        fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
+struct Folder : bench::BenchFirm {
+    Folder() : BenchFirm("registry") {
     }
-    ~Folder() { fs::remove_all(path); }
-    std::string File(const char* name) const { return path + "/" + name; }
-    std::string path;
 };
 
 const Folder& BenchFolder() {

@@ -29,6 +29,7 @@
 #include "app/core/working_period.h"
 #include "base/program_values.h"
 #include "base/shared_access.h"
+#include "bench_firm.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
 #include "sales/invoice_list.h"
@@ -42,26 +43,11 @@ constexpr int kEntries = 200000;
 constexpr int kTail = 5000;
 constexpr int kMarch = 20000;
 
-struct Folder {
-    Folder() {
-        char name[] = "/tmp/kavlen-invoice-bench-XXXXXX";
-        path = mkdtemp(name);
-        setenv("KAVLEN_DRIVES", ("C=" + path + ";F=" + path).c_str(), 1);
-        ReloadDriveMap();
-        DataDirectory = "F:\\FIRMA";
-        UserLetter = "A";
-        WorkingPeriod.Month = 3;
-        WorkingPeriod.MonthText = "03";
-        WorkingPeriod.Year = 2026;
-        WorkingPeriod.Year2 = 26;
-        WorkingPeriod.YearText2 = "26";
-        WorkingPeriod.YearDataDir = YearDataDir("26");
-        LockRetryDelay = 0;
+struct Folder : bench::BenchFirm {
+    Folder() : BenchFirm("invoice") {
         ShowDuplicateInvoices = nullptr;
-        fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
         WriteIndex();
     }
-    ~Folder() { fs::remove_all(path); }
 
     // Every tenth invoice is of March; the others spread over the months.
     void WriteIndex() {
@@ -75,7 +61,7 @@ struct Folder {
         }
         std::mt19937 random(7);
         std::shuffle(entries.end() - kTail, entries.end(), random);
-        for (const InvoiceIndexEntry& e : entries) numbers.push_back(e.number);
+        for (const InvoiceIndexEntry& e : entries) numbers.push_back(+e.number);  // a copy: the packed field is unaligned
         InvoiceIndexHeader header{};
         header.sorted = 1;
         header.sortedCount = kEntries - kTail;
@@ -91,11 +77,10 @@ struct Folder {
         }
         for (int i = 0; i < kEntries; ++i) {
             const InvoiceIndexEntry& e = entries[static_cast<std::size_t>(i)];
-            all[e.number] = i + 1;
+            all[+e.number] = i + 1;
             if (e.month == 3) marchEntries.push_back(e);
         }
     }
-    std::string path;
     std::vector<std::int32_t> numbers;
     std::map<std::int32_t, std::int32_t> all;
     std::vector<InvoiceIndexEntry> marchEntries;
@@ -154,7 +139,7 @@ void BM_MonthList_Map(benchmark::State& state) {
     const auto& march = BenchFolder().marchEntries;
     for (auto _ : state) {
         std::multimap<std::int32_t, InvoiceIndexEntry> list;
-        for (const InvoiceIndexEntry& e : march) list.emplace(e.number, e);
+        for (const InvoiceIndexEntry& e : march) list.emplace(+e.number, e);
         benchmark::DoNotOptimize(list.size());
     }
 }

@@ -17,6 +17,7 @@
 #include "app/core/working_period.h"
 #include "base/program_values.h"
 #include "base/shared_access.h"
+#include "bench_firm.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
 #include "sales/invoice_agenda_window.h"
@@ -29,23 +30,9 @@ using namespace kavlen;
 
 constexpr int kInvoices = 20000;
 
-struct Month {
-    Month() {
-        char name[] = "/tmp/kavlen-invoice-search-XXXXXX";
-        path = mkdtemp(name);
-        setenv("KAVLEN_DRIVES", ("C=" + path + ";F=" + path).c_str(), 1);
-        ReloadDriveMap();
-        DataDirectory = "F:\\FIRMA";
-        UserLetter = "A";
-        WorkingPeriod.Month = 3;
-        WorkingPeriod.MonthText = "03";
-        WorkingPeriod.Year = 2026;
-        WorkingPeriod.Year2 = 26;
-        WorkingPeriod.YearText2 = "26";
-        WorkingPeriod.YearDataDir = YearDataDir("26");
-        LockRetryDelay = 0;
+struct Month : bench::BenchFirm {
+    Month() : BenchFirm("invoice-search") {
         ShowDuplicateInvoices = nullptr;
-        fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
         monthFile = HostPath(InvoiceFileName("03"));
         {
             std::ofstream out(monthFile, std::ios::binary);
@@ -66,11 +53,8 @@ struct Month {
         }
         CreateInvoiceList("03");
     }
-    ~Month() {
-        FreeCurrentInvoiceList();
-        fs::remove_all(path);
-    }
-    std::string path, monthFile;
+    ~Month() { FreeCurrentInvoiceList(); }
+    std::string monthFile;
 };
 
 Month& TheMonth() {

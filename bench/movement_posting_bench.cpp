@@ -35,6 +35,7 @@
 #include "base/message_box.h"
 #include "base/program_values.h"
 #include "base/shared_access.h"
+#include "bench_firm.h"
 #include "bench_ratio.h"
 #include "codelists/movement_types.h"
 #include "partners/price_list.h"
@@ -55,25 +56,10 @@ constexpr int kLinesPerDocument = 10;
 constexpr int kCards = 10000;
 const std::string kWarehouse = "01/001";
 
-struct Folder {
-    Folder() {
-        char name[] = "/tmp/kavlen-posting-bench-XXXXXX";
-        path = mkdtemp(name);
-        setenv("KAVLEN_DRIVES", ("C=" + path + ";F=" + path).c_str(), 1);
-        ReloadDriveMap();
-        DataDirectory = "F:\\FIRMA";
+struct Folder : bench::BenchFirm {
+    Folder() : BenchFirm("posting") {
         ProgramDirectory = "C:\\PRG\\";
-        UserLetter = "A";
-        WorkingPeriod.Month = 3;
-        WorkingPeriod.MonthText = "03";
-        WorkingPeriod.Year = 2026;
-        WorkingPeriod.Year2 = 26;
-        WorkingPeriod.YearText2 = "26";
-        WorkingPeriod.YearText4 = "2026";
-        WorkingPeriod.YearDataDir = YearDataDir("26");
-        LockRetryDelay = 0;
         GlobalSettings.maxDocumentRecord = 200000;  // [Global] KVD010 MAXVET: a month of 100,000 lines
-        fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
         fs::create_directories(HostPath(ProgramDirectory));
         std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc);
         for (auto [code, characteristic] : {std::pair{10, 1}, std::pair{60, 0}}) {
@@ -91,9 +77,6 @@ struct Folder {
             return kResultOk;
         });
     }
-    ~Folder() { fs::remove_all(path); }
-    std::string File(const char* name) const { return path + "/" + name; }
-    std::string path;
 };
 
 const Folder& BenchFolder() {

@@ -1,0 +1,48 @@
+#pragma once
+// A firm for the benchmarks of the month's files: drives C and F on a fresh
+// folder under /tmp, the data directory F:\FIRMA, station letter A and the
+// working period March 2026 with its year folder made; no lock waits.
+// Removed with everything in it when the object goes.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/core/data_file_names.h"
+#include "app/core/working_period.h"
+#include "base/program_values.h"
+#include "base/shared_access.h"
+#include "platform/host_path.h"
+
+namespace kavlen::bench {
+
+class BenchFirm {
+public:
+    // `tag` names the folder, so that a benchmark's leftovers can be told.
+    explicit BenchFirm(const std::string& tag) {
+        std::string name = "/tmp/kavlen-" + tag + "-bench-XXXXXX";
+        path = mkdtemp(name.data());
+        setenv("KAVLEN_DRIVES", ("C=" + path + ";F=" + path).c_str(), 1);
+        ReloadDriveMap();
+        DataDirectory = "F:\\FIRMA";
+        UserLetter = "A";
+        WorkingPeriod.Month = 3;
+        WorkingPeriod.MonthText = "03";
+        WorkingPeriod.Year = 2026;
+        WorkingPeriod.Year2 = 26;
+        WorkingPeriod.YearText2 = "26";
+        WorkingPeriod.YearText4 = "2026";
+        WorkingPeriod.YearDataDir = YearDataDir("26");
+        LockRetryDelay = 0;
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    }
+    ~BenchFirm() { std::filesystem::remove_all(path); }
+    BenchFirm(const BenchFirm&) = delete;
+    BenchFirm& operator=(const BenchFirm&) = delete;
+
+    std::string File(const char* name) const { return path + "/" + name; }
+
+    std::string path;
+};
+
+}  // namespace kavlen::bench
