@@ -51,7 +51,53 @@ struct StockCardRecord {
     // The label printer's shelf number: the word at byte 12.
     std::int16_t ShelfNumber() const { return weight; }
 };
+
+// Record 0 of the card file: the engine's header, then the file's own period.
+struct StockCardFileHeader {
+    std::uint8_t engine[14];          // 0: IndexedFileHeader
+    std::int16_t month;               // 14: 1..12
+    std::int16_t year;                // 16: two-digit year
+    std::int16_t closeDay;            // 18: day number of the last close
+    std::uint8_t closed;              // 20: 1, written at every close
+    std::uint8_t reserved[208];       // 21
+};
+
+// The card name index (KVM<ZZ><SSS>.J<mm>): Czech name order.
+struct CardNameIndexRecord {
+    ShortString<45> key;              // 0: name upper-cased in 30, then the item-key text in 15
+    std::uint16_t position;           // 46: physical position of the card
+};
+
+// The month's item index over every warehouse (KVM-IND.M<mm>).
+struct ItemIndexRecord {
+    ShortString<20> key;              // 0: item-key text (15) + warehouse number in 5 digits
+    ShortString<30> name;             // 21
+    Real48 averagePrice;              // 52
+    Real48 balanceQuantity;           // 58
+};
+
+// The item index by name (KVM-IND_.M<mm>), plain records in byte order of the name.
+struct ItemIndexNameRecord {
+    ShortString<30> name;             // 0: without accents, upper case
+    std::int32_t logical;             // 31: logical number in the item index
+};
+
+// The limits of a warehouse's items (KVM<ZZ><SSS>.LIM, .LUP), for every month.
+struct LimitsRecord {
+    ShortString<10> item;             // 0: stored item key
+    std::uint8_t zero;                // 11
+    Real48 minimumStock;              // 12
+    Real48 maximumStock;              // 18
+    std::int16_t flags;               // 24: the card's flag byte without bit 0
+    std::uint8_t markup;              // 26
+    std::uint8_t reserved[17];        // 27
+};
 #pragma pack(pop)
 static_assert(sizeof(StockCardRecord) == 229, "the card file's record");
+static_assert(sizeof(StockCardFileHeader) == 229, "the card file's header record");
+static_assert(sizeof(CardNameIndexRecord) == 48, "the name index's record");
+static_assert(sizeof(ItemIndexRecord) == 64, "the item index's record");
+static_assert(sizeof(ItemIndexNameRecord) == 35, "the item index's by-name record");
+static_assert(sizeof(LimitsRecord) == 44, "the limits record");
 
 }  // namespace kavlen

@@ -5,6 +5,7 @@
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/document_entries.h"
 #include "app/shell/partner_entries.h"
+#include "app/shell/stock_entries.h"
 #include "print/label_printer.h"
 
 namespace kavlen {
@@ -191,6 +192,7 @@ void InstallAgendaEntries() {
     MaterialGroupStorageHook = MaterialGroupStorage;
     ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) { HookLabelText(&card, text); };
     InstallDocumentEntries();
+    InstallStockEntries();
 }
 
 }  // namespace kavlen

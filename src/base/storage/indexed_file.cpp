@@ -1213,6 +1213,7 @@ bool TIndexedFile::InsertRecord(const void* record) {
     }
     if (ok) {
         NoteInsert(place.block);
+        if (predecessor == 0 && !Entries.empty()) Entries[0].HeadPhys = position;  // the new head
         if (appended_ && appended_->to == position - 1) {
             appended_->keys.insert({key, position});
             appended_->to = position;

@@ -1,0 +1,17 @@
+#include "app/shell/stock_entries.h"
+
+#include "app/shell/agenda_entries.h"
+#include "stock/stock_card_calls.h"
+
+namespace kavlen {
+
+void InstallStockEntries() {
+    InstallStockCardHooks();
+    StockCardCalls calls = MakeStockCardCalls();
+    CloseCardFile = calls.closeCardFile;
+    CloseCardFileAndDropNameIndexes = calls.closeCardFileAndDropNameIndexes;
+    DeleteItemIndexFiles = calls.deleteItemIndexFiles;
+    CreateCardFileOfWarehouse = calls.createCardFileOfWarehouse;
+}
+
+}  // namespace kavlen

@@ -1,0 +1,421 @@
+#include "stock/movement_posting.h"
+
+#include <cstring>
+
+#include "app/core/business_predicates.h"
+#include "app/core/program_ini.h"
+#include "app/core/program_options.h"
+#include "app/core/param_sections.h"
+#include "app/core/site_switches.h"
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "codelists/movement_types.h"
+#include "codelists/warehouses.h"
+#include "stock/card_indexes.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+#include "stock/movement_type_link.h"
+#include "stock/stock_card_file.h"
+
+namespace kavlen {
+
+namespace {
+
+StockCardRecord Stash{};
+constexpr std::int32_t kOptNameIndexOnEveryCard = 0x400;
+
+int MonthSlot() { return WorkingPeriod.Month >= 1 && WorkingPeriod.Month <= 12 ? WorkingPeriod.Month - 1 : 0; }
+
+std::uint16_t Flags(const DocumentRecord& r) { return static_cast<std::uint16_t>(r.flags); }
+
+void Round(Real48& field, int decimals) { field = RoundReal(decimals, field); }
+void RoundValue(Real48& field) { field = RoundMoney(field); }
+
+double BalanceValueOf(const StockCardRecord& card) {
+    return static_cast<double>(static_cast<long double>(card.yearOpeningValue) +
+                               static_cast<long double>(card.receiptsValue) - StockCardValue(card));
+}
+
+// Releases the locks a posting took, innermost first.
+struct PostingLocks {
+    TDocumentFile& documents;
+    TStockCardFile& cards;
+    bool cardLocked = false;
+    bool documentLocked = false;
+    void TakeDocument() {
+        documents.BeginUpdate();
+        documentLocked = true;
+    }
+    void TakeCards() {
+        cards.LockWhole();
+        cardLocked = true;
+    }
+    void ReleaseCards() {
+        if (cardLocked) cards.UnlockWhole();
+        cardLocked = false;
+    }
+    ~PostingLocks() {
+        ReleaseCards();
+        if (documentLocked) documents.EndUpdate();
+    }
+};
+
+}  // namespace
+
+TDocumentFile& PostingDocumentFile() { return *DocumentFile; }
+
+int CardMaterialGroup(const TStockCardFile& file, const StockCardRecord& card) {
+    return ItemMaterialGroup(card.item.View(), file.Warehouse, card.materialGroup);
+}
+
+bool PostingChecksOff(const DocumentRecord& record) {
+    return record.movementType == 4 || GlobalSettings.issueBelowZero;
+}
+
+void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCardRecord& card, int sign) {
+    const int type = record.movementType;
+    const int characteristic = MovementCharacteristic(type);
+    const int group = CardMaterialGroup(file, card);
+    const int activities = Ks3ParConfig.activitiesGroup;
+    const int sets = Ks3ParConfig.reportsGroup;
+    if (type == 4 || (Flags(record) & kDocNoCardEffect) != 0 || characteristic == 3) return;
+    if (activities != 0 && activities == group && type != 1 && type != 2 && type != 99) return;
+    if (sets != 0 && sets == group) return;
+
+    long double q = LineStockQuantity(record);
+    long double v = record.amount;
+    if (sign < 0) {
+        q = -q;
+        v = -v;
+    }
+    const int period = CurrentPeriodCode();
+    auto add = [](Real48& field, long double value) { field = static_cast<long double>(field) + value; };
+
+    if (type == 1) {
+        add(card.yearOpeningQuantity, q);
+        add(card.monthOpeningQuantity, q);
+        add(card.balanceQuantity, q);
+        add(card.yearOpeningValue, v);
+        add(card.monthOpeningValue, v);
+        add(card.balanceValue, v);
+        card.averagePrice = record.unitPrice;
+        card.lastReceipt = static_cast<std::int16_t>(period);
+    } else if (type == 2) {
+        card.yearOpeningQuantity = q;
+        card.monthOpeningQuantity = q;
+        card.balanceQuantity = q;
+        card.yearOpeningValue = v;
+        card.monthOpeningValue = v;
+        card.balanceValue = v;
+        for (Real48* r : {&card.receiptsQuantity, &card.receiptsValue, &card.purchasesQuantity,
+                          &card.purchasesValue, &card.issuesQuantity, &card.settledIssueValue, &card.salesQuantity,
+                          &card.salesValue, &card.averageIssueQuantity, &card.averageIssueValue})
+            *r = 0.0L;
+        card.averagePrice = record.unitPrice;
+        for (int m = 0; m + 1 < WorkingPeriod.Month && m < 12; ++m) card.monthLinks[m] = -1;
+        card.lastReceipt = static_cast<std::int16_t>(period);
+    } else if (type == 3 || type == 6) {
+        add(card.receiptsValue, v);
+    } else if (type >= 10 && type <= 49 && type != 43) {
+        add(card.receiptsQuantity, q);
+        add(card.receiptsValue, v);
+        add(card.balanceQuantity, q);
+        if (characteristic == 1 || characteristic == 2) {
+            add(card.purchasesQuantity, q);
+            add(card.purchasesValue, v);
+        }
+        card.lastReceipt = static_cast<std::int16_t>(period);
+        if (record.weight != 0 && static_cast<std::int16_t>(record.weight) != card.weight)
+            card.weight = static_cast<std::int16_t>(record.weight);
+    } else if ((type >= 50 && type <= 79) || type == 88 || type == 89 || type == 92) {
+        add(card.issuesQuantity, q);
+        add(card.balanceQuantity, -q);
+        if ((Flags(record) & kDocFixedPrice) != 0) {
+            add(card.settledIssueValue, v);
+        } else {
+            add(card.averageIssueQuantity, q);
+            add(card.averageIssueValue, v);
+        }
+        card.lastIssue = static_cast<std::int16_t>(period);
+        if (characteristic == 4 || characteristic == 5) {
+            add(card.salesQuantity, q);
+            add(card.salesValue, RoundMoney(q * static_cast<long double>(record.salePrice)));
+        }
+    } else if ((type >= 80 && type <= 82) || (type >= 84 && type <= 87)) {
+        add(card.issuesQuantity, q);
+        add(card.balanceQuantity, -q);
+        if (type == 80 && IsFirstWarehouse(record.warehouse)) {
+            add(card.averageIssueQuantity, q);
+            add(card.averageIssueValue, v);
+        } else {
+            add(card.settledIssueValue, v);
+        }
+        if (type == 82) card.lastIssue = static_cast<std::int16_t>(period);
+    } else if (type == 83) {
+        card.flags = static_cast<std::uint8_t>(card.flags & ~1);
+    } else if (type == 91) {
+        add(card.settledIssueValue, v);
+    } else if (type == 96) {
+        card.flags = static_cast<std::uint8_t>(sign > 0 ? (card.flags & ~1) : (card.flags | 1));
+    } else if (type == 98) {
+        if (sign > 0) {
+            card.secondUnit = record.unit;
+            card.coefficient = record.quantity;
+        } else {
+            card.secondUnit = 0;
+            card.coefficient = 0.0L;
+        }
+    }
+
+    if (type == 99 || !file.Found) {
+        card.name = record.name.View();
+        card.unit = record.unit;
+        card.vatCode = record.vatRateCode;
+        card.weight = static_cast<std::int16_t>(record.weight);
+        if (UsesCategory(type) && record.plotOrCategory / 1000000 > 0)
+            card.materialGroup = static_cast<std::uint8_t>(record.plotOrCategory / 1000000);
+        if (GlobalSettings.twoUnitsOnReceipts && LineInSecondUnit(record)) {
+            card.secondUnit = record.unit;
+            card.unit = static_cast<std::uint8_t>(LineCategory(record));
+            card.coefficient = static_cast<long double>(record.discount);
+        }
+    }
+    if (type == 3) card.averagePrice = record.unitPrice;
+
+    const long double base = static_cast<long double>(card.yearOpeningValue) +
+                             static_cast<long double>(card.receiptsValue) -
+                             static_cast<long double>(card.settledIssueValue);
+    const long double pieces =
+        static_cast<long double>(card.balanceQuantity) + static_cast<long double>(card.averageIssueQuantity);
+    if (!IsZeroAmount(pieces) && base != 0) card.averagePrice = RoundMoney(base / pieces);
+    else if (GlobalSettings.zeroStockPriceAtZeroBalance) card.averagePrice = 0.0L;
+
+    card.balanceValue = RoundMoney(BalanceValueOf(card));
+    const int decimals = QuantityDecimals();
+    for (Real48* r : {&card.balanceQuantity, &card.yearOpeningQuantity, &card.monthOpeningQuantity,
+                      &card.receiptsQuantity, &card.issuesQuantity})
+        Round(*r, decimals);
+    for (Real48* r : {&card.yearOpeningValue, &card.monthOpeningValue, &card.receiptsValue, &card.settledIssueValue})
+        RoundValue(*r);
+}
+
+bool CheckCardAfterMovement(TStockCardFile& file, const StockCardRecord& card, std::string_view prefix, int op) {
+    if ((card.flags & 1) == 0) {
+        ShowErrorBox("Karta je zrušena, nelze aktualizovat!"_kam);
+        return false;
+    }
+    const long double balance = card.balanceQuantity;
+    const int discounts = Ks3ParConfig.discountsGroup;
+    if (balance < 0 && !(discounts != 0 && CardMaterialGroup(file, card) == discounts)) {
+        ShowErrorBox(std::string(prefix) + "\r" + std::string("vznikl by záporný zůstatek!"_kam));
+        return false;
+    }
+    if (op != kOpCancel && static_cast<long double>(card.averagePrice) < 0 && !IsZeroAmount(balance)) {
+        ShowErrorBox(std::string(prefix) + "\r" + std::string("vznikla by záporná cena!"_kam));
+        return false;
+    }
+    return true;
+}
+
+bool CanCancelMovement(TStockCardFile& file, const DocumentRecord& record) {
+    file.ReadCard(record.item.View());
+    if (!file.Found) {
+        ShowErrorBox("Pohyb nelze zrušit; karta neexistuje!"_kam);
+        return false;
+    }
+    StockCardRecord copy = file.Card;
+    ApplyMovement(file, record, copy, -1);
+    return CheckCardAfterMovement(file, copy, "Pohyb nelze zrušit;"_kam, 0);
+}
+
+void RepostMonthChain(TStockCardFile& file, StockCardRecord& card) {
+    TDocumentFile& f = PostingDocumentFile();
+    for (f.StartCardChain(card.monthLinks[MonthSlot()]); !f.CardChainEnded();) {
+        f.NextOfCardChain();
+        if ((Flags(f.Rec) & kDocCancelled) == 0) ApplyMovement(file, f.Rec, card, +1);
+    }
+}
+
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
+                  int op, bool withLock) {
+    TDocumentFile& documents = PostingDocumentFile();
+    DocumentRecord rec = record;
+    const bool reprice = (Flags(rec) & kDocReprice) != 0;
+    ClearDocFlags(rec, kDocReprice);
+    if (op == kOpCancel) SetDocFlags(rec, kDocCancelled);
+    if (op == kOpNew) rec.cardLink = -1;  // a new record starts no chain of its own
+    const int type = rec.movementType;
+    const int characteristic = MovementCharacteristic(type);
+
+    const bool writeOnly = ((Flags(rec) & kDocNoCardEffect) != 0 && characteristic != 3) ||
+                           (characteristic == 3 && !IsLocalWarehouseNo(rec.warehouse)) ||
+                           (Flags(rec) & kDocWrittenOnly) != 0;
+    if (writeOnly) {
+        documents.WriteMovementRecord(rec, recno, previous, op, withLock);
+        return true;
+    }
+
+    PostingLocks locks{documents, file};
+    locks.TakeDocument();
+    locks.TakeCards();
+    file.ReadCard(rec.item.View());
+    const bool found = file.Found;
+    const StockCardRecord oldCard = file.Card;
+    StockCardRecord& card = file.Card;
+
+    if (op == kOpReplace || op == kOpCancel) {
+        DocumentRecord stored{};
+        documents.ReadRecordInto(recno, stored);
+        // A record cancelled before is no longer on the card.
+        if ((Flags(stored) & kDocCancelled) == 0) ApplyMovement(file, stored, card, -1);
+    }
+    if ((op == kOpReplace || op == kOpNew) && type != 83) ApplyMovement(file, rec, card, +1);
+
+    bool check = true;
+    if ((type == 83 && op == kOpCancel) || type == 96 || type == 99) check = false;
+    else if ((op == kOpReplace || op == kOpNew) && (type == 4 || type == 91 || PostingChecksOff(rec))) check = false;
+    else if (op == kOpCancel && PostingChecksOff(rec)) check = false;
+    else if (op != kOpReplace && op != kOpNew && op != kOpCancel) check = false;
+    if (check) {
+        const std::string prefix = op == kOpCancel ? std::string("Pohyb nelze zrušit;"_kam) : std::string("Pohyb nelze provést;"_kam);
+        if (!CheckCardAfterMovement(file, card, prefix, op)) {
+            card = oldCard;
+            return false;
+        }
+    }
+
+    if (type == 83 && op == kOpNew) StashCardForRenumbering(card);
+    else if (type == 43 && op == kOpNew) TakeOverStashedCard(card);
+    else if (type == 83 && op == kOpCancel) RestoreStashedCard(card);
+    else if (type == 43 && op == kOpCancel) UndoTakeOver(card);
+
+    documents.WriteMovementRecord(rec, recno, previous, op, withLock);
+
+    const int m = MonthSlot();
+    if (op == kOpNew) {
+        if (type == 2) {
+            rec.cardLink = card.monthLinks[m];
+            documents.WriteRecordFrom(recno, rec);
+            card.monthLinks[m] = recno;
+            if (card.tail == -1) card.tail = recno;
+        } else {
+            std::int32_t tail = card.tail;  // the card is packed: no reference into it
+            documents.AppendToCardChain(tail, rec, recno, withLock);
+            card.tail = tail;
+        }
+    }
+    if (type == 2) RepostMonthChain(file, card);
+
+    const bool repriceNow = IsIncomingMovementRecord(rec) || type == 81 || type == 93 ||
+                            (SiteCode == "201" && !SiteSwitches.quantityOnlyCarryOver && type == 82) ||
+                            (Flags(rec) & kDocFixedPrice) != 0 || reprice;
+    if (repriceNow) {
+        double total = 0;
+        documents.RepriceCardChain(card.monthLinks[m], total, card.materialGroup, card.averagePrice);
+        card.averageIssueValue = total;
+    }
+    if (card.monthLinks[m] == -1) card.monthLinks[m] = card.tail;
+    card.balanceValue = BalanceValueOf(card);
+    if (IsReceiptMovement(type) && op == kOpNew) card.name = rec.name.View();
+
+    const StockCardRecord stored = card;
+    file.Store(&card, found);
+    locks.ReleaseCards();
+
+    OpenItemIndexForUpdate();
+    if (ItemIndex) {
+        UpdateItemIndexEntry(*ItemIndex, stored, stored.name.View(), rec.warehouse, stored.averagePrice.ToDouble(),
+                             stored.balanceQuantity.ToDouble());
+        CloseItemIndex();
+    }
+    if ((ProgramOptionOn(kOptNameIndexOnEveryCard) && (type == 99 || !found)) ||
+        (IsReceiptMovement(type) && op == kOpNew))
+        file.UpdateNameIndex(oldCard, stored, found);
+    return true;
+}
+
+bool PostMovementLocked(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
+                        std::int32_t previous, int op) {
+    TDocumentFile& documents = PostingDocumentFile();
+    documents.BeginUpdate();
+    const bool ok = PostMovement(file, record, recno, previous, op, false);
+    documents.EndUpdate();
+    return ok;
+}
+
+// ------------------------------------------------------------ whole-item transfer
+
+void LoadCardStash(const StockCardRecord& card) { Stash = card; }
+const StockCardRecord& CardStash() { return Stash; }
+
+void ClearCardMovements(StockCardRecord& card) {
+    card.lastIssue = 0;
+    card.averagePrice = 0.0L;
+    card.weight = 0;
+    for (Real48* r = &card.balanceQuantity; r <= &card.averageIssueQuantity; ++r) *r = 0.0L;
+    card.averageIssueValue = 0.0L;
+    card.tail = -1;
+    for (int k = 0; k < 12; ++k) card.monthLinks[k] = -1;
+}
+
+void StashCardForRenumbering(StockCardRecord& card) {
+    Stash = card;
+    ClearCardMovements(card);
+    card.flags = static_cast<std::uint8_t>(card.flags & ~1);
+}
+
+void RestoreStashedCard(StockCardRecord& card) { card = Stash; }
+
+void TakeOverStashedCard(StockCardRecord& card) {
+    const int m = MonthSlot();
+    RekeyCardChain(card.item.View(), Stash.monthLinks[m], card.monthLinks[m]);
+    MergeCardInto(card, Stash);
+}
+
+void UndoTakeOver(StockCardRecord& card) {
+    const ShortString<10> key = Stash.item;
+    Stash = card;
+    Stash.item = key;
+    RekeyCardChain(key.View(), Stash.monthLinks[MonthSlot()], -1);
+    ClearCardMovements(card);
+}
+
+void MergeCardInto(StockCardRecord& card, const StockCardRecord& source) {
+    card.flags = static_cast<std::uint8_t>(card.flags | 1);
+    card.weight = source.weight;
+    card.unit = source.unit;
+    card.lastIssue = source.lastIssue;
+    card.averagePrice = source.averagePrice;
+    card.name = source.name;
+    card.vatCode = source.vatCode;
+    card.minimumStock = source.minimumStock;
+    card.maximumStock = source.maximumStock;
+    card.secondUnit = source.secondUnit;
+    card.coefficient = source.coefficient;
+    const Real48* from = &source.balanceQuantity;
+    for (Real48* r = &card.balanceQuantity; r <= &card.averageIssueQuantity; ++r, ++from)
+        *r = static_cast<long double>(*r) + static_cast<long double>(*from);
+    card.averageIssueValue = static_cast<long double>(card.averageIssueValue) +
+                             static_cast<long double>(source.averageIssueValue);
+    std::memcpy(card.monthLinks, source.monthLinks, sizeof card.monthLinks);
+    if (card.tail == -1) card.tail = source.tail;
+}
+
+void RekeyCardChain(std::string_view key, std::int32_t start, std::int32_t link) {
+    TDocumentFile& f = PostingDocumentFile();
+    const std::int32_t records = f.RecordCount();
+    std::int32_t n = start;
+    for (std::int32_t visited = 0; n >= 0 && n < records && visited <= records; ++visited) {
+        DocumentRecord r{};
+        f.ReadRecordInto(n, r);
+        r.item = key;
+        const bool last = r.cardLink == -1;
+        if (last) r.cardLink = link;
+        f.WriteRecordFrom(n, r);
+        if (last) break;
+        n = r.cardLink;
+    }
+}
+
+}  // namespace kavlen
