@@ -178,7 +178,8 @@ std::int32_t TStockCardFile::FindByName(std::string_view text) {
 
 void TStockCardFile::UpdateNameIndex(const StockCardRecord& oldCard, const StockCardRecord& newCard, bool existed) {
     const std::int32_t position = LastPos();
-    const bool wasOpen = NameIndex != nullptr;
+    // The index stays open with its card file: opened afresh for every
+    // posting it would read all its appended entries again each time.
     EnsureNameIndex();
     if (!NameIndex) return;
     TCardNameIndex& index = *NameIndex;
@@ -201,7 +202,6 @@ void TStockCardFile::UpdateNameIndex(const StockCardRecord& oldCard, const Stock
         index.Store(&fresh, found);
     }
     index.UnlockWhole();
-    if (!wasOpen) NameIndex.reset();
 }
 
 void DeleteNameIndexFiles(bool report) {

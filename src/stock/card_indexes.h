@@ -5,7 +5,8 @@
 // 48-byte CardNameIndexRecords in Czech order of the card's upper-cased name
 // (30) and item-key text (15), each with the card's physical position. A
 // posting that changes a card's name replaces its entry: the old entry is
-// marked dead (position 65535), so a renamed card is listed once.
+// marked dead (position 65535), so a renamed card is listed once. Once
+// opened, the name index stays open with its card file.
 //
 // Item index KVM-IND.M<mm>: 64-byte ItemIndexRecords of every warehouse's
 // cards (item text + warehouse number, name, average price, balance), and
