@@ -97,11 +97,13 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     if (characteristic_ == 4 || characteristic_ == 5)
         Sleva = Field<TInpStr>(this, ioReal, 6, next(), Label(this, "sleva          %"_win, top - 28), 2);
     Mnoz = Field<TInpStr>(this, ioReal, 12, next(), Label(this, "množství     :"_win, top - 28), 2);
-    KC = Field<TInpStr>(this, ioReal, 12, next(), Label(this, "koruny       :"_win, top - 28), 2);
+    Label(this, "koruny       :"_win, top);
+    KC = new QLabel(this);
+    KC->setGeometry(140, next() + 3, 120, 16);
+    KC->setObjectName(QStringLiteral("dKC"));
     (void)lineIndex;
     resize(460, top + 80);
     EnsureBuilt();
-    KC->DisableAsText();
     // Types 43 and 83 move whole cards: their quantity is not entered.
     if (movementType == 43 || movementType == 83) Mnoz->Disable();
 }
@@ -126,7 +128,7 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     ShowReal(CenaPro, Working.salePrice.ToDouble());
     ShowReal(Sleva, Working.discount / 100.0);
     ShowReal(Mnoz, Working.quantity.ToDouble());
-    ShowReal(KC, Working.amount.ToDouble());
+    KC->setText(ScreenToQString(RealToStr(static_cast<long double>(Working.amount), 12, 2)));
     // An existing line starts from its stored card with the line taken off.
     if (!isNew_ && CardFile) {
         CardFile->ReadCard(Working.item.View());
@@ -169,7 +171,7 @@ void TPoriVetaB::Say(std::string_view storedText) {
 
 void TPoriVetaB::ShowAmount() {
     Working.amount = LineAmount(Working);
-    ShowReal(KC, Working.amount.ToDouble());
+    KC->setText(ScreenToQString(RealToStr(static_cast<long double>(Working.amount), 12, 2)));
 }
 
 int TPoriVetaB::TargetWarehouse() const { return WordOf(Zavod) * 1000 + WordOf(Stred); }

@@ -28,6 +28,8 @@
 #include "stock/document_line_posting.h"
 #include "ui/edit_dialog.h"
 
+class QLabel;
+
 namespace kavlen {
 
 class TInpSklPol;
@@ -48,7 +50,7 @@ public:
     TInpStr* CenaPro = nullptr;
     TInpStr* Sleva = nullptr;
     TInpStr* Mnoz = nullptr;
-    TInpStr* KC = nullptr;
+    QLabel* KC = nullptr;  // the amount, shown only
 
     void SetData(const void* record, std::size_t size) override;
     void GetData(void* record, std::size_t size) override;

@@ -1,0 +1,181 @@
+// The lines window of a stock document driven with keys: lines entered in
+// the line dialog are posted on OK, refused ones write nothing, an edit
+// moves the card by the difference only.
+
+#include "stock/document_lines_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "stock/document_line_dialog.h"
+#include "stock/document_line_list.h"
+#include "stock/stock_card_test_support.h"
+#include "stock/stock_item_fields.h"
+#include "ui/input_field.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace {
+
+using testing::CardLine;
+using testing::FileBytes;
+
+// Runs `act` once a modal window of type W is the active one.
+template <class W>
+void OnModal(std::function<void(W*)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act = std::move(act), poll]() mutable {
+        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            auto run = std::move(act);
+            *poll = nullptr;
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+            QTest::qWait(10);
+            run(w);
+        } else {
+            QTimer::singleShot(5, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+void Enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+
+// Types into the field that holds the cursor and leaves it with Enter.
+void Type(TInpStr* field, std::string_view screenText) {
+    QWidget* f = QApplication::focusWidget();
+    EXPECT_TRUE(field->hasFocus()) << (f ? f->metaObject()->className() : "none") << " "
+                                   << (f ? f->y() : -1) << " wanted " << field->y();
+    field->selectAll();
+    testing::TypeScreenText(field, screenText);
+    Enter(field);
+}
+
+class DocumentLinesWindowTest : public testing::CardTest {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        testing::UseMovementTypes({{10, 1}, {50, 0}, {40, 0}, {80, 0}, {81, 0}, {41, 0}});
+    }
+    // Registers document `number` of `type` and makes it the agenda's current one.
+    int OpenDocument(std::int32_t number, int type) {
+        EXPECT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 12));
+        CurrentLineRecord = testing::Movement(number, 1, type, testing::kCardWarehouse);
+        CurrentLineRecord.dayMonth = 1503;
+        return DocumentFile->PositionOfDocument(number) + 1;
+    }
+    std::string Bytes() { return FileBytes(testing::DocumentHost()) + FileBytes(testing::CardFileHost()); }
+    // Runs the window; `work` drives it and closes it.
+    void RunWindow(int position, std::function<void(TDialogVetyB*)> work) {
+        bool ran = false;
+        OnModal<TDialogVetyB>([&](TDialogVetyB* w) {
+            work(w);
+            ran = true;
+            QTest::keyClick(w->ListBox, Qt::Key_Escape);
+        });
+        RunDocumentLinesWindow(nullptr, position);
+        EXPECT_TRUE(ran);
+    }
+    // Opens the next line dialog with `open`, runs `fill` in it.
+    static void InDialog(const std::function<void()>& open, const std::function<void(TPoriVetaB*)>& fill) {
+        bool done = false;
+        OnModal<TPoriVetaB>([&](TPoriVetaB* d) {
+            fill(d);
+            done = true;
+        });
+        if (open) open();
+        for (int i = 0; i < 400 && !done; ++i) QTest::qWait(5);
+        EXPECT_TRUE(done);
+    }
+};
+
+TEST_F(DocumentLinesWindowTest, AReceiptEnteredInTheDialogIsPostedOnOk) {
+    const int position = OpenDocument(7, 10);
+    RunWindow(position, [&](TDialogVetyB* w) {
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                 [&](TPoriVetaB* d) {
+                     Type(d->SklPol, "100");
+                     Type(d->Nazev, "Sroub M6");
+                     Type(d->CenaJe, "100");
+                     Type(d->Mnoz, "10");
+                     EXPECT_EQ(d->KC->text().trimmed(), QStringLiteral("1000.00"));
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                     EXPECT_FALSE(d->isVisible());
+                 });
+        EXPECT_EQ(w->Lines->Count(), 1);
+        // The next new line opens by itself; Esc leaves it.
+        InDialog({}, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    });
+    const StockCardRecord c = Card("100");
+    EXPECT_DOUBLE_EQ(c.balanceQuantity.ToDouble(), 10);
+    EXPECT_DOUBLE_EQ(c.balanceValue.ToDouble(), 1000);
+    EXPECT_DOUBLE_EQ(c.averagePrice.ToDouble(), 100);
+    EXPECT_EQ(c.name.View().substr(0, 8), "Sroub M6");
+    DocumentRecord stored{};
+    DocumentFile->ReadRecordInto(+c.tail, stored);
+    EXPECT_EQ(+stored.number, 7);
+    EXPECT_EQ(+stored.ordinal, 1);
+    EXPECT_DOUBLE_EQ(stored.amount.ToDouble(), 1000);
+}
+
+TEST_F(DocumentLinesWindowTest, AnIssueBeyondTheBalanceIsRefusedAndAnEditMovesOnlyTheDifference) {
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000), n));
+    const int position = OpenDocument(8, 50);
+    const std::string before = Bytes();
+    RunWindow(position, [&](TDialogVetyB* w) {
+        MessageBoxScript script;
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                 [&](TPoriVetaB* d) {
+                     Type(d->SklPol, "100");
+                     EXPECT_EQ(d->Nazev->ScreenText().substr(0, 5), "Zbozi") << "the name comes from the card";
+                     Enter(d->Nazev);
+                     Enter(d->CenaJe);
+                     Type(d->Mnoz, "11");
+                     ASSERT_EQ(script.Boxes().size(), 1u);
+                     EXPECT_EQ(script.Boxes()[0].text, std::string("Zůstatek nesmí být záporný!"_win));
+                     EXPECT_TRUE(d->Mnoz->hasFocus()) << "the cursor stays in the quantity";
+                     QTest::keyClick(d, Qt::Key_Escape);
+                 });
+        EXPECT_EQ(w->Lines->Count(), 0);
+        EXPECT_EQ(Bytes(), before) << "a refused line writes nothing";
+
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                 [&](TPoriVetaB* d) {
+                     Type(d->SklPol, "100");
+                     Enter(d->Nazev);
+                     Enter(d->CenaJe);
+                     Type(d->Mnoz, "10");
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                 });
+        InDialog({}, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 0);
+
+        w->SelectItem(0);
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Return); },
+                 [&](TPoriVetaB* d) {
+                     EXPECT_FALSE(d->NewRecord);
+                     Enter(d->SklPol);
+                     Enter(d->Nazev);
+                     Enter(d->CenaJe);
+                     Type(d->Mnoz, "8");
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                     EXPECT_FALSE(d->isVisible());
+                 });
+        EXPECT_EQ(w->Lines->Count(), 1);
+    });
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 2);
+}
+
+}  // namespace
+}  // namespace kavlen
