@@ -3,6 +3,7 @@
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
 #include "app/shell/codelist_entries_b.h"
+#include "app/shell/document_agenda_entries.h"
 #include "app/shell/document_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/stock_entries.h"
@@ -193,6 +194,7 @@ void InstallAgendaEntries() {
     ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) { HookLabelText(&card, text); };
     InstallDocumentEntries();
     InstallStockEntries();
+    InstallDocumentAgendaEntries();
 }
 
 }  // namespace kavlen

@@ -24,6 +24,7 @@
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
 #include "codelists/cashiers.h"
+#include "codelists/code_list_loading.h"
 #include "codelists/warehouses.h"
 #include "platform/file_variable.h"
 #include "stock/document_file.h"

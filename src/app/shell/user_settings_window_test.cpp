@@ -24,6 +24,7 @@
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
 #include "codelists/cashiers.h"
+#include "codelists/code_list_loading.h"
 #include "codelists/warehouses.h"
 #include "stock/working_period_choice.h"
 #include "ui/input_field.h"

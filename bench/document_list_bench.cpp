@@ -1,0 +1,194 @@
+// The document list of one warehouse over a month of 60,000 documents in 40
+// warehouses, documents kept per warehouse (program option 512), against a
+// plain read of the same index file:
+//
+//   Open     the list collected (its warehouse's 1,500 documents). Peer: the
+//            index file read whole and filtered by warehouse.
+//   Refresh  after another station appended 10 documents: the list reads the
+//            tail and collects again. Peer: the index read whole again.
+//   Screen   30 rows drawn from the document file (each row reads its
+//            document's first record). Peer: the same 30 records read by
+//            position with pread.
+//
+// Nothing is flushed on either side.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/core/data_file_names.h"
+#include "app/core/item_keys.h"
+#include "app/core/program_options.h"
+#include "app/core/working_period.h"
+#include "base/program_values.h"
+#include "base/shared_access.h"
+#include "bench_ratio.h"
+#include "platform/host_path.h"
+#include "stock/document_file.h"
+#include "stock/document_list.h"
+#include "stock/document_registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kavlen;
+
+constexpr int kDocuments = 60000;
+constexpr int kWarehouses = 40;
+constexpr int kScreen = 30;
+
+std::int32_t WarehouseOf(int n) { return 1001 + n % kWarehouses; }
+
+struct Folder {
+    Folder() {
+        char name[] = "/tmp/kavlen-list-bench-XXXXXX";
+        path = mkdtemp(name);
+        setenv("KAVLEN_DRIVES", ("C=" + path + ";F=" + path).c_str(), 1);
+        ReloadDriveMap();
+        DataDirectory = "F:\\FIRMA";
+        UserLetter = "A";
+        WorkingPeriod.Month = 3;
+        WorkingPeriod.MonthText = "03";
+        WorkingPeriod.Year = 2026;
+        WorkingPeriod.Year2 = 26;
+        WorkingPeriod.YearText2 = "26";
+        WorkingPeriod.YearDataDir = YearDataDir("26");
+        LockRetryDelay = 0;
+        fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        std::ofstream data(HostPath(DataName()), std::ios::binary | std::ios::trunc);
+        std::ofstream index(HostPath(IndexName()), std::ios::binary | std::ios::trunc);
+        for (int n = 1; n <= kDocuments; ++n) {
+            DocumentRecord r{};
+            TDocumentFile::InitRecord(r);
+            r.flags = kDocMovement;
+            r.ordinal = 1;
+            r.number = n;
+            r.warehouse = WarehouseOf(n);
+            r.movementType = 52;
+            r.firm = static_cast<std::int16_t>(n % 500);
+            r.dayMonth = 1503;
+            r.invoicedPrice = 100.5;
+            data.write(reinterpret_cast<const char*>(&r), sizeof r);
+            DocumentIndexRecord e{n, WarehouseOf(n), n - 1, 1, r.firm};
+            index.write(reinterpret_cast<const char*>(&e), sizeof e);
+        }
+        data.close();
+        index.close();
+        pristineSize = fs::file_size(HostPath(IndexName()));
+        ProgramOptionsLow |= kOptDocumentListPerWarehouse;
+        CurrentWarehouse = "01/001";
+        OpenDocumentFile("03");
+    }
+    ~Folder() {
+        CloseMonthDocumentFile();
+        fs::remove_all(path);
+    }
+    static std::string DataName() { return DocumentFileName("03", "26", "A"); }
+    static std::string IndexName() { return DocumentIndexFileName(DataName()); }
+    std::string path;
+    std::uintmax_t pristineSize = 0;
+};
+
+Folder& BenchFolder() {
+    static Folder folder;
+    return folder;
+}
+
+// Another station's 10 new documents of the warehouse, appended to the index.
+void AppendTen(int round) {
+    std::ofstream index(HostPath(Folder::IndexName()), std::ios::binary | std::ios::app);
+    for (int i = 0; i < 10; ++i) {
+        const std::int32_t n = kDocuments + 1 + round * 10 + i;
+        DocumentIndexRecord e{n, 1001, -1, 0, 0};
+        index.write(reinterpret_cast<const char*>(&e), sizeof e);
+    }
+}
+
+std::vector<int> PlainRead() {
+    std::vector<DocumentIndexRecord> all(fs::file_size(HostPath(Folder::IndexName())) / sizeof(DocumentIndexRecord));
+    std::ifstream in(HostPath(Folder::IndexName()), std::ios::binary);
+    in.read(reinterpret_cast<char*>(all.data()), static_cast<std::streamsize>(all.size() * sizeof all[0]));
+    std::vector<int> positions;
+    for (std::size_t p = 0; p < all.size(); ++p)
+        if (all[p].warehouse % kHeldMark == 1001) positions.push_back(static_cast<int>(p));
+    return positions;
+}
+
+void BM_DocumentList_Open(benchmark::State& state) {
+    BenchFolder();
+    for (auto _ : state) {
+        TSeznamA list;
+        benchmark::DoNotOptimize(list.Count());
+    }
+}
+
+void BM_PlainIndex_Open(benchmark::State& state) {
+    BenchFolder();
+    for (auto _ : state) benchmark::DoNotOptimize(PlainRead().size());
+}
+
+void BM_DocumentList_Refresh(benchmark::State& state) {
+    BenchFolder();
+    TSeznamA list;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        AppendTen(round++);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(list.Refresh());
+    }
+}
+
+void BM_PlainIndex_Refresh(benchmark::State& state) {
+    BenchFolder();
+    for (auto _ : state) benchmark::DoNotOptimize(PlainRead().size());
+}
+
+void BM_DocumentList_Screen(benchmark::State& state) {
+    BenchFolder();
+    TSeznamA list;
+    std::string line;
+    for (auto _ : state) {
+        list.ClearCache();
+        for (int row = 0; row < kScreen; ++row) {
+            list.CachedText(row, line, 255);
+            benchmark::DoNotOptimize(line.data());
+        }
+    }
+}
+
+void BM_PlainIndex_Screen(benchmark::State& state) {
+    BenchFolder();
+    const std::vector<int> positions = PlainRead();
+    const int fd = open(HostPath(Folder::DataName()).c_str(), O_RDONLY);
+    DocumentRecord r{};
+    for (auto _ : state) {
+        for (int row = 0; row < kScreen; ++row) {
+            benchmark::DoNotOptimize(pread(fd, &r, sizeof r, static_cast<off_t>(positions[row]) * sizeof r));
+            benchmark::DoNotOptimize(r.number);
+        }
+    }
+    close(fd);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DocumentList_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainIndex_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentList_Refresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainIndex_Refresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentList_Screen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainIndex_Screen)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_DocumentList_Open", "BM_PlainIndex_Open"},
+                                         {"BM_DocumentList_Refresh", "BM_PlainIndex_Refresh"},
+                                         {"BM_DocumentList_Screen", "BM_PlainIndex_Screen"}});
+}

@@ -1,0 +1,353 @@
+#include "stock/document_header_dialog.h"
+
+#include <QLabel>
+#include <cstring>
+
+#include "app/core/business_predicates.h"
+#include "app/core/item_keys.h"
+#include "app/core/program_ini.h"
+#include "app/core/site_switches.h"
+#include "app/core/program_options.h"
+#include "app/core/working_period.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/real48.h"
+#include "base/text_routines.h"
+#include "codelists/movement_types.h"
+#include "codelists/posting_bindings.h"
+#include "codelists/warehouses.h"
+#include "stock/document_header_rules.h"
+#include "stock/document_registry.h"
+#include "stock/movement_type_link.h"
+#include "stock/note_files.h"
+#include "ui/input_field.h"
+#include "ui/screen_text.h"
+#include "ui/widget_scale.h"
+
+namespace kavlen {
+
+namespace {
+
+// The dialog buffer: the fields in tab order, each as wide as its type.
+namespace at {
+constexpr std::size_t number = 0, warehouse = 4, type = 8, invoice = 12, firm = 16, pairing = 18, delivery = 22,
+                      centre = 26, cash = 30, date = 34, price = 36, note = 42;
+constexpr std::size_t noteLength = 80;
+}  // namespace at
+
+template <class T>
+void Put(std::uint8_t* b, std::size_t offset, T value) {
+    std::memcpy(b + offset, &value, sizeof value);
+}
+template <class T>
+T Get(const std::uint8_t* b, std::size_t offset) {
+    T value;
+    std::memcpy(&value, b + offset, sizeof value);
+    return value;
+}
+
+// [Global] PORIZA POZNDP52: the note of a received invoice or cash sale.
+bool NotesKept(int c) { return (c == 1 || c == 5) && SiteSwitches.noteOnSalesSlip; }
+
+void FromHeader(const DocumentRecord& h, std::uint8_t* b) {
+    const int c = MovementCharacteristic(h.movementType);
+    const int mask = SeznamDP && SeznamDP->Find(h.movementType) ? SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask : 0;
+    Put<std::int32_t>(b, at::number, h.number);
+    Put<std::int32_t>(b, at::warehouse, h.warehouse % kHeldMark);
+    Put<std::int32_t>(b, at::type, h.movementType);
+    Put<std::int32_t>(b, at::invoice, h.invoiceNumber);
+    Put<std::int16_t>(b, at::firm, h.firm);
+    if ((mask & 32) != 0) {
+        Put<std::int32_t>(b, at::pairing, h.headerValue);
+    } else {
+        Put<std::int32_t>(b, at::delivery, h.headerValue);
+        Put<std::int32_t>(b, at::centre, h.headerValue);
+    }
+    if (c == 5 || c == 11 || c == 4) Put<std::int32_t>(b, at::cash, h.accountMd2);
+    Put<std::int16_t>(b, at::date, h.dayMonth);
+    std::memcpy(b + at::price, &h.invoicedPrice, 6);
+    std::string note = NotesKept(c) && h.number > 0 ? DocumentNoteText(h.number, at::noteLength) : std::string();
+    b[at::note] = static_cast<std::uint8_t>(std::min(note.size(), at::noteLength));
+    std::memcpy(b + at::note + 1, note.data(), b[at::note]);
+}
+
+}  // namespace
+
+TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogBufferSize), IsNewDocument(isNew) {
+    SetCaption("Věta A - identifikace dokladu"_kam);
+    SetHelpContext(569);
+    resize(470, 380);
+    const bool bySeries = ProgramOptionOn(kOptNumberingByMovementType);
+    int top = 10;
+    auto field = [&](std::string_view label, TTypItem type, int chars) {
+        auto* text = new QLabel(ScreenToQString(label), this);
+        text->setGeometry(12, top + 3, 140, 16);
+        auto* f = new TInpStr(this);
+        f->SetTypItem(type);
+        f->SetSizeInChars(chars);
+        f->move(160, top);
+        f->SetMyLabel(text);
+        top += 26;
+        return f;
+    };
+    const int numberWidth = DocumentNumberLength();
+    // With numbering by movement type the first input holds the type.
+    if (bySeries) {
+        dDP = field("druh pohybu"_win, ioLongWord, 2);
+        dSklad = field("sklad"_win, ioLongWord, 5);
+        dDoklad = field("doklad"_win, ioLongWord, numberWidth);
+    } else {
+        dDoklad = field("doklad"_win, ioLongWord, numberWidth);
+        dSklad = field("sklad"_win, ioLongWord, 5);
+        dDP = field("druh pohybu"_win, ioLongWord, 2);
+    }
+    dCisFak = field("číslo faktury"_win, ioLongWord, 10);
+    InpStr2 = field("číslo firmy"_win, ioWord, 4);
+    dParCis = field("párovaci číslo [MMDDDDDD]"_win, ioLongWord, 8);
+    dDodLi = field("dodací list"_win, ioLongWord, 10);
+    dOdpMi = field("odpov. místo"_win, ioLongWord, 6);
+    dProdejka = field("pokl. doklad"_win, ioLongWord, 10);
+    InpStr7 = field("datum [DDMM]"_win, ioWord, 4);
+    FaCena = field("faktur. cena <F5>"_win, ioReal, 12);
+    FaCena->SetRealDP(2);
+    InpPozn = field("Poznámka:"_win, ioString, 40);
+    Conversion = [bySeries](int direction, void* record, std::uint8_t* buffer, TEditDialog& d) {
+        auto& self = static_cast<TPoriVetaA&>(d);
+        auto& h = *static_cast<DocumentRecord*>(record);
+        // The buffer follows the tab order: with numbering by movement type
+        // the number and the type change places.
+        auto swap = [&] {
+            if (!bySeries) return;
+            std::uint8_t t[4];
+            std::memcpy(t, buffer + at::number, 4);
+            std::memcpy(buffer + at::number, buffer + at::type, 4);
+            std::memcpy(buffer + at::type, t, 4);
+        };
+        if (direction == 1) {
+            FromHeader(h, buffer);
+            swap();
+            return;
+        }
+        swap();
+        h = self.Header;
+        const int mask =
+            SeznamDP && SeznamDP->Find(Get<std::int32_t>(buffer, at::type)) ? SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask : 0;
+        h.number = Get<std::int32_t>(buffer, at::number);
+        h.warehouse = Get<std::int32_t>(buffer, at::warehouse);
+        h.movementType = static_cast<std::uint8_t>(Get<std::int32_t>(buffer, at::type));
+        const int c = MovementCharacteristic(h.movementType);
+        const bool invoiceKept = (c == 5 && (mask & 16) != 0) || c == 4 || c == 1 || c == 3 || c == 2 || c == 0 || c == 6;
+        h.invoiceNumber = invoiceKept ? Get<std::int32_t>(buffer, at::invoice) : 0;
+        h.firm = Get<std::int16_t>(buffer, at::firm);
+        if ((mask & 2) != 0) h.headerValue = Get<std::int32_t>(buffer, at::centre);
+        if ((mask & 8) != 0) h.headerValue = Get<std::int32_t>(buffer, at::delivery);
+        if ((mask & 32) != 0) h.headerValue = Get<std::int32_t>(buffer, at::pairing);
+        h.dayMonth = Get<std::int16_t>(buffer, at::date);
+        std::memcpy(&h.invoicedPrice, buffer + at::price, 6);
+        h.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(h.flags) | kDocMovement);
+        if (c == 11) h.accountMd2 = Get<std::int32_t>(buffer, at::cash);
+        if (NotesKept(c)) {
+            const std::size_t n = std::min<std::size_t>(buffer[at::note], at::noteLength);
+            StoreDocumentNote(h.number, std::string(reinterpret_cast<const char*>(buffer + at::note + 1), n));
+        }
+    };
+    EnsureBuilt();
+    // The note is 40 wide on the screen and takes the 80 characters the note file keeps.
+    InpPozn->SetMaxLength(static_cast<int>(at::noteLength));
+    FitWindowToChildren(this);
+}
+
+int TPoriVetaA::TypedType() const { return static_cast<int>(TextToLong(ScreenToFile(dDP->ScreenText()))); }
+int TPoriVetaA::TypedCharacteristic() const { return MovementCharacteristic(TypedType()); }
+std::int32_t TPoriVetaA::TypedNumber() const { return TextToLong(ScreenToFile(dDoklad->ScreenText())); }
+
+void TPoriVetaA::ShowField(TInpStr* field, bool shown) {
+    if (shown) {
+        field->ShowItem();
+        return;
+    }
+    field->ShowText("");
+    field->HideItem();
+    field->Disable();
+}
+
+void TPoriVetaA::SetFieldsByDP() {
+    const int t = TypedType();
+    const int c = TypedCharacteristic();
+    const int m = SeznamDP && SeznamDP->Find(t) ? SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask : 0;
+    const std::uint32_t shown = HeaderFieldsShown(t, c, m, false);
+    const std::pair<int, TInpStr*> fields[] = {{kHfPairing, dParCis}, {kHfPrice, FaCena},    {kHfInvoice, dCisFak},
+                                               {kHfFirm, InpStr2},    {kHfCentre, dOdpMi},   {kHfDeliveryNote, dDodLi},
+                                               {kHfCashDocument, dProdejka}};
+    for (auto [n, field] : fields) ShowField(field, (shown & (1u << n)) != 0);
+    if ((shown & (1u << kHfFirm)) == 0) InpStr2->ShowText("0");
+    const bool notes = NotesKept(c);
+    ShowField(InpPozn, notes);
+    if (InpPozn->MyLabel()) InpPozn->MyLabel()->setVisible(notes);
+    if (ProgramOptionOn(kOptDocumentListPerWarehouse)) dSklad->Disable();
+}
+
+void TPoriVetaA::SetData(const void* record, std::size_t size) {
+    std::memcpy(&Header, record, sizeof Header);
+    NewRecord = IsNewDocument;
+    TEditDialog::SetData(record, size);
+    if (!IsNewDocument) {
+        dSklad->Disable();
+        dDP->Disable();
+        if (DocumentFile && DocumentFile->InUseElsewhere()) dDoklad->Disable();
+        if (GlobalSettings.blockDate) InpStr7->Disable();
+    }
+    SetFieldsByDP();
+    if (!IsNewDocument && PeriodIsLocked()) {
+        for (TInpStr* f : {dDoklad, dSklad, dDP, dCisFak, InpStr2, dParCis, dDodLi, dOdpMi, dProdejka, InpStr7,
+                           FaCena, InpPozn})
+            f->Disable();
+    }
+}
+
+void TPoriVetaA::showEvent(QShowEvent* event) {
+    TEditDialog::showEvent(event);
+    // The hidden fields may not keep the focus: the dialog starts in its first field.
+    QWidget* focus = focusWidget();
+    if (focus == nullptr || !focus->isEnabled() || !focus->isVisible()) FocusField(1);
+}
+
+void TPoriVetaA::GetData(void* record, std::size_t size) { TEditDialog::GetData(record, size); }
+
+bool TPoriVetaA::ValidEdit(int fieldNumber) {
+    const bool bySeries = ProgramOptionOn(kOptNumberingByMovementType);
+    const int numberField = bySeries ? 3 : 1;
+    if (fieldNumber == kHfWarehouse && ProgramOptionOn(kOptDocumentListPerWarehouse)) {
+        dSklad->ShowText(std::to_string(CurrentWarehouseNumber()));
+        return false;
+    }
+    if (fieldNumber == kHfDeliveryNote && IsNewDocument && TextToLong(ScreenToFile(dDodLi->ScreenText())) == 0 &&
+        SeznamDP && SeznamDP->HasHeaderField(TypedType(), 8)) {
+        dDodLi->ShowText(std::to_string(TypedNumber()));
+    }
+    (void)numberField;
+    return TEditDialog::ValidEdit(fieldNumber);
+}
+
+bool TPoriVetaA::CheckType(bool quiet) {
+    const int t = TypedType();
+    if (t == 91) {
+        ShowError("DP 91 nelze pořídit !!!"_kam);
+        return false;
+    }
+    const bool bound = t == 1 || t == 2 || t == 4 || t == 96 || t == 98 || t == 99 || t == 42 || t == 82 ||
+                       t == 83 || (PostingBindings && PostingBindings->HasDP(t));
+    if (!SingleEntryBookkeeping && !bound) {
+        ShowError("Pohyb nelze zaúčtovat (VAZBY03)!"_kam);
+        return false;
+    }
+    if (t == 80 && WarehouseCount() < 2) {
+        ShowError("Nelze provést převod, existuje jen jeden sklad!"_kam);
+        return false;
+    }
+    if (!quiet && IsNewDocument) {
+        if (ProgramOptionOn(kOptNumberingByMovementType) && DocumentFile) {
+            DocumentRecord h = Header;
+            h.movementType = static_cast<std::uint8_t>(t);
+            dDoklad->ShowText(std::to_string(DocumentFile->NextDocumentNumber(h)));
+        } else if (!NumberFitsCharacteristic(TypedNumber(), TypedCharacteristic())) {
+            ShowError("Číslo dokladu smí být max. 999999"_kam);
+            return false;
+        }
+        SetFieldsByDP();
+    }
+    return true;
+}
+
+bool TPoriVetaA::CheckNumber() {
+    const std::int32_t number = TypedNumber();
+    if (number == 0) {
+        ShowError("Údaj nutno vyplnit!"_kam);
+        return false;
+    }
+    const bool unchanged = !IsNewDocument && number == Header.number;
+    if (!unchanged && DocumentFile && DocumentFile->DocumentExists(number)) {
+        ShowError("Doklad již existuje!"_kam);
+        return false;
+    }
+    if (!NumberFitsCharacteristic(number, TypedCharacteristic())) {
+        ShowError("Číslo dokladu smí být max. 999999"_kam);
+        return false;
+    }
+    return true;
+}
+
+bool TPoriVetaA::CheckPairing() {
+    if (!IsNewDocument || TypedCharacteristic() != 3) return true;
+    const std::int32_t pairing = TextToLong(ScreenToFile(dParCis->ScreenText()));
+    if (pairing <= 0) return true;
+    const auto found = FindPairedReceipts(pairing, TextToLong(ScreenToFile(dSklad->ScreenText())), WorkingPeriod.Month,
+                                          WorkingPeriod.Year2);
+    if (found.empty()) {
+        ShowError("Nenalezen doklad ke stornu!"_kam);
+        return false;
+    }
+    return true;
+}
+
+bool TPoriVetaA::ValidCheck(int n) {
+    const bool bySeries = ProgramOptionOn(kOptNumberingByMovementType);
+    const int numberField = bySeries ? kHfType : kHfNumber;
+    const int typeField = bySeries ? kHfNumber : kHfType;
+    const int c = TypedCharacteristic();
+    if (n == typeField && !CheckType(Quiet)) return false;
+    if (n == numberField && !CheckNumber()) return false;
+    if (n == kHfInvoice && dCisFak->isEnabled()) {
+        const std::int32_t invoice = TextToLong(ScreenToFile(dCisFak->ScreenText()));
+        if (invoice < 0) {
+            ShowError("Nutno zadat nezáporné číslo!"_kam);
+            return false;
+        }
+        if ((c == 1 || c == 3) && invoice <= 0 && !(c == 1 && SingleEntryBookkeeping)) {
+            ShowError("Číslo faktury nutno vyplnit !"_kam);
+            return false;
+        }
+    }
+    if (n == kHfPairing && !CheckPairing()) return false;
+    if (n == kHfDate) {
+        const std::string error = HeaderDateError(static_cast<int>(TextToLong(ScreenToFile(InpStr7->ScreenText()))),
+                                                  WorkingPeriod.Month, WorkingPeriod.Year);
+        if (!error.empty()) {
+            ShowError(error);
+            return false;
+        }
+    }
+    if (n == kHfPrice && FaCena->isEnabled() && !SingleEntryBookkeeping) {
+        const int t = TypedType();
+        const bool discount = c == 5 && SeznamDP && SeznamDP->HasHeaderField(t, 16);
+        if (!discount && StrToReal(ScreenToFile(FaCena->ScreenText())) == 0) {
+            ShowError("Fakturovanou cenu nutno vyplnit!"_kam);
+            return false;
+        }
+    }
+    if (n == EditableFieldCount() + 1) {
+        if (!CheckType(true)) return false;
+        if (!SatelliteMode && BusinessConfig.remoteTransferOn &&
+            !IsLocalWarehouseNo(static_cast<int>(TextToLong(ScreenToFile(dSklad->ScreenText())))) && c != 3) {
+            ShowError("Na vzdáleném skladu povoleno pouze storno nevyúčtovaného nákupu"_kam);
+            return false;
+        }
+    }
+    return TEditDialog::ValidCheck(n);
+}
+
+bool TPoriVetaA::CanClose() {
+    if (!IsNewDocument) return true;
+    const std::int32_t number = TypedNumber();
+    const std::int32_t warehouse = TextToLong(ScreenToFile(dSklad->ScreenText()));
+    const auto firm = static_cast<std::int16_t>(TextToLong(ScreenToFile(InpStr2->ScreenText())));
+    if (!DocumentFile || !DocumentFile->RegisterDocument(number, warehouse, firm)) {
+        ShowErrorBox("Doklad již existuje!"_kam);
+        dDoklad->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kavlen

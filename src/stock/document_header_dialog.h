@@ -1,0 +1,70 @@
+#pragma once
+// TPoriVetaA: the dialog "Věta A - identifikace dokladu" in which the header
+// of a stock document is made or corrected (the document list runs it for a
+// new document and for an edit).
+//
+// It edits a 146-byte DocumentRecord through its dialog buffer (fields in tab
+// order: number, warehouse, DP, invoice, firm, pairing, delivery note,
+// responsibility place, cash document, date DDMM, invoiced price, note of up
+// to 80 characters). The movement type switches the fields on and off;
+// each field is checked when it is left and the whole header on OK.
+//
+// Stations. OK on a new document registers its number in the month's index
+// (held by this station) under the index file's own exclusive open, after the
+// duplicate delay: of two stations registering one number, one gets it and
+// the other "Doklad již existuje!". A cancelled new document leaves no trace.
+
+#include <cstdint>
+#include <string>
+
+#include "app/core/document_record.h"
+#include "ui/edit_dialog.h"
+
+namespace kavlen {
+
+class TInpStr;
+
+class TPoriVetaA : public TEditDialog {
+    Q_OBJECT
+public:
+    TPoriVetaA(QWidget* owner, bool isNew);
+
+    TInpStr* dDoklad = nullptr;
+    TInpStr* dSklad = nullptr;
+    TInpStr* dDP = nullptr;
+    TInpStr* dCisFak = nullptr;
+    TInpStr* InpStr2 = nullptr;  // firm
+    TInpStr* dParCis = nullptr;
+    TInpStr* dDodLi = nullptr;
+    TInpStr* dOdpMi = nullptr;
+    TInpStr* dProdejka = nullptr;
+    TInpStr* InpStr7 = nullptr;  // date
+    TInpStr* FaCena = nullptr;
+    TInpStr* InpPozn = nullptr;
+
+    bool ValidCheck(int fieldNumber) override;
+    bool ValidEdit(int fieldNumber) override;
+    bool CanClose() override;
+    void SetData(const void* record, std::size_t size) override;
+    void GetData(void* record, std::size_t size) override;
+
+    // Shows, blanks and disables the fields by the movement type.
+    void SetFieldsByDP();
+
+    DocumentRecord Header{};
+    bool IsNewDocument = true;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int TypedType() const;
+    int TypedCharacteristic() const;
+    std::int32_t TypedNumber() const;
+    bool CheckType(bool quiet);
+    bool CheckNumber();
+    bool CheckPairing();
+    void ShowField(TInpStr* field, bool shown);
+};
+
+}  // namespace kavlen

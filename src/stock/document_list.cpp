@@ -1,0 +1,395 @@
+#include "stock/document_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "app/core/item_keys.h"
+#include "app/core/program_ini.h"
+#include "app/core/program_options.h"
+#include "app/core/semaphore_file.h"
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/date_num.h"
+#include "base/message_box.h"
+#include "base/shared_access.h"
+#include "base/text_routines.h"
+#include "platform/file_handle.h"
+#include "platform/file_variable.h"
+#include "codelists/movement_types.h"
+#include "codelists/warehouses.h"
+#include "stock/document_registry.h"
+#include "stock/movement_posting.h"
+#include "stock/movement_type_link.h"
+#include "stock/stock_card_file.h"
+
+namespace kavlen {
+
+DocumentRecord CurrentDocumentHeader{};
+DocumentListServices DocumentListCalls;
+TSeznamA* SeznamA = nullptr;
+
+namespace {
+
+std::uint16_t Flags(const DocumentRecord& r) { return static_cast<std::uint16_t>(r.flags); }
+void SetFlags(DocumentRecord& r, std::uint16_t bits) { r.flags = static_cast<std::int16_t>(Flags(r) | bits); }
+
+void* AsItem(int p) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(p)); }
+
+std::string NumberInWidth(std::int32_t number) { return IntToStrWidth(number, DocumentNumberLength()); }
+
+}  // namespace
+
+std::uint16_t NewHeaderStatusBits(int movementType, bool spreadSetting) {
+    std::uint16_t bits = kDocMovement;
+    const int characteristic = MovementCharacteristic(movementType);
+    if (characteristic == 3) bits |= kDocNoCardEffect;
+    // The characteristic word's bit 0x80: sale prices with VAT.
+    if (SeznamDP && SeznamDP->Find(movementType) && SeznamDP->FoundIndex >= 0) {
+        if ((SeznamDP->Entry(SeznamDP->FoundIndex)->characteristic & 0x80) != 0) bits |= kDocPricesWithVat;
+    }
+    if (spreadSetting) bits |= kDocSpreadSetting;
+    return bits;
+}
+
+TSeznamA::TSeznamA() : TAccessCollection(20, 10), file_(*DocumentFile) {
+    CreateCache(30);
+    Name = "Seznam vět A";
+    const TodayDate today = TodayParts();
+    LastDate = static_cast<std::int16_t>(today.day * 100 + today.month);
+    Warehouse = WarehouseCount() > 0 ? WarehouseNumberAt(1) : 0;
+    Filtered = ProgramOptionOn(kOptDocumentListPerWarehouse);
+    if (Filtered) Warehouse = CurrentWarehouseNumber();
+    Collect();
+}
+
+TSeznamA::~TSeznamA() {
+    file_.ClearMarks();
+    DeleteAll();
+}
+
+void TSeznamA::Collect() {
+    DeleteAll();
+    std::vector<int> positions;
+    if (Filtered) {
+        CollectFiltered(positions);
+    } else {
+        const int n = file_.Index ? file_.Index->Count() : 0;
+        positions.reserve(static_cast<std::size_t>(n));
+        for (int p = 0; p < n; ++p) positions.push_back(p);
+    }
+    for (int p : positions) AtInsert(Count(), AsItem(p));
+}
+
+// The index file read in one piece (its records are only appended or
+// rewritten in place, each in one write, so a shared read sees whole
+// records); an entry appended after the read is asked for on its own.
+void TSeznamA::CollectFiltered(std::vector<int>& positions) {
+    if (!file_.Index || file_.Index->Count() == 0) return;
+    std::vector<DocumentIndexRecord> entries;
+    {
+        const int saved = FileMode;
+        FileMode = kOpenRead | kShareDenyNone;
+        FileVar index;
+        AssignFile(index, file_.Index->FileName());
+        if (ResetFile(index, sizeof(DocumentIndexRecord)) == 0) {
+            std::int64_t count = 0;
+            RecordCount(index, &count);
+            entries.resize(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+            std::uint32_t done = 0;
+            if (count > 0 && BlockRead(index, entries.data(), static_cast<std::uint32_t>(count), &done) != 0) done = 0;
+            entries.resize(done);
+        }
+        CloseIfOpen(index);
+        FileMode = saved;
+    }
+    const auto& items = file_.Index->Items;
+    for (int p = 0; p < static_cast<int>(items.size()); ++p) {
+        const auto record = static_cast<std::size_t>(items[static_cast<std::size_t>(p)].position);
+        DocumentIndexRecord entry{};
+        if (record < entries.size()) entry = entries[record];
+        else if (!file_.Index->EntryAt(p, entry)) continue;
+        if (entry.warehouse % kHeldMark == Warehouse) positions.push_back(p);
+    }
+}
+
+int TSeznamA::PositionAt(std::int32_t index) const {
+    if (index < 0 || index >= Count()) return -1;
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(At(index)));
+}
+
+std::int32_t TSeznamA::RowOfNumber(std::int32_t number) const {
+    for (std::int32_t i = 0; i < Count(); ++i)
+        if (file_.DocumentNumberAt(PositionAt(i)) == number) return i;
+    return -1;
+}
+
+bool TSeznamA::SearchNumber(std::int32_t number) {
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        const std::int32_t n = file_.DocumentNumberAt(PositionAt(i));
+        if (n >= number) {
+            FoundIndex = i;
+            return n == number;
+        }
+    }
+    FoundIndex = std::max(Count() - 1, 0);
+    return false;
+}
+
+bool TSeznamA::Refresh() {
+    const std::int32_t before = Count();
+    const int registered = file_.Index ? file_.Index->Count() : 0;
+    file_.RefreshIndex();
+    const bool appended = (file_.Index ? file_.Index->Count() : 0) != registered;
+    // Positions shift when a number lands between others, so the list is
+    // collected again in both modes.
+    Collect();
+    ClearCache();
+    return appended || Count() != before;
+}
+
+void TSeznamA::GetText(std::int32_t index, std::string& line) {
+    const int p = PositionAt(index);
+    line.clear();
+    if (p < 0) return;
+    file_.GoToDocument(p + 1);
+    const DocumentRecord& r = file_.Rec;
+    const int characteristic = MovementCharacteristic(r.movementType);
+    if (characteristic == 5 && (Flags(r) & kDocTransferred) != 0 && GlobalSettings.cashDeskMode) line += '\x02';
+    else line += ' ';
+    if (r.ordinal == 0) {
+        line += NumberInWidth(file_.DocumentNumberAt(p));
+        line += r.movementType != 0 ? "   doklad zrušen jinou stanicí"_kam.str() : "   probíhá jeho vytváření"_kam.str();
+        return;
+    }
+    line += TDocumentFile::HeaderListLine(r, DocumentNumberLength());
+}
+
+void TSeznamA::SetMarked(std::int32_t index, bool marked) {
+    const int p = PositionAt(index);
+    if (marked) file_.Mark(p);
+    else file_.Unmark(p);
+}
+
+bool TSeznamA::IsMarked(std::int32_t index) { return file_.IsMarked(PositionAt(index)); }
+
+void TSeznamA::DisabledCommands(std::int32_t index, CommandSet& commands) {
+    TAccessCollection::DisabledCommands(index, commands);
+    if (!GlobalSettings.cashDeskMode || Count() == 0) return;
+    const int p = PositionAt(index);
+    if (p < 0) return;
+    file_.GoToDocument(p + 1);
+    // The cash desk edits only cash sales (characteristic 5).
+    if (MovementCharacteristic(file_.Rec.movementType) != 5) commands.Include(kCmEdit);
+}
+
+void TSeznamA::SetNew(void* record) {
+    auto& header = *static_cast<DocumentRecord*>(record);
+    TDocumentFile::InitRecord(header);
+    Refresh();
+    header.ordinal = 1;
+    header.movementType = LastType;
+    header.dayMonth = LastDate;
+    header.warehouse = Warehouse;
+    header.number = file_.NextDocumentNumber(header);
+    OldNumber = 0;
+    NewDocument = false;
+    PendingCommand = 0;
+}
+
+void TSeznamA::TakeOut(std::int32_t index, void* record) {
+    const int p = PositionAt(index);
+    if (p < 0 || file_.IsHeldByOtherStation(p)) {
+        NoDialog = true;  // the refusal: no dialog, TakeIn does nothing
+        return;
+    }
+    CurrentPosition = p;
+    file_.GoToDocument(p + 1);
+    std::memcpy(record, &file_.Rec, sizeof(DocumentRecord));
+    file_.HoldDocumentAt(p);
+    OldNumber = file_.Rec.number != 0 ? file_.Rec.number : file_.DocumentNumberAt(p);
+}
+
+void TSeznamA::TakeIn(void* record) {
+    if (NoDialog) return;
+    auto& header = *static_cast<DocumentRecord*>(record);
+    if (IsNew) {
+        if (!Accepted) return;
+        CurrentPosition = file_.PositionOfDocument(header.number);
+        if (CurrentPosition < 0) {
+            ShowErrorBox("Programová chyba TSeznamA.TakeIn"_kam);
+            return;
+        }
+        SetFlags(header, NewHeaderStatusBits(header.movementType, GlobalSettings.spreadLinesOutsideVat));
+        const int characteristic = MovementCharacteristic(header.movementType);
+        if (characteristic == 3 && DocumentListCalls.createFromReversal && DocumentListCalls.createFromReversal()) {
+            file_.ReleaseDocument(header.number);
+            PendingCommand = 203;
+        } else if ((Flags(header) & kDocMarkB) == 0) {
+            NewDocument = true;
+        } else if ((header.movementType >= 50 && header.movementType <= 89) || header.movementType == 91 ||
+                   header.movementType == 92) {
+            header.flags = static_cast<std::int16_t>(Flags(header) & ~kDocMarkB);
+            if (DocumentListCalls.createFromCustomerOrder) DocumentListCalls.createFromCustomerOrder();
+            file_.ReleaseDocument(header.number);
+            PendingCommand = 211;
+        } else {
+            header.flags = static_cast<std::int16_t>(Flags(header) & ~kDocMarkB);
+            PendingCommand = DocumentListCalls.createFromPurchaseOrder ? DocumentListCalls.createFromPurchaseOrder() : 208;
+            if (PendingCommand == 208) NewDocument = true;
+        }
+        CurrentDocumentHeader = header;
+        LastDate = header.dayMonth;
+    } else {
+        if (Accepted) {
+            std::int32_t number = header.number;
+            int p = CurrentPosition;
+            if (number != OldNumber) {
+                file_.ChangeDocumentNumber(p, number);
+                if (number != header.number) {
+                    header.number = number;
+                    ShowErrorBox("Číslo dokladu nelze změnit,\rpřihlásila se další stanice"_kam);
+                }
+                CurrentPosition = p;
+            }
+            PropagateHeader(header);
+        }
+        file_.ReleaseDocument(header.number);
+    }
+    if (MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0)
+        if (DocumentListCalls.updateInvoice) DocumentListCalls.updateInvoice(header, Accepted, !IsNew);
+    LastType = header.movementType;
+    if (!Filtered) Warehouse = header.warehouse % kHeldMark;
+    Refresh();
+    Current = std::max(RowOfNumber(header.number), 0);
+}
+
+void TSeznamA::PropagateHeader(const DocumentRecord& header) {
+    // The header fields into every record of the document, under the lock.
+    const std::int32_t first = file_.FindDocument(header.number);
+    if (first < 0) return;
+    file_.BeginUpdate();
+    std::int32_t n = first;
+    const std::int32_t records = file_.RecordCount();
+    for (std::int32_t visited = 0; n >= 0 && n < records && visited <= records; ++visited) {
+        DocumentRecord r{};
+        file_.ReadRecordInto(n, r);
+        r.number = header.number;
+        r.invoiceNumber = header.invoiceNumber;
+        r.dayMonth = header.dayMonth;
+        r.firm = header.firm;
+        r.headerValue = header.headerValue;
+        r.invoicedPrice = header.invoicedPrice;
+        file_.WriteRecordFrom(n, r);
+        n = r.documentLink;
+    }
+    file_.EndUpdate();
+    ClearCache();
+}
+
+void TSeznamA::UnlockDocument(int p) {
+    if (p < 0 || !file_.IsHeldAt(p)) return;
+    // Clearing another station's mark while that station still works on the
+    // document would let two stations write one document: only the reserved
+    // mode or a station alone in the network may do it.
+    if (!ReservedMode && !StationAloneInNetwork()) {
+        ShowErrorBox("Doklad může používat jiná stanice.\rOdemknutí je možné jen v servisním režimu\rnebo když je stanice v síti sama."_kam);
+        return;
+    }
+    if (AskYesNo("POZOR! Doklad může používat jiná stanice.\rOpravdu ho chcete odemknout?"_kam))
+        file_.ReleaseDocumentAt(p);
+    ClearCache();
+}
+
+bool TSeznamA::DeleteDocument(int p) {
+    if (p < 0 || file_.IsHeldByOtherStation(p)) return false;
+    const std::int32_t number = file_.DocumentNumberAt(p);
+    file_.HoldDocumentAt(p);
+    // Every live line leaves its card first (posting 202); a line its card
+    // refuses stops the command and the document stays.
+    file_.BeginUpdate();
+    bool ok = true;
+    std::int32_t n = file_.FindDocument(number);
+    const std::int32_t records = file_.RecordCount();
+    std::map<std::int32_t, std::unique_ptr<TStockCardFile>> cards;
+    for (std::int32_t visited = 0; ok && n >= 0 && n < records && visited <= records; ++visited) {
+        DocumentRecord r{};
+        file_.ReadRecordInto(n, r);
+        const std::int32_t next = r.documentLink;
+        if ((Flags(r) & kDocMovement) != 0 && (Flags(r) & kDocCancelled) == 0) {
+            const std::int32_t warehouse = r.warehouse % kHeldMark;
+            const std::string code = WarehouseNumberText(warehouse);
+            // The station's open card file when it is the line's warehouse.
+            TStockCardFile* card = CardFile && CardWarehouse == code ? CardFile.get() : nullptr;
+            if (!card) {
+                auto& own = cards[warehouse];
+                if (!own) own = NewCardFileObject(code);
+                card = own.get();
+            }
+            std::int32_t recno = n;
+            if (!card || !PostMovement(*card, r, recno, -1, kOpCancel, true)) ok = false;
+        }
+        n = next;
+    }
+    for (auto& [w, card] : cards)
+        if (card) card->Done();
+    file_.EndUpdate();
+    const int q = file_.PositionOfDocument(number);
+    if (!ok) {
+        if (q >= 0) file_.ReleaseDocumentAt(q);
+        return false;
+    }
+    if (q >= 0) file_.DeleteDocumentAt(q);
+    Refresh();
+    return true;
+}
+
+int TSeznamA::DocumentKindAt(int p) { return file_.CharacteristicAt(p); }
+
+int TSeznamA::TransferBlockState(int p) {
+    if (!GlobalSettings.cashDeskMode) return 0;
+    file_.GoToDocument(p + 1);
+    if (MovementCharacteristic(file_.Rec.movementType) != 5) return 0;
+    return (Flags(file_.Rec) & kDocTransferred) != 0 ? 1 : -1;
+}
+
+void TSeznamA::ToggleTransferBlock(int p) {
+    const int state = TransferBlockState(p);
+    if (state == 0) return;
+    if (file_.IsHeldAt(p)) {
+        ShowErrorBox("Doklad používán jinou stanicí"_kam);
+        return;
+    }
+    const bool ask = state == 1 ? AskYesNo("Doklad bude odblokován, aby mohl být znovu převeden."_kam)
+                                : AskYesNo("Doklad bude zablokovan a nebude převeden do XW"_kam);
+    if (!ask) return;
+    const std::int32_t number = file_.DocumentNumberAt(p);
+    file_.HoldDocumentAt(p);
+    file_.BeginUpdate();
+    std::int32_t n = file_.FindDocument(number);
+    const std::int32_t records = file_.RecordCount();
+    for (std::int32_t visited = 0; n >= 0 && n < records && visited <= records; ++visited) {
+        DocumentRecord r{};
+        file_.ReadRecordInto(n, r);
+        r.flags = static_cast<std::int16_t>(Flags(r) ^ kDocTransferred);
+        file_.WriteRecordFrom(n, r);
+        n = r.documentLink;
+    }
+    file_.EndUpdate();
+    file_.ReleaseDocument(number);
+    ClearCache();
+}
+
+void TSeznamA::RemoveEmptyDocument(std::int32_t number) {
+    const int p = file_.PositionOfDocument(number);
+    if (p < 0) {
+        ShowErrorBox("Doklad "_kam.str() + IntToStrWidth(number, 6) + " nenalezen!"_kam.str());
+        return;
+    }
+    file_.DeleteDocumentAt(p);
+    Refresh();
+    Current = std::clamp(Current, 0, std::max(Count() - 1, 0));
+}
+
+}  // namespace kavlen

@@ -1,0 +1,141 @@
+#include "stock/month_document_file.h"
+
+#include <string>
+
+#include "app/core/data_file_names.h"
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/status_hints.h"
+#include "base/shared_access.h"
+#include "base/text_routines.h"
+#include "codelists/line_accounts.h"
+#include "codelists/warehouses.h"
+#include "platform/file_handle.h"
+#include "platform/file_system.h"
+#include "platform/file_variable.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+#include "stock/stock_card_file.h"
+
+namespace kavlen {
+
+std::function<void(int dataSet, int month, int year2)> ArchivePeriodDataSet;
+std::function<bool(std::string_view month)> OpenMonthInvoiceList;
+
+namespace {
+
+// The file mode of the period work for the duration of one open.
+class ModeScope {
+public:
+    explicit ModeScope(int mode) : saved_(FileMode) { FileMode = mode; }
+    ~ModeScope() { FileMode = saved_; }
+
+private:
+    int saved_;
+};
+
+constexpr int kPeriodWorkMode = kOpenReadWrite | kShareDenyWrite;  // 18
+
+}  // namespace
+
+void CloseMonthDocumentsWithBackup() {
+    if (!DocumentFile) return;
+    const int month = static_cast<int>(TextToLong(DocumentFile->Month));
+    const int year2 = static_cast<int>(TextToLong(DocumentFile->Year));
+    CloseMonthDocumentFile();
+    if (DocumentsChanged && ArchivePeriodDataSet) ArchivePeriodDataSet(0, month, year2);
+    DocumentsChanged = false;
+}
+
+bool OpenMonthDocumentsExclusive(std::string_view month) {
+    CloseMonthDocumentsWithBackup();
+    const std::string name = DocumentFileName(month, WorkingPeriod.YearText2, UserLetter);
+    if (FileInUse(name)) {
+        ShowErrorBox("Nelze provést\rdoklady sdíleny jinou stanicí"_kam);
+        return false;
+    }
+    ModeScope mode(kPeriodWorkMode);
+    DocumentFile = std::make_unique<TDocumentFile>();
+    DocumentFile->Init(month, 0);
+    if (!DocumentFile->IsOpen() || !DocumentFile->OK()) {
+        DocumentFile.reset();
+        return false;
+    }
+    return true;
+}
+
+bool OpenMonthInvoicesExclusive(std::string_view month) {
+    const std::string name = InvoiceFileName(month);
+    if (FileInUse(name)) {
+        ShowErrorBox("Nelze provést\rfaktury sdíleny jinou stanicí"_kam);
+        return false;
+    }
+    ModeScope mode(kPeriodWorkMode);
+    return OpenMonthInvoiceList ? OpenMonthInvoiceList(month) : true;
+}
+
+void ClearMonthDocumentFile(std::string_view month, std::string_view year, bool force) {
+    const std::string name = DocumentFileName(month, year, UserLetter);
+    if (FileOrFolderExists(name) && !force) return;
+    CloseMonthDocumentFile();
+    if (FileInUse(name)) {
+        ShowErrorBox("Soubor sdílen, nelze zrušit"_kam);
+        return;
+    }
+    if (!SaveTimestampedCopy(name)) return;
+    DeleteFile(name);
+    FileVar file;
+    AssignFile(file, name);
+    RewriteFile(file, sizeof(DocumentRecord));
+    CloseIfOpen(file);
+    DeleteFile(DocumentIndexFileName(name));
+    DeleteFile(YearDataDir(year) + "KVD01Z.M" + std::string(month));
+}
+
+void InstallCardFileServices() {
+    CardFileExists = StockCardFileExists;
+    CreateCardFile = CreateStockCardFile;
+}
+
+void RecreateCurrentMonthFile() {
+    ClearMonthDocumentFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2, true);
+    OpenDocumentFile(WorkingPeriod.MonthText);
+}
+
+void PreassignDocumentAccounts() {
+    if (!OpenMonthDocumentsExclusive(WorkingPeriod.MonthText)) return;
+    TDocumentFile& file = *DocumentFile;
+    const int count = file.Index ? file.Index->Count() : 0;
+    OpenProgressWindow("Účetní předkontace dokladů"_kam, 0, count);
+    const std::int32_t records = file.RecordCount();
+    for (int p = 0; p < count; ++p) {
+        SetProgressWindowPos(p + 1);
+        std::int32_t n = file.Index->HeaderRecordAt(p);
+        for (std::int32_t visited = 0; n >= 0 && n < records && visited <= records; ++visited) {
+            DocumentRecord r{};
+            file.ReadRecordInto(n, r);
+            if (!AssignLineAccounts(r, 0)) {
+                ShowErrorBox("Chyba na pozici "_kam.str() + IntToStrWidth(n, 5));
+                break;
+            }
+            file.WriteRecordFrom(n, r);
+            // A transfer: its receiving record follows it in the file.
+            if (r.movementType == 80 && n + 1 < records) {
+                DocumentRecord target{};
+                file.ReadRecordInto(n + 1, target);
+                if (!AssignLineAccounts(target, 0)) {
+                    ShowErrorBox("Chyba na pozici "_kam.str() + IntToStrWidth(n + 1, 5));
+                    break;
+                }
+                file.WriteRecordFrom(n + 1, target);
+            }
+            n = r.documentLink;
+        }
+    }
+    CloseProgressWindow();
+    AccountPreassignmentDone = true;
+    CloseMonthDocumentFile();
+}
+
+}  // namespace kavlen

@@ -1,0 +1,42 @@
+#pragma once
+// Work around the month's document file KVD01<u>.M<mm> and the working
+// period: closing it with the archive offer, opening a month's documents or
+// invoices for period work so that no other station writes meanwhile,
+// recreating an empty month file, and the accounting pre-assignment of every
+// line of the month.
+//
+// Exclusive openings are the share-mode lock of the platform layer (open
+// mode 18: read and write, others may not write), asked with FileInUse
+// first so that a station in the month is refused with a message instead of
+// being waited for.
+
+#include <functional>
+#include <string_view>
+
+namespace kavlen {
+
+// The archive of a month's data set (data set, month, two-digit year); the
+// archiving agenda installs it.
+extern std::function<void(int dataSet, int month, int year2)> ArchivePeriodDataSet;
+// The month's invoice list opened with mode 18 (the invoice layer); false
+// when unusable. Empty: nothing to open.
+extern std::function<bool(std::string_view month)> OpenMonthInvoiceList;
+
+// Closes the program-wide document file; when it changed while open (program
+// option 1), offers the archive of its month.
+void CloseMonthDocumentsWithBackup();
+// The month's documents as the program-wide file, no other station writing.
+bool OpenMonthDocumentsExclusive(std::string_view month);
+bool OpenMonthInvoicesExclusive(std::string_view month);
+// Saves a time-stamped copy, then empties the month's file (only when it is
+// missing or force is set) and drops its index and update-lock file.
+void ClearMonthDocumentFile(std::string_view month, std::string_view year, bool force);
+// Main-menu command 191 (after its confirmation).
+void RecreateCurrentMonthFile();
+// Installs the card-file services of the warehouse list and the period
+// choice (does a card file of a period exist; create an empty one).
+void InstallCardFileServices();
+// Main-menu command 172: "Účetní předkontace dokladů".
+void PreassignDocumentAccounts();
+
+}  // namespace kavlen

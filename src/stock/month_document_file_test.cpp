@@ -1,0 +1,70 @@
+#include "stock/month_document_file.h"
+
+#include <gtest/gtest.h>
+
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "stock/document_test_support.h"
+#include "platform/file_handle.h"
+#include "testing/child_process.h"
+
+namespace kavlen {
+namespace {
+
+// Another station with the month's document file open.
+KAVLEN_TEST_CHILD(MonthFileStation) {
+    FileMode = kOpenReadWrite | kShareDenyNone;  // as every station opens it
+    FileVar file;
+    AssignFile(file, args.at(0));
+    if (ResetFile(file, sizeof(DocumentRecord)) != 0) return 2;
+    testing::TellParent("open");
+    testing::WaitForParent();
+    return 0;
+}
+
+class MonthFileTest : public testing::DocumentTest {};
+
+TEST_F(MonthFileTest, RecreatingAFileAnotherStationHoldsIsRefused) {
+    testing::WriteDocumentRecords({testing::Movement(1, 1)});
+    OpenDocumentFile(WorkingPeriod.MonthText);  // the month in use: its index exists
+    const std::string name = DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
+    testing::ChildProcess other("MonthFileStation", {name});
+    ASSERT_EQ(other.ReadLine(), "open");
+    MessageBoxScript script;
+    RecreateCurrentMonthFile();
+    ASSERT_FALSE(script.Boxes().empty());
+    EXPECT_EQ(script.Boxes()[0].text, "Soubor sdílen, nelze zrušit"_win.str());
+    std::ifstream in(testing::DocumentHost(), std::ios::binary | std::ios::ate);
+    EXPECT_EQ(static_cast<std::size_t>(in.tellg()), sizeof(DocumentRecord)) << "the file is kept";
+    other.WriteLine("quit");
+    EXPECT_EQ(other.Wait(), 0);
+}
+
+TEST_F(MonthFileTest, RecreatingEmptiesTheFileAndDropsItsIndex) {
+    testing::WriteDocumentRecords({testing::Movement(1, 1)});
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    ASSERT_TRUE(std::filesystem::exists(testing::IndexHost()));
+    MessageBoxScript script;
+    script.Answer(kResultYes);
+    RecreateCurrentMonthFile();
+    std::ifstream in(testing::DocumentHost(), std::ios::binary | std::ios::ate);
+    EXPECT_EQ(in.tellg(), 0);
+    ASSERT_NE(DocumentFile, nullptr);
+    EXPECT_EQ(DocumentFile->DocumentCount(), 0);
+}
+
+TEST_F(MonthFileTest, ExclusiveOpeningIsRefusedWhileAnotherStationHasTheMonth) {
+    const std::string name = DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
+    testing::ChildProcess other("MonthFileStation", {name});
+    ASSERT_EQ(other.ReadLine(), "open");
+    MessageBoxScript script;
+    EXPECT_FALSE(OpenMonthDocumentsExclusive(WorkingPeriod.MonthText));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, "Nelze provést\rdoklady sdíleny jinou stanicí"_win.str());
+    other.WriteLine("quit");
+    EXPECT_EQ(other.Wait(), 0);
+    EXPECT_TRUE(OpenMonthDocumentsExclusive(WorkingPeriod.MonthText));
+}
+
+}  // namespace
+}  // namespace kavlen

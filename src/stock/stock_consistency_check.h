@@ -1,0 +1,43 @@
+#pragma once
+// The consistency test of a warehouse's stock cards: the cards of a month
+// must open with the value at which the previous month's cards closed (within
+// 0.05). A mismatch means documents of an earlier month changed after that
+// month was closed; the user is sent to the repair and the recalculation.
+//
+// Files in the data directory:
+// - Testuj.Loc (128-byte records, never written): the station that holds it
+//   open exclusively runs a test; the others wait (lock-wait hint) for it.
+// - <DD_MM_YY>.TMS, today's day file: an INI file whose section MatrSou holds
+//   one empty key "ZZ/SSS-MM.YY" per warehouse and month tested today, so a
+//   warehouse and month are tested once a day in the whole network. A new day
+//   deletes the old day files.
+//
+// A missing or unusable card file tests nothing and reports nothing; the
+// test never changes data.
+
+#include <string>
+#include <string_view>
+
+namespace kavlen {
+
+class TStockCardFile;
+
+// Today's day file, "<data directory>\DD_MM_YY.TMS".
+std::string DayFileName();
+// The key of a warehouse and the working period in the day file.
+std::string DayKey(std::string_view warehouse);
+
+// Tests the card file of warehouse (ZZ/SSS) for month and two-digit year;
+// daily: once a day, noted in the day file.
+void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month, int year2, bool daily);
+// The daily test of the warehouse's card file of the working period; false
+// when the card file is unusable.
+bool RunDailyConsistencyTest(std::string_view warehouse);
+// Every month of the working year with a card file of the warehouse.
+void TestWarehouseYear(std::string_view warehouse);
+// Drops the warehouse's key of the working month from today's day file.
+void DropDayKey(std::string_view warehouse);
+// Deletes every *.TMS of the data directory.
+void DeleteDayFiles();
+
+}  // namespace kavlen

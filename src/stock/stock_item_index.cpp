@@ -1,0 +1,78 @@
+#include "stock/stock_item_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/core/data_file_names.h"
+#include "app/core/item_keys.h"
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/file_helpers.h"
+#include "platform/file_system.h"
+#include "base/message_box.h"
+#include "base/status_hints.h"
+#include "base/storage/indexed_file.h"
+#include "codelists/warehouses.h"
+#include "stock/card_indexes.h"
+#include "stock/stock_card_file.h"
+
+namespace kavlen {
+
+std::int32_t BuildStockItemIndex(TItemIndexFile& index) {
+    const std::string savedWarehouse = CardWarehouse;
+    std::vector<ItemIndexRecord> records;
+    std::int32_t leftOut = 0;
+    for (int n = 1; n <= WarehouseCount(); ++n) {
+        const std::string code = WarehouseCodeAt(n);
+        if (!StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) continue;
+        CardWarehouse = code;
+        std::unique_ptr<TStockCardFile> cards = NewCardFileObject(code);
+        if (!cards) continue;
+        if (!cards->First()) {
+            while (!cards->Eof() && cards->OK()) {
+                cards->ReadSE(&cards->Card);
+                if (!cards->OK()) break;
+                if (!cards->CardIsActive()) continue;
+                if (static_cast<std::int32_t>(records.size()) >= kIndexedMaxRecords) {
+                    ++leftOut;
+                    continue;
+                }
+                ItemIndexRecord record{};
+                MakeItemIndexRecord(cards->Card, record);
+                records.push_back(record);
+            }
+        }
+        cards->Done();
+    }
+    CardWarehouse = savedWarehouse;
+    // Item first, then warehouse: the key as a length-prefixed string.
+    std::stable_sort(records.begin(), records.end(), [](const ItemIndexRecord& a, const ItemIndexRecord& b) {
+        return a.key.View() < b.key.View();
+    });
+    for (const ItemIndexRecord& record : records) index.WriteSE(&record);
+    if (leftOut > 0)
+        ShowErrorBox("Index položek všech skladů pojme jen 65534 karet, "_kam.str() + std::to_string(leftOut) +
+                     " karet v něm chybí."_kam.str());
+    return leftOut;
+}
+
+void OpenStockItemIndex(bool byName) {
+    if (SiteCode == "220" || ItemIndex) return;
+    if (!FileOrFolderExists(CardIndexFileName(WorkingPeriod.MonthText, 1))) {
+        TItemIndexFile fresh;
+        if (fresh.Create()) {
+            ShowStatusHint("Selekce dat pro indexový soubor skladu"_kam);
+            BuildStockItemIndex(fresh);
+            ClearStatusHint();
+        }
+        fresh.Done();
+    }
+    auto index = std::make_unique<TItemIndexFile>();
+    if (index->Open(byName) && index->OK()) ItemIndex = std::move(index);
+}
+
+void CloseStockItemIndex() { CloseItemIndex(); }
+
+}  // namespace kavlen
