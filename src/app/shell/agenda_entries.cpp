@@ -4,6 +4,7 @@
 #include "app/core/item_keys.h"
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/document_agenda_entries.h"
+#include "app/shell/document_lines_entries.h"
 #include "app/shell/document_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/stock_entries.h"
@@ -195,6 +196,7 @@ void InstallAgendaEntries() {
     InstallDocumentEntries();
     InstallStockEntries();
     InstallDocumentAgendaEntries();
+    InstallDocumentLinesEntries();
 }
 
 }  // namespace kavlen
