@@ -117,8 +117,9 @@ void TDialogVetyB::BeforeClose(int& /*modalResult*/) {
     }
 }
 
-void RunDocumentLinesWindow(QWidget* owner, int position) {
+void RunDocumentLinesWindow(QWidget* owner, int position, bool entryMode) {
     auto* window = new TDialogVetyB(owner, position);
+    if (entryMode) window->PostCommand(kCmNew);
     ExecuteDialogObject(window, nullptr, 0);
 }
 

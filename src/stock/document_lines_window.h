@@ -34,7 +34,8 @@ private:
     void FindLine();
 };
 
-// Runs the lines window modally over the document at the registry position.
-void RunDocumentLinesWindow(QWidget* owner, int position);
+// Runs the lines window modally over the document at the registry position;
+// in entry mode (a new document) the first new line opens with it.
+void RunDocumentLinesWindow(QWidget* owner, int position, bool entryMode = false);
 
 }  // namespace kavlen

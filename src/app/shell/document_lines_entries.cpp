@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-#include "base/access_collection.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
 #include "stock/document_lines.h"
@@ -22,9 +21,7 @@ void RunLines(int command, int position) {
     if (position <= 0) position = DocumentFile->PositionOfDocument(CurrentDocumentHeader.number) + 1;
     if (position <= 0) return;
     // Entry mode: the first new line opens with the window.
-    if (command == kCmNewDocumentLines) PendingListCommand = kCmNew;
-    RunDocumentLinesWindow(QApplication::activeWindow(), position);
-    PendingListCommand = 0;
+    RunDocumentLinesWindow(QApplication::activeWindow(), position, command == kCmNewDocumentLines);
 }
 
 }  // namespace
