@@ -12,6 +12,7 @@
 #include "stock/document_line_dialog.h"
 #include "stock/document_line_list.h"
 #include "stock/document_line_rules.h"
+#include "stock/line_clipboard.h"
 #include "stock/movement_posting.h"
 #include "stock/movement_type_link.h"
 #include "stock/stock_card_file.h"
@@ -23,6 +24,8 @@ namespace kavlen {
 namespace {
 
 constexpr int kCmFind = 203;
+constexpr int kCmCopyToClipboard = 207;
+constexpr int kCmPasteFromClipboard = 208;
 
 std::string PadLeft(std::string text, std::size_t width) {
     if (text.size() >= width) return text.substr(text.size() - width);
@@ -83,6 +86,14 @@ bool TDialogVetyB::HandleCommand(int command) {
         FindLine();
         return true;
     }
+    if (command == kCmCopyToClipboard) {
+        CopyLinesToClipboard(Lines->Records());
+        return true;
+    }
+    if (command == kCmPasteFromClipboard) {
+        PasteLine();
+        return true;
+    }
     return TListBoxDialog::HandleCommand(command);
 }
 
@@ -94,6 +105,17 @@ void TDialogVetyB::FindLine() {
     if (found < 0) return;
     SelectItem(found);
     PostCommand(kCmEdit);
+}
+
+void TDialogVetyB::PasteLine() {
+    if (DisabledSet.Contains(kCmNew) || !PasteFirstEntry(CurrentLineRecord)) return;
+    // The new line starts from the entry; no further line opens by itself.
+    Lines->PasteMode = true;
+    Lines->CopyPrevious = true;
+    HandleCommand(kCmNew);
+    if (Lines->Accepted) DropFirstEntry();
+    Lines->CopyPrevious = false;
+    Lines->PasteMode = false;
 }
 
 bool TDialogVetyB::CanClose() {

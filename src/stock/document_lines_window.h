@@ -32,6 +32,7 @@ public:
 
 private:
     void FindLine();
+    void PasteLine();
 };
 
 // Runs the lines window modally over the document at the registry position;

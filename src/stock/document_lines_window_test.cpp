@@ -19,6 +19,7 @@
 #include "base/message_box_script.h"
 #include "stock/document_line_dialog.h"
 #include "stock/document_line_list.h"
+#include "stock/line_clipboard.h"
 #include "stock/stock_card_test_support.h"
 #include "stock/stock_item_fields.h"
 #include "ui/input_field.h"
@@ -175,6 +176,55 @@ TEST_F(DocumentLinesWindowTest, AnIssueBeyondTheBalanceIsRefusedAndAnEditMovesOn
         EXPECT_EQ(w->Lines->Count(), 1);
     });
     EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 2);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLinesWindowTest, CopiedLinesArePastedOneByOneIntoAnotherDocument) {
+    std::int32_t n = -1;
+    for (const char* item : {"1", "2", "3"}) ASSERT_TRUE(Post(CardLine(1, 10, item, 10, 100), n));
+    FreeClipboard();
+    // A document of three lines copied; a second copy appended after "Ne".
+    const std::vector<DocumentRecord> source = {CardLine(1, 50, "1", 1, 10, "Prvni"), CardLine(1, 50, "2", 2, 20, "Druha"),
+                                                CardLine(1, 50, "3", 3, 30, "Treti")};
+    ASSERT_TRUE(CopyLinesToClipboard({source[0]}));
+    {
+        MessageBoxScript script;
+        script.Answer(kResultNo);
+        ASSERT_TRUE(CopyLinesToClipboard({source[1], source[2]}));
+        ASSERT_EQ(script.Boxes().size(), 1u);
+    }
+    ASSERT_EQ(LineClipboard->Entries.size(), 3u);
+    EXPECT_EQ(LineClipboard->Text(0).substr(16, 5), "Prvni");
+
+    const int position = OpenDocument(9, 50);
+    RunWindow(position, [&](TDialogVetyB* w) {
+        // Cancel keeps the entry.
+        InDialog([&] { w->HandleCommand(208); }, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        ASSERT_TRUE(LineClipboard);
+        EXPECT_EQ(LineClipboard->Entries.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            InDialog([&] { w->HandleCommand(208); },
+                     [&](TPoriVetaB* d) {
+                         EXPECT_EQ(d->Nazev->ScreenText().substr(0, 5), i == 0 ? "Prvni" : i == 1 ? "Druha" : "Treti");
+                         QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                         EXPECT_FALSE(d->isVisible());
+                     });
+        }
+        ASSERT_EQ(w->Lines->Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const DocumentRecord& r = w->Lines->Line(i)->Record;
+            EXPECT_EQ(+r.number, 9) << "the target's document";
+            EXPECT_EQ(+r.movementType, 50);
+            EXPECT_EQ(+r.dayMonth, 1503);
+            EXPECT_DOUBLE_EQ(r.quantity.ToDouble(), i + 1);
+        }
+    });
+    EXPECT_FALSE(LineClipboard) << "three pastes used it up";
 }
 
 }  // namespace
