@@ -31,25 +31,6 @@ namespace {
 using testing::CardLine;
 using testing::FileBytes;
 
-// Runs `act` once a modal window of type W is the active one.
-template <class W>
-void OnModal(std::function<void(W*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act = std::move(act), poll]() mutable {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-            auto run = std::move(act);
-            *poll = nullptr;
-            w->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-            QTest::qWait(10);
-            run(w);
-        } else {
-            QTimer::singleShot(5, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
-
 void Enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
 
 // Types into the field that holds the cursor and leaves it with Enter.
@@ -79,7 +60,7 @@ protected:
     // Runs the window; `work` drives it and closes it.
     void RunWindow(int position, std::function<void(TDialogVetyB*)> work) {
         bool ran = false;
-        OnModal<TDialogVetyB>([&](TDialogVetyB* w) {
+        testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* w) {
             work(w);
             ran = true;
             QTest::keyClick(w->ListBox, Qt::Key_Escape);
@@ -90,7 +71,7 @@ protected:
     // Opens the next line dialog with `open`, runs `fill` in it.
     static void InDialog(const std::function<void()>& open, const std::function<void(TPoriVetaB*)>& fill) {
         bool done = false;
-        OnModal<TPoriVetaB>([&](TPoriVetaB* d) {
+        testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
             fill(d);
             done = true;
         });

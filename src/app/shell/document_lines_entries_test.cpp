@@ -52,25 +52,6 @@ void CloseProgramCardFile();
 }  // namespace testing
 namespace {
 
-// Runs `act` once a modal window of type W is the active one.
-template <class W>
-void OnModal(std::function<void(W*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act = std::move(act), poll]() mutable {
-        if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-            auto run = std::move(act);
-            *poll = nullptr;
-            w->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-            QTest::qWait(10);
-            run(w);
-        } else {
-            QTimer::singleShot(5, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
-
 void Type(TInpStr* field, std::string_view text) {
     EXPECT_TRUE(field->hasFocus()) << text;
     field->selectAll();
@@ -119,8 +100,8 @@ TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) 
 
     MessageBoxScript script;
     bool lineEntered = false, linesShown = false;
-    OnModal<TDialogVetyA>([&](TDialogVetyA* list) {
-        OnModal<TPoriVetaA>([](TPoriVetaA* d) {
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        testing::OnNextModalOf<TPoriVetaA>([](TPoriVetaA* d) {
             Type(d->dDoklad, "57");
             Type(d->dSklad, "1001");
             Type(d->dDP, "2");
@@ -131,16 +112,16 @@ TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) 
             EXPECT_TRUE(!alive || !alive->isVisible()) << "OK closes the header dialog";
         });
         // The lines window opens in entry mode: its first line dialog at once.
-        OnModal<TPoriVetaB>([&](TPoriVetaB* d) {
+        testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
             Type(d->SklPol, "100");
             Type(d->Nazev, "Sroub M6");
             Type(d->CenaJe, "100");
             Type(d->Mnoz, "10");
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
             lineEntered = !d->isVisible();
-            OnModal<TPoriVetaB>([&](TPoriVetaB* next) {
+            testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* next) {
                 QTest::keyClick(next, Qt::Key_Escape);
-                OnModal<TDialogVetyB>([&](TDialogVetyB* lines) {
+                testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
                     linesShown = true;
                     EXPECT_EQ(lines->Lines->Count(), 1);
                     QTest::keyClick(lines->ListBox, Qt::Key_Escape);

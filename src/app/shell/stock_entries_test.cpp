@@ -47,7 +47,7 @@ class StockEntriesTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
-        InstallAgendaEntries();
+        testing::InstallAgendaEntriesForTestFirm();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
