@@ -35,6 +35,16 @@ DocumentRecord MakeTransferReceipt(const DocumentRecord& line, int targetWarehou
     return r;
 }
 
+void FixLineCountry(std::int32_t recno, int country) {
+    TDocumentFile& documents = PostingDocumentFile();
+    UpdateScope scope(documents);
+    if (recno < 0 || recno >= documents.RecordCount()) return;
+    DocumentRecord stored{};
+    documents.ReadRecordInto(recno, stored);
+    stored.costPlant = static_cast<std::int16_t>(stored.costPlant / 1000 * 1000 + country % 1000);
+    documents.WriteRecordFrom(recno, stored);
+}
+
 bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const DocumentRecord& oldLine,
                       std::int32_t& recno, std::int32_t predecessor, bool isNew, TransferReceipt* transfer) {
     TDocumentFile& documents = PostingDocumentFile();

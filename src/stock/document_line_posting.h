@@ -40,4 +40,9 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
 // warehouse whose plant and centre (34, 36) name the source warehouse.
 DocumentRecord MakeTransferReceipt(const DocumentRecord& line, int targetWarehouse);
 
+// The country of origin of a stored line (low three digits of offset 34):
+// under the update lock the stored record is read again and only those
+// digits change, so that nothing another station wrote since is lost.
+void FixLineCountry(std::int32_t recno, int country);
+
 }  // namespace kavlen

@@ -185,5 +185,20 @@ TEST_F(DocumentLinePostingTest, ANewTransferRefusedOnItsReceivingSideIsCancelled
     EXPECT_TRUE(Stored(last).flags & kDocCancelled) << "the issue stays cancelled in its chain";
 }
 
+TEST_F(DocumentLinePostingTest, ACountryFixChangesOnlyTheCountryOfTheStoredLine) {
+    DocumentRecord line = CardLine(1, 10, "8", 2, 20);
+    line.costPlant = 5203;
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(line, n));
+    DocumentRecord changedElsewhere = Stored(n);
+    changedElsewhere.accountMd1 = 504100;  // another station wrote since the list was loaded
+    DocumentFile->WriteRecordFrom(n, changedElsewhere);
+    FixLineCountry(n, 11);
+    const DocumentRecord after = Stored(n);
+    EXPECT_EQ(+after.costPlant, 5011);
+    EXPECT_EQ(+after.accountMd1, 504100);
+    EXPECT_EQ(+after.cardLink, +changedElsewhere.cardLink);
+}
+
 }  // namespace
 }  // namespace kavlen
