@@ -210,3 +210,62 @@ TEST_F(DocumentLinesWindowTest, CopiedLinesArePastedOneByOneIntoAnotherDocument)
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLinesWindowTest, ATransferWritesItsReceiptAndItsDeleteRestoresBothCards) {
+    testing::UseWarehouses({{testing::CardWarehouseCode(), 0}, {WarehouseNumberText(1002), 0}});
+    CreateStockCardFile(WarehouseNumberText(1002), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 100), n));
+    const auto targetCard = [] {
+        TStockCardFile target;
+        EXPECT_TRUE(target.InitKeyed(WarehouseNumberText(1002), WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+        target.ReadCard(TextToItemKey("100", ItemKeyType()));
+        return target.Card;
+    };
+    const int position = OpenDocument(10, 80);
+    RunWindow(position, [&](TDialogVetyB* w) {
+        {
+            MessageBoxScript script;
+            InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                     [&](TPoriVetaB* d) {
+                         Type(d->Zavod, "1");
+                         Type(d->Stred, "1");
+                         ASSERT_EQ(script.Boxes().size(), 1u);
+                         EXPECT_EQ(script.Boxes()[0].text, std::string("Převod sám na sebe je nesmysl!"_win));
+                         Type(d->Stred, "2");
+                         Type(d->SklPol, "100");
+                         Enter(d->Nazev);
+                         Enter(d->CenaJe);
+                         Type(d->Mnoz, "5");
+                         QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                         EXPECT_FALSE(d->isVisible());
+                     });
+            InDialog({}, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        }
+        ASSERT_EQ(w->Lines->Count(), 1);
+        const std::int32_t recno = w->Lines->Line(0)->RecordNumber;
+        DocumentRecord receipt{};
+        DocumentFile->ReadRecordInto(recno + 1, receipt);
+        EXPECT_EQ(+receipt.movementType, 40);
+        EXPECT_EQ(+receipt.warehouse, 1002);
+        EXPECT_EQ(+receipt.costPlant, 1);
+        EXPECT_EQ(+receipt.costCentre, 1);
+        EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 5);
+        EXPECT_DOUBLE_EQ(targetCard().balanceQuantity.ToDouble(), 5);
+
+        MessageBoxScript script;
+        script.Answer(kResultYes);
+        w->SelectItem(0);
+        QTest::keyClick(w->ListBox, Qt::Key_Delete);
+        EXPECT_EQ(w->Lines->Count(), 0);
+    });
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 10);
+    EXPECT_DOUBLE_EQ(targetCard().balanceQuantity.ToDouble(), 0);
+}
+
+}  // namespace
+}  // namespace kavlen
