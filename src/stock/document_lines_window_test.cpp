@@ -269,3 +269,25 @@ TEST_F(DocumentLinesWindowTest, ATransferWritesItsReceiptAndItsDeleteRestoresBot
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLinesWindowTest, AnItemTransferLeftWithOneLineLosesItAtClosing) {
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 100), n));
+    const int position = OpenDocument(11, 81);
+    DocumentRecord line = CardLine(11, 81, "100", 4, 40);
+    line.ordinal = 1;
+    std::int32_t recno = -1;
+    ASSERT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew, true));
+    ASSERT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 6);
+    RunWindow(position, [](TDialogVetyB* w) { EXPECT_EQ(w->Lines->Count(), 1); });
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 10);
+    DocumentRecord stored{};
+    DocumentFile->ReadRecordInto(recno, stored);
+    EXPECT_TRUE(stored.flags & kDocCancelled);
+}
+
+}  // namespace
+}  // namespace kavlen
