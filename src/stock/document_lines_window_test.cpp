@@ -291,3 +291,30 @@ TEST_F(DocumentLinesWindowTest, AnItemTransferLeftWithOneLineLosesItAtClosing) {
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLinesWindowTest, AFrozenLineOpensReadOnlyAndItsOkWritesNothing) {
+    const int position = OpenDocument(12, 10);
+    DocumentRecord line = CardLine(12, 10, "100", 4, 40);
+    line.ordinal = 1;
+    line.flags = static_cast<std::int16_t>(line.flags | kDocTransferred);
+    std::int32_t recno = -1;
+    ASSERT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew, true));
+    const std::string before = Bytes();
+    RunWindow(position, [&](TDialogVetyB* w) {
+        w->SelectItem(0);
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Return); },
+                 [](TPoriVetaB* d) {
+                     EXPECT_FALSE(d->SklPol->isEnabled());
+                     EXPECT_FALSE(d->Mnoz->isEnabled());
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                     EXPECT_FALSE(d->Posted);
+                 });
+    });
+    EXPECT_EQ(Bytes(), before);
+}
+
+}  // namespace
+}  // namespace kavlen
