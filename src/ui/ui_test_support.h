@@ -29,6 +29,26 @@ inline void OnNextModal(std::function<void(QWidget*)> act) {
     QTimer::singleShot(0, *poll);
 }
 
+// Runs `act` once a modal window of type W is the active one (activated, its
+// first field focused).
+template <class W>
+void OnNextModalOf(std::function<void(W*)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act = std::move(act), poll]() mutable {
+        if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            auto run = std::move(act);
+            *poll = nullptr;
+            w->activateWindow();
+            QTest::qWaitForWindowActive(w);
+            QTest::qWait(10);
+            run(w);
+        } else {
+            QTimer::singleShot(5, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
 // Types the text (screen code page) key by key into the widget.
 inline void TypeScreenText(QWidget* widget, std::string_view screenText) {
     for (QChar ch : ScreenToQString(screenText)) {

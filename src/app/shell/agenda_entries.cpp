@@ -5,6 +5,7 @@
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/codelist_entries_c.h"
 #include "app/shell/document_agenda_entries.h"
+#include "app/shell/document_lines_entries.h"
 #include "app/shell/document_entries.h"
 #include "app/shell/invoice_agenda_entries.h"
 #include "app/shell/partner_agenda_entries.h"
@@ -205,6 +206,7 @@ void InstallAgendaEntries() {
     InstallPartnerAgendaEntries();
     InstallStockViewEntries();
     InstallInvoiceAgendaEntries();
+    InstallDocumentLinesEntries();
 }
 
 }  // namespace kavlen

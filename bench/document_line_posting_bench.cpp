@@ -1,0 +1,176 @@
+// Document lines through their checks and posting against the bare posting
+// of the same lines: 255 issue lines (a full document) on a warehouse of
+// 30,000 cards. Ours: the tentative posting on a copy of the card (the line
+// dialog's checks) and PostDocumentLine under the document file's update
+// lock. Peer: PostMovement of the same lines. Goal: at most twice the peer.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/core/data_file_names.h"
+#include "app/core/item_keys.h"
+#include "app/core/working_period.h"
+#include "base/message_box.h"
+#include "base/program_values.h"
+#include "base/shared_access.h"
+#include "bench_ratio.h"
+#include "codelists/movement_types.h"
+#include "partners/price_list.h"
+#include "platform/host_path.h"
+#include "stock/card_indexes.h"
+#include "stock/document_file.h"
+#include "stock/document_line_checks.h"
+#include "stock/document_line_posting.h"
+#include "stock/document_registry.h"
+#include "stock/movement_posting.h"
+#include "stock/stock_card_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kavlen;
+
+constexpr int kCards = 30000;
+constexpr int kLines = 255;
+const std::string kWarehouse = "01/001";
+
+DocumentRecord Line(int card, int type, double quantity, double price) {
+    DocumentRecord r{};
+    TDocumentFile::InitRecord(r);
+    r.flags = kDocMovement;
+    r.ordinal = 2;
+    r.number = 1;
+    r.warehouse = 1001;
+    r.movementType = static_cast<std::uint8_t>(type);
+    r.item = TextToItemKey(std::to_string(100000 + card), 1);
+    r.name = "Polozka " + std::to_string(card);
+    r.unit = 1;
+    r.vatRateCode = 2;
+    r.quantity = quantity;
+    r.unitPrice = price;
+    r.amount = quantity * price;
+    r.cardLink = -1;
+    r.documentLink = -1;
+    return r;
+}
+
+// A firm with warehouse 01/001 of 30,000 cards, each with 1,000,000 pieces.
+struct Firm {
+    Firm() {
+        char name[] = "/tmp/kavlen-line-bench-XXXXXX";
+        path = mkdtemp(name);
+        setenv("KAVLEN_DRIVES", ("C=" + path + ";F=" + path).c_str(), 1);
+        ReloadDriveMap();
+        DataDirectory = "F:\\FIRMA";
+        ProgramDirectory = "C:\\PRG\\";
+        UserLetter = "A";
+        WorkingPeriod.Month = 3;
+        WorkingPeriod.MonthText = "03";
+        WorkingPeriod.Year = 2026;
+        WorkingPeriod.Year2 = 26;
+        WorkingPeriod.YearText2 = "26";
+        WorkingPeriod.YearText4 = "2026";
+        WorkingPeriod.YearDataDir = YearDataDir("26");
+        LockRetryDelay = 0;
+        fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        fs::create_directories(HostPath(ProgramDirectory));
+        std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc);
+        for (auto [code, characteristic] : {std::pair{10, 1}, std::pair{60, 0}}) {
+            MovementTypeRecord r{};
+            r.code = static_cast<std::uint16_t>(code);
+            r.name = "Druh";
+            r.characteristic = static_cast<std::uint16_t>(characteristic);
+            out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+        out.close();
+        LoadMovementTypes();
+        SetMessageBoxHook([](const MessageBoxRequest&) -> std::int16_t { return kResultOk; });
+        CreateDocumentFile();
+        DocumentFile = TDocumentFile::InitNoIndex("03");
+        CreateStockCardFile(kWarehouse, "03", "26");
+        OpenCardFile(kWarehouse);
+        for (int c = 0; c < kCards; ++c) {
+            std::int32_t recno = -1;
+            PostMovement(*CardFile, Line(c, 10, 1000000, 10), recno, -1, kOpNew, true);
+        }
+    }
+    ~Firm() { fs::remove_all(path); }
+    std::string path;
+};
+
+const Firm& TheFirm() {
+    static const Firm firm;
+    return firm;
+}
+
+// A full document of issues of one piece each, spread over the cards.
+std::vector<DocumentRecord> DocumentLines(int round) {
+    std::vector<DocumentRecord> lines;
+    for (int i = 0; i < kLines; ++i) lines.push_back(Line((round * 7919 + i * 117) % kCards, 60, 1, 10));
+    return lines;
+}
+
+int posted[2] = {};
+
+void BM_Ours_CheckedLines(benchmark::State& state) {
+    TheFirm();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<DocumentRecord> lines = DocumentLines(round++);
+        state.ResumeTiming();
+        std::int32_t previous = -1;
+        for (DocumentRecord line : lines) {
+            CardFile->ReadCard(line.item.View());
+            StockCardRecord copy = CardFile->Card;
+            if (!TentativeLinePost(*CardFile, copy, line, line, true, {})) continue;
+            std::int32_t recno = -1;
+            if (PostDocumentLine(*CardFile, line, line, recno, previous, true, nullptr)) {
+                previous = recno;
+                ++posted[0];
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+void BM_Bare_PostMovement(benchmark::State& state) {
+    TheFirm();
+    int round = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<DocumentRecord> lines = DocumentLines(round++);
+        state.ResumeTiming();
+        std::int32_t previous = -1;
+        for (const DocumentRecord& line : lines) {
+            std::int32_t recno = -1;
+            if (PostMovement(*CardFile, line, recno, previous, kOpNew, true)) {
+                previous = recno;
+                ++posted[1];
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+BENCHMARK(BM_Ours_CheckedLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Bare_PostMovement)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rc = kavlen::bench::RunWithRatios(
+        argc, argv, {{"BM_Ours_CheckedLines/real_time", "BM_Bare_PostMovement/real_time"}});
+    std::printf("lines posted: checked %d, bare %d\n", posted[0], posted[1]);
+    CloseItemIndex();
+    CloseCardFile();
+    ClosePriceList();
+    DocumentFile.reset();
+    return rc;
+}

@@ -1,0 +1,151 @@
+// The lines of a stock document entered as a user enters them: menu command
+// 101 (documents of warehouse 1) through the main window, Insert, the header
+// dialog, then the lines window and its line dialog.
+
+#include "app/shell/document_lines_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/config_test_fixture.h"
+#include "app/core/data_file_names.h"
+#include "app/core/item_keys.h"
+#include "app/core/semaphore_file.h"
+#include "app/core/station_files.h"
+#include "app/core/working_period.h"
+#include "app/shell/agenda_entries.h"
+#include "app/shell/command_dispatcher.h"
+#include "app/shell/main_window.h"
+#include "app/shell/shell_test_fixture.h"
+#include "base/message_box_script.h"
+#include "base/system_helpers.h"
+#include "codelists/cashiers.h"
+#include "codelists/code_list_loading.h"
+#include "codelists/movement_types.h"
+#include "codelists/warehouses.h"
+#include "stock/document_file.h"
+#include "stock/document_header_dialog.h"
+#include "stock/document_line_dialog.h"
+#include "stock/document_line_list.h"
+#include "stock/document_lines_window.h"
+#include "stock/document_list.h"
+#include "stock/document_list_window.h"
+#include "stock/document_registry.h"
+#include "app/core/period_state.h"
+#include "base/stock_card_record.h"
+#include "stock/stock_item_fields.h"
+#include "ui/input_field.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace testing {
+void CreateWarehouseCards(std::string_view warehouse);
+bool StoredCard(std::string_view warehouse, std::string_view itemText, StockCardRecord& card);
+void CloseProgramCardFile();
+}  // namespace testing
+namespace {
+
+void Type(TInpStr* field, std::string_view text) {
+    EXPECT_TRUE(field->hasFocus()) << text;
+    field->selectAll();
+    testing::TypeScreenText(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+class DocumentLinesEntryTest : public testing::ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        testing::InstallAgendaEntriesForTestFirm();
+        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
+        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
+        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
+        // Type 2: a receipt (characteristic 9) without header fields.
+        MovementTypeRecord r{};
+        r.code = 2;
+        r.name = "Prijem";
+        r.characteristic = 9;
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+        testing::WritePeriod(3, 26);
+    }
+    void TearDown() override {
+        DocumentListCalls = {};
+        testing::CloseProgramCardFile();
+        CloseMonthDocumentFile();
+        LoadCodeLists = FreeCodeLists = nullptr;
+        FreeCashierList();
+        FreeWarehouseList();
+        FreeYearList();
+        CloseSemaphoreFile();
+        StationParFile.reset();
+        ConfigTest::TearDown();
+    }
+};
+
+TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) {
+    THlavni window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000));
+    ASSERT_TRUE(window.Trace.startCheckPassed);
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CreateDocumentFile();
+    testing::CreateWarehouseCards("01/001");
+
+    MessageBoxScript script;
+    bool lineEntered = false, linesShown = false;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        testing::OnNextModalOf<TPoriVetaA>([](TPoriVetaA* d) {
+            Type(d->dDoklad, "57");
+            Type(d->dSklad, "1001");
+            Type(d->dDP, "2");
+            Type(d->InpStr7, "1503");
+            QPointer<QWidget> alive = d;
+            for (int i = 0; i < 12 && alive && alive->isVisible() && !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget()); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(!alive || !alive->isVisible()) << "OK closes the header dialog";
+        });
+        // The lines window opens in entry mode: its first line dialog at once.
+        testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+            Type(d->SklPol, "100");
+            Type(d->Nazev, "Sroub M6");
+            Type(d->CenaJe, "100");
+            Type(d->Mnoz, "10");
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            lineEntered = !d->isVisible();
+            testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* next) {
+                QTest::keyClick(next, Qt::Key_Escape);
+                testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+                    linesShown = true;
+                    EXPECT_EQ(lines->Lines->Count(), 1);
+                    QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+                });
+            });
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        EXPECT_EQ(list->ItemCount(), 1) << "the document with its line stays in the list";
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    LastDispatchedTag = 0;
+    PostToMainWindow(101);
+    ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_TRUE(lineEntered);
+    EXPECT_TRUE(linesShown);
+
+    StockCardRecord card{};
+    ASSERT_TRUE(testing::StoredCard("01/001", "100", card));
+    EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 10);
+    EXPECT_DOUBLE_EQ(card.balanceValue.ToDouble(), 1000);
+    EXPECT_DOUBLE_EQ(card.averagePrice.ToDouble(), 100);
+}
+
+}  // namespace
+}  // namespace kavlen

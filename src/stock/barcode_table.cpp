@@ -1,0 +1,102 @@
+#include "stock/barcode_table.h"
+
+#include <string>
+
+#include "app/core/item_keys.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/program_values.h"
+#include "base/shared_access.h"
+
+namespace kavlen {
+
+namespace {
+
+constexpr std::int32_t kBlockFactor = 50;
+constexpr std::int32_t kRebuildBlockFactor = 20;
+
+}  // namespace
+
+std::unique_ptr<TIndexedFile> BarcodeFile;
+
+int Ean13CheckDigit(std::string_view code) {
+    int odd = 0, even = 0;
+    for (std::size_t i = 0; i < 12; ++i) {
+        const int d = i < code.size() ? (static_cast<unsigned char>(code[i]) & 0x0F) : 0;
+        (i % 2 == 0 ? odd : even) += d;
+    }
+    const int sum = odd + 3 * even;
+    return (10 - sum % 10) % 10;
+}
+
+bool CheckEan13(std::string_view code) {
+    const int expected = Ean13CheckDigit(code);
+    const int last = code.size() >= 13 ? (static_cast<unsigned char>(code[12]) & 0x0F) : 0;
+    if (last == expected) return true;
+    ShowErrorBox(std::string("Chybné kontr. číslo; poslední číslice musí být "_kam) + std::to_string(expected));
+    return false;
+}
+
+std::string NormalizeBarcode(std::string_view typed) {
+    std::string code;
+    for (char c : typed)
+        if (c >= '0' && c <= '9' && code.size() < 13) code += c;
+    code.resize(13, '0');
+    return code;
+}
+
+std::string BarcodeFileName() {
+    const std::string warehouse = CurrentWarehouse.size() >= 3 ? CurrentWarehouse.substr(CurrentWarehouse.size() - 3)
+                                                               : CurrentWarehouse;
+    return DataDirectory + "\\KVC08." + warehouse;
+}
+
+bool OpenBarcodeFile() {
+    auto file = std::make_unique<TIndexedFile>();
+    BarcodeRecord header{};
+    file->InitOrCreate(BarcodeFileName(), sizeof(BarcodeRecord), kBlockFactor, &header);
+    if (!file->OK()) return false;
+    BarcodeFile = std::move(file);
+    return true;
+}
+
+void CloseBarcodeFile() {
+    if (!BarcodeFile) return;
+    const std::string name = BarcodeFileName();
+    BarcodeFile.reset();
+    // Another station's list keeps its file: the rebuild waits for the last one.
+    if (!FileInUse(name)) RebuildIndexedFile(name, sizeof(BarcodeRecord), sizeof(BarcodeRecord), kRebuildBlockFactor);
+}
+
+bool AddBarcode(std::string_view code, std::string_view itemText) {
+    if (!BarcodeFile) return false;
+    BarcodeRecord r{};
+    r.code = std::string(code.substr(0, 13));
+    BarcodeFile->LockWhole();
+    bool found = false;
+    BarcodeFile->ReadIS(&r, found);
+    if (found) {
+        BarcodeFile->UnlockWhole();
+        ShowErrorBox("Čárkový kód již existuje"_kam);
+        return false;
+    }
+    r = BarcodeRecord{};
+    r.code = std::string(code.substr(0, 13));
+    r.item = std::string(itemText.substr(0, 15));
+    BarcodeFile->Store(&r, false);
+    BarcodeFile->UnlockWhole();
+    return true;
+}
+
+bool BarcodeToItem(std::string& text) {
+    if (!BarcodeFile) return false;
+    BarcodeRecord r{};
+    r.code = ItemKeyText(text).substr(0, 13);
+    bool found = false;
+    BarcodeFile->ReadIS(&r, found);
+    if (!found) return false;
+    text = ItemKeyFromText(r.item.View());
+    return true;
+}
+
+}  // namespace kavlen

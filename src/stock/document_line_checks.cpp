@@ -1,0 +1,157 @@
+#include "stock/document_line_checks.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/core/param_sections.h"
+#include "app/core/program_ini.h"
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/real48.h"
+#include "codelists/movement_types.h"
+#include "stock/document_file.h"
+#include "stock/movement_posting.h"
+#include "stock/stock_card_file.h"
+
+namespace kavlen {
+
+namespace {
+
+void Refuse(std::string_view prefix, std::string_view text) {
+    if (prefix.empty()) ShowErrorBox(text);
+    else ShowErrorBox("\x03" + std::string(prefix) + "\r" + std::string(text));
+}
+
+void Say(const DialogMessage& say, std::string_view prefix, std::string_view text) {
+    if (!say) return;
+    if (prefix.empty()) say(text);
+    else say("\x03" + std::string(prefix) + "\r" + std::string(text));
+}
+
+}  // namespace
+
+bool CheckLineUnitPrice(const DocumentRecord& line) {
+    const long double price = line.unitPrice;
+    if (price > 0) return true;
+    if (price == 0 && (line.movementType == 1 || GlobalSettings.zeroSalesPriceAllowed)) return true;
+    ShowErrorBox("Cena musí být větší jak nula!"_kam);
+    return false;
+}
+
+bool PriceDeviatesFromAverage(double averagePrice, double unitPrice) {
+    if (averagePrice <= 0) return false;
+    // In hundredths of a per cent, so that exactly 50 % is not "more than".
+    const long double deviation = std::fabs((averagePrice - unitPrice) / averagePrice) * 100.0L;
+    return std::llround(deviation * 100) > 5000;
+}
+
+void WarnPriceDeviation(double storedAverage, double copyAverage, double unitPrice) {
+    if (storedAverage <= 0 || !PriceDeviatesFromAverage(copyAverage, unitPrice)) return;
+    WarnOkCancel(std::string("Zadaná cena se liší od skladové o více jak "_kam) + "50" + std::string(" procent."_kam));
+}
+
+bool CheckLineSalePrice(double salePrice) {
+    if (salePrice > 0 || (salePrice == 0 && GlobalSettings.zeroSalesPriceAllowed)) return true;
+    ShowErrorBox("Cena musí být větší jak nula!"_kam);
+    return false;
+}
+
+bool CheckLineDiscount(DocumentRecord& line, double value, bool coefficientMode) {
+    line.discount = static_cast<std::int16_t>(std::lround(value * 100));
+    if (coefficientMode) return value > 0;
+    if (line.discount >= 10000) {
+        ShowErrorBox("Příliž velká sleva!!!"_kam);
+        return false;
+    }
+    return true;
+}
+
+bool CheckLineQuantity(const DocumentRecord& line, bool hasSecondUnit) {
+    const int type = line.movementType;
+    const long double q = line.quantity;
+    if (type == 1 || type == 2) return true;
+    if (type == 98) {
+        if (hasSecondUnit && q <= 0) {
+            ShowErrorBox("Množství nutno vyplnit!"_kam);
+            return false;
+        }
+        if (!hasSecondUnit && q != 0) {
+            ShowErrorBox("Nutno zadat nulu!"_kam);
+            return false;
+        }
+        if (q >= 10000) {
+            ShowErrorBox("Množství smí být max. 9999.99!"_kam);
+            return false;
+        }
+        return true;
+    }
+    if (q == 0) {
+        ShowErrorBox("Množství nutno vyplnit!"_kam);
+        return false;
+    }
+    return true;
+}
+
+bool CheckCardBalance(const TStockCardFile& file, const StockCardRecord& card, int type, std::string_view prefix,
+                      const DialogMessage& say) {
+    const long double balance = card.balanceQuantity;
+    bool balanceOk = true;
+    const int discounts = Ks3ParConfig.discountsGroup;
+    if (balance < 0 && !IsZeroAmount(balance) && !(discounts != 0 && CardMaterialGroup(file, card) == discounts)) {
+        if (type == 4 || GlobalSettings.issueBelowZero) {
+            Say(say, prefix, "Vznikne záporný zůstatek!"_kam);
+        } else {
+            Refuse(prefix, "Zůstatek nesmí být záporný!"_kam);
+            balanceOk = false;
+        }
+    }
+    bool priceOk = true;
+    if (static_cast<long double>(card.averagePrice) < 0) {
+        Refuse(prefix, "Vypočítaná cena musí být kladná!"_kam);
+        priceOk = false;
+    }
+    if (type < 50 && IsZeroAmount(balance) &&
+        std::fabs(static_cast<long double>(card.balanceValue)) >= static_cast<long double>(card.averagePrice) / 10 &&
+        !IsZeroAmount(card.balanceValue)) {
+        Say(say, prefix, "Zůstavá velká diference !"_kam);
+    }
+    return balanceOk && priceOk;
+}
+
+bool CheckRoomForNewCard(std::int32_t cardCount) {
+    if (cardCount < kMaxWarehouseCards) return true;
+    ShowErrorBox(std::string("Sklad smí mít max. "_kam) + std::to_string(kMaxWarehouseCards) + std::string(" položek"_kam));
+    return false;
+}
+
+bool CheckOpeningLine(const DocumentRecord& line, const StockCardRecord& card, bool cardFound) {
+    if (line.movementType != 2 || !cardFound) return true;
+    const std::int32_t first = card.monthLinks[WorkingPeriod.Month - 1];
+    if (first < 0) return true;
+    DocumentRecord head{};
+    PostingDocumentFile().ReadRecordInto(first, head);
+    if (head.movementType != 2 || (head.flags & kDocCancelled) != 0) return true;
+    ShowErrorBox("Počáteční stav již nastaven!"_kam);
+    return false;
+}
+
+bool CheckTransferTarget(const DocumentRecord& line, int targetWarehouse) {
+    if (line.movementType != 80 || targetWarehouse != line.warehouse) return true;
+    ShowErrorBox("Převod sám na sebe je nesmysl!"_kam);
+    return false;
+}
+
+double LineAmount(const DocumentRecord& line) {
+    return RoundMoney(static_cast<long double>(line.unitPrice) * LineStockQuantity(line));
+}
+
+bool TentativeLinePost(TStockCardFile& file, StockCardRecord& card, const DocumentRecord& oldLine,
+                       const DocumentRecord& line, bool isNew, const DialogMessage& say) {
+    if (!isNew) ApplyMovement(file, oldLine, card, -1);
+    ApplyMovement(file, line, card, +1);
+    if (line.movementType == 4) return true;
+    return CheckCardBalance(file, card, line.movementType, {}, say);
+}
+
+}  // namespace kavlen

@@ -1,0 +1,148 @@
+#include "stock/document_line_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "stock/stock_card_test_support.h"
+
+namespace kavlen {
+namespace {
+
+using testing::CardLine;
+
+class DocumentLineChecksTest : public testing::CardTest {
+protected:
+    void TearDown() override {
+        GlobalSettings.zeroSalesPriceAllowed = false;
+        testing::CardTest::TearDown();
+    }
+};
+
+// The refusal texts of the field checks (empty: accepted without a box).
+TEST_F(DocumentLineChecksTest, FieldRulesRefuseWithTheirBoxes) {
+    struct Case {
+        const char* name;
+        std::function<bool()> check;
+        bool accepted;
+        std::string box;
+    };
+    const auto priced = [](int type, double price) {
+        DocumentRecord r = CardLine(1, type, "1", 1, price);
+        r.unitPrice = price;
+        return r;
+    };
+    const auto quantity = [](double q) {
+        DocumentRecord r = CardLine(1, 98, "1", q, 0);
+        r.quantity = q;
+        return r;
+    };
+    DocumentRecord discounted = CardLine(1, 50, "1", 1, 1);
+    const std::string priceBox("Cena musí být větší jak nula!"_win);
+    const Case cases[] = {
+        {"type 1 at price 0", [&] { return CheckLineUnitPrice(priced(1, 0)); }, true, ""},
+        {"type 50 at price 0", [&] { return CheckLineUnitPrice(priced(50, 0)); }, false, priceBox},
+        {"type 50 at a negative price", [&] { return CheckLineUnitPrice(priced(50, -1)); }, false, priceBox},
+        {"sale price 0", [&] { return CheckLineSalePrice(0); }, false, priceBox},
+        {"discount 99.99", [&] { return CheckLineDiscount(discounted, 99.99, false); }, true, ""},
+        {"discount 100", [&] { return CheckLineDiscount(discounted, 100, false); }, false,
+         std::string("Příliž velká sleva!!!"_win)},
+        {"coefficient 0", [&] { return CheckLineDiscount(discounted, 0, true); }, false, ""},
+        {"98 with a second unit and 0", [&] { return CheckLineQuantity(quantity(0), true); }, false,
+         std::string("Množství nutno vyplnit!"_win)},
+        {"98 without a second unit and 5", [&] { return CheckLineQuantity(quantity(5), false); }, false,
+         std::string("Nutno zadat nulu!"_win)},
+        {"98 with a second unit and 10000", [&] { return CheckLineQuantity(quantity(10000), true); }, false,
+         std::string("Množství smí být max. 9999.99!"_win)},
+        {"98 with a second unit and 9999.99", [&] { return CheckLineQuantity(quantity(9999.99), true); }, true, ""},
+        {"type 50 with quantity 0", [&] { return CheckLineQuantity(CardLine(1, 60, "1", 0, 0), false); }, false,
+         std::string("Množství nutno vyplnit!"_win)},
+        {"type 2 with quantity 0", [&] { return CheckLineQuantity(CardLine(1, 2, "1", 0, 0), false); }, true, ""},
+        {"the 32,767th card", [&] { return CheckRoomForNewCard(32766); }, true, ""},
+        {"the 32,768th card", [&] { return CheckRoomForNewCard(32767); }, false,
+         std::string("Sklad smí mít max. 32767 položek"_win)},
+    };
+    for (const Case& c : cases) {
+        MessageBoxScript script;
+        EXPECT_EQ(c.check(), c.accepted) << c.name;
+        if (c.box.empty()) {
+            EXPECT_TRUE(script.Boxes().empty()) << c.name;
+        } else {
+            ASSERT_EQ(script.Boxes().size(), 1u) << c.name;
+            EXPECT_EQ(script.Boxes()[0].text, c.box) << c.name;
+        }
+    }
+    GlobalSettings.zeroSalesPriceAllowed = true;
+    EXPECT_TRUE(CheckLineUnitPrice(priced(50, 0)));
+    EXPECT_TRUE(CheckLineSalePrice(0));
+}
+
+TEST_F(DocumentLineChecksTest, DeviationWarnsBeyondFiftyPerCentOnly) {
+    EXPECT_FALSE(PriceDeviatesFromAverage(100, 150));
+    EXPECT_TRUE(PriceDeviatesFromAverage(100, 151));
+    EXPECT_FALSE(PriceDeviatesFromAverage(100, 50));
+    EXPECT_TRUE(PriceDeviatesFromAverage(100, 49.99));
+    EXPECT_FALSE(PriceDeviatesFromAverage(0, 1000)) << "no average, no warning";
+    MessageBoxScript script;
+    script.Answer(kResultCancel);
+    WarnPriceDeviation(100, 100, 151);
+    WarnPriceDeviation(0, 100, 151);  // no stored average: no box
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, std::string("Zadaná cena se liší od skladové o více jak 50 procent."_win));
+}
+
+TEST_F(DocumentLineChecksTest, CardBalanceDifferenceAndPrice) {
+    StockCardRecord card{};
+    card.flags = 1;
+    card.averagePrice = 40;
+    struct Case {
+        double quantity, value, price;
+        int type;
+        bool accepted;
+        std::vector<std::string> said;
+        std::size_t boxes;
+    };
+    const std::string diff("Zůstavá velká diference !"_kam);
+    const Case cases[] = {
+        {0, 5.00, 40, 10, true, {diff}, 0},
+        {0, 3.00, 40, 10, true, {}, 0},
+        {0, 5.00, 40, 50, true, {}, 0},  // issues never warn about the difference
+        {-1, -40, 40, 50, false, {}, 1},
+        {-1, -40, 40, 4, true, {std::string("Vznikne záporný zůstatek!"_kam)}, 0},
+        {1, -5, -5, 10, false, {}, 1},
+    };
+    for (const Case& c : cases) {
+        card.balanceQuantity = c.quantity;
+        card.balanceValue = c.value;
+        card.averagePrice = c.price;
+        std::vector<std::string> said;
+        MessageBoxScript script;
+        EXPECT_EQ(CheckCardBalance(*CardFile, card, c.type, {}, [&](std::string_view t) { said.emplace_back(t); }),
+                  c.accepted)
+            << c.quantity << " " << c.value;
+        EXPECT_EQ(said, c.said) << c.quantity << " " << c.value;
+        EXPECT_EQ(script.Boxes().size(), c.boxes) << c.quantity << " " << c.value;
+    }
+    // The receiving side's prefix heads the box.
+    card.balanceQuantity = -1;
+    MessageBoxScript script;
+    EXPECT_FALSE(CheckCardBalance(*CardFile, card, 40, "Přijímající sklad"_kam, {}));
+    EXPECT_EQ(script.Boxes()[0].text, std::string("Přijímající sklad\rZůstatek nesmí být záporný!"_win));
+}
+
+TEST_F(DocumentLineChecksTest, ASecondOpeningStateOfTheMonthIsRefused) {
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 2, "3", 4, 40), n));
+    const StockCardRecord card = Card("3");
+    EXPECT_TRUE(CheckOpeningLine(CardLine(2, 10, "3", 1, 1), card, true));
+    EXPECT_TRUE(CheckOpeningLine(CardLine(2, 2, "3", 1, 1), card, false)) << "a new card";
+    MessageBoxScript script;
+    EXPECT_FALSE(CheckOpeningLine(CardLine(2, 2, "3", 1, 1), card, true));
+    EXPECT_EQ(script.Boxes()[0].text, std::string("Počáteční stav již nastaven!"_win));
+}
+
+}  // namespace
+}  // namespace kavlen
