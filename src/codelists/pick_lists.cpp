@@ -91,22 +91,22 @@ std::vector<std::string> TCostStructure::LevelList(int level) const {
         std::size_t from, length;
         int width;
     };
-    LevelSpec spec{};
+    LevelSpec levelDef{};
     switch (level) {
-        case 1: spec = {&Combinations, 0, 0, 2, 2}; break;
-        case 2: spec = {&Combinations, 2, 2, 3, 3}; break;
-        case 3: spec = {&Combinations, 5, 5, 3, 3}; break;
-        case 4: spec = {&Combinations, 8, 8, 4, 4}; break;
-        case 5: spec = {&Machines, 8, 8, 4, 4}; break;
-        case 6: spec = {&Plots, 8, 8, 5, 5}; break;
+        case 1: levelDef = {&Combinations, 0, 0, 2, 2}; break;
+        case 2: levelDef = {&Combinations, 2, 2, 3, 3}; break;
+        case 3: levelDef = {&Combinations, 5, 5, 3, 3}; break;
+        case 4: levelDef = {&Combinations, 8, 8, 4, 4}; break;
+        case 5: levelDef = {&Machines, 8, 8, 4, 4}; break;
+        case 6: levelDef = {&Plots, 8, 8, 5, 5}; break;
         default: return {};
     }
     const std::string selection =
-        (IntToStrZero(Plant, 2) + IntToStrZero(Centre, 3) + IntToStrZero(Performance, 3)).substr(0, spec.prefix);
+        (IntToStrZero(Plant, 2) + IntToStrZero(Centre, 3) + IntToStrZero(Performance, 3)).substr(0, levelDef.prefix);
     std::vector<std::string> codes;
-    for (const std::string& key : *spec.source) {
-        if (key.size() < spec.from + spec.length || key.compare(0, spec.prefix, selection) != 0) continue;
-        std::string code = "  " + IntToStrWidth(TextToInt(key.substr(spec.from, spec.length)), spec.width);
+    for (const std::string& key : *levelDef.source) {
+        if (key.size() < levelDef.from + levelDef.length || key.compare(0, levelDef.prefix, selection) != 0) continue;
+        std::string code = "  " + IntToStrWidth(TextToInt(key.substr(levelDef.from, levelDef.length)), levelDef.width);
         auto at = std::lower_bound(codes.begin(), codes.end(), code);
         if (at == codes.end() || *at != code) codes.insert(at, std::move(code));
     }
@@ -315,18 +315,18 @@ std::string Site352PlotName(int code) {
 
 TLookupPodStruk::TLookupPodStruk(std::uint8_t windowColumn, int level, std::uint8_t windowRow)
     : TLookupColl(LevelOf(level).width, LevelOf(level).keyPos, LevelOf(level).keyLen), Level(std::clamp(level, 1, 6)) {
-    const PodStrukLevel& spec = LevelOf(level);
+    const PodStrukLevel& levelDef = LevelOf(level);
     WinColumn = windowColumn;
     WinRow = windowRow;
-    if (spec.descColumn > 0) DescColumn = spec.descColumn;
-    SetText(kLookupCaptionText, spec.heading);
-    SetText(kLookupNotFoundText, spec.notFound);
-    ZeroAllowed = spec.zeroAllowed;
+    if (levelDef.descColumn > 0) DescColumn = levelDef.descColumn;
+    SetText(kLookupCaptionText, levelDef.heading);
+    SetText(kLookupNotFoundText, levelDef.notFound);
+    ZeroAllowed = levelDef.zeroAllowed;
     if (Level == 4 && (GlobalSettings.completeOrder || SiteSwitches.completeOrderInLineEntry)) MustExist = false;
     NameOrder = ProgramOptionOn(kNameOrderOption) && (Level == 2 || Level == 4);
-    if (spec.names != 0) {
-        const std::string key = spec.names == 2 ? "STR" : spec.names == 19 ? "VYK" : "ZAK";
-        names_ = std::make_unique<TNazvyFile>(spec.names, key, "N" + IntToStrZero(spec.names, 2));
+    if (levelDef.names != 0) {
+        const std::string key = levelDef.names == 2 ? "STR" : levelDef.names == 19 ? "VYK" : "ZAK";
+        names_ = std::make_unique<TNazvyFile>(levelDef.names, key, "N" + IntToStrZero(levelDef.names, 2));
     }
     if (CostStructure == nullptr) return;
     for (const std::string& code : CostStructure->LevelList(Level)) {

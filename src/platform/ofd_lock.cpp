@@ -55,11 +55,11 @@ public:
         event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
         armed_ = timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
         if (armed_) {
-            struct itimerspec spec {};
-            spec.it_value.tv_sec = ms / 1000;
-            spec.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-            spec.it_interval = spec.it_value;
-            timer_settime(timer_, 0, &spec, nullptr);
+            struct itimerspec interval {};
+            interval.it_value.tv_sec = ms / 1000;
+            interval.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+            interval.it_interval = interval.it_value;
+            timer_settime(timer_, 0, &interval, nullptr);
         }
     }
     ~WakeTimer() {

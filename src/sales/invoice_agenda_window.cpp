@@ -209,23 +209,23 @@ void TDialogFAK::BuildMenus() {
         {"-", -3, ""}, {"Převod do Pokladny", 176, ""}, {"-", -2, ""}, {"Redukce dat", 174, ""},
         {"-", -1, ""}, {"Zápis do &KOF", 158, ""}, {"Opako&vat zápis do KOF", 165, ""},
         {"Test integrity dat", 175, ""}, {"Přepočítání faktur", 494, ""}};
-    for (const MenuItemSpec& spec : kItems) {
-        if (std::string_view(spec.name) == "-") {
+    for (const MenuItemSpec& item : kItems) {
+        if (std::string_view(item.name) == "-") {
             QAction* separator = menu->addSeparator();
-            separator->setProperty("tag", spec.tag);
+            separator->setProperty("tag", item.tag);
             continue;
         }
-        if (std::string_view(spec.name) == "Dodací &list") {
-            menu->addAction(QString::fromUtf8(spec.name))->setProperty("tag", 159);
+        if (std::string_view(item.name) == "Dodací &list") {
+            menu->addAction(QString::fromUtf8(item.name))->setProperty("tag", 159);
             QMenu* sub = menu->addMenu(QStringLiteral("&Nákladní list"));
             sub->addAction(QStringLiteral("Varianta &A"))->setProperty("tag", 160);
             sub->addAction(QStringLiteral("Varianta B"))->setProperty("tag", 161);
             continue;
         }
-        QAction* action = menu->addAction(QString::fromUtf8(spec.name));
-        action->setProperty("tag", spec.tag);
-        if (*spec.key) action->setShortcut(QKeySequence(QString::fromUtf8(spec.key)));
-        if (spec.tag == 0) MailAction = action;
+        QAction* action = menu->addAction(QString::fromUtf8(item.name));
+        action->setProperty("tag", item.tag);
+        if (*item.key) action->setShortcut(QKeySequence(QString::fromUtf8(item.key)));
+        if (item.tag == 0) MailAction = action;
     }
     SetPopupMenu(menu);
     MenuHledej = new QMenu(this);

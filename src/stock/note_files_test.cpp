@@ -36,7 +36,7 @@ protected:
     // 12 items with a specification, 11 of them deleted again.
     static void ElevenDeleted() {
         OpenItemSpecFile();
-        for (int i = 0; i < 12; ++i) ItemSpecFile->PutSpec("ITEM" + std::to_string(i), "spec");
+        for (int i = 0; i < 12; ++i) ItemSpecFile->PutSpec("ITEM" + std::to_string(i), "specifikace");
         for (int i = 1; i < 12; ++i) ItemSpecFile->PutSpec("ITEM" + std::to_string(i), "   ");
     }
 };
@@ -60,7 +60,7 @@ TEST_F(NoteFilesTest, ElevenDeletedRecordsAreReorganisedAwayAtClose) {
     CloseItemSpecFile();
     EXPECT_EQ(SpecFileSize(), 2u * 126u) << "header and the one live record (before: " << before << ")";
     OpenItemSpecFile();
-    EXPECT_EQ(ItemSpecText("ITEM0"), "spec");
+    EXPECT_EQ(ItemSpecText("ITEM0"), "specifikace");
 }
 
 TEST_F(NoteFilesTest, NoReorganisationWhileAnotherStationHasTheFileOpen) {
