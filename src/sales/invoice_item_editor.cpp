@@ -131,7 +131,7 @@ TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
         int decimals;
     };
     const int qd = ProgramOptionOn(kOptQuantity3Decimals) ? 3 : 2;
-    const Spec specs[] = {{"Doklad číslo", ioLongint, 6, 0},   {"Sklad", ioLongint, 6, 0},
+    const Spec inputs[] = {{"Doklad číslo", ioLongint, 6, 0},   {"Sklad", ioLongint, 6, 0},
                           {"Položka", ioString, 13, 0},        {"Název položky", ioString, 30, 0},
                           {"Měrná jednotka", ioByte, 2, 0},    {"Sazba DPH", ioByte, 2, 0},
                           {"Cena/jednotku", ioReal, 11, 2},    {"Sleva", ioReal, 6, 2},
@@ -141,7 +141,7 @@ TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
                           {"Stroj", ioInteger, 4, 0},          {"Zakázka", ioInteger, 4, 0},
                           {"Var. symbol", ioString, 10, 0}};
     int top = 10;
-    for (const Spec& s : specs) {
+    for (const Spec& s : inputs) {
         QLabel* label = *s.label ? Label(this, ConvertCP(s.label, 2, ScreenCodePage), top) : nullptr;
         TInpStr* field = Field(this, s.type, s.chars, 150, top, label);
         if (s.decimals) field->SetRealDP(s.decimals);

@@ -19,7 +19,7 @@ bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std:
 
 }  // namespace
 
-// --- item specifications
+// --- item detail texts (specifikace)
 
 void TItemSpecFile::SetDefaults() {
     Folder = DataDirectory;

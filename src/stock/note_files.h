@@ -3,8 +3,8 @@
 // base/storage/keyed_file.h: a flag byte before each record, keys in memory,
 // updates under a separate lock file):
 //
-// - item specifications KS3MSD.Dat (lock KS3MSD.Lck) in the company data
-//   directory: a specification or batch text and a second name per item key,
+// - item detail texts (specifikace) KS3MSD.Dat (lock KS3MSD.Lck) in the company data
+//   directory: a detail or batch text and a second name per item key,
 //   one program-wide instance;
 // - document notes KVD030.M<mm> (lock KVD030.L<mm>) in the year's data
 //   directory: one note per document of the month, the file opened and
@@ -25,7 +25,7 @@ namespace kavlen {
 #pragma pack(push, 1)
 struct ItemSpecRecord {
     ShortString<20> key;         // 0: ItemKeyText of the item
-    ShortString<72> text;        // 21: specification or batch
+    ShortString<72> text;        // 21: detail text or batch
     ShortString<30> secondName;  // 94
 };
 struct DocumentNoteRecord {
@@ -33,7 +33,7 @@ struct DocumentNoteRecord {
     ShortString<80> text;  // 11
 };
 #pragma pack(pop)
-static_assert(sizeof(ItemSpecRecord) == 125, "the item-specification record");
+static_assert(sizeof(ItemSpecRecord) == 125, "the item detail record");
 static_assert(sizeof(DocumentNoteRecord) == 92, "the document-note record");
 
 class TItemSpecFile : public TKeyedFile {

@@ -16,7 +16,7 @@ namespace {
 
 std::uintmax_t SpecFileSize() { return std::filesystem::file_size(HostPath(DataDirectory + "\\KS3MSD.Dat")); }
 
-// Keeps the item-specification file open until told to quit.
+// Keeps the item detail file open until told to quit.
 KAVLEN_TEST_CHILD(HoldSpecFile) {
     testing::SetUpStation();
     OpenItemSpecFile();
@@ -33,7 +33,7 @@ protected:
         FormulaSettings = {};
         DocumentTest::TearDown();
     }
-    // 12 items with a specification, 11 of them deleted again.
+    // 12 items with a detail text, 11 of them deleted again.
     static void ElevenDeleted() {
         OpenItemSpecFile();
         for (int i = 0; i < 12; ++i) ItemSpecFile->PutSpec("ITEM" + std::to_string(i), "specifikace");
@@ -49,7 +49,7 @@ TEST_F(NoteFilesTest, ASpecificationOfBlanksDeletesTheRecordAndASecondNameIsKept
     EXPECT_EQ(ItemSecondName("A1"), "second name");
     ItemSpecFile->PutSpec("A1", "    ");
     EXPECT_EQ(ItemSpecText("A1"), "");
-    EXPECT_EQ(ItemSecondName("A1"), "") << "the record went with its specification";
+    EXPECT_EQ(ItemSecondName("A1"), "") << "the record went with its detail text";
     CloseItemSpecFile();
     EXPECT_EQ(ItemSpecText("A1"), "") << "no file open";
 }
