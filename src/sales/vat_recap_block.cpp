@@ -12,6 +12,7 @@
 #include "base/real48.h"
 #include "base/text_routines.h"
 #include "codelists/currencies.h"
+#include "sales/invoice_totals.h"
 #include "sales/printed_document.h"
 #include "sales/printed_item_table.h"
 
@@ -25,21 +26,6 @@ namespace {
 
 constexpr int kCreditNote = 1;
 constexpr int kRecapWidth = 78;  // print positions of every line
-
-// The total of the header recomputed from its recapitulation: the total
-// discounts applied to a copy, then the document rounding.
-void RecomputeTotal(InvoiceHeaderRecord& header, bool pricesWithVat) {
-    InvoiceHeaderRecord copy = header;
-    RecalcInvoiceVatRecap(copy, pricesWithVat);
-    RecapArray bases{}, vats{};
-    for (int k = 1; k <= 7; ++k) {
-        bases[k] = copy.bases[k - 1];
-        vats[k] = copy.vats[k - 1];
-    }
-    double total = header.total;
-    RoundDocumentTotal(bases, vats, total, copy.flags, copy.vatPeriod);
-    header.total = total;
-}
 
 double& Slot(RecapArray& bases, RecapArray& vats, int code) {
     if (code == 8) return bases[7];
@@ -122,7 +108,7 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
                        std::string(" přirážka-Kč       základ"_kam);
         add(PadLeft(kRecapWidth, heading));
     }
-    RecomputeTotal(copy, pricesWithVat);
+    ApplyTotal(copy, RoundDocumentTotal, pricesWithVat);
     const int period = copy.vatPeriod;
     const bool ratePerLine = (Ks3ParConfig.invoicePrintFlags & kPrintVatPerLine) != 0;
     long double sumBase = 0;
