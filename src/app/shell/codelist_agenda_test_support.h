@@ -16,7 +16,7 @@
 #include "app/core/station_files.h"
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window.h"
-#include "app/shell/shell_test_fixture.h"
+#include "app/shell/main_window_test_fixture.h"
 #include "base/message_box_script.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/warehouses.h"
@@ -26,24 +26,6 @@
 #include "ui/ui_test_support.h"
 
 namespace kavlen::testing {
-
-// Runs `act` once a modal window of type D is shown (polled).
-template <class D>
-void OnModal(std::function<void(D*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act = std::move(act), poll]() mutable {
-        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            auto run = std::move(act);
-            *poll = nullptr;
-            d->activateWindow();
-            QTest::qWaitForWindowActive(d);
-            run(d);
-        } else {
-            QTimer::singleShot(5, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 // Types the text into the field and confirms it with Enter.
 inline void TypeInto(TInpStr* field, std::string_view screenText) {
@@ -66,25 +48,16 @@ inline int LineStartingWith(TListBoxDialog* window, std::string_view prefix) {
 
 // A firm with one warehouse and the period 3/26, the agendas installed; the
 // main window started by Start, everything freed at the end.
-class CodeListShellTest : public ConfigTest {
+class CodeListShellTest : public MainWindowFirmTest {
 protected:
     void SetUp() override {
-        ConfigTest::SetUp();
-        InstallAgendaEntriesForTestFirm();
-        WriteParFile(File("PRG/KAVLEN.PAR"));
-        WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
-        WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
-        WritePeriod(3, 26);
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
     }
     void TearDown() override {
         window_.reset();
-        LoadCodeLists = FreeCodeLists = nullptr;
         FreeAllCodeLists();
-        FreeWarehouseList();
-        FreeYearList();
-        CloseSemaphoreFile();
-        StationParFile.reset();
-        ConfigTest::TearDown();
+        MainWindowFirmTest::TearDown();
     }
     void StartMainWindow() {
         window_ = std::make_unique<THlavni>();

@@ -27,7 +27,7 @@
 #include "app/core/station_files.h"
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window.h"
-#include "app/shell/shell_test_fixture.h"
+#include "app/shell/main_window_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/rda_locks.h"
@@ -57,24 +57,6 @@
 
 namespace kavlen {
 namespace {
-
-// Runs `act` once a modal window of type D is shown.
-template <class D>
-void OnDialog(std::function<void(D*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act = std::move(act), poll]() mutable {
-        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            auto run = std::move(act);
-            *poll = nullptr;
-            d->activateWindow();
-            QTest::qWaitForWindowActive(d);
-            run(d);
-        } else {
-            QTimer::singleShot(5, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 void Type(TInpStr* field, std::string_view screenText) {
     field->setFocus();
@@ -107,31 +89,17 @@ PaymentFormRecord Form(std::string_view name, std::string_view abbreviation) {
     return r;
 }
 
-class CodeListAgendaTest : public testing::ConfigTest {
+class CodeListAgendaTest : public testing::MainWindowFirmTest {
 protected:
     void SetUp() override {
-        ConfigTest::SetUp();
+        MainWindowFirmTest::SetUp();
         LoggedCashierName.clear();
-        testing::InstallAgendaEntriesForTestFirm();
-        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
-        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
-        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
-        testing::WritePeriod(3, 26);
+        WriteFirm();
     }
     void TearDown() override {
         window_.reset();
         FreeAllCodeLists();
-        LoadCodeLists = FreeCodeLists = nullptr;
-        FreeCashierList();
-        FreeWarehouseList();
-        FreeYearList();
-        CloseSemaphoreFile();
-        StationParFile.reset();
-        FileErrorHook = nullptr;
-        LockWaitHook = nullptr;
-        RdaLockWaitHook = nullptr;
-        RdaErrorHook = nullptr;
-        ConfigTest::TearDown();
+        MainWindowFirmTest::TearDown();
     }
     // The parameter file with these own payment forms.
     void WriteOwnForms(std::initializer_list<PaymentFormRecord> forms) {
@@ -185,7 +153,7 @@ TEST_F(CodeListAgendaTest, PaymentFormsListBuiltInAndOwnFormsAndANewOneIsStoredI
         EXPECT_FALSE(window->Oprava->isEnabled()) << "built-in forms are fixed";
         EXPECT_FALSE(window->Ruseni->isEnabled());
         EXPECT_TRUE(window->Nova->isEnabled());
-        OnDialog<TUhradaEdi>([](TUhradaEdi* dialog) {
+        testing::OnNextModalOf<TUhradaEdi>([](TUhradaEdi* dialog) {
             Type(dialog->Nazev, "šekem"_win);
             Type(dialog->Zkratka, "sk");
             PressOk(dialog);
@@ -254,7 +222,7 @@ TEST_F(CodeListAgendaTest, QualityGradesListByGradeAndTheCodingModeChoosesTheFie
         EXPECT_EQ(lines[1].substr(0, 4), "   2");
         EXPECT_NE(lines[1].find("001"), std::string::npos) << "the earlier grade 2 first";
         EXPECT_NE(lines[2].find("003"), std::string::npos);
-        OnDialog<TJakostEdit>([](TJakostEdit* dialog) {
+        testing::OnNextModalOf<TJakostEdit>([](TJakostEdit* dialog) {
             EXPECT_FALSE(dialog->Sklad->isEnabled()) << "coded by material group";
             Type(dialog->Jakost, "3");
             Type(dialog->MatSk, "12");
@@ -274,7 +242,7 @@ TEST_F(CodeListAgendaTest, RevenueAccountIntervalTypedInIsWrittenToItsFile) {
     Open("UctovaniTrzeb", [](TListBoxDialog* window) {
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Tržbové účty"));
         EXPECT_EQ(window->ItemCount(), 0);
-        OnDialog<TTrzbUcetEdi>([](TTrzbUcetEdi* dialog) {
+        testing::OnNextModalOf<TTrzbUcetEdi>([](TTrzbUcetEdi* dialog) {
             Type(dialog->Od, "100");
             Type(dialog->Do, "199");
             Type(dialog->Ucet, "604100");
@@ -301,7 +269,7 @@ TEST_F(CodeListAgendaTest, APerformanceLinkTypedInIsStoredWithItsItemCompletedBy
     ASSERT_FALSE(SinglePlantMode);
     Open("CisVykonSP", [](TListBoxDialog* window) {
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Vazby: výkon - skladová položka"));
-        OnDialog<TEditVykSP>([](TEditVykSP* dialog) {
+        testing::OnNextModalOf<TEditVykSP>([](TEditVykSP* dialog) {
             Type(dialog->Vykon, "5");
             Type(dialog->Polozka, "123");
             PressOk(dialog);

@@ -71,7 +71,7 @@ protected:
     // Opens the line's edit dialog (or a new one with line -1) and runs `act` in it.
     template <class D>
     void Edit(TListBoxDialog* window, int line, std::function<void(D*)> act) {
-        testing::OnModal<D>(std::move(act));
+        testing::OnNextModalOf<D>(std::move(act));
         if (line < 0) {
             QTest::keyClick(window->ListBox, Qt::Key_Insert);
         } else {

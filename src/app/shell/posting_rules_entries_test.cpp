@@ -103,9 +103,9 @@ protected:
     }
     // Opens 152, chooses the view and runs `inList` in the list window.
     void Maintain(bool byType, std::function<void(TListBoxDialog*)> inList) {
-        testing::OnModal<THlavniDialogUP>([byType, inList](THlavniDialogUP* d) {
+        testing::OnNextModalOf<THlavniDialogUP>([byType, inList](THlavniDialogUP* d) {
             (byType ? d->DleDP : d->DleMS)->setChecked(true);
-            testing::OnModal<TListBoxDialog>([inList](TListBoxDialog* list) {
+            testing::OnNextModalOf<TListBoxDialog>([inList](TListBoxDialog* list) {
                 inList(list);
                 if (list->isVisible()) QTest::keyClick(list->ListBox, Qt::Key_Escape);
             });
@@ -118,7 +118,7 @@ protected:
     // In the material-group list: the rules of the group.
     static void Rules(TListBoxDialog* groups, int group, std::function<void(TListBoxDialog*)> inRules) {
         groups->SelectItem(testing::LineStartingWith(groups, IntToStrWidth(group, 3)));
-        testing::OnModal<TListBoxDialog>([groups, inRules](TListBoxDialog* rules) {
+        testing::OnNextModalOf<TListBoxDialog>([groups, inRules](TListBoxDialog* rules) {
             EXPECT_NE(rules, groups);
             inRules(rules);
             if (rules->isVisible()) QTest::keyClick(rules->ListBox, Qt::Key_Escape);
@@ -160,7 +160,7 @@ TEST_F(PostingRulesTest, ViewingRulesWritesNothingEditingKeepsPpsAndDeletingAGro
     // An edit of the type-60 rule: the type-20 rule keeps its PPS.
     Maintain(false, [](TListBoxDialog* groups) {
         Rules(groups, 5, [](TListBoxDialog* rules) {
-            testing::OnModal<TEditWindow03>([](TEditWindow03* d) {
+            testing::OnNextModalOf<TEditWindow03>([](TEditWindow03* d) {
                 d->Trzby->ShowText("604100");
                 QTest::mouseClick(d->OKButton, Qt::LeftButton);
             });
@@ -205,7 +205,7 @@ TEST_F(PostingRulesTest, ASecondRuleInSinglePlantModeIsRefusedAndAZeroRuleNeedsY
     script_.Answer(kResultOk).Answer(kResultYes);
     Maintain(false, [this](TListBoxDialog* groups) {
         Rules(groups, 7, [this](TListBoxDialog* rules) {
-            testing::OnModal<TEditWindow03>([this](TEditWindow03* d) {
+            testing::OnNextModalOf<TEditWindow03>([this](TEditWindow03* d) {
                 testing::TypeInto(d->Klic, "20");
                 EXPECT_EQ(QApplication::focusWidget(), d->Klic);
                 d->Klic->ShowText("60");
