@@ -140,37 +140,46 @@ protected:
         OpenDocumentFile(WorkingPeriod.MonthText);
         ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
     }
+    void KillTransferAtEveryWrite() {
+        std::int32_t n = -1;
+        ASSERT_TRUE(Post(CardLine(1, 10, "101", 500, 5000), n));
+        int killed = 0;
+        for (int nth = 1; nth <= 200; ++nth) {
+            const std::string context = "transfer killed at write " + std::to_string(nth);
+            const testing::StoppedStation stopped = testing::RunStations(
+                "TransferPoster", {"kill", std::to_string(nth)}, "LinePoster", {{std::to_string(nth), "4"}}, context);
+            Reopen();
+            ExpectCardMatchesChain(*CardFile, context + " (source)");
+            TStockCardFile target;
+            ASSERT_TRUE(target.InitKeyed(TargetCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2)) << context;
+            ExpectCardMatchesChain(target, context + " (target)");
+            if (stopped.exitCode == 0) {
+                EXPECT_EQ(stopped.answer, "done") << context;
+                break;
+            }
+            EXPECT_EQ(stopped.exitCode, 128 + SIGKILL) << context << ": " << stopped.answer;
+            ++killed;
+        }
+        EXPECT_GE(killed, 6) << "the writes of both sides";
+    }
     FileVar semaphore_;
 };
 
 TEST_F(DocumentLineStationsTest, StationKilledAtEveryWriteOfATransferLine) {
-    std::int32_t n = -1;
-    ASSERT_TRUE(Post(CardLine(1, 10, "101", 500, 5000), n));
     {  // the target warehouse holds a card already
         TStockCardFile target;
         ASSERT_TRUE(target.InitKeyed(TargetCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2));
         DocumentRecord other = CardLine(2, 10, "555", 1, 1);
         other.warehouse = kTarget;
+        std::int32_t n = -1;
         ASSERT_TRUE(PostMovement(target, other, n, -1, kOpNew, true));
     }
-    int killed = 0;
-    for (int nth = 1; nth <= 200; ++nth) {
-        const std::string context = "transfer killed at write " + std::to_string(nth);
-        const testing::StoppedStation stopped = testing::RunStations(
-            "TransferPoster", {"kill", std::to_string(nth)}, "LinePoster", {{std::to_string(nth), "4"}}, context);
-        Reopen();
-        ExpectCardMatchesChain(*CardFile, context + " (source)");
-        TStockCardFile target;
-        ASSERT_TRUE(target.InitKeyed(TargetCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2));
-        ExpectCardMatchesChain(target, context + " (target)");
-        if (stopped.exitCode == 0) {
-            EXPECT_EQ(stopped.answer, "done") << context;
-            break;
-        }
-        EXPECT_EQ(stopped.exitCode, 128 + SIGKILL) << context << ": " << stopped.answer;
-        ++killed;
-    }
-    EXPECT_GE(killed, 6) << "the writes of both sides";
+    KillTransferAtEveryWrite();
+}
+
+// The transfer's receipt is the first card of the target's card file.
+TEST_F(DocumentLineStationsTest, StationKilledAtEveryWriteOfATransferIntoAnEmptyCardFile) {
+    KillTransferAtEveryWrite();
 }
 
 TEST_F(DocumentLineStationsTest, LastUnitsIssuedElsewhereBetweenTheCheckAndOk) {

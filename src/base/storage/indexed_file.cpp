@@ -6,6 +6,8 @@
 #include <ext/pb_ds/tree_policy.hpp>
 #include <utility>
 
+#include <unistd.h>
+
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/error_text.h"
@@ -590,6 +592,14 @@ void TIndexedFile::RewriteSE(std::string_view name, std::int32_t recLen, std::in
         return;
     }
     ForceFileDir(name_);
+    // A file that does not exist yet is loaded under a passing name and
+    // appears under its own only when it is whole: a station stopped while
+    // loading it never leaves a file without its header that every other
+    // station would stop at.
+    if (!FileOrFolderExists(name_)) {
+        publishName_ = name_;
+        name_ += ".~" + std::to_string(getpid());
+    }
     recLen_ = recLen;
     slotSize_ = recLen + kIndexedSlotExtra;
     BlockSize = blockFactor;
@@ -650,6 +660,20 @@ void TIndexedFile::CloseIS() {
         file_.Close();
         if (file_.Status != 0 && OK()) Error(file_.Status);
     }
+    PublishNewFile(wasOpen && OK());
+}
+
+void TIndexedFile::PublishNewFile(bool whole) {
+    if (publishName_.empty()) return;
+    const std::string passing = std::exchange(name_, std::exchange(publishName_, std::string()));
+    if (whole) {
+        // Never over a file another station created meanwhile: its file
+        // stands and this one goes.
+        const int rc = MoveFile(passing, name_);
+        if (rc == kNoError) return;
+        if (rc != kErrorFileExists) Error(rc);
+    }
+    DeleteFile(passing);
 }
 
 void TIndexedFile::ReleaseMemory() {
@@ -671,6 +695,7 @@ void TIndexedFile::ReleaseMemory() {
 void TIndexedFile::CloseNoUpdate() {
     ReleaseMemory();
     file_.CloseSilently();
+    PublishNewFile(false);
 }
 
 void TIndexedFile::ReOpen() {

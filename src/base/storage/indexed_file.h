@@ -406,9 +406,13 @@ private:
     void PutLink(std::uint8_t* slot, std::uint16_t link) const;
     void PutCount(std::uint8_t* slot, std::int16_t count) const;
     std::string_view KeyOfSlot(const std::uint8_t* slot) const { return RecordKey(slot, recLen_); }
+    void PublishNewFile(bool whole);
 
     SlotFile file_;
     std::string name_;
+    // A new file is built under a passing name; this is the name it takes
+    // when it is whole (empty when the file is opened or rewritten in place).
+    std::string publishName_;
     IndexedFileHeader header_;
     void* headerBuf_ = nullptr;
     std::int32_t recLen_ = 0;

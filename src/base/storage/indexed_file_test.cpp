@@ -686,6 +686,39 @@ TEST_F(IndexedFileTest, ALoadedFileReadsBackBeforeItIsClosed) {
     EXPECT_EQ(Bytes().size(), Slot(301));
 }
 
+// A new file shows under its name only when it is whole; one another
+// station created meanwhile stands, and a file rewritten in place stays put.
+TEST_F(IndexedFileTest, ANewFileAppearsOnlyWhenItIsWhole) {
+    {
+        FlaggedFile file;
+        file.InitRewrite(name_, kRecLen, 20, header_);
+        Rec r = MakeRec(Key(1));
+        file.WriteSE(&r);
+        EXPECT_FALSE(FileOrFolderExists(name_));
+        file.CloseIS();
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        EXPECT_EQ(Bytes().size(), Slot(2));
+    }
+    {
+        FlaggedFile file;
+        file.InitRewrite("C:\\DATA\\KVO02.DAT", kRecLen, 20, header_);
+        ASSERT_EQ(CopyFile(name_, "C:\\DATA\\KVO02.DAT", true), 0);  // another station was quicker
+        file.CloseIS();
+        EXPECT_TRUE(file.OK()) << file.ErrorMessage;
+        EXPECT_EQ(ReadFileBytes(HostPath("C:\\DATA\\KVO02.DAT")), Bytes());
+    }
+    {
+        FlaggedFile file;
+        file.InitRewrite(name_, kRecLen, 20, header_);
+        EXPECT_EQ(Bytes().size(), Slot(1));  // rewritten in place, under the exclusive open
+        file.CloseIS();
+    }
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Host()).parent_path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"KVO01.DAT", "KVO02.DAT"}));
+}
+
 TEST_F(IndexedFileTest, AStationFindsWhatAnotherAddedWithoutReopening) {
     Load(45);
     FlaggedFile reader, writer;
