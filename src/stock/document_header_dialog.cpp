@@ -22,6 +22,7 @@
 #include "partners/partner_record.h"
 #include "partners/partner_register.h"
 #include "stock/document_header_rules.h"
+#include "stock/document_invoice_link.h"
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
 #include "stock/note_files.h"
@@ -120,6 +121,7 @@ public:
 }  // namespace
 
 TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogBufferSize), IsNewDocument(isNew) {
+    DialogInvoice = {};
     SetCaption("Věta A - identifikace dokladu"_kam);
     SetHelpContext(569);
     resize(470, 380);
@@ -231,6 +233,12 @@ void TPoriVetaA::SetFieldsByDP() {
     ShowField(InpPozn, notes);
     if (InpPozn->MyLabel()) InpPozn->MyLabel()->setVisible(notes);
     if (ProgramOptionOn(kOptDocumentListPerWarehouse)) dSklad->Disable();
+    // An issued invoice stays with its document: on an edit, or once attached here.
+    const std::int32_t invoice = TextToLong(ScreenToFile(dCisFak->ScreenText()));
+    if (c == 4 && invoice > 0 && (!IsNewDocument || DialogInvoice.number > 0)) {
+        InpStr2->Disable();
+        dCisFak->Disable();
+    }
 }
 
 void TPoriVetaA::SetData(const void* record, std::size_t size) {
@@ -268,6 +276,14 @@ bool TPoriVetaA::ValidEdit(int fieldNumber) {
         return false;
     }
     if (fieldNumber == kHfPairing) ReversalLines.clear();
+    // An issued invoice: the next number of the type's series (or of the year).
+    if (fieldNumber == kHfInvoice && TypedCharacteristic() == 4 &&
+        (IsNewDocument || GlobalSettings.numberInvoicesOnCorrection) && DialogInvoice.number == 0 &&
+        TextToLong(ScreenToFile(dCisFak->ScreenText())) == 0 && DocumentInvoiceCalls.proposeNumber) {
+        invoiceAccount_ = 0;
+        const std::int32_t proposal = DocumentInvoiceCalls.proposeNumber(TypedType(), invoiceAccount_);
+        if (proposal > 0) dCisFak->ShowText(std::to_string(proposal));
+    }
     if (fieldNumber == kHfDeliveryNote && IsNewDocument && TextToLong(ScreenToFile(dDodLi->ScreenText())) == 0 &&
         SeznamDP && SeznamDP->HasHeaderField(TypedType(), 8)) {
         dDodLi->ShowText(std::to_string(TypedNumber()));
@@ -391,6 +407,7 @@ bool TPoriVetaA::ValidCheck(int n) {
             ShowError("Číslo faktury nutno vyplnit !"_kam);
             return false;
         }
+        if (c == 4 && !AttachInvoice(invoice)) return false;
     }
     if (n == kHfFirm && InpStr2->isEnabled() && !CheckFirm()) return false;
     if (n == kHfPairing && !CheckPairing()) return false;
@@ -419,6 +436,27 @@ bool TPoriVetaA::ValidCheck(int n) {
         }
     }
     return TEditDialog::ValidCheck(n);
+}
+
+bool TPoriVetaA::AttachInvoice(std::int32_t number) {
+    // Without the invoice agenda a document names its invoice only.
+    if (!DocumentInvoiceCalls.attach) return true;
+    AttachedInvoice a;
+    a.number = number;
+    a.deliveryNote = TextToLong(ScreenToFile(dDodLi->ScreenText()));
+    a.firm = static_cast<std::int16_t>(TextToLong(ScreenToFile(InpStr2->ScreenText())));
+    a.account = invoiceAccount_;
+    a.movementType = TypedType();
+    a.documentNumber = TypedNumber();
+    if (!DocumentInvoiceCalls.attach(a)) return false;
+    DialogInvoice = a;
+    dCisFak->ShowText(std::to_string(a.number));
+    InpStr2->ShowText(std::to_string(a.firm));
+    if (a.deliveryNote != 0) dDodLi->ShowText(std::to_string(a.deliveryNote));
+    dDP->Disable();
+    dCisFak->Disable();
+    InpStr2->Disable();
+    return true;
 }
 
 bool TPoriVetaA::CanClose() {

@@ -1,0 +1,244 @@
+#include "stock/document_agenda_commands.h"
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <memory>
+#include <vector>
+
+#include "app/core/business_predicates.h"
+#include "app/core/item_keys.h"
+#include "app/core/program_ini.h"
+#include "app/core/working_period.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/real48.h"
+#include "base/status_hints.h"
+#include "base/text_routines.h"
+#include "codelists/line_accounts.h"
+#include "codelists/movement_types.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+#include "stock/document_list.h"
+#include "stock/movement_posting.h"
+#include "stock/movement_type_link.h"
+#include "stock/stock_card_file.h"
+#include "ui/input_field.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+
+double DepreciationCoefficient = 0;
+
+namespace {
+
+bool Live(const DocumentRecord& r) {
+    const auto flags = static_cast<std::uint16_t>(r.flags);
+    return (flags & kDocMovement) != 0 && (flags & kDocCancelled) == 0;
+}
+
+struct StoredLine {
+    std::int32_t recno;
+    DocumentRecord record;
+};
+
+// The live movement lines of a document in chain order.
+std::vector<StoredLine> LiveLines(TDocumentFile& file, std::int32_t number) {
+    std::vector<StoredLine> lines;
+    const std::int32_t records = file.RecordCount();
+    std::int32_t n = file.FindDocument(number);
+    for (std::int32_t visited = 0; n >= 0 && n < records && visited <= records; ++visited) {
+        DocumentRecord r{};
+        file.ReadRecordInto(n, r);
+        if (Live(r)) lines.push_back({n, r});
+        n = r.documentLink;
+    }
+    return lines;
+}
+
+bool IsReceiptType(int t) { return t == 3 || (t >= 5 && t <= 49); }
+bool IsIssueType(int t) { return (t >= 50 && t <= 89) || t == 91 || t == 92; }
+
+}  // namespace
+
+bool CashDeskMayEdit(const DocumentRecord& header) { return MovementCharacteristic(header.movementType) == 5; }
+
+void ComputeDepreciationCoefficient(std::int32_t warehouse) {
+    DepreciationCoefficient = 0;
+    if (!DocumentFile) return;
+    std::unique_ptr<TStockCardFile> cards = NewCardFileObject(WarehouseNumberText(warehouse));
+    if (!cards) return;
+    TDocumentFile& file = *DocumentFile;
+    const std::int32_t records = file.RecordCount();
+    long double base = 0, issues = 0;
+    OpenProgressWindow("Výpočet odpisového koeficientu"_kam, 0, cards->RecordCount());
+    std::int32_t done = 0;
+    if (!cards->First()) {
+        while (!cards->Eof() && cards->OK()) {
+            cards->ReadSE(&cards->Card);
+            if (!cards->OK()) break;
+            SetProgressWindowPos(++done);
+            const StockCardRecord& card = cards->Card;
+            if ((card.flags & 1) == 0 || IsPackagingItem(card.materialGroup, card.item.View())) continue;
+            base += static_cast<long double>(card.monthOpeningValue);
+            std::int32_t n = card.monthLinks[WorkingPeriod.Month - 1];
+            for (std::int32_t visited = 0; n >= 0 && n < records && visited <= records; ++visited) {
+                DocumentRecord r{};
+                file.ReadRecordInto(n, r);
+                if (Live(r)) {
+                    if (IsReceiptType(r.movementType)) base += static_cast<long double>(r.amount);
+                    else if (IsIssueType(r.movementType)) issues += static_cast<long double>(r.amount);
+                }
+                n = r.cardLink;
+            }
+        }
+    }
+    CloseProgressWindow();
+    cards->Done();
+    DepreciationCoefficient = base > 0 ? static_cast<double>(issues / base) : 0;
+}
+
+std::int32_t CopyReceiptAsIssue(TSeznamA& list, int p) {
+    if (!DocumentFile || p < 0) return 0;
+    TDocumentFile& file = *DocumentFile;
+    file.GoToDocument(p + 1);
+    const DocumentRecord source = file.Rec;
+    if (MovementCharacteristic(source.movementType) != 1) {
+        ShowErrorBox("Pouze pro nákup !!!"_kam);
+        return 0;
+    }
+    std::string typed = "51";
+    if (InputTextBox("Druh pohybu"_kam, "Zadejte DP pro nový doklad"_kam, typed, 2, 2) != kResultOk) return 0;
+    const int type = static_cast<int>(TextToLong(typed));
+    if (!SeznamDP || !SeznamDP->Find(type)) {
+        ShowErrorBox("Neplatný druh pohybu !!!"_kam);
+        return 0;
+    }
+    if (type < 50 || type > 79) {
+        ShowErrorBox("Povolen pouze DP pro výdej !!!"_kam);
+        return 0;
+    }
+    if (file.IsHeldByOtherStation(p)) return 0;
+    const std::int32_t sourceNumber = file.DocumentNumberAt(p);
+    const std::int32_t warehouse = source.warehouse % kHeldMark;
+    file.BeginUpdate();
+    DocumentRecord header{};
+    list.LastType = static_cast<std::uint8_t>(type);
+    list.SetNew(&header);
+    const std::int32_t number = header.number;
+    const std::vector<StoredLine> lines = LiveLines(file, sourceNumber);
+    if (!file.RegisterDocument(number, warehouse, 0)) {
+        file.EndUpdate();
+        ShowErrorBox("Doklad již existuje!"_kam);
+        return 0;
+    }
+    std::int32_t previous = -1;
+    for (const StoredLine& line : lines) {
+        if (line.record.movementType == 40) continue;  // a transfer's receiving side is no purchase
+        DocumentRecord r = line.record;
+        r.flags = kDocMovement;
+        r.movementType = static_cast<std::uint8_t>(type);
+        r.number = number;
+        r.invoiceNumber = 0;
+        r.firm = 0;
+        r.invoicedPrice = 0.0L;
+        r.inventoryNumber = 0;
+        r.salePrice = r.unitPrice;
+        r.cardLink = r.documentLink = -1;
+        if (!OpenCardFile(WarehouseNumberText(r.warehouse % kHeldMark))) continue;
+        CardFile->ReadCard(r.item.View());
+        r.unitPrice = CardFile->Card.averagePrice;
+        AssignLineAccounts(r, 0);
+        std::int32_t recno = -1;
+        if (PostMovement(*CardFile, r, recno, previous, kOpNew, true)) previous = recno;
+    }
+    file.ReleaseDocument(number);
+    file.EndUpdate();
+    if (previous < 0) {
+        // Not one line could be issued: the number goes again.
+        list.RemoveEmptyDocument(number);
+        return 0;
+    }
+    list.Refresh();
+    return number;
+}
+
+TViceNaklEdi::TViceNaklEdi(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("TViceNaklEdi"));
+    setWindowTitle(ScreenToQString(FileToScreen("Vícenáklady nebo sleva"_kam)));
+    auto* layout = new QVBoxLayout(this);
+    auto* kind = new QGroupBox(ScreenToQString(FileToScreen("Typ údaje"_kam)), this);
+    auto* kindLayout = new QVBoxLayout(kind);
+    Procento = new QRadioButton(ScreenToQString(FileToScreen("procento"_kam)), kind);
+    Koruny = new QRadioButton(ScreenToQString(FileToScreen("koruny"_kam)), kind);
+    Procento->setChecked(true);
+    kindLayout->addWidget(Procento);
+    kindLayout->addWidget(Koruny);
+    layout->addWidget(kind);
+    layout->addWidget(new QLabel(ScreenToQString(FileToScreen("Hodnota:"_kam)), this));
+    Hodnota = new TInpStr(this);
+    Hodnota->SetTypItem(ioReal);
+    Hodnota->SetSizeInChars(12);
+    Hodnota->SetRealDP(2);
+    layout->addWidget(Hodnota);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+bool DistributeExtraCosts(std::int32_t number, double k) {
+    TDocumentFile& file = *DocumentFile;
+    file.BeginUpdate();
+    bool ok = true;
+    for (const StoredLine& line : LiveLines(file, number)) {
+        DocumentRecord r = line.record;
+        const long double quantity = static_cast<long double>(r.quantity);
+        if (quantity == 0) continue;
+        if (!OpenCardFile(WarehouseNumberText(r.warehouse % kHeldMark))) {
+            ok = false;
+            break;
+        }
+        r.unitPrice = RoundMoney(static_cast<long double>(r.amount) * (1 + k) / quantity);
+        r.amount = RoundMoney(static_cast<long double>(r.unitPrice) * StockQuantityOfLine(r));
+        // The stored line leaves the card and the new one comes on it.
+        std::int32_t recno = line.recno;
+        if (!PostMovement(*CardFile, r, recno, -1, kOpReplace, true)) {
+            ok = false;
+            break;
+        }
+    }
+    file.EndUpdate();
+    return ok;
+}
+
+void SpreadExtraCosts(int p) {
+    if (!DocumentFile || p < 0) return;
+    TDocumentFile& file = *DocumentFile;
+    if (file.IsHeldByOtherStation(p)) return;
+    const std::int32_t number = file.DocumentNumberAt(p);
+    file.GoToDocument(p + 1);
+    const int c = MovementCharacteristic(file.Rec.movementType);
+    const std::vector<StoredLine> lines = LiveLines(file, number);
+    if ((c != 1 && c != 2) || lines.empty()) {
+        ShowErrorBox("Pro tento doklad nelze provést"_kam);
+        return;
+    }
+    file.HoldDocumentAt(p);
+    TViceNaklEdi dialog(nullptr);
+    if (dialog.exec() == QDialog::Accepted) {
+        const double value = StrToReal(ScreenToFile(dialog.Hodnota->ScreenText()));
+        long double total = 0;
+        for (const StoredLine& line : lines) total += static_cast<long double>(line.record.amount);
+        double k = 0;
+        if (dialog.Koruny->isChecked()) k = total != 0 ? static_cast<double>(value / total) : 0;
+        else k = value / 100;
+        if (k != 0) DistributeExtraCosts(number, k);
+    }
+    file.ReleaseDocument(number);
+}
+
+}  // namespace kavlen

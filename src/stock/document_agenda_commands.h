@@ -1,0 +1,54 @@
+#pragma once
+// Document-level commands of the document list window that change or make
+// documents: the receipt copy (219), extra costs or a discount spread over a
+// receipt (174), the depreciation coefficient of type 92, and what the cash
+// desk may edit.
+//
+// Stations. Each command first tests the document's held mark, holds the
+// document while it works and writes under the document file's update lock.
+
+#include <cstdint>
+
+#include <QDialog>
+
+#include "app/core/document_record.h"
+
+class QRadioButton;
+
+namespace kavlen {
+
+class TSeznamA;
+class TInpStr;
+
+// The cash desk ([Global] JAKOPOKLADNA) edits only cash sales.
+bool CashDeskMayEdit(const DocumentRecord& header);
+
+// Type 92: issues / base of the warehouse's cards in the working month
+// (base = month-opening values + receipts); 0 without a base. The line
+// dialog reads it; the list window clears it when a new document starts.
+extern double DepreciationCoefficient;
+void ComputeDepreciationCoefficient(std::int32_t warehouse);
+
+// 219: a copy of the received-invoice document at registry position p as a
+// new issue of a typed type (50..79) at average prices; the number of the
+// new document, 0 when none was made.
+std::int32_t CopyReceiptAsIssue(TSeznamA& list, int p);
+
+// "Vícenáklady nebo sleva": the kind (percent or crowns) and the value.
+class TViceNaklEdi : public QDialog {
+    Q_OBJECT
+public:
+    explicit TViceNaklEdi(QWidget* owner);
+    QRadioButton* Procento = nullptr;
+    QRadioButton* Koruny = nullptr;
+    TInpStr* Hodnota = nullptr;
+};
+
+// 174 on the document at registry position p (characteristic 1 or 2).
+void SpreadExtraCosts(int p);
+// Every live line's unit price grows by the fraction k (a discount when
+// negative), its amount follows, and each card is posted again. False when
+// a card refused a line (the lines before it keep the new price).
+bool DistributeExtraCosts(std::int32_t number, double k);
+
+}  // namespace kavlen
