@@ -162,3 +162,36 @@ TEST_F(DocumentCommandsTest, TheDepreciationCoefficientIsIssuesOverTheBase) {
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// An uninvoiced receipt's row shows quantity x unit price of its lines, not
+// the price stored in its header (site 187 shows the stored one).
+TEST_F(DocumentCommandsTest, AnUninvoicedReceiptRowShowsWhatItsLinesAreWorth) {
+    testing::UseMovementTypes({{3, 2}, {10, 1}, {60, 0}});
+    ASSERT_TRUE(DocumentFile->RegisterDocument(1, testing::kCardWarehouse, 0));
+    std::int32_t previous = -1;
+    for (int i = 1; i <= 2; ++i) {
+        DocumentRecord line = testing::CardLine(1, 3, "100", 2, 6.67);
+        line.ordinal = static_cast<std::uint8_t>(i);
+        line.unitPrice = 3.335;
+        line.invoicedPrice = 999.0;
+        line.flags = kDocMovement | kDocNoCardEffect;
+        std::int32_t recno = -1;
+        DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
+        previous = recno;
+    }
+    DocumentFile->ReleaseDocument(1);
+    for (const auto& [site, shown] : {std::pair<std::string, std::string>{"", "13.34"}, {"187", "999.00"}}) {
+        SiteCode = site;
+        TSeznamA list;
+        std::string row;
+        list.GetText(0, row);
+        EXPECT_NE(row.find(shown), std::string::npos) << site << ": " << row;
+    }
+    SiteCode.clear();
+}
+
+}  // namespace
+}  // namespace kavlen

@@ -23,6 +23,7 @@
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
 #include "stock/document_agenda_commands.h"
+#include "stock/document_arithmetic.h"
 #include "stock/document_cancellation.h"
 #include "stock/document_header_rules.h"
 #include "stock/document_invoice_link.h"
@@ -170,7 +171,40 @@ void TSeznamA::GetText(std::int32_t index, std::string& line) {
         line += r.movementType != 0 ? "   doklad zrušen jinou stanicí"_kam.str() : "   probíhá jeho vytváření"_kam.str();
         return;
     }
+    // Sales and uninvoiced receipts show what their lines are worth now.
+    if ((characteristic == 5 || characteristic == 4 || characteristic == 2) && SiteCode != "187") {
+        DocumentRecord shown = r;
+        shown.invoicedPrice = ComputeHeaderInvoicedPrice(file_, shown);
+        line += TDocumentFile::HeaderListLine(shown, DocumentNumberLength());
+        return;
+    }
     line += TDocumentFile::HeaderListLine(r, DocumentNumberLength());
+}
+
+double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header) {
+    const int characteristic = MovementCharacteristic(header.movementType);
+    const std::int32_t records = file.RecordCount();
+    long double sum = 0;
+    RecapArray bases{}, vats{};
+    const int period = WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
+    std::int32_t n = file.FindDocument(header.number);
+    for (std::int32_t visited = 0; n >= 0 && n < records && visited <= 255; ++visited) {
+        DocumentRecord r{};
+        file.ReadRecordInto(n, r);
+        n = r.documentLink;
+        if ((Flags(r) & kDocMovement) == 0 || (Flags(r) & kDocCancelled) != 0) continue;
+        if (characteristic == 2) sum += static_cast<long double>(r.quantity) * static_cast<long double>(r.unitPrice);
+        else AddLineToVatRecap(bases, vats, r, 255, period, nullptr);
+    }
+    if (characteristic == 2) return RoundMoney(sum);
+    ComputeVatRecapNoDiscount(bases, vats, period, (Flags(header) & kDocPricesWithVat) != 0);
+    // [Global] SEZNAMDOKLADU FACENABEZDPH: the value without the VAT parts.
+    if (GlobalSettings.invoicedPriceColumn) vats[4] = vats[5] = 0;
+    double total = 0;
+    const RoundedVatRecap saved = RoundedRecap;
+    RoundDocumentTotal(bases, vats, total, CashSaleFlags(0, header), period);
+    RoundedRecap = saved;
+    return total;
 }
 
 void TSeznamA::SetMarked(std::int32_t index, bool marked) {

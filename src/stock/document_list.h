@@ -49,6 +49,11 @@ struct DocumentListServices {
 };
 extern DocumentListServices DocumentListCalls;
 
+// What a sale (characteristic 4, 5) or an uninvoiced receipt (2) is worth by
+// its live lines: the receipt quantity x unit price to hellers, a sale the
+// rounded total of its VAT recapitulation.
+double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header);
+
 // The status bits a new header gets from its movement type and the settings.
 std::uint16_t NewHeaderStatusBits(int movementType, bool spreadSetting);
 
