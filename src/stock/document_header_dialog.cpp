@@ -19,6 +19,7 @@
 #include "codelists/posting_bindings.h"
 #include "codelists/warehouses.h"
 #include "partners/partner_edit_dialog.h"
+#include "partners/partner_picker.h"
 #include "partners/partner_record.h"
 #include "partners/partner_register.h"
 #include "stock/document_header_rules.h"
@@ -200,6 +201,9 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
         }
     };
     EnsureBuilt();
+    // Pick lists of the movement types and the partners.
+    SetFieldLookup(bySeries ? kHfNumber : kHfType, std::make_unique<TLookupDP>(false));
+    SetFieldLookup(kHfFirm, std::make_unique<TLookupCIF>());
     // The note is 40 wide on the screen and takes the 80 characters the note file keeps.
     InpPozn->SetMaxLength(static_cast<int>(at::noteLength));
     FitWindowToChildren(this);
@@ -252,6 +256,8 @@ void TPoriVetaA::SetData(const void* record, std::size_t size) {
         if (GlobalSettings.blockDate) InpStr7->Disable();
     }
     SetFieldsByDP();
+    if (!IsNewDocument && Header.movementType != 0 && Header.movementType == GlobalSettings.cashSaleMovementType)
+        dCisFak->Disable();
     if (!IsNewDocument && PeriodIsLocked()) {
         for (TInpStr* f : {dDoklad, dSklad, dDP, dCisFak, InpStr2, dParCis, dDodLi, dOdpMi, dProdejka, InpStr7,
                            FaCena, InpPozn})
@@ -318,6 +324,16 @@ bool TPoriVetaA::CheckType(bool quiet) {
             return false;
         }
         SetFieldsByDP();
+    }
+    // [Global] PORIZA DP:<type>:<firm>:<invoice>: that type's firm and
+    // invoice (cash desk) are fixed.
+    if (t != 0 && t == GlobalSettings.cashSaleMovementType) {
+        if (GlobalSettings.cashSalePartner > 0) {
+            InpStr2->ShowText(std::to_string(GlobalSettings.cashSalePartner));
+            InpStr2->Disable();
+        }
+        dCisFak->ShowText(std::to_string(GlobalSettings.cashSaleDesk));
+        dCisFak->Disable();
     }
     return true;
 }
