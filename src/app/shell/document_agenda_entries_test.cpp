@@ -45,6 +45,7 @@
 #include "stock/document_list_window.h"
 #include "stock/document_registry.h"
 #include "stock/working_period_choice.h"
+#include "stock/month_document_file.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
 #include "sales/invoice_grid.h"
@@ -532,6 +533,19 @@ TEST_F(DocumentAgendaTest, APrintedInvoiceAndTheKofWarningsCancelRefuseTheInvoic
     EXPECT_EQ(script.Boxes()[2].text, "Tato faktura již existuje v KOF!"_win.str());
     EXPECT_EQ(std::uint16_t{StoredInvoice(5).flags} & kInvInUse, 0) << "the refusal released the invoice";
     EXPECT_EQ(std::int32_t{StoredInvoice(9).number}, 0) << "no invoice was made";
+}
+
+// Period work opens the month's invoices through the invoice layer.
+TEST_F(DocumentAgendaTest, TheMonthsInvoicesOpenExclusivelyForPeriodWork) {
+    THlavni window;
+    Start(window);
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    FreeCurrentInvoiceList();
+    MessageBoxScript script;
+    ASSERT_TRUE(OpenMonthInvoicesExclusive(WorkingPeriod.MonthText));
+    ASSERT_NE(InvoiceList, nullptr);
+    EXPECT_EQ(InvoiceList->Month, WorkingPeriod.MonthText);
+    EXPECT_TRUE(script.Boxes().empty());
 }
 
 }  // namespace

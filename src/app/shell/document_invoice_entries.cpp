@@ -20,6 +20,7 @@
 #include "sales/invoice_series.h"
 #include "sales/invoice_totals.h"
 #include "stock/document_invoice_link.h"
+#include "stock/month_document_file.h"
 #include "ui/list_box_dialog.h"
 
 namespace kavlen {
@@ -205,6 +206,12 @@ void InstallDocumentInvoiceEntries() {
         EnsureInvoiceMonthFile(month, WorkingPeriod.YearText2);
         UseInvoiceList(month);
         return InvoiceList != nullptr && InvoiceList->MonthFileUsable();
+    };
+    // Period work: the month's invoices opened while the caller holds the
+    // exclusive file mode (no other station may write them meanwhile).
+    OpenMonthInvoiceList = [](std::string_view month) {
+        CreateInvoiceList(month);
+        return InvoiceList->MonthFileUsable();
     };
     DocumentInvoiceCalls.proposeNumber = ProposeNumber;
     DocumentInvoiceCalls.attach = Attach;
