@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,12 @@
 #include "base/text_routines.h"
 #include "codelists/line_accounts.h"
 #include "codelists/movement_types.h"
+#include "app/core/param_files.h"
+#include "app/core/param_record.h"
+#include "partners/partner_record.h"
+#include "partners/partner_register.h"
+#include "print/document_printers.h"
+#include "stock/cash_voucher_print.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
 #include "stock/document_list.h"
@@ -32,6 +39,7 @@
 namespace kavlen {
 
 double DepreciationCoefficient = 0;
+PurchaseCashBookServices PurchaseCashBookCalls;
 
 namespace {
 
@@ -239,6 +247,81 @@ void SpreadExtraCosts(int p) {
         if (k != 0) DistributeExtraCosts(number, k);
     }
     file.ReleaseDocument(number);
+}
+
+namespace {
+
+// Parts joined by "; " up to 80 characters, empty parts left out.
+std::string Joined(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (std::string part : parts) {
+        part = StripChar('B', ' ', part);
+        if (part.empty()) continue;
+        if (!text.empty()) text += "; ";
+        text += part;
+    }
+    return text.substr(0, 80);
+}
+
+}  // namespace
+
+void PrintPurchaseCashVoucher(int p) {
+    if (!DocumentFile || p < 0) return;
+    TDocumentFile& file = *DocumentFile;
+    file.GoToDocument(p + 1);
+    const DocumentRecord header = file.Rec;
+    if (MovementCharacteristic(header.movementType) != 11) return;
+    const std::int32_t number = file.DocumentNumberAt(p);
+    long double sum = 0;
+    for (const StoredLine& line : LiveLines(file, number))
+        sum += static_cast<long double>(line.record.quantity) * static_cast<long double>(line.record.unitPrice);
+    const double total = RoundMoney(sum);
+    const int desk = header.invoiceNumber;
+    PurchaseCashEntry entry;
+    const bool held = header.accountMd2 > 0 && PurchaseCashBookCalls.find &&
+                      PurchaseCashBookCalls.find(desk, header.accountMd2, entry);
+    if (held) {
+        const std::string prefix = "V Pokladně na dokladu č. "_kam.str() + std::to_string(entry.number);
+        if (entry.firm != header.firm) {
+            ShowErrorBox(prefix + " je jiné ČIF."_kam.str());
+            return;
+        }
+        // A voucher that disagrees with the cash book either way is refused.
+        if (std::abs(total - entry.amount) >= 0.01) {
+            ShowErrorBox(prefix + " jsou jiné koruny."_kam.str());
+            return;
+        }
+    } else {
+        if (!PurchaseCashBookCalls.create || !PurchaseCashBookCalls.create(desk, header, total, entry)) return;
+        // Every line carries the number of its cash-book document.
+        file.BeginUpdate();
+        for (const StoredLine& line : LiveLines(file, number)) {
+            DocumentRecord r = line.record;
+            r.accountMd2 = entry.number;
+            file.WriteRecordFrom(line.recno, r);
+        }
+        file.EndUpdate();
+        // A notice: the entry exists now, whatever is answered.
+        MessageBoxCz(PrepareBoxText("Vytvořen pokladní doklad č. "_kam.str() + std::to_string(entry.number)), kWarningBox,
+                     kButtonOk, 0);
+    }
+    PartnerRecord partner{};
+    ReadPartner(header.firm, partner);
+    CashVoucherTexts texts{};
+    std::string payee1 = Joined({partner.name.Str(), partner.registeredName.Str(), partner.further1.Str()});
+    if (!payee1.empty() && payee1[0] == ';') payee1.erase(0, 1);
+    texts.payee1.Assign(payee1);
+    texts.payee2.Assign(Joined({partner.street.Str(), partner.place.Str()}));
+    texts.purpose.Assign("Výkup druhotných surovin"_kam.str());
+    const TParamRecord& params = ParamRecord();
+    CashVoucherFirm firm{};
+    firm.lines[0].Assign(params.firmHeading1.Str());
+    firm.lines[1].Assign(params.firmHeading2.Str());
+    firm.lines[2].Assign(params.firmHeading3.Str());
+    firm.id.Assign(params.firmId.Str());
+    firm.vatId.Assign(params.taxNumber.Str());
+    if (!OpenDocumentPrinter(7, "Výdajový pokladní doklad"_kam)) return;
+    PrintCashVoucher(kExpenseVoucher, entry.number, entry.date, 0, false, texts, firm, 0, total);
 }
 
 }  // namespace kavlen

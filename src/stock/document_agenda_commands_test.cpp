@@ -10,6 +10,7 @@
 #include "stock/document_list.h"
 #include "stock/document_list_window.h"
 #include "stock/stock_card_test_support.h"
+#include "stock/stock_print_test_support.h"
 #include "ui/input_field.h"
 #include "ui/ui_test_support.h"
 
@@ -191,6 +192,91 @@ TEST_F(DocumentCommandsTest, AnUninvoicedReceiptRowShowsWhatItsLinesAreWorth) {
         EXPECT_NE(row.find(shown), std::string::npos) << site << ": " << row;
     }
     SiteCode.clear();
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// A cash purchase (type 12) of 2 x 50 at firm 12, cash desk 3.
+class CashVoucherFlowTest : public DocumentCommandsTest {
+protected:
+    void SetUp() override {
+        DocumentCommandsTest::SetUp();
+        ResetPrintStation();
+        SelectPdfPrinter(File("voucher.pdf"));
+        testing::UseMovementTypes({{10, 1}, {12, 11}});
+        ASSERT_TRUE(DocumentFile->RegisterDocument(1, testing::kCardWarehouse, 12));
+        std::int32_t previous = -1;
+        for (int i = 1; i <= 2; ++i) {
+            DocumentRecord line = testing::CardLine(1, 12, "100", 1, 50);
+            line.ordinal = static_cast<std::uint8_t>(i);
+            line.invoiceNumber = 3;
+            line.accountMd2 = 40;
+            line.flags = kDocMovement | kDocNoCardEffect;
+            std::int32_t recno = -1;
+            DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
+            records.push_back(recno);
+            previous = recno;
+        }
+        DocumentFile->ReleaseDocument(1);
+    }
+    void TearDown() override {
+        PurchaseCashBookCalls = {};
+        ClosePrintOutput();
+        SetPrinterSetup(DefaultPrinterSetup());
+        DocumentCommandsTest::TearDown();
+    }
+    std::vector<std::int32_t> records;
+};
+
+TEST_F(CashVoucherFlowTest, AnEntryOfAnotherFirmOrAmountIsRefused) {
+    struct Case {
+        std::int16_t firm;
+        double amount;
+        std::string message;
+    };
+    const Case cases[] = {{13, 100, "V Pokladně na dokladu č. 40 je jiné ČIF."_win.str()},
+                          {12, 99.99, "V Pokladně na dokladu č. 40 jsou jiné koruny."_win.str()},
+                          {12, 100.01, "V Pokladně na dokladu č. 40 jsou jiné koruny."_win.str()}};
+    for (const Case& c : cases) {
+        int desk = -1;
+        PurchaseCashBookCalls.find = [&](int d, std::int32_t number, PurchaseCashEntry& e) {
+            desk = d;
+            e = {number, 0, c.amount, c.firm};
+            return true;
+        };
+        MessageBoxScript script;
+        PrintPurchaseCashVoucher(0);
+        EXPECT_EQ(desk, 3);
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].text, c.message);
+    }
+}
+
+// No entry 40 in the book: one is made, every line carries its number, and
+// the notice has an OK button only.
+TEST_F(CashVoucherFlowTest, AMissingEntryIsMadeAndItsNumberWrittenIntoEveryLine) {
+    PurchaseCashBookCalls.find = [](int, std::int32_t, PurchaseCashEntry&) { return false; };
+    double total = 0;
+    PurchaseCashBookCalls.create = [&](int, const DocumentRecord&, double t, PurchaseCashEntry& e) {
+        total = t;
+        e = {77, EncodeDateNum(5, 3, 2026), t, 12};
+        return true;
+    };
+    MessageBoxScript script;
+    PrintPurchaseCashVoucher(0);
+    EXPECT_DOUBLE_EQ(total, 100);
+    for (std::int32_t recno : records) EXPECT_EQ(std::int32_t{Stored(recno).accountMd2}, 77);
+    ASSERT_FALSE(script.Boxes().empty());
+    EXPECT_EQ(script.Boxes()[0].text, "Vytvořen pokladní doklad č. 77"_win.str());
+    EXPECT_EQ(script.Boxes()[0].buttons, kButtonOk);
+    ClosePrintOutput();
+    const std::string text = testing::PdfText(File("voucher.pdf"));
+    EXPECT_NE(text.find("Výkup druhotných surovin"), std::string::npos) << text;
+    EXPECT_NE(text.find("100.00"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -345,6 +345,11 @@ bool TDialogVetyA::HandleCommand(int command) {
     case kCmRateRecalc:
         RecalculateByRate(p);
         return true;
+    case kCmCashVoucher:
+        PrintPurchaseCashVoucher(p);
+        list_->ClearCache();
+        Redraw();
+        return true;
     case 506:
     case 507: {
         if (p < 0) return true;
