@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "base/text_routines.h"
 #include "codelists/line_accounts.h"
 #include "codelists/movement_types.h"
+#include "codelists/warehouses.h"
 #include "app/core/param_files.h"
 #include "app/core/param_record.h"
 #include "partners/partner_record.h"
@@ -264,6 +266,103 @@ std::string Joined(std::initializer_list<std::string> parts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The firm and item of the last search, offered again.
+std::int16_t LastSearchFirm = 0;
+std::string LastSearchItem;
+
+QLabel* FieldLabel(QWidget* owner, std::string_view stored) {
+    return new QLabel(ScreenToQString(FileToScreen(stored)), owner);
+}
+
+}  // namespace
+
+TParDoFak::TParDoFak(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("TParDoFak"));
+    setWindowTitle(ScreenToQString(FileToScreen("Parametry pro vyhledání došlé faktury"_kam)));
+    auto* layout = new QVBoxLayout(this);
+    auto field = [&](std::string_view label, TTypItem type, int chars) {
+        layout->addWidget(FieldLabel(this, label));
+        auto* f = new TInpStr(this);
+        f->SetTypItem(type);
+        f->SetSizeInChars(chars);
+        layout->addWidget(f);
+        return f;
+    };
+    Firma = field("Číslo firmy:"_kam, ioWord, 4);
+    Sklad = field("Sklad:"_kam, ioLongWord, 5);
+    Polozka = field("Číslo položky:"_kam, ioString, 15);
+    Firma->ShowText(std::to_string(LastSearchFirm));
+    Sklad->ShowText(std::to_string(WarehouseCount() > 0 ? WarehouseNumberAt(1) : 0));
+    Polozka->ShowText(LastSearchItem);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void TParDoFak::accept() {
+    const std::string item = StripChar('B', ' ', ScreenToFile(Polozka->ScreenText()));
+    const auto warehouse = static_cast<int>(TextToLong(ScreenToFile(Sklad->ScreenText())));
+    if (!ReadStockCard(warehouse, TextToItemKey(item, ItemKeyType())) || !CardFile->Found) {
+        ShowErrorBox("Položka není na skladě"_kam);
+        return;
+    }
+    QDialog::accept();
+}
+
+std::vector<std::string> ReceivedInvoiceDocuments(std::int16_t firm, std::int32_t warehouse, std::string_view item) {
+    std::vector<std::string> found;
+    if (!DocumentFile) return found;
+    TDocumentFile& file = *DocumentFile;
+    const int count = file.DocumentCount();
+    for (int p = 0; p < count; ++p) {
+        if (!file.GoToDocument(p + 1)) continue;
+        const DocumentRecord header = file.Rec;
+        if (header.ordinal == 0 || MovementCharacteristic(header.movementType) != 1) continue;
+        if (header.warehouse % kHeldMark != warehouse || header.invoiceNumber != 1) continue;
+        if (firm != 0 && header.firm != firm) continue;
+        const std::int32_t number = file.DocumentNumberAt(p);
+        bool hasItem = false;
+        for (const StoredLine& line : LiveLines(file, number)) hasItem = hasItem || line.record.item.View() == item;
+        if (!hasItem) continue;
+        const int day = header.dayMonth / 100, month = header.dayMonth % 100;
+        found.push_back(IntToStrWidth(number, 10) + " " + IntToStrZero(day, 2) + "." + IntToStrZero(month, 2) + "." +
+                        IntToStrZero(WorkingPeriod.Year2, 2));
+    }
+    return found;
+}
+
+std::int32_t FindReceivedInvoice(QWidget* owner) {
+    TParDoFak parameters(owner);
+    if (parameters.exec() != QDialog::Accepted) return 0;
+    LastSearchFirm = static_cast<std::int16_t>(TextToLong(ScreenToFile(parameters.Firma->ScreenText())));
+    LastSearchItem = StripChar('B', ' ', ScreenToFile(parameters.Polozka->ScreenText()));
+    const auto warehouse = static_cast<std::int32_t>(TextToLong(ScreenToFile(parameters.Sklad->ScreenText())));
+    const std::vector<std::string> found =
+        ReceivedInvoiceDocuments(LastSearchFirm, warehouse, TextToItemKey(LastSearchItem, ItemKeyType()));
+    std::string chosen;
+    if (found.size() == 1) {
+        chosen = found[0];
+    } else {
+        // "Došlé faktury": Enter or a double click takes a line, Esc none.
+        QDialog list(owner);
+        list.setObjectName(QStringLiteral("TVyberFaDo"));
+        list.setWindowTitle(ScreenToQString(FileToScreen("Došlé faktury"_kam)));
+        auto* layout = new QVBoxLayout(&list);
+        layout->addWidget(FieldLabel(&list, " doklad č.   ze dne"_kam));
+        auto* lines = new QListWidget(&list);
+        for (const std::string& line : found) lines->addItem(ScreenToQString(FileToScreen(line)));
+        if (!found.empty()) lines->setCurrentRow(0);
+        layout->addWidget(lines);
+        QObject::connect(lines, &QListWidget::itemActivated, &list, &QDialog::accept);
+        if (list.exec() == QDialog::Accepted && lines->currentRow() >= 0)
+            chosen = found[static_cast<std::size_t>(lines->currentRow())];
+    }
+    return static_cast<std::int32_t>(TextToLong(chosen.substr(0, 10)));
+}
 
 void PrintPurchaseCashVoucher(int p) {
     if (!DocumentFile || p < 0) return;

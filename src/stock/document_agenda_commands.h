@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <QDialog>
 
@@ -35,6 +38,25 @@ void ComputeDepreciationCoefficient(std::int32_t warehouse);
 // new issue of a typed type (50..79) at average prices; the number of the
 // new document, 0 when none was made.
 std::int32_t CopyReceiptAsIssue(TSeznamA& list, int p);
+
+// "Parametry pro vyhledání došlé faktury": firm, warehouse, item.
+class TParDoFak : public QDialog {
+    Q_OBJECT
+public:
+    explicit TParDoFak(QWidget* owner);
+    TInpStr* Firma = nullptr;
+    TInpStr* Sklad = nullptr;
+    TInpStr* Polozka = nullptr;
+    void accept() override;  // "Položka není na skladě" keeps it open
+};
+
+// The received-invoice documents (characteristic 1, invoice number 1) of the
+// month in the warehouse, of the firm (any when 0), with a live line of the
+// item: "<number in 10> DD.MM.YY" each, in registry order.
+std::vector<std::string> ReceivedInvoiceDocuments(std::int16_t firm, std::int32_t warehouse, std::string_view item);
+// "Najdi došlou fakturu" (site 125): the parameters asked, the documents
+// found, one of several chosen; the document number, 0 when none.
+std::int32_t FindReceivedInvoice(QWidget* owner);
 
 // "Vícenáklady nebo sleva": the kind (percent or crowns) and the value.
 class TViceNaklEdi : public QDialog {

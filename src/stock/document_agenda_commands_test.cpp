@@ -281,3 +281,42 @@ TEST_F(CashVoucherFlowTest, AMissingEntryIsMadeAndItsNumberWrittenIntoEveryLine)
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// Received invoices 1 (firm 12) and 2 (firm 7) hold item 100 under invoice
+// number 1; 3 has another invoice number, 4 is an issue, 5 holds item 200.
+TEST_F(DocumentCommandsTest, ReceivedInvoiceSearchTakesTheFirmsDocumentsWithTheItem) {
+    struct Doc {
+        std::int32_t number;
+        int type;
+        std::int32_t invoice;
+        std::int16_t firm;
+        const char* item;
+    };
+    const Doc docs[] = {{1, 10, 1, 12, "100"}, {2, 10, 1, 7, "100"}, {3, 10, 5, 12, "100"},
+                        {4, 60, 1, 12, "100"}, {5, 10, 1, 12, "200"}};
+    for (const Doc& d : docs) {
+        ASSERT_TRUE(DocumentFile->RegisterDocument(d.number, testing::kCardWarehouse, d.firm));
+        DocumentRecord line = testing::CardLine(d.number, d.type, d.item, 1, 10);
+        line.ordinal = 1;
+        line.invoiceNumber = d.invoice;
+        line.firm = d.firm;
+        line.dayMonth = 1503;
+        line.flags = kDocMovement | kDocNoCardEffect;
+        std::int32_t recno = -1;
+        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
+        DocumentFile->ReleaseDocument(d.number);
+    }
+    const std::string item = TextToItemKey("100", ItemKeyType());
+    const std::string date = " 15.03." + WorkingPeriod.YearText2;
+    EXPECT_EQ(ReceivedInvoiceDocuments(12, testing::kCardWarehouse, item),
+              (std::vector<std::string>{"         1" + date}));
+    EXPECT_EQ(ReceivedInvoiceDocuments(0, testing::kCardWarehouse, item),
+              (std::vector<std::string>{"         1" + date, "         2" + date}));
+    EXPECT_TRUE(ReceivedInvoiceDocuments(12, 1002, item).empty()) << "another warehouse";
+}
+
+}  // namespace
+}  // namespace kavlen

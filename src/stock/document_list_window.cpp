@@ -345,6 +345,9 @@ bool TDialogVetyA::HandleCommand(int command) {
     case kCmRateRecalc:
         RecalculateByRate(p);
         return true;
+    case kCmFindReceivedInvoice:
+        if (const std::int32_t number = FindReceivedInvoice(this); number > 0) SelectDocument(number);
+        return true;
     case kCmCashVoucher:
         PrintPurchaseCashVoucher(p);
         list_->ClearCache();
