@@ -11,6 +11,7 @@
 #include "base/file_helpers.h"
 #include "base/message_box.h"
 #include "base/shared_access.h"
+#include "base/status_hints.h"
 #include "base/stock_card_record.h"
 #include "codelists/warehouses.h"
 #include "platform/file_system.h"
@@ -163,10 +164,13 @@ bool ReduceDocumentFile(TDocumentFile& file) {
     Copier copier(old);
     // Every document of the month, of every warehouse: the whole registry.
     const int count = file.Index ? file.Index->Count() : 0;
+    OpenProgressWindow("Redukce souboru dat, vypuštění nesmyslných vět"_kam, 0, count);
     for (int p = 0; p < count; ++p) {
+        SetProgressWindowPos(p + 1);
         const std::int32_t header = file.Index->HeaderRecordAt(p);
         if (header >= 0) copier.CopyChain(header);
     }
+    CloseProgressWindow();
     if (ReduceInvoiceRecords && !ReduceInvoiceRecords(copier)) return false;
     const std::vector<DocumentRecord> out = copier.Result();
     const std::string bytes(reinterpret_cast<const char*>(out.data()), out.size() * kRecordSize);

@@ -19,9 +19,11 @@
 #include "codelists/posting_bindings.h"
 #include "codelists/warehouses.h"
 #include "partners/partner_edit_dialog.h"
+#include "partners/partner_picker.h"
 #include "partners/partner_record.h"
 #include "partners/partner_register.h"
 #include "stock/document_header_rules.h"
+#include "stock/document_invoice_link.h"
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
 #include "stock/note_files.h"
@@ -120,6 +122,7 @@ public:
 }  // namespace
 
 TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogBufferSize), IsNewDocument(isNew) {
+    DialogInvoice = {};
     SetCaption("Věta A - identifikace dokladu"_kam);
     SetHelpContext(569);
     resize(470, 380);
@@ -198,6 +201,9 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
         }
     };
     EnsureBuilt();
+    // Pick lists of the movement types and the partners.
+    SetFieldLookup(bySeries ? kHfNumber : kHfType, std::make_unique<TLookupDP>(false));
+    SetFieldLookup(kHfFirm, std::make_unique<TLookupCIF>());
     // The note is 40 wide on the screen and takes the 80 characters the note file keeps.
     InpPozn->SetMaxLength(static_cast<int>(at::noteLength));
     FitWindowToChildren(this);
@@ -231,6 +237,12 @@ void TPoriVetaA::SetFieldsByDP() {
     ShowField(InpPozn, notes);
     if (InpPozn->MyLabel()) InpPozn->MyLabel()->setVisible(notes);
     if (ProgramOptionOn(kOptDocumentListPerWarehouse)) dSklad->Disable();
+    // An issued invoice stays with its document: on an edit, or once attached here.
+    const std::int32_t invoice = TextToLong(ScreenToFile(dCisFak->ScreenText()));
+    if (c == 4 && invoice > 0 && (!IsNewDocument || DialogInvoice.number > 0)) {
+        InpStr2->Disable();
+        dCisFak->Disable();
+    }
 }
 
 void TPoriVetaA::SetData(const void* record, std::size_t size) {
@@ -244,6 +256,8 @@ void TPoriVetaA::SetData(const void* record, std::size_t size) {
         if (GlobalSettings.blockDate) InpStr7->Disable();
     }
     SetFieldsByDP();
+    if (!IsNewDocument && Header.movementType != 0 && Header.movementType == GlobalSettings.cashSaleMovementType)
+        dCisFak->Disable();
     if (!IsNewDocument && PeriodIsLocked()) {
         for (TInpStr* f : {dDoklad, dSklad, dDP, dCisFak, InpStr2, dParCis, dDodLi, dOdpMi, dProdejka, InpStr7,
                            FaCena, InpPozn})
@@ -268,6 +282,14 @@ bool TPoriVetaA::ValidEdit(int fieldNumber) {
         return false;
     }
     if (fieldNumber == kHfPairing) ReversalLines.clear();
+    // An issued invoice: the next number of the type's series (or of the year).
+    if (fieldNumber == kHfInvoice && TypedCharacteristic() == 4 &&
+        (IsNewDocument || GlobalSettings.numberInvoicesOnCorrection) && DialogInvoice.number == 0 &&
+        TextToLong(ScreenToFile(dCisFak->ScreenText())) == 0 && DocumentInvoiceCalls.proposeNumber) {
+        invoiceAccount_ = 0;
+        const std::int32_t proposal = DocumentInvoiceCalls.proposeNumber(TypedType(), invoiceAccount_);
+        if (proposal > 0) dCisFak->ShowText(std::to_string(proposal));
+    }
     if (fieldNumber == kHfDeliveryNote && IsNewDocument && TextToLong(ScreenToFile(dDodLi->ScreenText())) == 0 &&
         SeznamDP && SeznamDP->HasHeaderField(TypedType(), 8)) {
         dDodLi->ShowText(std::to_string(TypedNumber()));
@@ -302,6 +324,16 @@ bool TPoriVetaA::CheckType(bool quiet) {
             return false;
         }
         SetFieldsByDP();
+    }
+    // [Global] PORIZA DP:<type>:<firm>:<invoice>: that type's firm and
+    // invoice (cash desk) are fixed.
+    if (t != 0 && t == GlobalSettings.cashSaleMovementType) {
+        if (GlobalSettings.cashSalePartner > 0) {
+            InpStr2->ShowText(std::to_string(GlobalSettings.cashSalePartner));
+            InpStr2->Disable();
+        }
+        dCisFak->ShowText(std::to_string(GlobalSettings.cashSaleDesk));
+        dCisFak->Disable();
     }
     return true;
 }
@@ -391,6 +423,7 @@ bool TPoriVetaA::ValidCheck(int n) {
             ShowError("Číslo faktury nutno vyplnit !"_kam);
             return false;
         }
+        if (c == 4 && !AttachInvoice(invoice)) return false;
     }
     if (n == kHfFirm && InpStr2->isEnabled() && !CheckFirm()) return false;
     if (n == kHfPairing && !CheckPairing()) return false;
@@ -419,6 +452,27 @@ bool TPoriVetaA::ValidCheck(int n) {
         }
     }
     return TEditDialog::ValidCheck(n);
+}
+
+bool TPoriVetaA::AttachInvoice(std::int32_t number) {
+    // Without the invoice agenda a document names its invoice only.
+    if (!DocumentInvoiceCalls.attach) return true;
+    AttachedInvoice a;
+    a.number = number;
+    a.deliveryNote = TextToLong(ScreenToFile(dDodLi->ScreenText()));
+    a.firm = static_cast<std::int16_t>(TextToLong(ScreenToFile(InpStr2->ScreenText())));
+    a.account = invoiceAccount_;
+    a.movementType = TypedType();
+    a.documentNumber = TypedNumber();
+    if (!DocumentInvoiceCalls.attach(a)) return false;
+    DialogInvoice = a;
+    dCisFak->ShowText(std::to_string(a.number));
+    InpStr2->ShowText(std::to_string(a.firm));
+    if (a.deliveryNote != 0) dDodLi->ShowText(std::to_string(a.deliveryNote));
+    dDP->Disable();
+    dCisFak->Disable();
+    InpStr2->Disable();
+    return true;
 }
 
 bool TPoriVetaA::CanClose() {

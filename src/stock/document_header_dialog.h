@@ -65,6 +65,10 @@ private:
     bool CheckNumber();
     bool CheckPairing();
     bool CheckFirm();
+    // Field 4 of an issued invoice: an existing invoice taken, or a new one
+    // made in the invoice header editor; false refuses the field.
+    bool AttachInvoice(std::int32_t number);
+    std::int32_t invoiceAccount_ = 0;  // receivables account of the type's series
     void ShowField(TInpStr* field, bool shown);
 };
 

@@ -4,7 +4,9 @@
 
 #include <QTest>
 
+#include "app/core/program_ini.h"
 #include "app/core/working_period.h"
+#include "base/text_routines.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "stock/document_header_rules.h"
@@ -58,6 +60,30 @@ TEST_F(HeaderDialogTest, MovementTypeChecks) {
     PeriodSettings.documentNumberCode = 0;
     testing::UseWarehouses({{"01/001", 0}, {"01/002", 0}});
     EXPECT_EQ(TypeCheck("80"), "");
+}
+
+// [Global] PORIZA DP:2:12:3: type 2 takes firm 12 and cash desk 3, both fixed.
+TEST_F(HeaderDialogTest, ThePresetTypeFixesItsFirmAndCashDesk) {
+    testing::UseWarehouses({{"01/001", 0}});
+    GlobalSettings.cashSaleMovementType = 2;
+    GlobalSettings.cashSalePartner = 12;
+    GlobalSettings.cashSaleDesk = 3;
+    TPoriVetaA dialog(nullptr, true);
+    DocumentRecord header{};
+    TDocumentFile::InitRecord(header);
+    header.number = 1;
+    header.warehouse = 1001;
+    dialog.SetData(&header, sizeof header);
+    dialog.dDP->setText(QStringLiteral("2"));
+    MessageBoxScript script;
+    EXPECT_TRUE(dialog.ValidCheck(kHfType));
+    EXPECT_EQ(TextToLong(dialog.InpStr2->ScreenText()), 12);
+    EXPECT_FALSE(dialog.InpStr2->isEnabled());
+    EXPECT_EQ(TextToLong(dialog.dCisFak->ScreenText()), 3);
+    EXPECT_FALSE(dialog.dCisFak->isEnabled());
+    GlobalSettings.cashSaleMovementType = 0;
+    GlobalSettings.cashSalePartner = 0;
+    GlobalSettings.cashSaleDesk = 0;
 }
 
 TEST_F(HeaderDialogTest, TheNoteKeepsEightyCharacters) {

@@ -18,6 +18,7 @@
 #include "partners/partner_register.h"
 #include "stock/card_recalculation.h"
 #include "stock/document_arithmetic.h"
+#include "stock/document_cancellation.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
 #include "stock/document_series.h"
@@ -315,36 +316,6 @@ void RewriteDocumentLines(TSeznamB_& lines) {
         }
     }
     f.EndUpdate();
-}
-
-void CancelWholeDocument(std::int32_t number) {
-    TDocumentFile& f = *DocumentFile;
-    const int index = f.PositionOfDocument(number);  // from 0; the lines window counts from 1
-    if (index < 0 || f.IsHeldByOtherStation(index)) return;
-    f.HoldDocument(number);
-    const DocumentRecord saved = CurrentLineRecord;
-    bool all = true;
-    DocumentRecord header{};
-    {
-        TSeznamB_ lines(index + 1);
-        for (std::int32_t i = lines.Count(); i-- > 0;) {
-            TDocumentLine& line = *lines.Line(i);
-            if (line.Record.ordinal == 1) header = line.Record;
-            if (!OpenCardFile(WarehouseNumberText(line.Record.warehouse))) {
-                all = false;
-                continue;
-            }
-            std::int32_t recno = line.RecordNumber;
-            if (!PostMovementLocked(*CardFile, line.Record, recno, -1, kOpCancel)) all = false;
-        }
-    }
-    CurrentLineRecord = saved;
-    if (all) {
-        f.DeleteDocumentAt(index);
-        ReleaseDocumentNumber(header);
-    } else {
-        ShowErrorBox(std::string("Doklad "_kam) + std::to_string(number) + std::string(" nebyl zcela zrušen."_kam));
-    }
 }
 
 }  // namespace kavlen

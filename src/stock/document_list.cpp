@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
@@ -21,7 +22,11 @@
 #include "codelists/line_accounts.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
+#include "stock/document_agenda_commands.h"
+#include "stock/document_arithmetic.h"
+#include "stock/document_cancellation.h"
 #include "stock/document_header_rules.h"
+#include "stock/document_invoice_link.h"
 #include "stock/document_registry.h"
 #include "stock/movement_posting.h"
 #include "stock/movement_type_link.h"
@@ -159,14 +164,47 @@ void TSeznamA::GetText(std::int32_t index, std::string& line) {
     file_.GoToDocument(p + 1);
     const DocumentRecord& r = file_.Rec;
     const int characteristic = MovementCharacteristic(r.movementType);
-    if (characteristic == 5 && (Flags(r) & kDocTransferred) != 0 && GlobalSettings.cashDeskMode) line += '\x02';
+    if (characteristic == 5 && (Flags(r) & kDocTransferred) != 0 && Par52SalesSlips()) line += '\x02';
     else line += ' ';
     if (r.ordinal == 0) {
         line += NumberInWidth(file_.DocumentNumberAt(p));
         line += r.movementType != 0 ? "   doklad zrušen jinou stanicí"_kam.str() : "   probíhá jeho vytváření"_kam.str();
         return;
     }
+    // Sales and uninvoiced receipts show what their lines are worth now.
+    if ((characteristic == 5 || characteristic == 4 || characteristic == 2) && SiteCode != "187") {
+        DocumentRecord shown = r;
+        shown.invoicedPrice = ComputeHeaderInvoicedPrice(file_, shown);
+        line += TDocumentFile::HeaderListLine(shown, DocumentNumberLength());
+        return;
+    }
     line += TDocumentFile::HeaderListLine(r, DocumentNumberLength());
+}
+
+double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header) {
+    const int characteristic = MovementCharacteristic(header.movementType);
+    const std::int32_t records = file.RecordCount();
+    long double sum = 0;
+    RecapArray bases{}, vats{};
+    const int period = WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
+    std::int32_t n = file.FindDocument(header.number);
+    for (std::int32_t visited = 0; n >= 0 && n < records && visited <= 255; ++visited) {
+        DocumentRecord r{};
+        file.ReadRecordInto(n, r);
+        n = r.documentLink;
+        if ((Flags(r) & kDocMovement) == 0 || (Flags(r) & kDocCancelled) != 0) continue;
+        if (characteristic == 2) sum += static_cast<long double>(r.quantity) * static_cast<long double>(r.unitPrice);
+        else AddLineToVatRecap(bases, vats, r, 255, period, nullptr);
+    }
+    if (characteristic == 2) return RoundMoney(sum);
+    ComputeVatRecapNoDiscount(bases, vats, period, (Flags(header) & kDocPricesWithVat) != 0);
+    // [Global] SEZNAMDOKLADU FACENABEZDPH: the value without the VAT parts.
+    if (GlobalSettings.invoicedPriceColumn) vats[4] = vats[5] = 0;
+    double total = 0;
+    const RoundedVatRecap saved = RoundedRecap;
+    RoundDocumentTotal(bases, vats, total, CashSaleFlags(0, header), period);
+    RoundedRecap = saved;
+    return total;
 }
 
 void TSeznamA::SetMarked(std::int32_t index, bool marked) {
@@ -183,8 +221,7 @@ void TSeznamA::DisabledCommands(std::int32_t index, CommandSet& commands) {
     const int p = PositionAt(index);
     if (p < 0) return;
     file_.GoToDocument(p + 1);
-    // The cash desk edits only cash sales (characteristic 5).
-    if (MovementCharacteristic(file_.Rec.movementType) != 5) commands.Include(kCmEdit);
+    if (!CashDeskMayEdit(file_.Rec)) commands.Include(kCmEdit);
 }
 
 void TSeznamA::SetNew(void* record) {
@@ -209,6 +246,12 @@ void TSeznamA::TakeOut(std::int32_t index, void* record) {
     }
     CurrentPosition = p;
     file_.GoToDocument(p + 1);
+    // An invoice held elsewhere or printed (while printed ones are blocked)
+    // keeps its document as it is.
+    if (!DocumentInvoiceEditable(file_.Rec)) {
+        NoDialog = true;
+        return;
+    }
     std::memcpy(record, &file_.Rec, sizeof(DocumentRecord));
     file_.HoldDocumentAt(p);
     OldNumber = file_.Rec.number != 0 ? file_.Rec.number : file_.DocumentNumberAt(p);
@@ -235,12 +278,16 @@ void TSeznamA::TakeIn(void* record) {
         } else if ((header.movementType >= 50 && header.movementType <= 89) || header.movementType == 91 ||
                    header.movementType == 92) {
             header.flags = static_cast<std::int16_t>(Flags(header) & ~kDocMarkB);
-            if (DocumentListCalls.createFromCustomerOrder) DocumentListCalls.createFromCustomerOrder();
-            file_.ReleaseDocument(header.number);
-            PendingCommand = 211;
+            if (DocumentListCalls.createFromCustomerOrder) {
+                DocumentListCalls.createFromCustomerOrder(header);
+                file_.ReleaseDocument(header.number);
+                PendingCommand = 211;
+            } else {
+                NewDocument = true;  // no order agenda: the lines are typed in
+            }
         } else {
             header.flags = static_cast<std::int16_t>(Flags(header) & ~kDocMarkB);
-            PendingCommand = DocumentListCalls.createFromPurchaseOrder ? DocumentListCalls.createFromPurchaseOrder() : 208;
+            PendingCommand = DocumentListCalls.createFromPurchaseOrder ? DocumentListCalls.createFromPurchaseOrder(header) : 208;
             if (PendingCommand == 208) NewDocument = true;
         }
         // With cashiers logged in and blocked ([Global] POKLADNIK HESLO and
@@ -266,12 +313,31 @@ void TSeznamA::TakeIn(void* record) {
         }
         file_.ReleaseDocument(header.number);
     }
-    if (MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0)
-        if (DocumentListCalls.updateInvoice) DocumentListCalls.updateInvoice(header, Accepted, !IsNew);
+    if (MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0) {
+        if (DocumentInvoiceCalls.update) DocumentInvoiceCalls.update(header, Accepted, !IsNew, IsNew ? 0 : OldNumber);
+        if (!IsNew && DocumentInvoiceCalls.release) DocumentInvoiceCalls.release(header.invoiceNumber);
+    }
     LastType = header.movementType;
     if (!Filtered) Warehouse = header.warehouse % kHeldMark;
     Refresh();
     Current = std::max(RowOfNumber(header.number), 0);
+}
+
+bool TSeznamA::Edit(void* record, int command) {
+    DialogInvoice = {};
+    const bool accepted = TAccessCollection::Edit(record, command);
+    if (DialogInvoice.number <= 0) return accepted;
+    // The dialog left the attached invoice in use; the take-in and the lines
+    // window take it again when they need it.
+    if (DocumentInvoiceCalls.release) DocumentInvoiceCalls.release(DialogInvoice.number);
+    if (!Accepted && DialogInvoice.created) {
+        // The invoice made for a document that never came holds no document: it goes.
+        DocumentRecord header = *static_cast<const DocumentRecord*>(record);
+        header.invoiceNumber = DialogInvoice.number;
+        if (DocumentInvoiceCalls.update) DocumentInvoiceCalls.update(header, false, !IsNew, OldNumber);
+        DialogInvoice = {};
+    }
+    return accepted;
 }
 
 void TSeznamA::CreateFromReversal(const DocumentRecord& header) {
@@ -340,52 +406,17 @@ void TSeznamA::UnlockDocument(int p) {
 }
 
 bool TSeznamA::DeleteDocument(int p) {
-    if (p < 0 || file_.IsHeldByOtherStation(p)) return false;
-    const std::int32_t number = file_.DocumentNumberAt(p);
-    file_.HoldDocumentAt(p);
-    // Every live line leaves its card first (posting 202); a line its card
-    // refuses stops the command and the document stays.
-    file_.BeginUpdate();
-    bool ok = true;
-    std::int32_t n = file_.FindDocument(number);
-    const std::int32_t records = file_.RecordCount();
-    std::map<std::int32_t, std::unique_ptr<TStockCardFile>> cards;
-    for (std::int32_t visited = 0; ok && n >= 0 && n < records && visited <= records; ++visited) {
-        DocumentRecord r{};
-        file_.ReadRecordInto(n, r);
-        const std::int32_t next = r.documentLink;
-        if ((Flags(r) & kDocMovement) != 0 && (Flags(r) & kDocCancelled) == 0) {
-            const std::int32_t warehouse = r.warehouse % kHeldMark;
-            const std::string code = WarehouseNumberText(warehouse);
-            // The station's open card file when it is the line's warehouse.
-            TStockCardFile* card = CardFile && CardWarehouse == code ? CardFile.get() : nullptr;
-            if (!card) {
-                auto& own = cards[warehouse];
-                if (!own) own = NewCardFileObject(code);
-                card = own.get();
-            }
-            std::int32_t recno = n;
-            if (!card || !PostMovement(*card, r, recno, -1, kOpCancel, true)) ok = false;
-        }
-        n = next;
-    }
-    for (auto& [w, card] : cards)
-        if (card) card->Done();
-    file_.EndUpdate();
-    const int q = file_.PositionOfDocument(number);
-    if (!ok) {
-        if (q >= 0) file_.ReleaseDocumentAt(q);
-        return false;
-    }
-    if (q >= 0) file_.DeleteDocumentAt(q);
+    if (p < 0) return false;
+    const bool deleted = CancelWholeDocument(file_.DocumentNumberAt(p));
     Refresh();
-    return true;
+    return deleted;
 }
 
 int TSeznamA::DocumentKindAt(int p) { return file_.CharacteristicAt(p); }
 
 int TSeznamA::TransferBlockState(int p) {
-    if (!GlobalSettings.cashDeskMode) return 0;
+    // Only sales slips that go to the cash book automatically carry the block.
+    if (!Par52SalesSlips() || p < 0) return 0;
     file_.GoToDocument(p + 1);
     if (MovementCharacteristic(file_.Rec.movementType) != 5) return 0;
     return (Flags(file_.Rec) & kDocTransferred) != 0 ? 1 : -1;

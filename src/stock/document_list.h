@@ -42,12 +42,17 @@ struct DocumentListServices {
     // document (entry mode), 211 generated lines; position is the registry
     // position + 1 (0 for a new document).
     std::function<void(int command, int position)> runLines;
-    // The invoice follow-up of an issued-invoice header (header, accepted, is edit).
-    std::function<void(const DocumentRecord& header, bool accepted, bool isEdit)> updateInvoice;
-    std::function<void()> createFromCustomerOrder;
-    std::function<int()> createFromPurchaseOrder;  // 208 or 211
+    // Line generators of the order and job-sheet agendas; none exists yet,
+    // so a document asking for order lines is entered by hand (the default).
+    std::function<void(DocumentRecord& header)> createFromCustomerOrder;
+    std::function<int(DocumentRecord& header)> createFromPurchaseOrder;  // 208 or 211
 };
 extern DocumentListServices DocumentListCalls;
+
+// What a sale (characteristic 4, 5) or an uninvoiced receipt (2) is worth by
+// its live lines: the receipt quantity x unit price to hellers, a sale the
+// rounded total of its VAT recapitulation.
+double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header);
 
 // The status bits a new header gets from its movement type and the settings.
 std::uint16_t NewHeaderStatusBits(int movementType, bool spreadSetting);
@@ -63,6 +68,8 @@ public:
     void SetNew(void* record) override;
     void TakeIn(void* record) override;
     void TakeOut(std::int32_t index, void* record) override;
+    // The header dialog, then the follow-up of an invoice it attached.
+    bool Edit(void* record, int command) override;
     bool Refresh() override;
     void SetMarked(std::int32_t index, bool marked) override;
     bool IsMarked(std::int32_t index) override;

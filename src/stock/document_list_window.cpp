@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
+#include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
 #include "app/core/program_ini.h"
 #include "app/core/semaphore_file.h"
@@ -13,16 +15,23 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
+#include "base/system_helpers.h"
 #include "base/text_routines.h"
+#include "codelists/exchange_rate_sheet.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
+#include "stock/document_agenda_commands.h"
 #include "stock/document_file_reduction.h"
 #include "stock/document_header_dialog.h"
+#include "stock/document_header_rules.h"
+#include "stock/document_invoice_link.h"
+#include "stock/document_series.h"
 #include "stock/document_list.h"
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
 #include "stock/stock_consistency_check.h"
 #include "stock/stock_item_index.h"
+#include "stock/formula_settings.h"
 #include "ui/dialog_runner.h"
 #include "ui/screen_text.h"
 
@@ -40,6 +49,16 @@ constexpr int kCmRepeatSearch = 801;
 constexpr int kCmReduce = 1000;
 constexpr int kCmDeleteDocument = 1001;
 constexpr int kCmTransferBlock = 1002;  // the accounting block item (no tag of its own)
+constexpr int kCmFindReceivedInvoice = 1003;  // likewise "Najdi došlou fakturu"
+constexpr int kCmCashVoucher = 1004;          // likewise "Tiskni pokladní doklad"
+constexpr int kCmTransferRecap = 1005;        // likewise "Rekpitulace převodu do XW"
+constexpr int kCmExtraCosts = 174;
+constexpr int kCmPostAndClose = 175;
+constexpr int kCmRateSheet = 209;
+constexpr int kCmVatRecap = 212;
+constexpr int kCmRateRecalc = 218;
+constexpr int kCmReceiptCopy = 219;
+constexpr int kCmSlipTransfer = 1752;
 
 QAction* Item(QMenu* menu, std::string_view caption, int tag, const QKeySequence& key = {}) {
     QAction* action = menu->addAction(ScreenToQString(caption));
@@ -89,15 +108,48 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
     for (QAction* a : MenuHledej->actions())
         connect(a, &QAction::triggered, this, [this, a] { MenuItemClick(a); });
     auto* popup = new QMenu(this);
-    Item(popup, "&Otevření dokladu"_win, kCmOpen, QKeySequence(Qt::Key_F2));
-    Item(popup, "&Tisk dokladu"_win, 204, QKeySequence(Qt::Key_F3));
-    Item(popup, "Ode&mknutí dokladu"_win, kCmUnlock);
-    Item(popup, "Dodací &list"_win, 205);
-    Item(popup, "Opakuj &hledání"_win, kCmRepeatSearch, QKeySequence(Qt::CTRL | Qt::Key_L));
-    Item(popup, "Zrus blokaci \"účtování\""_win, kCmTransferBlock)->setObjectName(QStringLiteral("ZrusBlokaci"));
+    auto named = [](QAction* a, const char* name) {
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    named(Item(popup, "&Otevření dokladu"_win, kCmOpen, QKeySequence(Qt::Key_F2)), "OtevreniDokladu");
+    named(Item(popup, "&Tisk dokladu"_win, 204, QKeySequence(Qt::Key_F3)), "TiskDokladu");
+    named(Item(popup, "Ode&mknutí dokladu"_win, kCmUnlock), "OdemknutiDokladu");
+    named(Item(popup, "&Kurzovní lístek"_win, kCmRateSheet, QKeySequence(Qt::Key_F5)), "KurzovniListek");
+    named(Item(popup, "&Vícenáklady/sleva"_win, kCmExtraCosts, QKeySequence(Qt::Key_F7)), "Vicenaklady");
+    named(Item(popup, "Daňová &rekapitulace"_win, kCmVatRecap, QKeySequence(Qt::Key_F8)), "DanRekapitulace");
+    named(Item(popup, "Dodací &list"_win, 205), "DodaciList");
+    named(Item(popup, "Vychystávací list"_win, 222), "MVychList");
+    QMenu* consignment = popup->addMenu(ScreenToQString("&Nákladní list"_win));
+    consignment->menuAction()->setObjectName(QStringLiteral("NakladniList"));
+    named(Item(consignment, "Varianta &A"_win, 206), "VariantaA");
+    named(Item(consignment, "Varianta &B"_win, 207), "VariantaB");
+    named(Item(popup, "Opakuj &hledání"_win, kCmRepeatSearch, QKeySequence(Qt::CTRL | Qt::Key_L)), "OpakujHledani");
+    named(Item(popup, "Statistika INTRASTAT"_win, 507, QKeySequence(Qt::Key_F9)), "EditStati");
+    named(Item(popup, "Rekapitulace INTRASTAT"_win, 221, QKeySequence(Qt::CTRL | Qt::Key_F9)), "RekapitulaceINTRASTAT");
+    named(Item(popup, "Kopi&e příjemky"_win, kCmReceiptCopy), "Kopie");
+    named(Item(popup, "Najdi došlou fakturu"_win, kCmFindReceivedInvoice), "NajdiDoslou");
+    named(Item(popup, "Tiskni pokladní doklad"_win, kCmCashVoucher), "TiskPoDo");
+    QMenu* reports = popup->addMenu(ScreenToQString("Sestavy"_win));
+    reports->menuAction()->setObjectName(QStringLiteral("Sestavy1"));
+    Item(reports, "&Deník Kavlen"_win, 1311);
+    Item(reports, "&Cenové rozdíly"_win, 1323);
+    named(Item(reports, "&Měsíční vyúčtování Kavlen"_win, 1341), "MesicniVyuctovani");
+    named(Item(popup, "Konverze do DBF"_win, 1751), "Konverze");
+    named(Item(popup, "Převod prodejek do XW"_win, kCmSlipTransfer), "PrevodDoFI");
+    named(Item(popup, "Rekpitulace převodu do XW"_win, kCmTransferRecap), "Rekapitulace52");
+    named(Item(popup, "Zrus blokaci \"účtování\""_win, kCmTransferBlock), "ZrusBlokaci");
     popup->addSeparator()->setObjectName(QStringLiteral("N4"));
-    Item(popup, "RedukceDat"_win, kCmReduce)->setObjectName(QStringLiteral("RedukceDat"));
-    Item(popup, "Zruš doklad"_win, kCmDeleteDocument)->setObjectName(QStringLiteral("ZrusDoklad"));
+    named(Item(popup, "RedukceDat"_win, kCmReduce), "RedukceDat");
+    named(Item(popup, "Zruš doklad"_win, kCmDeleteDocument), "ZrusDoklad");
+    named(Item(popup, "Př&epočítání dle kursu"_win, kCmRateRecalc), "PrepDleKursu");
+    named(Item(popup, "Formula &1 - prodej"_win, 214), "MFormula1");
+    named(Item(popup, "Formula &3 - malá příjemka"_win, 215), "MFormula2");
+    named(Item(popup, "Formula &4 - velká příjemka"_win, 216), "MFormula3");
+    named(Item(popup, "Formula&7 - střední příjemka"_win, 217), "MFormula7");
+    for (QMenu* sub : {consignment, reports})
+        for (QAction* a : sub->actions())
+            connect(a, &QAction::triggered, this, [this, a] { MenuItemClick(a); });
     SetPopupMenu(popup);
     connect(popup, &QMenu::aboutToShow, this, [this] { UpdateMenu(); });
     UpdateMenu();
@@ -118,18 +170,52 @@ int TDialogVetyA::CurrentPosition() const {
 }
 
 void TDialogVetyA::UpdateMenu() {
-    // The service commands exist only in the reserved mode.
+    const int p = CurrentPosition();
+    const int c = p >= 0 ? list_->DocumentKindAt(p) : -1;
+    const bool locked = PeriodIsLocked();
+    const bool desk = GlobalSettings.cashDeskMode;
+    static const char* const kHiddenAtDesk[] = {"N4",         "RedukceDat", "ZrusDoklad",   "Vicenaklady", "DanRekapitulace",
+                                                "Konverze",   "PrepDleKursu", "Kopie",      "EditStati",   "NajdiDoslou",
+                                                "PrevodDoFI", "ZrusBlokaci", "Rekapitulace52"};
+    static const char* const kHiddenWhenLocked[] = {
+        "KurzovniListek", "Vicenaklady", "RedukceDat", "ZrusDoklad", "NakladniList", "DanRekapitulace", "Konverze",
+        "PrepDleKursu",   "Kopie",       "EditStati",  "NajdiDoslou", "OdemknutiDokladu", "Sestavy1", "PrevodDoFI",
+        "ZrusBlokaci",    "Rekapitulace52", "MFormula1", "MFormula2", "MFormula3", "MFormula7", "MVychList"};
+    auto in = [](const QString& name, auto& names) {
+        for (const char* n : names)
+            if (name == QLatin1String(n)) return true;
+        return false;
+    };
+    const int state = p >= 0 ? list_->TransferBlockState(p) : 0;
     for (QAction* a : PopupMenu->actions()) {
         const QString name = a->objectName();
-        if (name == QStringLiteral("N4") || name == QStringLiteral("RedukceDat") || name == QStringLiteral("ZrusDoklad"))
-            a->setVisible(ReservedMode && !GlobalSettings.cashDeskMode && !PeriodIsLocked());
-        if (name == QStringLiteral("ZrusBlokaci")) {
-            const int p = CurrentPosition();
-            const int state = p >= 0 ? list_->TransferBlockState(p) : 0;
-            a->setVisible(state != 0);
+        if (name.isEmpty()) continue;
+        bool shown = true;
+        if (name == QLatin1String("TiskPoDo")) shown = c == 11;
+        else if (name.startsWith(QLatin1String("MFormula")) || name == QLatin1String("PrepDleKursu")) shown = FormulaActive();
+        else if (name == QLatin1String("N4") || name == QLatin1String("RedukceDat") || name == QLatin1String("ZrusDoklad"))
+            shown = ReservedMode;
+        else if (name == QLatin1String("NajdiDoslou")) shown = SiteCode == "125";
+        else if (name == QLatin1String("MVychList")) shown = SiteCode == "206";
+        else if (name == QLatin1String("EditStati") || name == QLatin1String("RekapitulaceINTRASTAT"))
+            shown = GlobalSettings.intrastatRecords;
+        else if (name == QLatin1String("PrevodDoFI") || name == QLatin1String("Rekapitulace52")) shown = Par52SalesSlips();
+        else if (name == QLatin1String("ZrusBlokaci")) shown = Par52SalesSlips() && state != 0;
+        else if (name == QLatin1String("DodaciList") || name == QLatin1String("NakladniList"))
+            shown = c == 4 || c == 5 || c == 20;
+        else if (name == QLatin1String("Vicenaklady") || name == QLatin1String("DanRekapitulace") || name == QLatin1String("Kopie"))
+            shown = c == 1 || c == 3;
+        if (desk && in(name, kHiddenAtDesk)) shown = false;
+        if (locked && in(name, kHiddenWhenLocked)) shown = false;
+        a->setVisible(shown);
+        if (name == QLatin1String("TiskDokladu"))
+            a->setText(ScreenToQString(c == 11 ? "Tisk příjemky"_win.str() : "&Tisk dokladu"_win.str()));
+        if (name == QLatin1String("ZrusBlokaci"))
             a->setText(ScreenToQString(state == 1 ? "Zrus blokaci \"účtování\""_win.str()
                                                   : "Nastav blokaci \"účtování\""_win.str()));
-        }
+        if (name == QLatin1String("Sestavy1") && a->menu())
+            for (QAction* r : a->menu()->actions())
+                if (r->objectName() == QLatin1String("MesicniVyuctovani")) r->setVisible(!SingleEntryBookkeeping);
     }
 }
 
@@ -163,9 +249,17 @@ bool TDialogVetyA::HandleCommand(int command) {
         if (p < 0) return true;
         file.GoToDocument(p + 1);
         CurrentDocumentHeader = file.Rec;
+        if (MovementCharacteristic(file.Rec.movementType) == 4 && file.Rec.invoiceNumber > 0 &&
+            DocumentInvoiceCalls.heldElsewhere && DocumentInvoiceCalls.heldElsewhere(file.Rec.invoiceNumber)) {
+            ShowErrorBox("Faktura je zabrána jinou stanicí"_kam);
+            return true;
+        }
+        if (GlobalSettings.cashDeskMode && !CashDeskMayEdit(file.Rec)) return true;
         OpenDocumentLines(kCmOpen, p + 1);
         return true;
     case kCmNew: {
+        DepreciationCoefficient = 0;
+        list_->NewDocument = false;
         TListBoxDialog::HandleCommand(command);
         if (list_->NewDocument) {
             list_->NewDocument = false;
@@ -225,8 +319,77 @@ bool TDialogVetyA::HandleCommand(int command) {
         SetItemCount(list_->Count());
         Redraw();
         return true;
+    case kCmRateSheet:
+        EditExchangeRateSheet(this);
+        return true;
+    case kCmExtraCosts:
+        SpreadExtraCosts(p);
+        list_->ClearCache();
+        Redraw();
+        return true;
+    case kCmVatRecap: {
+        if (p < 0) return true;
+        file.GoToDocument(p + 1);
+        const DocumentRecord header = file.Rec;
+        const int c = MovementCharacteristic(header.movementType);
+        if (c != 1 && c != 3) {
+            ShowErrorBox("Daňová rekapitulace je jen pro nákup!!!"_kam);
+            return true;
+        }
+        if (DocumentInvoiceCalls.vatRecap) DocumentInvoiceCalls.vatRecap(header);
+        return true;
+    }
+    case kCmReceiptCopy:
+        if (const std::int32_t number = CopyReceiptAsIssue(*list_, p); number > 0) SelectDocument(number);
+        return true;
+    case kCmRateRecalc:
+        RecalculateByRate(p);
+        return true;
+    case kCmFindReceivedInvoice:
+        if (const std::int32_t number = FindReceivedInvoice(this); number > 0) SelectDocument(number);
+        return true;
+    case kCmCashVoucher:
+        PrintPurchaseCashVoucher(p);
+        list_->ClearCache();
+        Redraw();
+        return true;
+    case 506:
+    case 507: {
+        if (p < 0) return true;
+        const int c = list_->DocumentKindAt(p);
+        if (c != 1 && c != 3 && c != 4) {
+            ShowErrorBox("Pouze pro nákup a prodej!!!"_kam);
+            return true;
+        }
+        if (file.IsHeldByOtherStation(p)) return true;
+        if (DocumentWindowCalls.otherCommand) {
+            file.HoldDocumentAt(p);
+            DocumentWindowCalls.otherCommand(command, p);
+            file.ReleaseDocumentAt(p);
+        }
+        Redraw();
+        return true;
+    }
+    case 214:
+    case 215:
+    case 216:
+    case 217:
+        return true;  // the document extension of site forms: nothing fills it
+    case 1311:
+    case 1323:
+    case 1341:
+        PostToMainWindow(static_cast<std::uint16_t>(command));
+        return true;
+    case kCmPostAndClose:
+        PostToMainWindow(static_cast<std::uint16_t>(command));
+        SetModalResult(QDialog::Rejected);
+        return true;
+    case kCmSlipTransfer:
+        if (DocumentWindowCalls.otherCommand) DocumentWindowCalls.otherCommand(command, p);
+        SetModalResult(QDialog::Rejected);
+        return true;
     default:
-        if (command >= 204 && command <= 207) {
+        if ((command >= 204 && command <= 207) || command == 222) {
             if (DocumentWindowCalls.print) DocumentWindowCalls.print(command, p);
             return true;
         }
@@ -241,6 +404,31 @@ bool TDialogVetyA::HandleCommand(int command) {
         break;
     }
     return TListBoxDialog::HandleCommand(command);
+}
+
+void TDialogVetyA::RecalculateByRate(int p) {
+    TDocumentFile& file = *DocumentFile;
+    if (p < 0 || file.IsHeldByOtherStation(p)) return;
+    file.GoToDocument(p + 1);
+    const DocumentRecord header = file.Rec;
+    if ((static_cast<std::uint16_t>(header.flags) & kDocTransferred) != 0) {
+        ShowErrorBox("Nelze provést - faktura zúčtována do XW"_kam);
+        return;
+    }
+    const int c = MovementCharacteristic(header.movementType);
+    if (c != 4 && c != 5) {
+        ShowErrorBox("Pro tento doklad nelze provést"_kam);
+        return;
+    }
+    file.HoldDocumentAt(p);
+    // The price list knows no supplier prices, so the rate moves no line
+    // price; the invoice is brought up to date all the same.
+    EditExchangeRateSheet(this);
+    if (c == 4 && header.invoiceNumber > 0 && DocumentInvoiceCalls.update)
+        DocumentInvoiceCalls.update(header, true, true, header.number);
+    list_->ClearCache();
+    Redraw();
+    file.ReleaseDocument(header.number);
 }
 
 void TDialogVetyA::SearchNext() {
@@ -262,9 +450,32 @@ void TDialogVetyA::SearchNext() {
     SetStatusInfo("");
 }
 
+namespace {
+
+// The records of a document along its chain, to tell whether the lines
+// window changed anything.
+std::vector<DocumentRecord> DocumentRecords(TDocumentFile& file, std::int32_t number) {
+    std::vector<DocumentRecord> records;
+    const std::int32_t size = file.RecordCount();
+    for (std::int32_t n = file.FindDocument(number); n >= 0 && n < size && records.size() <= 255;) {
+        DocumentRecord r{};
+        file.ReadRecordInto(n, r);
+        records.push_back(r);
+        n = r.documentLink;
+    }
+    return records;
+}
+
+bool SameRecords(const std::vector<DocumentRecord>& a, const std::vector<DocumentRecord>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(DocumentRecord)) == 0);
+}
+
+}  // namespace
+
 void TDialogVetyA::OpenDocumentLines(int command, int position) {
     TDocumentFile& file = *DocumentFile;
     const DocumentRecord header = CurrentDocumentHeader;
+    if (header.movementType == 92) ComputeDepreciationCoefficient(header.warehouse % kHeldMark);
     if (!SeznamDP || !SeznamDP->Find(header.movementType)) {
         ShowErrorBox("Neznámý druh pohybu!"_kam);
         return;
@@ -272,16 +483,38 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
     const int p = file.PositionOfDocument(header.number);
     if (p < 0) return;
     if (command != kCmNewLines && file.IsHeldByOtherStation(p)) return;
+    const bool invoiced = MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0;
     file.HoldDocument(header.number);
+    if (invoiced && DocumentInvoiceCalls.lock) DocumentInvoiceCalls.lock(header.invoiceNumber);
+    const auto before = DocumentRecords(file, header.number);
     if (DocumentListCalls.runLines) DocumentListCalls.runLines(command, position);
+    const auto after = DocumentRecords(file, header.number);
+    const bool empty = file.FindDocument(header.number) < 0;
+    const bool modified = !SameRecords(before, after);
+    // A cash purchase is invoiced at the value of its lines.
+    if (!empty && MovementCharacteristic(header.movementType) == 11) {
+        long double sum = 0;
+        for (const DocumentRecord& r : after)
+            if ((static_cast<std::uint16_t>(r.flags) & kDocCancelled) == 0)
+                sum += static_cast<long double>(r.quantity) * static_cast<long double>(r.unitPrice);
+        DocumentRecord first{};
+        if (file.ReadDocumentHeader(header.number, first)) {
+            first.invoicedPrice = RoundMoney(sum);
+            file.WriteHeaderRecord(header.number, first);
+        }
+    }
     file.ReleaseDocument(header.number);
     // A document left without a line leaves the list.
-    if (file.FindDocument(header.number) < 0) {
-        list_->RemoveEmptyDocument(header.number);
-    } else {
-        list_->Refresh();
+    if (empty) list_->RemoveEmptyDocument(header.number);
+    const bool fresh = command == kCmNewLines || command == kCmGeneratedLines;
+    if (fresh && !empty) CommitDocumentNumber(after.empty() ? header : after.front());
+    if (invoiced && (modified || empty) && !PeriodIsLocked() && DocumentInvoiceCalls.afterLines) {
+        const bool createdHere = DialogInvoice.created && DialogInvoice.number == header.invoiceNumber;
+        DocumentInvoiceCalls.afterLines(after.empty() ? header : after.front(), empty, fresh, createdHere);
     }
+    list_->Refresh();
     SelectDocument(header.number);
+    if (invoiced && DocumentInvoiceCalls.release) DocumentInvoiceCalls.release(header.invoiceNumber);
 }
 
 void OpenDocumentAgenda(int n) {
@@ -289,6 +522,7 @@ void OpenDocumentAgenda(int n) {
     CurrentWarehouse = WarehouseCodeAt(n);
     OpenDocumentFile(WorkingPeriod.MonthText);
     if (!DocumentFile || !DocumentFile->OK()) return;
+    if (DocumentInvoiceCalls.useInvoiceList && !DocumentInvoiceCalls.useInvoiceList(WorkingPeriod.MonthText)) return;
     if (!RunDailyConsistencyTest(CurrentWarehouse)) return;
     // The month's item index of every warehouse is built when missing.
     OpenStockItemIndex(false);
@@ -304,6 +538,8 @@ void OpenDocumentAgenda(int n) {
     delete window;
     SeznamA = nullptr;
     list.reset();
+    ReversalLines.clear();
+    DepreciationCoefficient = 0;
     if (reduce) ReduceMonthDocumentFile();
 }
 

@@ -53,6 +53,7 @@ public:
 private:
     int CurrentPosition() const;
     void SearchNext();
+    void RecalculateByRate(int p);
     void UpdateMenu();
     TSeznamA* list_;
 };

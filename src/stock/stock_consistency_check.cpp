@@ -17,6 +17,7 @@
 #include "base/text_ini.h"
 #include "base/text_routines.h"
 #include "platform/file_variable.h"
+#include "base/status_hints.h"
 #include "stock/exclusive_open.h"
 #include "stock/stock_card_file.h"
 
@@ -56,10 +57,16 @@ std::string PeriodText(int month, int year2, bool zeros) {
 
 // The card values of a file: closing balances of the live cards (mode 1) or
 // month openings of all cards (mode 0).
-double SumCards(TStockCardFile& file, bool closing) {
+double SumCards(TStockCardFile& file, bool closing, const std::string& caption) {
     double total = 0;
+    OpenProgressWindow(caption, 0, file.TotalRecords());
     file.CheckOrderAndSum(closing, total);
+    CloseProgressWindow();
     return total;
+}
+
+std::string TestCaption(std::string_view warehouse, const std::string& period) {
+    return "Testování skladu "_kam.str() + std::string(warehouse) + " za období "_kam.str() + period;
 }
 
 }  // namespace
@@ -88,12 +95,12 @@ void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month
     if (StockCardFileExists(warehouse, TwoDigits(pm), TwoDigits(py))) {
         TStockCardFile before;
         if (before.Init(warehouse, TwoDigits(pm), TwoDigits(py)) && before.OK() && before.TotalRecords() > 0) {
-            previous = SumCards(before, true);
+            previous = SumCards(before, true, TestCaption(warehouse, PeriodText(pm, py, true)));
             previousFound = true;
         }
         before.Done();
     }
-    const double opening = SumCards(*file, false);
+    const double opening = SumCards(*file, false, TestCaption(warehouse, PeriodText(month, year2, false)));
     if (!previousFound) previous = opening;
     if (std::fabs(previous - opening) > 0.05 + 1e-9) {
         std::string text = "Sklad: "_kam.str() + std::string(warehouse);

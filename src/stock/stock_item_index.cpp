@@ -24,15 +24,21 @@ std::int32_t BuildStockItemIndex(TItemIndexFile& index) {
     const std::string savedWarehouse = CardWarehouse;
     std::vector<ItemIndexRecord> records;
     std::int32_t leftOut = 0;
+    OpenProgressWindow("", 0, 0);
+    ShowStatusHint("Selekce dat pro indexový soubor skladu"_kam);
     for (int n = 1; n <= WarehouseCount(); ++n) {
         const std::string code = WarehouseCodeAt(n);
         if (!StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) continue;
         CardWarehouse = code;
         std::unique_ptr<TStockCardFile> cards = NewCardFileObject(code);
         if (!cards) continue;
+        SetProgressWindowCaption(" Selekce ze skladu "_kam.str() + code + " ");
+        SetProgressWindowMax(cards->TotalRecords());
+        std::int32_t read = 0;
         if (!cards->First()) {
             while (!cards->Eof() && cards->OK()) {
                 cards->ReadSE(&cards->Card);
+                SetProgressWindowPos(++read);
                 if (!cards->OK()) break;
                 if (!cards->CardIsActive()) continue;
                 if (static_cast<std::int32_t>(records.size()) >= kIndexedMaxRecords) {
@@ -46,6 +52,8 @@ std::int32_t BuildStockItemIndex(TItemIndexFile& index) {
         }
         cards->Done();
     }
+    ClearStatusHint();
+    CloseProgressWindow();
     CardWarehouse = savedWarehouse;
     // Item first, then warehouse: the key as a length-prefixed string.
     std::stable_sort(records.begin(), records.end(), [](const ItemIndexRecord& a, const ItemIndexRecord& b) {

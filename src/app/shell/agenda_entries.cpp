@@ -5,6 +5,7 @@
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/codelist_entries_c.h"
 #include "app/shell/document_agenda_entries.h"
+#include "app/shell/document_invoice_entries.h"
 #include "app/shell/document_lines_entries.h"
 #include "app/shell/document_entries.h"
 #include "app/shell/invoice_agenda_entries.h"
@@ -207,6 +208,7 @@ void InstallAgendaEntries() {
     InstallStockViewEntries();
     InstallInvoiceAgendaEntries();
     InstallDocumentLinesEntries();
+    InstallDocumentInvoiceEntries();
 }
 
 }  // namespace kavlen

@@ -1,6 +1,8 @@
 #include "app/shell/document_agenda_entries.h"
 
 #include "app/shell/agenda_entries.h"
+#include "stock/card_movements.h"
+#include "stock/document_cancellation.h"
 #include "stock/document_list_window.h"
 #include "stock/month_document_file.h"
 #include "stock/stock_consistency_check.h"
@@ -19,6 +21,8 @@ void InstallDocumentAgendaEntries() {
     // The period choice (409) and the month and year switches close the
     // month's documents.
     CloseDocumentFileWithBackup = CloseMonthDocumentsWithBackup;
+    // An own-production line's linked document goes with it.
+    CancelWholeDocumentHook = [](std::int32_t number) { CancelWholeDocument(number); };
 }
 
 }  // namespace kavlen

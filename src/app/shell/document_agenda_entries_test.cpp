@@ -29,6 +29,7 @@
 #include "base/message_box_script.h"
 #include "base/rda_locks.h"
 #include "base/system_helpers.h"
+#include "base/text_routines.h"
 #include "base/shared_access.h"
 #include "base/storage/dbase_table.h"
 #include "base/storage/rda_file.h"
@@ -44,13 +45,23 @@
 #include "stock/document_list_window.h"
 #include "stock/document_registry.h"
 #include "stock/working_period_choice.h"
+#include "stock/month_document_file.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_calls.h"
+#include "sales/invoice_grid.h"
+#include "sales/invoice_header_editor.h"
+#include "sales/invoice_list.h"
+#include "app/core/program_ini.h"
+#include "app/core/invoice_header_record.h"
 #include "codelists/line_accounts.h"
 #include "app/core/param_files.h"
 #include "testing/child_process.h"
+#include "testing/temp_dir.h"
 #include "ui/input_field.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
+std::string PartnerDefinitionName();  // partners/partner_register.h, whose names clash with the entries
 namespace testing {
 void WriteCardValues(const std::string& code, const std::string& month, double closing, double opening);
 }  // namespace testing
@@ -104,6 +115,10 @@ protected:
     }
     void TearDown() override {
         DocumentListCalls = {};
+        InvoiceInKof = nullptr;
+        GlobalSettings.blockPrintedInvoices = false;
+        FreeCurrentInvoiceList();
+        partner_calls::CloseRegister();
         CloseMonthDocumentFile();
         OpenDocumentList = nullptr;
         RunDocumentPrePosting = DeletePeriodDocuments = DeleteDocumentIndex = nullptr;
@@ -111,13 +126,18 @@ protected:
         TestWarehouseYearIntegrity = nullptr;
         MainWindowFirmTest::TearDown();
     }
-    // Type 2: another receipt (characteristic 9) without header fields.
+    // Type 2: another receipt (characteristic 9) without header fields;
+    // type 61: an issued invoice (characteristic 4) with firm and invoice.
     void WriteMovementTypes() {
-        MovementTypeRecord r{};
-        r.code = 2;
-        r.name = "Prijem";
-        r.characteristic = 9;
-        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+        MovementTypeRecord r[2]{};
+        r[0].code = 2;
+        r[0].name = "Prijem";
+        r[0].characteristic = 9;
+        r[1].code = 61;
+        r[1].name = "Prodej na fakturu";
+        r[1].characteristic = 4;
+        r[1].headerMask = kHeaderPartner | kHeaderInvoice;
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(r), sizeof r);
     }
     static void Start(THlavni& window) {
         window.show();
@@ -136,6 +156,42 @@ protected:
         PostToMainWindow(102);
         ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 102; }, 20000));
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+    }
+    // The partner register of the accounting data with partner 7.
+    void WritePartner7() {
+        std::filesystem::create_directories(File("VJ"));
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDF"), partner_test::Nazvy11Definition(false));
+        ProductFolder = "F:\\VJ\\";
+        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
+        end[0] = end[1] = '\xff';
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
+        VjDataDirectory = "F:\\VJ\\";
+        TRdaFile t;
+        t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
+        t.ClearRecord();
+        for (const RdaFieldDef& f : t.Layout().fields)
+            if (f.type == 2) t.SetText(f.identifier, "");
+        t.SetText("VM", "0");
+        t.SetText("CIF", "7");
+        t.SetText("ZNAZ", "Odberatel");
+        t.SetText("ADR4", "Brno");
+        std::int32_t n = 0;
+        t.Append(n);
+        partner_calls::OpenRegister();
+    }
+    static InvoiceHeaderRecord StoredInvoice(std::int32_t number) {
+        InvoiceHeaderRecord h{};
+        h.number = number;
+        if (InvoiceList) InvoiceList->ReadByNumber(h);
+        return h;
+    }
+    // The header dialog of a new issued-invoice document up to field 4.
+    static void TypeInvoiceHeader(TPoriVetaA* d, std::string_view number) {
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        Type(d->dDoklad, number);
+        Type(d->dSklad, "1002");
+        Type(d->dDP, "61");
     }
     // The index entries of the month (from the file).
     static std::vector<DocumentIndexRecord> IndexEntries() {
@@ -332,6 +388,164 @@ TEST_F(DocumentAgendaTest, TheYearlyTestReportsTheWarehouseAndMonthThatDoNotFoll
     window.MenuAction("Rontestintegritysklad1")->trigger();
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text.rfind("Sklad: 01/002 za měsíc 03.26"_win.str(), 0), 0u);
+}
+
+// Field 4 left with the proposed number makes the invoice in the invoice
+// header editor. With a line written in the lines window the document goes
+// onto the invoice and the invoice grid opens; a document left empty takes
+// the invoice its dialog made along, without asking.
+TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDocument) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;  // the fixture has no posting bindings
+    WritePartner7();
+    for (const bool withLine : {true, false}) {
+        const std::int32_t number = withLine ? 57 : 58;
+        const std::int32_t invoice = withLine ? 1 : 2;
+        DocumentListCalls.runLines = [&](int, int) {
+            if (!withLine) return;
+            DocumentRecord line = CurrentDocumentHeader;
+            line.ordinal = 1;
+            line.flags = kDocMovement | kDocNoCardEffect;
+            line.cardLink = line.documentLink = -1;
+            std::int32_t recno = -1;
+            DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
+        };
+        bool editorShown = false, gridShown = false;
+        testing::OnNextModalOf<TEditFAK>([&](TEditFAK* editor) {
+            editorShown = true;
+            EXPECT_FALSE(editor->CisFak->isEnabled()) << "the number comes from the header dialog";
+            editor->Odberatel->ShowText("7");
+            QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+            if (editor->isVisible()) {
+                ADD_FAILURE() << "the invoice header editor stayed open in field " << editor->ActiveFieldNumber();
+                editor->reject();
+            }
+        });
+        if (withLine) testing::OnNextModalOf<TPorFakDlg>([&](TPorFakDlg* grid) {
+            gridShown = true;
+            grid->reject();
+        });
+        MessageBoxScript script;
+        testing::OnNextModal([&](QWidget* modal) {
+            auto* list = dynamic_cast<TDialogVetyA*>(modal);
+            ASSERT_NE(list, nullptr);
+            list->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+            AnswerHeaderDialog([&](TPoriVetaA* d) {
+                TypeInvoiceHeader(d, std::to_string(number));
+                EXPECT_EQ(TextToLong(d->dCisFak->ScreenText()), invoice) << "the next number proposed";
+                QTest::keyClick(d->dCisFak, Qt::Key_Return);
+                EXPECT_FALSE(d->dCisFak->isEnabled()) << "the attached invoice stays";
+                QPointer<QWidget> alive = d;
+                // The invoice editor closed: the header dialog is the active window again.
+                d->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+                Type(d->InpStr7, "1503");
+                for (int i = 0; i < 12 && alive && alive->isVisible(); ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                if (alive && alive->isVisible()) {
+                    ADD_FAILURE() << "the header dialog stayed open";
+                    QTest::keyClick(d, Qt::Key_Escape);
+                }
+            });
+            QTest::keyClick(list->ListBox, Qt::Key_Insert);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        OpenSecondWarehouse(window);
+        for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+        EXPECT_TRUE(editorShown);
+        EXPECT_EQ(gridShown, withLine);
+        const InvoiceHeaderRecord h = StoredInvoice(invoice);
+        if (withLine) {
+            ASSERT_EQ(std::int32_t{h.number}, invoice);
+            EXPECT_EQ(std::int32_t{h.links[0]}, number) << "the document is on its invoice";
+            EXPECT_EQ(std::uint16_t{h.flags} & kInvInUse, 0) << "released with the lines window";
+            DocumentRecord header{};
+            ASSERT_TRUE(DocumentFile->ReadDocumentHeader(number, header));
+            EXPECT_EQ(std::int32_t{header.invoiceNumber}, invoice);
+        } else {
+            EXPECT_EQ(std::int32_t{h.number}, 0) << "the empty document's new invoice is gone";
+            EXPECT_FALSE(DocumentFile->DocumentExists(number));
+        }
+    }
+}
+
+// Refusals of field 4 and of the edit: a printed invoice while printed
+// invoices are blocked, and Cancel on the accounting system's warning.
+TEST_F(DocumentAgendaTest, APrintedInvoiceAndTheKofWarningsCancelRefuseTheInvoice) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    GlobalSettings.blockPrintedInvoices = true;
+    InvoiceInKof = [](std::int32_t n) { return n == 9; };
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    InvoiceHeaderRecord printed{};
+    InvoiceList->SetNew(printed);
+    printed.number = 5;
+    printed.flags |= kInvPrinted;
+    ASSERT_TRUE(InvoiceList->ReserveNumber(5, 0, WorkingPeriod.MonthText));
+    ASSERT_TRUE(InvoiceList->Store(printed, true));
+    InvoiceList->UnlockInvoice(5);
+    {
+        TDocumentFile f;
+        f.Init(WorkingPeriod.MonthText, 0);
+        ASSERT_TRUE(f.RegisterDocument(40, 1002, 0));
+        DocumentRecord head{};
+        TDocumentFile::InitRecord(head);
+        head.flags = kDocMovement | kDocNoCardEffect;
+        head.ordinal = 1;
+        head.number = 40;
+        head.warehouse = 1002;
+        head.movementType = 61;
+        head.invoiceNumber = 5;
+        std::int32_t recno = -1;
+        f.WriteMovementRecord(head, recno, -1, kOpNew, true);
+        f.ReleaseDocument(40);
+        f.Done();
+    }
+    MessageBoxScript script;
+    testing::OnNextModal([&](QWidget* modal) {
+        auto* list = dynamic_cast<TDialogVetyA*>(modal);
+        ASSERT_NE(list, nullptr);
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        ASSERT_EQ(list->ItemCount(), 1);
+        QTest::keyClick(list->ListBox, Qt::Key_Return);  // edit: refused before the dialog
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].text, "Oprava zakázána,\rfaktura      5 již vytištěna."_win.str());
+        AnswerHeaderDialog([&](TPoriVetaA* d) {
+            TypeInvoiceHeader(d, "41");
+            Type(d->dCisFak, "5");
+            EXPECT_TRUE(d->dCisFak->hasFocus()) << "a printed invoice is refused";
+            script.Answer(kResultCancel);
+            Type(d->dCisFak, "9");
+            EXPECT_TRUE(d->dCisFak->hasFocus()) << "Cancel on the warning refuses the number";
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
+    ASSERT_EQ(script.Boxes().size(), 3u);
+    EXPECT_EQ(script.Boxes()[1].text, "Faktura již vytištěna."_win.str());
+    EXPECT_EQ(script.Boxes()[2].text, "Tato faktura již existuje v KOF!"_win.str());
+    EXPECT_EQ(std::uint16_t{StoredInvoice(5).flags} & kInvInUse, 0) << "the refusal released the invoice";
+    EXPECT_EQ(std::int32_t{StoredInvoice(9).number}, 0) << "no invoice was made";
+}
+
+// Period work opens the month's invoices through the invoice layer.
+TEST_F(DocumentAgendaTest, TheMonthsInvoicesOpenExclusivelyForPeriodWork) {
+    THlavni window;
+    Start(window);
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    FreeCurrentInvoiceList();
+    MessageBoxScript script;
+    ASSERT_TRUE(OpenMonthInvoicesExclusive(WorkingPeriod.MonthText));
+    ASSERT_NE(InvoiceList, nullptr);
+    EXPECT_EQ(InvoiceList->Month, WorkingPeriod.MonthText);
+    EXPECT_TRUE(script.Boxes().empty());
 }
 
 }  // namespace
