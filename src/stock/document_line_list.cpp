@@ -1,6 +1,8 @@
 #include "stock/document_line_list.h"
 
 #include "app/core/item_keys.h"
+#include "app/core/program_ini.h"
+#include "stock/movement_type_link.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "stock/document_file.h"
@@ -24,6 +26,23 @@ std::vector<DocumentRecord> TSeznamB::Records() const {
     out.reserve(static_cast<std::size_t>(Count()));
     for (std::int32_t i = 0; i < Count(); ++i) out.push_back(Line(i)->Record);
     return out;
+}
+
+bool TSeznamB::ShowsCountryOfOrigin() const {
+    if (!GlobalSettings.intrastatRecords) return false;
+    return Buffer.vatKindOverride == 8 ||
+           (MovementCharacteristic(MovementType) == 1 && CurrentLineRecord.costPlant / 1000 != 0);
+}
+
+bool TSeznamB::CanFixCountry() const {
+    return ShowsCountryOfOrigin() && MovementCharacteristic(MovementType) == 4;
+}
+
+double TSeznamB::OtherLinesTotal(std::int32_t recordNumber) const {
+    long double total = 0;
+    for (std::int32_t i = 0; i < Count(); ++i)
+        if (Line(i)->RecordNumber != recordNumber || recordNumber < 0) total += static_cast<long double>(Line(i)->Record.amount);
+    return static_cast<double>(total);
 }
 
 void TSeznamB::GetText(std::int32_t index, std::string& line) {

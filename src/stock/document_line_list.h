@@ -27,6 +27,11 @@ public:
 
     // The line records in chain order.
     std::vector<DocumentRecord> Records() const;
+    // Intrastat evidence: the lines carry a country of origin (offset 34).
+    bool ShowsCountryOfOrigin() const;
+    bool CanFixCountry() const;
+    // The document total of the lines other than `line` (by record number).
+    double OtherLinesTotal(std::int32_t recordNumber) const;
 
     LineCommandState CommandState;
     bool PasteMode = false;
