@@ -88,9 +88,15 @@ TEST_F(DocumentLinesWindowTest, AReceiptEnteredInTheDialogIsPostedOnOk) {
                  [&](TPoriVetaB* d) {
                      Type(d->SklPol, "100");
                      Type(d->Nazev, "Sroub M6");
+                     Type(d->MJ, "1");  // a new card takes its unit and VAT class here
+                     Type(d->Sazba, "2");
                      Type(d->CenaJe, "100");
                      Type(d->Mnoz, "10");
                      EXPECT_EQ(d->KC->text().trimmed(), QStringLiteral("1000.00"));
+                     // The card as the line leaves it; a received invoice (type 10)
+                     // shows what was received so far against its invoiced price.
+                     EXPECT_EQ(d->RastrZust->text(), QStringLiteral("       100.00 \n        10.00 "));
+                     EXPECT_EQ(d->NoteCenRo->text(), QStringLiteral("     1000.00\n    -1000.00"));
                      QTest::mouseClick(d->OKButton, Qt::LeftButton);
                      EXPECT_FALSE(d->isVisible());
                  });
