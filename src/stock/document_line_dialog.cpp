@@ -288,7 +288,9 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     if (isNew) SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(0, movementType));
 }
 
-TPoriVetaB::~TPoriVetaB() = default;
+TPoriVetaB::~TPoriVetaB() {
+    if (openedBarcodes_) CloseBarcodeFile();
+}
 
 bool TPoriVetaB::ItemFieldsOpen() const {
     return (isNew_ && IsIncomingMovementRecord(Working) && type_ != 43 && !CardFound) || type_ == 99;
@@ -538,9 +540,9 @@ bool TPoriVetaB::CheckItem() {
     if (item != checkedItem_) {
         CardFile->ReadCard(item);
         if (!CardFile->Found) {
-            std::string code = FileToScreen(SklPol->ScreenText());
-            code = ScreenToFile(SklPol->ScreenText());
-            if (OpenBarcodeFile() && BarcodeToItem(code)) {
+            std::string code = ScreenToFile(SklPol->ScreenText());
+            if (!BarcodeFile && OpenBarcodeFile()) openedBarcodes_ = true;
+            if (BarcodeFile && BarcodeToItem(code)) {
                 item = code;
                 Working.item.Assign(item);
                 std::uint8_t stored[11];

@@ -144,6 +144,7 @@ private:
     bool pricesWithVat_ = false;
     bool keepPromotion_ = false;
     bool customerPrices_ = false;
+    bool openedBarcodes_ = false;
     std::string checkedItem_;  // the item key the card copy belongs to
     std::unique_ptr<TStockCardFile> targetCards_;
     TransferReceipt transfer_;
