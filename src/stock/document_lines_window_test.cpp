@@ -20,6 +20,7 @@
 #include "stock/document_line_dialog.h"
 #include "stock/document_line_list.h"
 #include "stock/line_clipboard.h"
+#include "stock/line_clipboard_window.h"
 #include "stock/stock_card_test_support.h"
 #include "stock/stock_item_fields.h"
 #include "ui/input_field.h"
@@ -320,6 +321,65 @@ TEST_F(DocumentLinesWindowTest, AFrozenLineOpensReadOnlyAndItsOkWritesNothing) {
                  });
     });
     EXPECT_EQ(Bytes(), before);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLinesWindowTest, TheClipboardViewDeletesOneEntryOrEmptiesItAll) {
+    FreeClipboard();
+    ASSERT_TRUE(CopyLinesToClipboard({CardLine(1, 50, "1", 1, 10, "Prvni"), CardLine(1, 50, "2", 2, 20, "Druha"),
+                                      CardLine(1, 50, "3", 3, 30, "Treti")}));
+    const int position = OpenDocument(9, 50);
+    RunWindow(position, [&](TDialogVetyB* w) {
+        bool viewed = false;
+        testing::OnNextModalOf<TViewShranka>([&](TViewShranka* v) {
+            EXPECT_EQ(v->ItemCount(), 3);
+            EXPECT_FALSE(v->Nova->isVisible());
+            MessageBoxScript script;
+            script.Answer(kResultYes);
+            v->SelectItem(1);
+            QTest::keyClick(v->ListBox, Qt::Key_Delete);  // "Opravdu zrušit ?"
+            ASSERT_EQ(LineClipboard->Entries.size(), 2u);
+            EXPECT_EQ(LineClipboard->Entries[1].name, "Treti");
+            EXPECT_EQ(v->ItemCount(), 2);
+            QTest::mouseClick(v->Oprava, Qt::LeftButton);  // "&Výmaz"
+            EXPECT_EQ(v->ItemCount(), 0);
+            viewed = true;
+            QTest::keyClick(v->ListBox, Qt::Key_Escape);
+        });
+        w->HandleCommand(209);
+        EXPECT_TRUE(viewed);
+    });
+    EXPECT_FALSE(LineClipboard) << "an emptied clipboard is freed with its window";
+}
+
+TEST_F(DocumentLinesWindowTest, InALockedPeriodOnlyEditPasses) {
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000), n));
+    const int position = OpenDocument(8, 50);
+    PeriodSettings.periodLockSwitch = 1;
+    RunWindow(position, [&](TDialogVetyB* w) {
+        EXPECT_FALSE(w->Nabidka->isEnabled());
+        EXPECT_FALSE(w->Nova->isEnabled());
+        // A line dialog that opened anyway is closed once, so the test ends.
+        bool opened = false;
+        QTimer::singleShot(150, [&opened] {
+            if (auto* d = dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->reject();
+            }
+        });
+        QTest::keyClick(w->ListBox, Qt::Key_Insert);
+        w->HandleCommand(201);
+        QTest::qWait(300);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(w->Lines->Count(), 0);
+    });
+    PeriodSettings.periodLockSwitch = 0;
 }
 
 }  // namespace
