@@ -181,11 +181,14 @@ void BM_Bare_NameScan(benchmark::State& state) {
     for (auto _ : state) {
         kept = 0;
         StockCardRecord card{};
-        const std::int32_t total = CardFile->TotalRecords();
-        for (std::int32_t n = 0; n < total; ++n) {
-            CardFile->ReadCardByPosition(n, card, false);
-            if (std::string(card.name.View()).find("Polozka 2999") != std::string::npos) ++kept;
+        if (!CardFile->First()) {
+            while (!CardFile->Eof() && CardFile->OK()) {
+                CardFile->ReadSE(&card);
+                if (!CardFile->OK()) break;
+                if (std::string(card.name.View()).find("Polozka 2999") != std::string::npos) ++kept;
+            }
         }
+        CardFile->LastError = 0;
     }
     state.counters["kept"] = kept;
 }

@@ -350,29 +350,50 @@ void TLookupSklPol::FilterButtonState(bool& visible, bool& enabled) {
 void TLookupSklPol::ApplyFilter(std::string_view text) {
     const std::string wanted = StockItemFilterText(text, true);
     std::vector<MemoryLine> kept;
-    const std::int32_t count = Count();
-    const std::size_t nameAt = 1 + static_cast<std::size_t>(CodeWidth) + 1;
-    for (std::int32_t i = 0; i < count; ++i) {
-        std::string line;
-        std::int32_t position = -1;
-        std::string item;
-        if (InMemory) {
-            line = memory_[i].text;
-            item = memory_[i].item;
-            position = memory_[i].position;
-        } else {
-            // The name is looked at first: only the kept lines are built.
+    const auto keep = [&](const StockCardRecord& card, bool valid, std::string_view warehouseKey, std::int32_t position) {
+        // The name is looked at first: only the kept lines are built.
+        if (StockItemFilterText(card.name.View(), false).find(wanted) == std::string::npos) return;
+        kept.push_back({BuildLine(card, valid, 0, 0, warehouseKey), std::string(card.item.View()), position});
+    };
+    if (InMemory) {
+        const std::size_t nameAt = 1 + static_cast<std::size_t>(CodeWidth) + 1;
+        for (const MemoryLine& line : memory_) {
+            const std::string name = line.text.size() > nameAt ? line.text.substr(nameAt, 30) : std::string();
+            if (StockItemFilterText(name, false).find(wanted) != std::string::npos) kept.push_back(line);
+        }
+    } else if (!AllWarehouses && CardFile && !ByName) {
+        // The cards in key order, read one after another.
+        StockCardRecord card{};
+        if (!CardFile->First()) {
+            while (!CardFile->Eof() && CardFile->OK()) {
+                CardFile->ReadSE(&card);
+                if (!CardFile->OK()) break;
+                keep(card, (card.flags & 1) != 0, "", -1);
+            }
+        }
+        CardFile->LastError = 0;
+    } else if (!AllWarehouses && CardFile && CardFile->NameIndex) {
+        // The name index in its order, each entry's card read at its place.
+        TCardNameIndex& index = *CardFile->NameIndex;
+        StockCardRecord card{};
+        if (!index.First()) {
+            while (!index.Eof() && index.OK()) {
+                index.ReadSE(&index.Record);
+                if (!index.OK()) break;
+                if (index.Record.position == kDeadNameEntry) continue;
+                CardFile->ReadPhys(index.Record.position, &card);
+                if (CardFile->OK()) keep(card, (card.flags & 1) != 0, "", -1);
+            }
+        }
+        index.LastError = 0;
+        CardFile->LastError = 0;
+    } else {
+        for (std::int32_t i = 0; i < Count(); ++i) {
             StockCardRecord card{};
             std::string wh;
-            if (!RecordAt(i, card, wh, position)) continue;
-            if (StockItemFilterText(card.name.View(), false).find(wanted) == std::string::npos) continue;
-            kept.push_back({BuildLine(card, AllWarehouses || (card.flags & 1) != 0, 0, 0, wh),
-                            std::string(card.item.View()), position});
-            continue;
+            std::int32_t position = -1;
+            if (RecordAt(i, card, wh, position)) keep(card, true, wh, position);
         }
-        const std::string name = line.size() > nameAt ? line.substr(nameAt, 30) : std::string();
-        if (StockItemFilterText(name, false).find(wanted) != std::string::npos)
-            kept.push_back({line, item, position});
     }
     memory_ = std::move(kept);
     InMemory = true;
