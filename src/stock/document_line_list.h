@@ -24,6 +24,12 @@ public:
     void GetText(std::int32_t index, std::string& line) override;
     void DisabledCommands(std::int32_t index, CommandSet& commands) override;
     bool Edit(void* record, int command) override;
+    // After a new sales line: its packaging line and the packaging's own.
+    void NewSaleLineHook() override;
+    // The packaging line of `line` (changed into it) posted after the last
+    // record; false when none was formed (no packaging, no whole package,
+    // the posting refused, or the document full at 255 records).
+    bool AddPackagingLine(DocumentRecord& line);
 
     // The line records in chain order.
     std::vector<DocumentRecord> Records() const;

@@ -67,6 +67,9 @@ struct DocumentLineDialogHooks {
     std::function<void(const DocumentRecord& line, bool isNew, double oldQuantity)> updateOrderCoverage;
     // After posting an outgoing line the blocking cards of its item follow.
     std::function<void(const DocumentRecord& line)> updateBlockingCards;
+    // Goods in packaging: the packaging item (stored key) of a line's item
+    // in its warehouse and the pieces per package; false for none.
+    std::function<bool(const DocumentRecord& goods, std::string& packagingItem, double& perPackage)> goodsInPackaging;
 };
 extern DocumentLineDialogHooks DocumentLineDialogSteps;
 

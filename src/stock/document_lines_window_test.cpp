@@ -19,6 +19,7 @@
 #include "base/message_box_script.h"
 #include "stock/document_line_dialog.h"
 #include "stock/document_line_list.h"
+#include "stock/document_line_posting.h"
 #include "stock/line_clipboard.h"
 #include "stock/line_clipboard_window.h"
 #include "stock/stock_card_test_support.h"
@@ -380,6 +381,50 @@ TEST_F(DocumentLinesWindowTest, InALockedPeriodOnlyEditPasses) {
         EXPECT_EQ(w->Lines->Count(), 0);
     });
     PeriodSettings.periodLockSwitch = 0;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLinesWindowTest, ASalesLineInPackagesAddsItsPackagingLine) {
+    testing::UseMovementTypes({{10, 1}, {61, 4}});
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 100, 1000), n));
+    ASSERT_TRUE(Post(CardLine(1, 10, "900", 50, 250, "Bedna"), n));
+    double perPackage = 12;
+    DocumentLineDialogSteps.goodsInPackaging = [&](const DocumentRecord& goods, std::string& item, double& per) {
+        if (goods.item.View() != TextToItemKey("100", ItemKeyType())) return false;
+        item = TextToItemKey("900", ItemKeyType());
+        per = perPackage;
+        return true;
+    };
+    const auto sell = [&](TDialogVetyB* w, const char* quantity) {
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                 [&](TPoriVetaB* d) {
+                     Type(d->SklPol, "100");
+                     Type(d->CenaPro, "15");
+                     Type(d->Mnoz, quantity);
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                     EXPECT_FALSE(d->isVisible());
+                 });
+        InDialog({}, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    };
+    RunWindow(OpenDocument(11, 61), [&](TDialogVetyB* w) {
+        sell(w, "25");
+        ASSERT_EQ(w->Lines->Count(), 2);
+        const DocumentRecord& packaging = w->Lines->Line(1)->Record;
+        EXPECT_EQ(packaging.item.View(), TextToItemKey("900", ItemKeyType()));
+        EXPECT_DOUBLE_EQ(packaging.quantity.ToDouble(), 2);  // 25 div 12
+        EXPECT_DOUBLE_EQ(packaging.unitPrice.ToDouble(), 5);
+        perPackage = 11;
+        sell(w, "10");
+        EXPECT_EQ(w->Lines->Count(), 3) << "10 pieces fill no package of 11";
+    });
+    EXPECT_DOUBLE_EQ(Card("900").balanceQuantity.ToDouble(), 48);
+    DocumentLineDialogSteps = {};
 }
 
 }  // namespace
