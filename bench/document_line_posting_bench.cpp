@@ -3,6 +3,10 @@
 // 30,000 cards. Ours: the tentative posting on a copy of the card (the line
 // dialog's checks) and PostDocumentLine under the document file's update
 // lock. Peer: PostMovement of the same lines. Goal: at most twice the peer.
+//
+// The stock-item look-up's filter over the same 30,000 cards (names without
+// accents and case) against a bare scan of the card file comparing the
+// names. Goal: under 0.3 s.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -30,6 +34,7 @@
 #include "stock/document_registry.h"
 #include "stock/movement_posting.h"
 #include "stock/stock_card_file.h"
+#include "stock/stock_item_lookup.h"
 
 namespace {
 
@@ -159,6 +164,37 @@ void BM_Bare_PostMovement(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
+void BM_Ours_LookupFilter(benchmark::State& state) {
+    TheFirm();
+    std::int32_t kept = 0;
+    for (auto _ : state) {
+        TLookupSklPol list(0, 60);
+        list.ApplyFilter("polozka 2999");
+        kept = list.Count();
+    }
+    state.counters["kept"] = kept;
+}
+
+void BM_Bare_NameScan(benchmark::State& state) {
+    TheFirm();
+    std::int32_t kept = 0;
+    for (auto _ : state) {
+        kept = 0;
+        StockCardRecord card{};
+        if (!CardFile->First()) {
+            while (!CardFile->Eof() && CardFile->OK()) {
+                CardFile->ReadSE(&card);
+                if (!CardFile->OK()) break;
+                if (std::string(card.name.View()).find("Polozka 2999") != std::string::npos) ++kept;
+            }
+        }
+        CardFile->LastError = 0;
+    }
+    state.counters["kept"] = kept;
+}
+
+BENCHMARK(BM_Ours_LookupFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Bare_NameScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Ours_CheckedLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Bare_PostMovement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -166,7 +202,9 @@ BENCHMARK(BM_Bare_PostMovement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     const int rc = kavlen::bench::RunWithRatios(
-        argc, argv, {{"BM_Ours_CheckedLines/real_time", "BM_Bare_PostMovement/real_time"}});
+        argc, argv,
+        {{"BM_Ours_CheckedLines/real_time", "BM_Bare_PostMovement/real_time"},
+         {"BM_Ours_LookupFilter/real_time", "BM_Bare_NameScan/real_time"}});
     std::printf("lines posted: checked %d, bare %d\n", posted[0], posted[1]);
     CloseItemIndex();
     CloseCardFile();

@@ -53,6 +53,9 @@ public:
     void Include(int command) {
         if (command >= 0 && command < 256) bits_[command / 64] |= std::uint64_t{1} << (command % 64);
     }
+    void Exclude(int command) {
+        if (command >= 0 && command < 256) bits_[command / 64] &= ~(std::uint64_t{1} << (command % 64));
+    }
     bool Contains(int command) const {
         return command >= 0 && command < 256 && (bits_[command / 64] >> (command % 64) & 1) != 0;
     }

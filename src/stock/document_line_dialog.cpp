@@ -1,34 +1,70 @@
 #include "stock/document_line_dialog.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <cstring>
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/param_files.h"
+#include "app/core/program_ini.h"
+#include "app/core/program_options.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
+#include "base/date_num.h"
 #include "base/message_box.h"
 #include "base/real48.h"
+#include "codelists/currencies.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
+#include "partners/partner_register.h"
+#include "stock/barcode_table.h"
 #include "stock/document_file.h"
 #include "stock/document_line_checks.h"
+#include "stock/document_line_list.h"
+#include "stock/document_line_notes.h"
 #include "stock/document_lines.h"
+#include "stock/item_partner_file.h"
+#include "stock/line_price_computation.h"
 #include "stock/movement_posting.h"
 #include "stock/movement_type_link.h"
 #include "stock/stock_card_file.h"
 #include "stock/stock_item_fields.h"
+#include "stock/stock_item_lookup.h"
+#include "ui/foreign_price.h"
 #include "ui/screen_text.h"
 
 namespace kavlen {
 
 namespace {
 
+constexpr int kLabelLeft = 12;
+constexpr int kFieldLeft = 140;
+constexpr int kNoteLeft = 300;
+
 QLabel* Label(QWidget* parent, std::string_view screenText, int top) {
     auto* label = new QLabel(ScreenToQString(screenText), parent);
-    label->setGeometry(12, top + 3, 120, 16);
+    label->setGeometry(kLabelLeft, top + 3, 125, 16);
     return label;
+}
+
+QLabel* Note(QWidget* parent, int left, int top, int width, int lines, const char* name) {
+    auto* note = new QLabel(parent);
+    note->setGeometry(left, top + 3, width, 16 * lines);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setObjectName(QString::fromLatin1(name));
+    return note;
+}
+
+// A note's stored text (CR separates lines) on the screen.
+void SetNoteText(QLabel* note, std::string_view storedText) {
+    if (!note) return;
+    std::string screen = FileToScreen(storedText);
+    for (char& c : screen)
+        if (c == '\r') c = '\n';
+    note->setText(ScreenToQString(screen));
 }
 
 template <class F>
@@ -37,7 +73,7 @@ F* Field(QWidget* parent, TTypItem type, int chars, int top, QLabel* label, int 
     field->SetTypItem(type);
     field->SetSizeInChars(chars);
     if (type == ioReal) field->SetRealDP(decimals);
-    field->move(140, top);
+    field->move(kFieldLeft, top);
     if (label) field->SetMyLabel(label);
     return field;
 }
@@ -60,90 +96,352 @@ void ShowReal(TInpStr* field, double value) {
 }
 
 int WordOf(TInpStr* field) {
+    if (!field) return 0;
     std::uint8_t bytes[2] = {};
     field->GetData(bytes);
     return bytes[0] | bytes[1] << 8;
 }
 
 void ShowWord(TInpStr* field, int value) {
+    if (!field) return;
     const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8 & 0xFF)};
     field->SetData(bytes);
 }
 
+std::int32_t LongOf(TInpStr* field) {
+    if (!field) return 0;
+    std::uint8_t bytes[4] = {};
+    field->GetData(bytes);
+    std::int32_t v = 0;
+    std::memcpy(&v, bytes, sizeof v);
+    return v;
+}
+
+void ShowLong(TInpStr* field, std::int32_t value) {
+    if (!field) return;
+    std::uint8_t bytes[4];
+    std::memcpy(bytes, &value, sizeof bytes);
+    field->SetData(bytes);
+}
+
+int ByteOf(TInpStr* field) {
+    if (!field) return 0;
+    std::uint8_t b = 0;
+    field->GetData(&b);
+    return b;
+}
+
+void ShowByte(TInpStr* field, int value) {
+    if (!field) return;
+    const auto b = static_cast<std::uint8_t>(value);
+    field->SetData(&b);
+}
+
+void SetOpen(TInpStr* field, bool open) {
+    if (!field) return;
+    if (open) field->Enable();
+    else field->Disable();
+}
+
+bool HasLineField(int type, std::uint16_t bit) { return SeznamDP && SeznamDP->HasLineField(type, bit); }
+
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n % 100); }
+
 }  // namespace
 
-TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isNew, bool editLocked)
+TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isNew, bool editLocked, int modeByte)
     : TEditDialog(owner, sizeof(DocumentRecord)),
       type_(movementType),
       characteristic_(MovementCharacteristic(movementType)),
       isNew_(isNew),
-      editLocked_(editLocked) {
+      editLocked_(editLocked),
+      modeByte_(modeByte) {
     std::string caption = (movementType < 10 ? "0" : "") + std::to_string(movementType) + " ";
     if (SeznamDP) caption += SeznamDP->NameOf(movementType);
     SetCaption(caption);
     SetHelpContext(624);
     NewRecord = isNew;
-    int top = 10;
+    DefaultStatusText = FileToScreen("řádek "_kam) + std::to_string(lineIndex + 1);
+    const bool fj = SinglePlantMode;
+    const bool sale = characteristic_ == 4 || characteristic_ == 5;
+    RastrHla = Note(this, kLabelLeft, 4, 430, 3, "RastrHla");
+    int top = 58;
     const auto next = [&top] { return (top += 28) - 28; };
-    if (movementType == 80) {
-        Zavod = Field<TInpStr>(this, ioWord, 2, next(), Label(this, "závod        :"_win, top - 28));
-        Stred = Field<TInpStr>(this, ioWord, 3, next(), Label(this, "středisko    :"_win, top - 28));
+    const auto label = [this, &top](std::string_view text) { return Label(this, text, top); };
+    if (HasLineField(movementType, 1)) {
+        const bool order = DPLinksOrder(movementType);
+        Objedn = Field<TInpStr>(this, ioLongint, order ? 8 : 5, top,
+                                label(order ? "číslo objed. :"_win : "invent.číslo :"_win));
+        next();
     }
-    SklPol = Field<TInpSklPol>(this, ioString, 15, next(), Label(this, "skl. položka :"_win, top - 28));
-    Nazev = Field<TInpStr>(this, ioString, 30, next(), Label(this, "název"_win, top - 28));
-    CenaJe = Field<TInpStr>(this, ioReal, 10, next(), Label(this, "cena/jedn.   :"_win, top - 28), 2);
-    if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8)
-        CenaPro = Field<TInpStr>(this, ioReal, 11, next(), Label(this, "cena prodej. :"_win, top - 28), 3);
-    if (characteristic_ == 4 || characteristic_ == 5)
-        Sleva = Field<TInpStr>(this, ioReal, 6, next(), Label(this, "sleva          %"_win, top - 28), 2);
-    Mnoz = Field<TInpStr>(this, ioReal, 12, next(), Label(this, "množství     :"_win, top - 28), 2);
-    Label(this, "koruny       :"_win, top);
+    if (movementType == 80 || (HasLineField(movementType, 2) && !fj)) {
+        Zavod = Field<TInpStr>(this, ioWord, 2, top, label("závod        :"_win));
+        next();
+    }
+    if (movementType == 80 || HasLineField(movementType, 4)) {
+        Stred = Field<TInpStr>(this, ioWord, 3, top, label("středisko    :"_win));
+        next();
+    }
+    if (HasLineField(movementType, 8) && !fj) {
+        Vykon = Field<TInpStr>(this, ioWord, 3, top, label("výkon        :"_win));
+        next();
+    }
+    if (HasLineField(movementType, 16) && !fj) {
+        Stroj = Field<TInpStr>(this, ioWord, 4, top, label("stroj        :"_win));
+        next();
+    }
+    if (HasLineField(movementType, 32)) {
+        Zakaz = Field<TInpStr>(this, ioWord, 4, top,
+                               label(ItemKeyConfig.tarmekMode ? "kvalita      :"_win : "zakázka      :"_win));
+        next();
+    }
+    if ((HasLineField(movementType, 64) && !fj) || movementType == 88 || movementType == 89) {
+        Str6 = Field<TInpStr>(this, ioLongint, 5, top,
+                              label(movementType == 88 || movementType == 89 ? "sklad        :"_win : "pozemek/stáj :"_win));
+        next();
+    }
+    const int itemTop = top;
+    SklPol = Field<TInpSklPol>(this, ioString, 15, top, label("skl. položka :"_win));
+    next();
+    Nazev = Field<TInpStr>(this, ioString, 30, top, label("název"_win));
+    next();
+    MJ = Field<TInpStr>(this, ioByte, 2, top, label("měrná jedn."_win));
+    NoteMJ = Note(this, kFieldLeft + 40, top, 200, 1, "NoteMJ");
+    next();
+    Sazba = Field<TInpStr>(this, ioByte, 2, top, label("daňová sazba"_win));
+    next();
+    if (ProgramOptionOn(kOptShelfLocations) || ParamValues.shelfMode == 2 || ParamValues.shelfMode == 3) {
+        const int mode = ParamValues.shelfMode;
+        Regal = Field<TInpStr>(this, ioWord, 5, top,
+                               label(mode == 2   ? std::string("hmotnost  xxx.x  kg"_win)
+                                     : mode == 3 ? (ItemKeyConfig.tarmekMode ? std::string("obch.zást."_win) : std::string("dodavatel"_win))
+                                                 : std::string("regál"_win)));
+        next();
+    }
+    const int priceDecimals = StockPriceDecimals();
+    CenaJe = Field<TInpStr>(this, ioReal, 10 + (priceDecimals - 2), top, label("cena/jedn.   :"_win), priceDecimals);
+    next();
+    if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8) {
+        CenaPro = Field<TInpStr>(this, ioReal, 11, top, label("cena prodej. :"_win), 3);
+        NoteCenaDPH = Note(this, kNoteLeft, top, 150, 1, "NoteCenaDPH");
+        next();
+    }
+    if (sale && ProgramOptionOn(kOptLineDiscounts)) {
+        Sleva = Field<TInpStr>(this, ioReal, 6, top, label("sleva          %"_win),
+                               IsReceiptMovement(movementType) ? 0 : 2);
+        next();
+    }
+    const int quantityTop = top;
+    Mnoz = Field<TInpStr>(this, ioReal, 12, top, label(movementType == 6 ? (std::string("koruny"_win) + "       :")
+                                                                         : std::string("množství     :"_win)),
+                          QuantityDecimals());
+    NoteMnozDleMJ = Note(this, kNoteLeft, top, 150, 1, "NoteMnozDleMJ");
+    next();
+    Label(this, std::string("koruny"_win) + "       :", top);
     KC = new QLabel(this);
-    KC->setGeometry(140, next() + 3, 120, 16);
+    KC->setGeometry(kFieldLeft, top + 3, 120, 16);
     KC->setObjectName(QStringLiteral("dKC"));
-    (void)lineIndex;
-    resize(460, top + 80);
+    NoteKC = Note(this, kNoteLeft, top, 150, 1, "NoteKC");
+    next();
+    if (!SingleEntryBookkeeping) {
+        Md1 = Field<TInpStr>(this, ioLongint, 6, top, label("MD1/DAL1 :"_win));
+        Dal1 = Field<TInpStr>(this, ioLongint, 6, top, nullptr);
+        Dal1->move(kFieldLeft + 80, top);
+        next();
+    }
+    // The card's price, balance and last issue beside the item.
+    RastrZust = Note(this, kNoteLeft + 60, itemTop, 150, 3, "RastrZust");
+    Note(this, kNoteLeft + 60, itemTop - 18, 150, 1, "RZust")->setText(QStringLiteral("cena/jedn. konečný stav"));
+    (void)quantityTop;
+    RastrHla1 = Note(this, kLabelLeft, top, 120, 3, "RastrHla1");
+    RastrFaCe = Note(this, kFieldLeft, top, 120, 1, "RastrFaCe");
+    NoteCenRo = Note(this, kFieldLeft, top + 16, 120, 2, "NoteCenRo");
+    RastrHla2 = Note(this, kNoteLeft, top, 300, 1, "RastrHla2");
+    if (characteristic_ == 1 || characteristic_ == 3) SetNoteText(RastrHla1, "Fakt. cena\rPřijato\rRozdíl"_kam);
+    else if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8) SetNoteText(RastrHla1, "Fakt. cena "_kam);
+    else SetNoteText(RastrHla1, "CELKEM"_kam);
+    top += 50;
+    if (sale && !GlobalSettings.cashDeskMode) {
+        ZobrazCenu = new QPushButton(ScreenToQString("&Zobraz cenu"_win), this);
+        ZobrazCenu->setObjectName(QStringLiteral("ZobrazCenu"));
+        ZobrazCenu->setGeometry(kNoteLeft + 60, top, 100, 24);
+        ZobrazCenu->setFocusPolicy(Qt::NoFocus);
+        connect(ZobrazCenu, &QPushButton::clicked, this, [this] { HandleCommand(kCmShowStockPrice); });
+    }
+    StatusPanel2 = new QLabel(this);
+    StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+    StatusBar->addWidget(StatusPanel2, 0);
+    resize(560, top + 90);
     EnsureBuilt();
-    // Types 43 and 83 move whole cards: their quantity is not entered.
+    // Field 22 and the accounts are shown only.
+    if (Md1) Md1->Disable();
+    if (Dal1) Dal1->Disable();
+    // Types 3, 91, 96 and 99 have no quantity; 43 and 83 move whole cards.
+    if (movementType == 3 || movementType == 91 || movementType == 96 || movementType == 99) Mnoz->EraseItem();
     if (movementType == 43 || movementType == 83) Mnoz->Disable();
+    // Issued invoices and cash sales hide the stock price until asked.
+    if (sale) {
+        CenaJe->EraseItem();
+        StockPriceShown = false;
+    }
+    // New lines pick their item from the list (F4).
+    if (isNew) SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(0, movementType));
 }
 
-TPoriVetaB::~TPoriVetaB() = default;
+TPoriVetaB::~TPoriVetaB() {
+    if (openedBarcodes_) CloseBarcodeFile();
+}
+
+bool TPoriVetaB::ItemFieldsOpen() const {
+    return (isNew_ && IsIncomingMovementRecord(Working) && type_ != 43 && !CardFound) || type_ == 99;
+}
 
 void TPoriVetaB::SetData(const void* record, std::size_t size) {
     std::memcpy(&Working, record, std::min(size, sizeof Working));
+    pricesWithVat_ = (Working.flags & kDocPricesWithVat) != 0;
+    keepPromotion_ = (Working.flags & kDocPromotionPrice) != 0;
+    ClearDocFlags(Working, kDocPromotionPrice);
     Old = Working;
     if (isNew_) Old.quantity = 0.0L;
-    if (Zavod) {
-        ShowWord(Zavod, Working.costPlant);
-        ShowWord(Stred, Working.costCentre);
+    // The document: header copy, its recapitulation, the other lines.
+    if (CurrentLineList) {
+        header_ = CurrentLineList->Buffer;
+        std::memcpy(bases_, header_.bases, sizeof bases_);
+        std::memcpy(vats_, header_.vats, sizeof vats_);
+        otherLines_ = CurrentLineList->OtherLinesTotal(isNew_ ? -1 : RecordPosition);
+        if (auto* lookup = dynamic_cast<TLookupSklPol*>(SklPol->LookupColl()); lookup && isNew_)
+            SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(static_cast<std::uint16_t>(CurrentLineList->DocumentDate), type_));
     }
+    ShowHeading();
+    ShowLong(Objedn, Working.inventoryNumber);
+    ShowWord(Zavod, Working.costPlant);
+    ShowWord(Stred, Working.costCentre);
+    ShowWord(Vykon, Working.performance);
+    ShowWord(Stroj, Working.machine);
+    ShowWord(Zakaz, Working.job);
+    ShowLong(Str6, type_ == 88 || type_ == 89 ? Working.warehouse : Working.plotOrCategory);
     std::uint8_t item[11];
     std::memcpy(item, &Working.item, sizeof item);
     SklPol->SetData(item);
     std::uint8_t name[31];
     std::memcpy(name, &Working.name, sizeof name);
     Nazev->SetData(name);
+    ShowByte(MJ, Working.unit);
+    ShowByte(Sazba, Working.vatRateCode);
+    ShowWord(Regal, Working.weight);
     ShowReal(CenaJe, Working.unitPrice.ToDouble());
     ShowReal(CenaPro, Working.salePrice.ToDouble());
     ShowReal(Sleva, Working.discount / 100.0);
     ShowReal(Mnoz, Working.quantity.ToDouble());
+    ShowLong(Md1, Working.accountMd1);
+    ShowLong(Dal1, Working.accountDal1);
     KC->setText(ScreenToQString(RealToStr(static_cast<long double>(Working.amount), 12, 2)));
-    // An existing line starts from its stored card with the line taken off.
+    // An existing line starts from its stored card; a new one from none.
     if (!isNew_ && CardFile) {
         CardFile->ReadCard(Working.item.View());
         CardFound = CardFile->Found;
         CardCopy = CardFile->Card;
         checkedItem_ = std::string(Working.item.View());
+        SklPol->Disable();
+        if (Str6 && (type_ == 88 || type_ == 89)) Str6->Disable();
+        if (CardFound && (CardCopy.flags & 0x02) != 0 && Sleva) Sleva->Disable();
+    } else {
+        CardFound = false;
     }
+    // Issued invoices and cash sales: the partner's customer prices.
+    if (isNew_ && (characteristic_ == 4 || characteristic_ == 5) && Working.firm != 0 &&
+        DocumentLineDialogSteps.collectCustomerPrices)
+        customerPrices_ = DocumentLineDialogSteps.collectCustomerPrices(Working.firm, Working.warehouse);
+    if (type_ == 80 && Stred) Stred->Enable();
+    ApplyLineLocks();
+    UpdateLineNotes();
+}
+
+void TPoriVetaB::ShowHeading() {
+    const DocumentRecord& h = CurrentLineRecord;
+    std::string text = std::string("Vystaven "_kam) + TwoDigits(h.dayMonth / 100) + "." + TwoDigits(h.dayMonth % 100) +
+                       "." + TwoDigits(WorkingPeriod.Year2);
+    if (characteristic_ == 1 || characteristic_ == 3 || characteristic_ == 4 || characteristic_ == 5)
+        text += std::string("\rFaktura  ") + std::to_string(h.invoiceNumber);
+    if (h.firm != 0) {
+        const std::string who = type_ >= 10 && type_ <= 49 ? "Dodav. " : std::string("Odběr. "_kam);
+        std::string number = std::to_string(h.firm);
+        if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
+        text += "\r" + who + number + " " + PartnerName(h.firm);
+    }
+    SetNoteText(RastrHla, text);
+    if (const auto rate = InvoiceExchangeRate(header_))
+        SetNoteText(RastrHla2, ExchangeRateLabel(rate->unitCount, rate->currency.View(), rate->rate.ToDouble()));
+    if (characteristic_ == 1 || characteristic_ == 3 || characteristic_ == 4 || characteristic_ == 5 ||
+        characteristic_ == 8)
+        RastrFaCe->setText(ScreenToQString(RealToStr(static_cast<long double>(h.invoicedPrice), 12, 2)));
+}
+
+void TPoriVetaB::ApplyLineLocks() {
+    SetItemFieldStates();
+    SetUnitPriceAccess();
+    const auto flags = static_cast<std::uint16_t>(Working.flags);
+    LineStatusText.clear();
+    if ((flags & kDocInvoiceBlocked) != 0 || IsOtherStationData())
+        LineStatusText = std::string(" \x06") + std::string(" blokováno "_kam);
+    if ((flags & kDocTransferred) != 0)
+        LineStatusText = std::string(" \x02") + (SingleEntryBookkeeping ? std::string(" převedeno do KOF "_kam)
+                                                                          : std::string(" zúčtováno do tržeb "_kam));
+    if ((flags & kDocCancelled) != 0) LineStatusText = std::string(" \x05") + std::string(" zrusená položka "_kam);
+    SetNoteText(StatusPanel2, LineStatusText);
     const bool locked = editLocked_ ||
-                        (static_cast<std::uint16_t>(Working.flags) &
-                         (kDocCancelled | kDocInvoiceBlocked | kDocDependentLine | kDocTransferred)) != 0;
+                        (flags & (kDocCancelled | kDocInvoiceBlocked | kDocDependentLine | kDocTransferred)) != 0 ||
+                        IsOtherStationData() || (!isNew_ && type_ == 99) || PeriodIsLocked() ||
+                        (!isNew_ && SecurityRestricts(1) && modeByte_ == 0);
     if (locked) {
         editLocked_ = true;
         for (InputControl* control : Inputs())
             if (auto* f = dynamic_cast<TInpStr*>(control)) f->Disable();
+        return;
     }
+    // A line printed on its sales slip keeps everything from field 7 on.
+    if ((flags & kDocSlipPrinted) != 0) {
+        bool fromSeven = false;
+        for (InputControl* control : Inputs()) {
+            auto* f = dynamic_cast<TInpStr*>(control);
+            if (!f) continue;
+            if (f == Str6 || f == SklPol) fromSeven = true;
+            if (fromSeven) f->Disable();
+        }
+    }
+}
+
+void TPoriVetaB::SetItemFieldStates() {
+    if (type_ == 6 || type_ == 92) {
+        Working.unitPrice = 1.0L;
+        ShowReal(CenaJe, 1);
+        if (CenaJe) CenaJe->Disable();
+    }
+    const bool open = ItemFieldsOpen();
+    if (!(isNew_ && IsIncomingMovementRecord(Working) && !CardFound) || type_ == 99 || !isNew_)
+        SetOpen(Nazev, open && !(ProgramOptionOn(kOptItemsByName) && CurrentLineList == nullptr));
+    else
+        SetOpen(Nazev, open);
+    SetOpen(MJ, open);
+    SetOpen(Sazba, open);
+    SetOpen(Regal, open);
+    // An item no longer active takes no prices.
+    if (CardFound && (CardCopy.flags & 1) == 0) {
+        SetOpen(CenaJe, false);
+        SetOpen(CenaPro, false);
+        SetOpen(Sleva, false);
+    }
+}
+
+void TPoriVetaB::SetUnitPriceAccess() {
+    if (!CenaJe) return;
+    if ((characteristic_ == 4 || characteristic_ == 5) && !StockPriceShown && (Working.flags & kDocFixedPrice) == 0)
+        return;
+    const int t = type_;
+    if ((t >= 50 && t <= 80) || (t >= 82 && t <= 92) || (t >= 94 && t <= 99))
+        SetOpen(CenaJe, (Working.flags & kDocFixedPrice) != 0);
+    if (t == 81 || t == 4 || t == 43) SetOpen(CenaJe, false);
+    if (StockPriceShown && CenaJe->StatusItem() == kItemHidden) CenaJe->Disable();
 }
 
 void TPoriVetaB::GetData(void* record, std::size_t size) {
@@ -152,16 +450,26 @@ void TPoriVetaB::GetData(void* record, std::size_t size) {
 }
 
 void TPoriVetaB::ReadFields() {
+    if (Objedn) Working.inventoryNumber = LongOf(Objedn);
+    if (Zavod && type_ != 80) Working.costPlant = static_cast<std::int16_t>(WordOf(Zavod));
+    if (Stred && type_ != 80) Working.costCentre = static_cast<std::int16_t>(WordOf(Stred));
+    if (Vykon) Working.performance = static_cast<std::int16_t>(WordOf(Vykon));
+    if (Stroj) Working.machine = static_cast<std::int16_t>(WordOf(Stroj));
+    if (Zakaz) Working.job = static_cast<std::int16_t>(WordOf(Zakaz));
+    if (Str6 && type_ != 88 && type_ != 89) Working.plotOrCategory = LongOf(Str6);
     std::uint8_t item[11] = {};
     SklPol->GetData(item);
     std::memcpy(&Working.item, item, sizeof item);
     std::uint8_t name[31] = {};
     Nazev->GetData(name);
     std::memcpy(&Working.name, name, sizeof name);
+    if (MJ) Working.unit = static_cast<std::uint8_t>(ByteOf(MJ));
+    if (Sazba) Working.vatRateCode = static_cast<std::uint8_t>(ByteOf(Sazba));
+    if (Regal) Working.weight = static_cast<std::uint16_t>(WordOf(Regal));
     Working.unitPrice = RealOf(CenaJe);
     if (CenaPro) Working.salePrice = RealOf(CenaPro);
     if (Sleva) Working.discount = static_cast<std::int16_t>(std::lround(RealOf(Sleva) * 100));
-    Working.quantity = RealOf(Mnoz);
+    if (Mnoz->StatusItem() != kItemHidden) Working.quantity = RealOf(Mnoz);
 }
 
 void TPoriVetaB::Say(std::string_view storedText) {
@@ -172,6 +480,29 @@ void TPoriVetaB::Say(std::string_view storedText) {
 void TPoriVetaB::ShowAmount() {
     Working.amount = LineAmount(Working);
     KC->setText(ScreenToQString(RealToStr(static_cast<long double>(Working.amount), 12, 2)));
+    UpdateLineNotes();
+}
+
+void TPoriVetaB::UpdateLineNotes() {
+    SetNoteText(RastrZust, NoteBalance(CardCopy, StockPriceShown));
+    const int secondUnit = CardCopy.secondUnit;
+    SetNoteText(NoteMJ, NoteUnits(Working.unit, secondUnit));
+    SetNoteText(NoteMnozDleMJ, NoteQuantityInUnits(Working, characteristic_, Working.unit, secondUnit));
+    const auto rate = InvoiceExchangeRate(header_);
+    SetNoteText(NoteCenaDPH, NotePriceWithVat(Working.salePrice.ToDouble(), Working.vatRateCode,
+                                              WorkingPeriod.Month * 100 + WorkingPeriod.Year2, pricesWithVat_,
+                                              characteristic_, rate ? std::string(rate->currency.View()) : ""));
+    SetNoteText(NoteKC, NoteAmount(Working, StockPriceShown));
+    if (characteristic_ == 1 || characteristic_ == 3) {
+        SetNoteText(NoteCenRo, NoteInvoiceDifference(CurrentLineRecord.invoicedPrice.ToDouble(), otherLines_,
+                                                     Working.amount.ToDouble()));
+        return;
+    }
+    if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8)
+        RunningTotal = InvoiceDocumentTotal(header_, bases_, vats_, Old, !isNew_, Working);
+    else
+        RunningTotal = PlainDocumentTotal(otherLines_, Working.amount.ToDouble());
+    RastrFaCe->setText(ScreenToQString(RealToStr(static_cast<long double>(RunningTotal), 12, 2)));
 }
 
 int TPoriVetaB::TargetWarehouse() const { return WordOf(Zavod) * 1000 + WordOf(Stred); }
@@ -197,8 +528,29 @@ bool TPoriVetaB::CheckTarget() {
 
 bool TPoriVetaB::CheckItem() {
     ReadFields();
-    const std::string item(Working.item.View());
+    // Types 88 and 89: an item picked from the all-warehouse list brings its warehouse.
+    if ((type_ == 88 || type_ == 89) && LookupChosenWarehouse != 0 && SklPol->LookedUp) {
+        Working.warehouse = LookupChosenWarehouse;
+        ShowLong(Str6, Working.warehouse);
+        if (!OpenCardFileOfWarehouse(Working.warehouse)) return false;
+    }
+    std::string item(Working.item.View());
     if (item.empty() || !CardFile) return false;
+    // A scanned or typed barcode stands for its item.
+    if (item != checkedItem_) {
+        CardFile->ReadCard(item);
+        if (!CardFile->Found) {
+            std::string code = ScreenToFile(SklPol->ScreenText());
+            if (!BarcodeFile && OpenBarcodeFile()) openedBarcodes_ = true;
+            if (BarcodeFile && BarcodeToItem(code)) {
+                item = code;
+                Working.item.Assign(item);
+                std::uint8_t stored[11];
+                std::memcpy(stored, &Working.item, sizeof stored);
+                SklPol->SetData(stored);
+            }
+        }
+    }
     if (item == checkedItem_) return true;
     CardFile->ReadCard(item);
     const bool found = CardFile->Found;
@@ -222,11 +574,16 @@ bool TPoriVetaB::CheckItem() {
         Working.name = CardCopy.name.View();
         Working.unit = CardCopy.unit;
         Working.vatRateCode = CardCopy.vatCode;
+        ShowByte(MJ, Working.unit);
+        ShowByte(Sazba, Working.vatRateCode);
     }
     if (found && isNew_) {
         ShowReal(CenaJe, CardCopy.averagePrice.ToDouble());
         if (CenaPro) ShowReal(CenaPro, CardCopy.averagePrice.ToDouble());
     }
+    SetItemFieldStates();
+    SetUnitPriceAccess();
+    UpdateLineNotes();
     return true;
 }
 
@@ -243,8 +600,8 @@ bool TPoriVetaB::CheckQuantity() {
     ReadFields();
     if (!CheckLineQuantity(Working, false)) return false;
     // Issues at the average price take the stored card's price.
-    if (type_ >= 50 && type_ <= 79 && static_cast<long double>(Working.quantity) >= 0 && CardFile) {
-        ClearDocFlags(Working, kDocFixedPrice);
+    if (type_ >= 50 && type_ <= 79 && static_cast<long double>(Working.quantity) >= 0 && CardFile &&
+        (Working.flags & kDocFixedPrice) == 0) {
         CardFile->ReadCard(Working.item.View());
         Working.unitPrice = CardFile->Card.averagePrice;
         ShowReal(CenaJe, Working.unitPrice.ToDouble());
@@ -257,6 +614,8 @@ bool TPoriVetaB::CheckQuantity() {
     }
     const auto say = [this](std::string_view t) { Say(t); };
     if (!TentativeLinePost(*CardFile, copy, Old, Working, isNew_, say)) return false;
+    CardCopy = copy;
+    UpdateLineNotes();
     if (type_ == 80 && targetCards_) {
         transfer_ = {MakeTransferReceipt(Working, TargetWarehouse()), targetCards_.get()};
         targetCards_->ReadCard(Working.item.View());
@@ -279,6 +638,15 @@ bool TPoriVetaB::CheckQuantity() {
 bool TPoriVetaB::CheckWholeRecord() {
     if (editLocked_) return true;  // viewed only: OK never posts
     ReadFields();
+    if (Objedn && Objedn->isEnabled() && Working.inventoryNumber <= 0 &&
+        !(DPLinksOrder(type_) && Working.inventoryNumber == 0)) {
+        ShowErrorBox("Zadejte číslo!"_kam);
+        return false;
+    }
+    if (Vykon && Vykon->isEnabled() && Working.performance == 0) {
+        ShowErrorBox("Výkon nesmí být nula !!!"_kam);
+        return false;
+    }
     if (type_ == 80 && !targetCards_ && !CheckTarget()) return false;
     if (std::string(Working.item.View()) != checkedItem_ && !CheckItem()) return false;
     if (IsIssueMovement(type_) && static_cast<long double>(Working.unitPrice) <= 0 &&
@@ -287,15 +655,49 @@ bool TPoriVetaB::CheckWholeRecord() {
         return false;
     }
     if (!(type_ >= 50 && type_ <= 79) && !CheckLineUnitPrice(Working)) return false;
+    if (CenaPro && !CheckLineSalePrice(Working.salePrice.ToDouble())) return false;
     if (!CheckQuantity()) return false;
+    std::vector<RecipeMaterial> materials;
+    if (isNew_ && DocumentLineDialogSteps.recipeMaterials) materials = DocumentLineDialogSteps.recipeMaterials(Working);
+    if (!materials.empty()) SetDocFlags(Working, kDocMarkB);
+    if (keepPromotion_) SetDocFlags(Working, kDocPromotionPrice);
     std::int32_t position = isNew_ ? -1 : RecordPosition;
     if (!PostDocumentLine(*CardFile, Working, Old, position, Predecessor, isNew_,
-                          type_ == 80 ? &transfer_ : nullptr))
+                          type_ == 80 ? &transfer_ : nullptr)) {
+        ClearDocFlags(Working, kDocPromotionPrice);
         return false;
+    }
     RecordPosition = position;
     if (isNew_) LastPostedRecordNumber = position;
     Posted = true;
+    if (!materials.empty()) {
+        const std::int32_t warehouse = Working.warehouse;
+        if (const std::int32_t number = IssueRecipeMaterials(position, Working, materials); number != 0)
+            Working.inventoryNumber = number;
+        OpenCardFileOfWarehouse(warehouse);
+    }
+    AfterPosting();
     return true;
+}
+
+void TPoriVetaB::AfterPosting() {
+    if (DPLinksOrder(type_) && Working.inventoryNumber > 0 && DocumentLineDialogSteps.updateOrderCoverage)
+        DocumentLineDialogSteps.updateOrderCoverage(Working, isNew_, static_cast<double>(LineStockQuantity(Old)));
+    else if (IsOutgoingMovementRecord(Working) && DocumentLineDialogSteps.updateBlockingCards)
+        DocumentLineDialogSteps.updateBlockingCards(Working);
+    // A sale price reaches the customer's price list only once the line is in.
+    if (customerPrices_ && CenaPro && DocumentLineDialogSteps.storeCustomerPrice)
+        DocumentLineDialogSteps.storeCustomerPrice(Working.firm, Working.warehouse, Working.item.View(),
+                                                   Working.salePrice.ToDouble());
+    // Shelf mode "dodavatel": the supplier in field 12 delivers this item.
+    if (Regal && ParamValues.shelfMode == 3 && Working.weight != 0)
+        StoreItemSupplier(Working.warehouse, Working.item.View(), Working.weight);
+}
+
+void TPoriVetaB::FieldEntered(int fieldNumber) {
+    InputControl* control = InputAt(fieldNumber);
+    if (control == CenaJe && (characteristic_ == 1 || characteristic_ == 3))
+        SetStatusInfo("  F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"_kam);
 }
 
 bool TPoriVetaB::ValidCheck(int n) {
@@ -305,14 +707,91 @@ bool TPoriVetaB::ValidCheck(int n) {
         ok = CheckWholeRecord();
     } else {
         InputControl* control = InputAt(n);
-        if (control == Stred) ok = CheckTarget();
+        if (control == Stred && type_ == 80) ok = CheckTarget();
         else if (control == SklPol) ok = CheckItem();
-        else if (control == CenaJe) ok = CheckUnitPrice();
-        else if (control == CenaPro) ok = (ReadFields(), CheckLineSalePrice(Working.salePrice.ToDouble()));
-        else if (control == Sleva) ok = CheckLineDiscount(Working, RealOf(Sleva), false);
-        else if (control == Mnoz) ok = CheckQuantity();
+        else if (control == MJ) ok = (ReadFields(), UpdateLineNotes(), true);
+        else if (control == Vykon) {
+            ok = WordOf(Vykon) != 0;
+            if (!ok) ShowErrorBox("Výkon nesmí být nula !!!"_kam);
+        } else if (control == CenaJe) ok = CheckUnitPrice();
+        else if (control == CenaPro) {
+            ReadFields();
+            ok = CheckLineSalePrice(Working.salePrice.ToDouble());
+            if (ok) UpdateLineNotes();
+        } else if (control == Sleva) {
+            ok = CheckLineDiscount(Working, RealOf(Sleva), false);
+            if (ok) UpdateLineNotes();
+        } else if (control == Mnoz) ok = CheckQuantity();
     }
     return ok && TEditDialog::ValidCheck(n);
+}
+
+void TPoriVetaB::ToggleStockPrice() {
+    if (!CenaJe) return;
+    StockPriceShown = !StockPriceShown;
+    if (StockPriceShown) CenaJe->Disable();
+    else CenaJe->EraseItem();
+    UpdateLineNotes();
+}
+
+void TPoriVetaB::ComputeUnitPrice(int mode) {
+    ReadFields();
+    double price = 0;
+    if (!ComputeLinePrice(mode, price, Working.vatRateCode, Working.quantity.ToDouble())) return;
+    ShowReal(CenaJe, price);
+    Working.unitPrice = price;
+    ShowAmount();
+}
+
+bool TPoriVetaB::HandleCommand(int command) {
+    switch (command) {
+        case kCmShowOrder:
+            if (Objedn && LongOf(Objedn) > 0 && DocumentLineDialogSteps.showLineOrder) {
+                const StockCardRecord saved = CardFile ? CardFile->Card : StockCardRecord{};
+                DocumentLineDialogSteps.showLineOrder(Working);
+                if (CardFile) CardFile->Card = saved;
+            }
+            return true;
+        case kCmOpenName:
+            if (isNew_ && IsReceiptMovement(type_) && !editLocked_) Nazev->Enable();
+            return true;
+        case kCmReopenLine:
+            // Only the reserved mode reopens a line printed on its slip.
+            if ((Working.flags & kDocSlipPrinted) != 0 && (Working.flags & kDocDependentLine) == 0 &&
+                !IsOtherStationData() && ReservedMode && !PeriodIsLocked()) {
+                SetOpen(CenaPro, true);
+                SetOpen(Mnoz, true);
+            }
+            return true;
+        case kCmShowStockPrice: ToggleStockPrice(); return true;
+        default: return false;
+    }
+}
+
+bool TPoriVetaB::FormKeyDown(QKeyEvent* event) {
+    const int key = event->key();
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    QWidget* focus = focusWidget();
+    if (key == Qt::Key_F9 && mods == Qt::ShiftModifier) return HandleCommand(kCmReopenLine);
+    if (mods != Qt::NoModifier) return TEditDialog::FormKeyDown(event);
+    if (key == Qt::Key_F3) return HandleCommand(kCmOpenName);
+    if (key == Qt::Key_F2 && focus == Objedn) return HandleCommand(kCmShowOrder);
+    if (CenaJe && focus == CenaJe && !editLocked_) {
+        if (key == Qt::Key_F4) {
+            ComputeUnitPrice(1);
+            return true;
+        }
+        if (key == Qt::Key_F5) {
+            Real48 price = RealOf(CenaJe);
+            if (EnterForeignPrice(price)) ShowReal(CenaJe, price.ToDouble());
+            return true;
+        }
+    }
+    if (key == Qt::Key_F4 && focus == OKButton && CenaJe && !editLocked_) {
+        ComputeUnitPrice(2);
+        return true;
+    }
+    return TEditDialog::FormKeyDown(event);
 }
 
 }  // namespace kavlen

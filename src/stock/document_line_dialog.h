@@ -10,13 +10,22 @@
 //     d->RecordPosition = recno;                  // an existing line
 //     ExecuteDialog(d, record);                   // OK: posted, record = the line
 //
-// A line handed over edit-locked (see document_lines.h) opens with its
-// fields disabled and its OK never posts.
+// A line handed over edit-locked (see document_lines.h), flagged cancelled,
+// blocked, dependent or transferred, of another station, of a locked period,
+// or an existing line under a restricted user opens with its fields disabled
+// and its OK never posts; the second status panel says why.
 //
-// Fields in tab order: for a centre transfer (type 80) the target plant and
-// centre, then item, name, unit price, sale price (issued invoices, cash
-// sales and type 8), discount (issued invoices and cash sales), quantity and
-// the amount (shown only).
+// Fields in tab order, each only where the movement type's line mask and the
+// settings have it: 1 inventory/order number, 2 plant and 3 centre (for a
+// centre transfer, type 80, the target), 4 performance, 5 machine, 6 job,
+// 7 plot (the warehouse for 88/89), 8 item (F4: the stock-item look-up; a
+// scanned barcode becomes its item), 9 name (F3 opens it on a receipt),
+// 10 unit, 11 VAT class, 12 shelf or weight, 14 unit price (F4: computed from
+// a price with VAT; F5: from a foreign price), 15 sale price, 18 discount,
+// 20 quantity, 22 the amount, 23/24 the accounts. F4 on OK computes the unit
+// price from a total. Notes beside the fields show the card's price and
+// balance, units, the price with VAT, the amount or sale value; a label
+// keeps the running total of the document.
 
 #include <cstdint>
 #include <memory>
@@ -24,11 +33,13 @@
 #include <vector>
 
 #include "app/core/document_record.h"
+#include "app/core/invoice_header_record.h"
 #include "base/stock_card_record.h"
 #include "stock/document_line_posting.h"
 #include "ui/edit_dialog.h"
 
 class QLabel;
+class QPushButton;
 
 namespace kavlen {
 
@@ -36,25 +47,56 @@ class TInpSklPol;
 class TInpStr;
 class TStockCardFile;
 
+inline constexpr int kCmShowOrder = 251;
+inline constexpr int kCmReopenLine = 434;
+inline constexpr int kCmOpenName = 454;
+inline constexpr int kCmShowStockPrice = 800;
+
 class TPoriVetaB : public TEditDialog {
     Q_OBJECT
 public:
-    TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isNew, bool editLocked);
+    TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isNew, bool editLocked, int modeByte = 0);
     ~TPoriVetaB() override;
 
-    TInpStr* Zavod = nullptr;  // type 80: target plant
-    TInpStr* Stred = nullptr;  // type 80: target centre
+    TInpStr* Objedn = nullptr;  // 1
+    TInpStr* Zavod = nullptr;   // 2: plant; type 80 the target plant
+    TInpStr* Stred = nullptr;   // 3: centre; type 80 the target centre
+    TInpStr* Vykon = nullptr;   // 4
+    TInpStr* Stroj = nullptr;   // 5
+    TInpStr* Zakaz = nullptr;   // 6
+    TInpStr* Str6 = nullptr;    // 7
     TInpSklPol* SklPol = nullptr;
     TInpStr* Nazev = nullptr;
+    TInpStr* MJ = nullptr;      // 10
+    TInpStr* Sazba = nullptr;   // 11
+    TInpStr* Regal = nullptr;   // 12
     TInpStr* CenaJe = nullptr;
     TInpStr* CenaPro = nullptr;
     TInpStr* Sleva = nullptr;
     TInpStr* Mnoz = nullptr;
     QLabel* KC = nullptr;  // the amount, shown only
+    TInpStr* Md1 = nullptr;   // 23, shown only
+    TInpStr* Dal1 = nullptr;  // 24, shown only
+    QPushButton* ZobrazCenu = nullptr;
+
+    // Notes and headings (file code page texts through the screen).
+    QLabel* RastrZust = nullptr;      // average price, balance, month of the last issue
+    QLabel* NoteMJ = nullptr;
+    QLabel* NoteCenaDPH = nullptr;
+    QLabel* NoteKC = nullptr;
+    QLabel* NoteCenRo = nullptr;      // received invoices: received value and difference
+    QLabel* NoteMnozDleMJ = nullptr;
+    QLabel* RastrHla = nullptr;       // the document heading
+    QLabel* RastrHla1 = nullptr;      // the total's heading
+    QLabel* RastrHla2 = nullptr;      // the exchange rate
+    QLabel* RastrFaCe = nullptr;      // the running total
+    QLabel* StatusPanel2 = nullptr;   // why the line is locked
 
     void SetData(const void* record, std::size_t size) override;
     void GetData(void* record, std::size_t size) override;
     bool ValidCheck(int fieldNumber) override;
+    void FieldEntered(int fieldNumber) override;
+    bool HandleCommand(int command);
 
     std::int32_t RecordPosition = -1;  // of an existing line
     std::int32_t Predecessor = -1;     // a new line is chained after it
@@ -63,8 +105,16 @@ public:
     DocumentRecord Old{};
     StockCardRecord CardCopy{};
     bool CardFound = false;
+    bool StockPriceShown = true;
+    bool Locked() const { return editLocked_; }
+    // The running total as shown, and the texts of the notes (file code page).
+    double RunningTotal = 0;
+    std::string LineStatusText;  // status panel 2 (file code page)
     // The dialog messages shown (stored texts), for the caller and tests.
     std::vector<std::string> Messages;
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     bool CheckItem();
@@ -72,18 +122,36 @@ private:
     bool CheckUnitPrice();
     bool CheckQuantity();
     bool CheckWholeRecord();
+    void AfterPosting();
     void ReadFields();
     void ShowAmount();
+    void UpdateLineNotes();
+    void ShowHeading();
+    void ApplyLineLocks();
+    void SetItemFieldStates();
+    void SetUnitPriceAccess();
+    void ToggleStockPrice();
+    void ComputeUnitPrice(int mode);
     void Say(std::string_view storedText);
     int TargetWarehouse() const;
+    bool ItemFieldsOpen() const;
 
     int type_;
     int characteristic_;
     bool isNew_;
     bool editLocked_;
+    int modeByte_;
+    bool pricesWithVat_ = false;
+    bool keepPromotion_ = false;
+    bool customerPrices_ = false;
+    bool openedBarcodes_ = false;
     std::string checkedItem_;  // the item key the card copy belongs to
     std::unique_ptr<TStockCardFile> targetCards_;
     TransferReceipt transfer_;
+    InvoiceHeaderRecord header_{};
+    Real48 bases_[7] = {};
+    Real48 vats_[7] = {};
+    double otherLines_ = 0;
 };
 
 }  // namespace kavlen

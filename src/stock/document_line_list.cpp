@@ -1,8 +1,18 @@
 #include "stock/document_line_list.h"
 
 #include "app/core/item_keys.h"
+#include "app/core/program_ini.h"
+#include "stock/movement_type_link.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
+#include "app/core/program_options.h"
+#include "app/core/business_predicates.h"
+#include "codelists/line_accounts.h"
+#include "codelists/movement_types.h"
+#include "partners/price_list.h"
+#include "stock/document_line_posting.h"
+#include "stock/document_line_rules.h"
+#include "stock/movement_posting.h"
 #include "stock/document_file.h"
 #include "stock/stock_card_file.h"
 
@@ -24,6 +34,23 @@ std::vector<DocumentRecord> TSeznamB::Records() const {
     out.reserve(static_cast<std::size_t>(Count()));
     for (std::int32_t i = 0; i < Count(); ++i) out.push_back(Line(i)->Record);
     return out;
+}
+
+bool TSeznamB::ShowsCountryOfOrigin() const {
+    if (!GlobalSettings.intrastatRecords) return false;
+    return Buffer.vatKindOverride == 8 ||
+           (MovementCharacteristic(MovementType) == 1 && CurrentLineRecord.costPlant / 1000 != 0);
+}
+
+bool TSeznamB::CanFixCountry() const {
+    return ShowsCountryOfOrigin() && MovementCharacteristic(MovementType) == 4;
+}
+
+double TSeznamB::OtherLinesTotal(std::int32_t recordNumber) const {
+    long double total = 0;
+    for (std::int32_t i = 0; i < Count(); ++i)
+        if (Line(i)->RecordNumber != recordNumber || recordNumber < 0) total += static_cast<long double>(Line(i)->Record.amount);
+    return static_cast<double>(total);
 }
 
 void TSeznamB::GetText(std::int32_t index, std::string& line) {
@@ -56,6 +83,59 @@ bool TSeznamB::Edit(void* record, int command) {
     const bool accepted = TSeznamB_::Edit(record, command);
     if (accepted) PreviousDocumentRecord = LastLineRecordNumber();
     return accepted;
+}
+
+void TSeznamB::NewSaleLineHook() {
+    if (Count() == 0 || !DocumentLineDialogSteps.goodsInPackaging) return;
+    TDocumentFile& f = PostingDocumentFile();
+    f.BeginUpdate();
+    DocumentRecord line = Line(Count() - 1)->Record;
+    // The packaging of the packaging too, never a third level.
+    if (AddPackagingLine(line)) AddPackagingLine(line);
+    f.EndUpdate();
+    Current = Count() - 1;
+    ClearCache();
+}
+
+bool TSeznamB::AddPackagingLine(DocumentRecord& line) {
+    std::string packaging;
+    double perPackage = 0;
+    if (!DocumentLineDialogSteps.goodsInPackaging(line, packaging, perPackage)) return false;
+    if (!OpenCardFileOfWarehouse(line.warehouse) || !CardFile) return false;
+    CardFile->ReadCard(packaging);
+    if (!CardFile->Found) return false;
+    const std::int32_t quantity = PackagingQuantity(static_cast<double>(LineStockQuantity(line)), perPackage);
+    if (quantity == 0) return false;
+    if (Count() >= 255) {
+        ShowErrorBox("Doklad smí mít max. 255 vět."_kam);
+        return false;
+    }
+    DocumentRecord r = line;
+    const StockCardRecord& card = CardFile->Card;
+    r.item.Assign(card.item.View());
+    r.name = card.name.View();
+    r.unit = card.unit;
+    r.vatRateCode = card.vatCode;
+    r.unitPrice = card.averagePrice;
+    r.salePrice = card.averagePrice;
+    if (PriceListFile && PriceListFile->ReadItem(ItemKeyText(card.item.View())))
+        r.salePrice = PriceListFile->Record.prices[0];
+    r.quantity = quantity;
+    r.amount = static_cast<long double>(quantity) * static_cast<long double>(r.unitPrice);
+    r.cardLink = -1;
+    r.documentLink = -1;
+    const int characteristic = MovementCharacteristic(r.movementType);
+    if (!((characteristic == 4 || characteristic == 5) && ProgramOptionOn(kOptLineDiscounts))) r.discount = 0;
+    AssignLineAccounts(r, 0);
+    ClearDocFlags(r, kDocNoCardEffect);
+    r.ordinal = static_cast<std::uint8_t>(line.ordinal + 1);
+    std::int32_t recno = -1;
+    // A line is formed only once its posting went through.
+    if (!PostMovement(*CardFile, r, recno, LastLineRecordNumber(), kOpNew, false)) return false;
+    Insert(new TDocumentLine(r, recno));
+    PreviousDocumentRecord = recno;
+    line = r;
+    return true;
 }
 
 }  // namespace kavlen

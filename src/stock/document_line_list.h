@@ -24,9 +24,20 @@ public:
     void GetText(std::int32_t index, std::string& line) override;
     void DisabledCommands(std::int32_t index, CommandSet& commands) override;
     bool Edit(void* record, int command) override;
+    // After a new sales line: its packaging line and the packaging's own.
+    void NewSaleLineHook() override;
+    // The packaging line of `line` (changed into it) posted after the last
+    // record; false when none was formed (no packaging, no whole package,
+    // the posting refused, or the document full at 255 records).
+    bool AddPackagingLine(DocumentRecord& line);
 
     // The line records in chain order.
     std::vector<DocumentRecord> Records() const;
+    // Intrastat evidence: the lines carry a country of origin (offset 34).
+    bool ShowsCountryOfOrigin() const;
+    bool CanFixCountry() const;
+    // The document total of the lines other than `line` (by record number).
+    double OtherLinesTotal(std::int32_t recordNumber) const;
 
     LineCommandState CommandState;
     bool PasteMode = false;

@@ -1,10 +1,19 @@
 #include "stock/document_line_posting.h"
 
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/real48.h"
+#include "codelists/line_accounts.h"
+#include "codelists/movement_types.h"
 #include "stock/document_file.h"
+#include "stock/document_lines.h"
+#include "stock/document_series.h"
 #include "stock/movement_posting.h"
 #include "stock/stock_card_file.h"
 
 namespace kavlen {
+
+DocumentLineDialogHooks DocumentLineDialogSteps;
 
 namespace {
 
@@ -74,8 +83,77 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
         }
         transfer->record.cardLink = -1;
     }
+    // Balances by country of origin: the old line off its country, the new one on.
+    if (DocumentLineSteps.originBalanceOpen && DocumentLineSteps.originBalanceOpen() &&
+        DocumentLineSteps.postOriginBalance) {
+        if (!isNew)
+            DocumentLineSteps.postOriginBalance(oldLine.item.View(), oldLine.costPlant % 1000,
+                                                -static_cast<double>(LineStockQuantity(oldLine)), oldLine.movementType);
+        DocumentLineSteps.postOriginBalance(line.item.View(), line.costPlant % 1000,
+                                            static_cast<double>(LineStockQuantity(line)), line.movementType);
+    }
     recno = position;
     return true;
+}
+
+std::int32_t IssueRecipeMaterials(std::int32_t recno, const DocumentRecord& produced,
+                                  const std::vector<RecipeMaterial>& materials) {
+    TDocumentFile& documents = PostingDocumentFile();
+    DocumentRecord r{};
+    r.movementType = 60;
+    r.flags = static_cast<std::int16_t>(kDocMovement | kDocMarkB);
+    r.warehouse = produced.warehouse;
+    r.dayMonth = produced.dayMonth;
+    r.job = produced.job;
+    const std::int32_t number = documents.NextDocumentNumber(r);
+    if (number <= 0 || !documents.RegisterDocument(number, produced.warehouse, 0)) return 0;
+    r.number = number;
+    r.ordinal = 1;
+    std::int32_t predecessor = -1;
+    int posted = 0;
+    for (const RecipeMaterial& m : materials) {
+        if (posted == 255) {
+            // The line number is one byte: a document holds 255 records.
+            ShowErrorBox("Doklad smí mít max. 255 vět."_kam);
+            break;
+        }
+        if (!OpenCardFileOfWarehouse(m.warehouse) || !CardFile) continue;
+        CardFile->ReadCard(m.item);
+        if (!CardFile->Found) continue;
+        DocumentRecord line = r;
+        line.warehouse = m.warehouse;
+        line.costCentre = static_cast<std::int16_t>(m.warehouse % 1000);
+        line.item.Assign(m.item);
+        line.quantity = m.quantity;
+        line.name = CardFile->Card.name.View();
+        line.unit = CardFile->Card.unit;
+        line.unitPrice = CardFile->Card.averagePrice;
+        line.cardLink = -1;
+        line.documentLink = -1;
+        line.amount = RoundMoney(static_cast<long double>(line.unitPrice) * LineStockQuantity(line));
+        if (IsZeroAmount(line.amount.ToDouble())) continue;
+        AssignLineAccounts(line, 0);
+        std::int32_t position = -1;
+        if (!PostMovement(*CardFile, line, position, predecessor, kOpNew, true)) continue;
+        predecessor = position;
+        ++posted;
+        r.ordinal = static_cast<std::uint8_t>(r.ordinal + 1);
+    }
+    if (posted == 0) {
+        // Nothing to consume: no empty, held document is left behind.
+        documents.DeleteDocumentAt(documents.PositionOfDocument(number));
+        return 0;
+    }
+    CommitDocumentNumber(r);
+    {
+        UpdateScope scope(documents);
+        DocumentRecord stored{};
+        documents.ReadRecordInto(recno, stored);
+        stored.inventoryNumber = number;
+        documents.WriteRecordFrom(recno, stored);
+    }
+    documents.ReleaseDocument(number);
+    return number;
 }
 
 }  // namespace kavlen

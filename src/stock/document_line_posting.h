@@ -20,6 +20,10 @@
 // one issue line (walked in document_line_posting_test.cpp).
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/core/document_record.h"
 
@@ -39,6 +43,44 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
 // The receiving side of a transfer line: a copy of type 40 into the target
 // warehouse whose plant and centre (34, 36) name the source warehouse.
 DocumentRecord MakeTransferReceipt(const DocumentRecord& line, int targetWarehouse);
+
+// One raw material of a produced item's recipe.
+struct RecipeMaterial {
+    std::int32_t warehouse = 0;  // ZZSSS
+    std::string item;            // stored item key
+    double quantity = 0;
+};
+
+// The calls a line makes into subsystems above the stock documents; each is
+// "none" until that subsystem installs it.
+struct DocumentLineDialogHooks {
+    // Issued invoices and cash sales: the partner's customer prices in the
+    // warehouse are collected when a new line opens (true when there are
+    // any); an accepted sale price of a line confirmed with OK is stored.
+    std::function<bool(int partner, std::int32_t warehouse)> collectCustomerPrices;
+    std::function<void(int partner, std::int32_t warehouse, std::string_view item, double price)> storeCustomerPrice;
+    // The raw materials of a produced item (recipes); empty: not produced.
+    std::function<std::vector<RecipeMaterial>(const DocumentRecord& line)> recipeMaterials;
+    // F2 in the order field shows the line's order; after posting an
+    // order-linked line the order updates its coverage.
+    std::function<void(const DocumentRecord& line)> showLineOrder;
+    std::function<void(const DocumentRecord& line, bool isNew, double oldQuantity)> updateOrderCoverage;
+    // After posting an outgoing line the blocking cards of its item follow.
+    std::function<void(const DocumentRecord& line)> updateBlockingCards;
+    // Goods in packaging: the packaging item (stored key) of a line's item
+    // in its warehouse and the pieces per package; false for none.
+    std::function<bool(const DocumentRecord& goods, std::string& packagingItem, double& perPackage)> goodsInPackaging;
+};
+extern DocumentLineDialogHooks DocumentLineDialogSteps;
+
+// The consumption document (type 60, flags 0x0801) of a produced line at
+// `recno`: one line per material with an amount, chained and numbered from
+// 1. At most 255 records: the rest is refused with a message. When nothing
+// was posted the document's index entry is deleted again; otherwise its
+// number is committed, the produced line's offset 30 takes it and the
+// document is released. Returns the document's number, 0 when none.
+std::int32_t IssueRecipeMaterials(std::int32_t recno, const DocumentRecord& produced,
+                                  const std::vector<RecipeMaterial>& materials);
 
 // The country of origin of a stored line (low three digits of offset 34):
 // under the update lock the stored record is read again and only those

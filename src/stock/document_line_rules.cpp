@@ -13,16 +13,12 @@
 
 namespace kavlen {
 
-namespace {
-
-std::string PlainUpper(std::string_view text, int page) {
+std::string PlainUpperText(std::string_view text, int page) {
     std::string s = ConvertCP(text, page, kPlainAscii);
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
 }
-
-}  // namespace
 
 bool IsTwoRecordTransferType(int type) { return type == 81 || type == 41 || type == 83 || type == 43; }
 
@@ -79,9 +75,9 @@ bool TransferSidesAgree(const std::vector<DocumentRecord>& lines, bool bySiteQua
 }
 
 int FindLineByName(const std::vector<DocumentRecord>& lines, int current, std::string_view screenText) {
-    const std::string wanted = PlainUpper(screenText, kWin1250);
+    const std::string wanted = PlainUpperText(screenText, kWin1250);
     for (int i = current + 1; i < static_cast<int>(lines.size()); ++i)
-        if (PlainUpper(lines[i].name.View(), kKamenicky).find(wanted) != std::string::npos) return i;
+        if (PlainUpperText(lines[i].name.View(), kKamenicky).find(wanted) != std::string::npos) return i;
     return -1;
 }
 

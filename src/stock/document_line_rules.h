@@ -46,6 +46,8 @@ bool TransferSidesAgree(const std::vector<DocumentRecord>& lines, bool bySiteQua
 
 // The find command: the first line after `current` whose name, as plain
 // ASCII upper case, contains the text (screen code page); -1 when none.
+// The text without accents, ASCII letters upper-cased (page: its code page).
+std::string PlainUpperText(std::string_view text, int page);
 int FindLineByName(const std::vector<DocumentRecord>& lines, int current, std::string_view screenText);
 
 // Whole packages of a goods line: round(quantity) div round(pieces per

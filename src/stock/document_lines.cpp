@@ -134,9 +134,10 @@ void TSeznamB_::AccumulateLines(int sign) {
     DocumentAmountTotal = 0;
     const std::unique_ptr<ExchangeRate> rate = InvoiceExchangeRate(Buffer);
     RecapArray bases{}, vats{};
-    for (int k = 0; k < 7; ++k) {
-        bases[static_cast<std::size_t>(k)] = Buffer.bases[k].ToDouble();
-        vats[static_cast<std::size_t>(k)] = Buffer.vats[k].ToDouble();
+    // Slot k of the recapitulation is the header's entry k - 1 (slot 0 unused).
+    for (int k = 1; k <= 7; ++k) {
+        bases[static_cast<std::size_t>(k)] = Buffer.bases[k - 1].ToDouble();
+        vats[static_cast<std::size_t>(k)] = Buffer.vats[k - 1].ToDouble();
     }
     for (std::int32_t i = 0; i < Count(); ++i) {
         const DocumentRecord& r = Line(i)->Record;
@@ -145,9 +146,9 @@ void TSeznamB_::AccumulateLines(int sign) {
         copy.quantity = static_cast<long double>(r.quantity) * sign;
         AddLineToVatRecap(bases, vats, copy, Buffer.vatKindOverride, Buffer.vatPeriod, rate.get());
     }
-    for (int k = 0; k < 7; ++k) {
-        Buffer.bases[k] = bases[static_cast<std::size_t>(k)];
-        Buffer.vats[k] = vats[static_cast<std::size_t>(k)];
+    for (int k = 1; k <= 7; ++k) {
+        Buffer.bases[k - 1] = bases[static_cast<std::size_t>(k)];
+        Buffer.vats[k - 1] = vats[static_cast<std::size_t>(k)];
     }
 }
 

@@ -1,5 +1,10 @@
 #include "stock/document_lines_window.h"
 
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <string>
 
 #include "app/core/item_keys.h"
@@ -11,8 +16,14 @@
 #include "stock/document_file.h"
 #include "stock/document_line_dialog.h"
 #include "stock/document_line_list.h"
+#include "stock/document_line_posting.h"
 #include "stock/document_line_rules.h"
 #include "stock/line_clipboard.h"
+#include "stock/line_clipboard_window.h"
+#include "codelists/countries_of_origin.h"
+#include "app/core/program_ini.h"
+#include "ui/edit_dialog.h"
+#include "ui/input_field.h"
 #include "stock/movement_posting.h"
 #include "stock/movement_type_link.h"
 #include "stock/stock_card_file.h"
@@ -24,8 +35,38 @@ namespace kavlen {
 namespace {
 
 constexpr int kCmFind = 203;
+constexpr int kCmFixCountry = 204;
 constexpr int kCmCopyToClipboard = 207;
 constexpr int kCmPasteFromClipboard = 208;
+constexpr int kCmViewClipboard = 209;
+constexpr int kCmReopenSlip = 434;
+
+QAction* MenuItem(QMenu* menu, std::string_view caption, int tag, const QKeySequence& key = {}) {
+    QAction* action = menu->addAction(ScreenToQString(caption));
+    action->setProperty("tag", tag);
+    if (!key.isEmpty()) action->setShortcut(key);
+    return action;
+}
+
+// TEditSP: the country of origin of one line.
+class TEditSP : public TEditDialog {
+public:
+    explicit TEditSP(QWidget* owner) : TEditDialog(owner, 2) {
+        SetCaption("");
+        SetHelpContext(566);
+        auto* label = new QLabel(ScreenToQString("Země původu:"_win), this);
+        label->setGeometry(12, 13, 110, 16);
+        Zeme = new TInpStr(this);
+        Zeme->SetTypItem(ioWord);
+        Zeme->SetSizeInChars(3);
+        Zeme->move(130, 10);
+        Zeme->SetMyLabel(label);
+        resize(516, 120);
+        EnsureBuilt();
+        SetFieldLookup(1, std::make_unique<TLookupSP>());
+    }
+    TInpStr* Zeme = nullptr;
+};
 
 std::string PadLeft(std::string text, std::size_t width) {
     if (text.size() >= width) return text.substr(text.size() - width);
@@ -58,13 +99,21 @@ TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner)
     SetCollection(Lines);
     SetHeading(LinesHeading(MovementType));
     SetHelpContext(628);
-    const auto flags = static_cast<std::uint16_t>(CurrentLineRecord.flags);
-    if ((flags & (kDocTransferred | kDocInvoiceBlocked)) != 0) {
-        DisabledSet.Include(kCmNew);
-        DisabledSet.Include(kCmDelete);
-    }
-    if (MovementType == 91) DisabledSet.Include(kCmNew);
-    if (MovementType == 99) DisabledSet.Include(kCmDelete);
+    SetPermanentRefusals();
+    auto* popup = new QMenu(this);
+    MenuItem(popup, "&Hledej"_win, kCmFind);
+    MenuItem(popup, "Oprava země"_win, kCmFixCountry, QKeySequence(Qt::Key_F9))
+        ->setEnabled(Lines->CanFixCountry());
+    MenuItem(popup, "&Kopíruj do schránky"_win, kCmCopyToClipboard);
+    MenuItem(popup, "&Vyjmi ze schránky"_win, kCmPasteFromClipboard, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    MenuItem(popup, "&Prohlížej shránku"_win, kCmViewClipboard);
+    auto* reopen = new QAction(this);
+    reopen->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));
+    reopen->setProperty("tag", kCmReopenSlip);
+    addAction(reopen);
+    connect(reopen, &QAction::triggered, this, [this, reopen] { MenuItemClick(reopen); });
+    SetPopupMenu(popup);
+    if (PeriodIsLocked()) Nabidka->setEnabled(false);
     DialogFactory = [this](TAccessCollection&) -> AccessDialogPtr {
         auto* dialog = new TPoriVetaB(this, MovementType, Lines->Current, Lines->IsNew, Lines->EditLocked);
         dialog->RecordPosition = Lines->RecordNumber;
@@ -73,11 +122,89 @@ TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner)
     };
     SetItemCount(Lines->Count());
     UpdateCommands();
+    UpdateClipboardCommands();
 }
 
 TDialogVetyB::~TDialogVetyB() = default;
 
+void TDialogVetyB::SetPermanentRefusals() {
+    const auto flags = static_cast<std::uint16_t>(CurrentLineRecord.flags);
+    const int characteristic = MovementCharacteristic(MovementType);
+    const auto both = [this] {
+        DisabledSet.Include(kCmNew);
+        DisabledSet.Include(kCmDelete);
+    };
+    if ((flags & (kDocTransferred | kDocInvoiceBlocked)) != 0 || IsOtherStationData() ||
+        (DocumentLineSteps.documentCashEntryExists && DocumentLineSteps.documentCashEntryExists(CurrentLineRecord.number)))
+        both();
+    if (MovementType == 91) DisabledSet.Include(kCmNew);
+    if (MovementType == 99) DisabledSet.Include(kCmDelete);
+    if (characteristic == 5 && (flags & kDocSlipPrinted) != 0) both();
+    if (PeriodIsLocked()) {
+        both();
+        if (PeriodSettings.blockOldMonths && MovementType == 99) {
+            DisabledSet.Exclude(kCmNew);
+            DisabledSet.Exclude(kCmDelete);
+        }
+    }
+    if (SecurityRestricts(1)) DisabledSet.Include(kCmDelete);
+    if ((flags & kDocMarkB) != 0 && characteristic == 6) DisabledSet.Include(kCmNew);
+    if (!Lines->EmptyAtLoad) {
+        if ((characteristic == 4 || characteristic == 5) && SecurityRestricts(2)) DisabledSet.Include(kCmNew);
+        if (SecurityRestricts(3)) DisabledSet.Include(kCmNew);
+    }
+}
+
+void TDialogVetyB::UpdateClipboardCommands() {
+    if (!PopupMenu) return;
+    const bool filled = LineClipboard && !LineClipboard->Entries.empty();
+    for (QAction* a : PopupMenu->actions()) {
+        const int tag = a->property("tag").toInt();
+        if (tag == kCmPasteFromClipboard) a->setEnabled(filled && !DisabledSet.Contains(kCmNew));
+        if (tag == kCmViewClipboard) a->setEnabled(filled);
+    }
+}
+
+void TDialogVetyB::SetCmdState(const CommandSet& commands, bool enable) {
+    TListBoxDialog::SetCmdState(commands, enable);
+    if (!PopupMenu) return;
+    for (QAction* a : PopupMenu->actions()) {
+        const int tag = a->property("tag").toInt();
+        if (tag == kCmCopyToClipboard && commands.Contains(tag)) a->setEnabled(enable);
+    }
+    UpdateClipboardCommands();
+}
+
+void TDialogVetyB::MenuItemClick(QObject* sender) {
+    const QVariant tag = sender->property("tag");
+    if (tag.isValid()) HandleCommand(tag.toInt());
+}
+
 bool TDialogVetyB::HandleCommand(int command) {
+    // A locked period lets only edit through (a name change still may with BLOKSTARYMES).
+    if (PeriodIsLocked() && command != kCmEdit && !(PeriodSettings.blockOldMonths && MovementType == 99)) {
+        PendingListCommand = 0;
+        return true;
+    }
+    if (command == kCmReopenSlip) {
+        if (SecurityRestricts(1)) return true;
+        if (MovementCharacteristic(MovementType) == 5 && (CurrentLineRecord.flags & kDocSlipPrinted) != 0) {
+            DisabledSet.Exclude(kCmNew);
+            DisabledSet.Exclude(kCmDelete);
+        }
+        if (MovementType == 99) DisabledSet.Exclude(kCmDelete);
+        UpdateCommands();
+        return true;
+    }
+    if (command == kCmFixCountry) {
+        if (Lines->CanFixCountry() && Lines->Count() > 0) FixCountry();
+        return true;
+    }
+    if (command == kCmViewClipboard) {
+        ViewClipboard(this);
+        UpdateClipboardCommands();
+        return true;
+    }
     if (command == kCmNew && !RoomForNewLine(MovementType, Lines->Count())) {
         PendingListCommand = 0;
         return true;
@@ -88,13 +215,26 @@ bool TDialogVetyB::HandleCommand(int command) {
     }
     if (command == kCmCopyToClipboard) {
         CopyLinesToClipboard(Lines->Records());
+        UpdateClipboardCommands();
         return true;
     }
     if (command == kCmPasteFromClipboard) {
         PasteLine();
+        UpdateClipboardCommands();
         return true;
     }
     return TListBoxDialog::HandleCommand(command);
+}
+
+void TDialogVetyB::FixCountry() {
+    TDocumentLine* line = Lines->Line(CurrentIndex());
+    std::uint16_t country = static_cast<std::uint16_t>(line->Record.costPlant % 1000);
+    auto* dialog = new TEditSP(this);
+    if (ExecuteDialog(dialog, country) != kModalOk) return;
+    FixLineCountry(line->RecordNumber, country);
+    line->Record.costPlant = static_cast<std::int16_t>(line->Record.costPlant / 1000 * 1000 + country % 1000);
+    Lines->ClearCache();
+    Redraw();
 }
 
 void TDialogVetyB::FindLine() {

@@ -4,7 +4,11 @@
 // the selected one, Delete cancels a line onto its card; after an accepted
 // new line the next one opens by itself. A document takes 255 lines, an item
 // transfer (81/41, 83/43) two; a transfer whose sides differ is not left, and
-// an item transfer left with one line loses it at closing.
+// an item transfer left with one line loses it at closing. The menu holds
+// find (203), the country fix (204, F9), copy to the line clipboard (207),
+// paste from it (208, Shift+Insert) and its view (209); Shift+F9 (434) lets
+// an unrestricted user add to and delete from a slip-printed cash sale. In a
+// locked period only edit passes.
 //
 //     RunDocumentLinesWindow(owner, position);  // 1-based registry position
 
@@ -25,6 +29,8 @@ public:
     bool HandleCommand(int command) override;
     bool CanClose() override;
     void BeforeClose(int& modalResult) override;
+    void MenuItemClick(QObject* sender) override;
+    void SetCmdState(const CommandSet& commands, bool enable) override;
 
     TSeznamB* Lines = nullptr;
     int MovementType = 0;
@@ -33,6 +39,9 @@ public:
 private:
     void FindLine();
     void PasteLine();
+    void FixCountry();
+    void UpdateClipboardCommands();
+    void SetPermanentRefusals();
 };
 
 // Runs the lines window modally over the document at the registry position;

@@ -19,7 +19,9 @@
 #include "base/message_box_script.h"
 #include "stock/document_line_dialog.h"
 #include "stock/document_line_list.h"
+#include "stock/document_line_posting.h"
 #include "stock/line_clipboard.h"
+#include "stock/line_clipboard_window.h"
 #include "stock/stock_card_test_support.h"
 #include "stock/stock_item_fields.h"
 #include "ui/input_field.h"
@@ -88,9 +90,15 @@ TEST_F(DocumentLinesWindowTest, AReceiptEnteredInTheDialogIsPostedOnOk) {
                  [&](TPoriVetaB* d) {
                      Type(d->SklPol, "100");
                      Type(d->Nazev, "Sroub M6");
+                     Type(d->MJ, "1");  // a new card takes its unit and VAT class here
+                     Type(d->Sazba, "2");
                      Type(d->CenaJe, "100");
                      Type(d->Mnoz, "10");
                      EXPECT_EQ(d->KC->text().trimmed(), QStringLiteral("1000.00"));
+                     // The card as the line leaves it; a received invoice (type 10)
+                     // shows what was received so far against its invoiced price.
+                     EXPECT_EQ(d->RastrZust->text(), QStringLiteral("       100.00 \n        10.00 "));
+                     EXPECT_EQ(d->NoteCenRo->text(), QStringLiteral("     1000.00\n    -1000.00"));
                      QTest::mouseClick(d->OKButton, Qt::LeftButton);
                      EXPECT_FALSE(d->isVisible());
                  });
@@ -314,6 +322,109 @@ TEST_F(DocumentLinesWindowTest, AFrozenLineOpensReadOnlyAndItsOkWritesNothing) {
                  });
     });
     EXPECT_EQ(Bytes(), before);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLinesWindowTest, TheClipboardViewDeletesOneEntryOrEmptiesItAll) {
+    FreeClipboard();
+    ASSERT_TRUE(CopyLinesToClipboard({CardLine(1, 50, "1", 1, 10, "Prvni"), CardLine(1, 50, "2", 2, 20, "Druha"),
+                                      CardLine(1, 50, "3", 3, 30, "Treti")}));
+    const int position = OpenDocument(9, 50);
+    RunWindow(position, [&](TDialogVetyB* w) {
+        bool viewed = false;
+        testing::OnNextModalOf<TViewShranka>([&](TViewShranka* v) {
+            EXPECT_EQ(v->ItemCount(), 3);
+            EXPECT_FALSE(v->Nova->isVisible());
+            MessageBoxScript script;
+            script.Answer(kResultYes);
+            v->SelectItem(1);
+            QTest::keyClick(v->ListBox, Qt::Key_Delete);  // "Opravdu zrušit ?"
+            ASSERT_EQ(LineClipboard->Entries.size(), 2u);
+            EXPECT_EQ(LineClipboard->Entries[1].name, "Treti");
+            EXPECT_EQ(v->ItemCount(), 2);
+            QTest::mouseClick(v->Oprava, Qt::LeftButton);  // "&Výmaz"
+            EXPECT_EQ(v->ItemCount(), 0);
+            viewed = true;
+            QTest::keyClick(v->ListBox, Qt::Key_Escape);
+        });
+        w->HandleCommand(209);
+        EXPECT_TRUE(viewed);
+    });
+    EXPECT_FALSE(LineClipboard) << "an emptied clipboard is freed with its window";
+}
+
+TEST_F(DocumentLinesWindowTest, InALockedPeriodOnlyEditPasses) {
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000), n));
+    const int position = OpenDocument(8, 50);
+    PeriodSettings.periodLockSwitch = 1;
+    RunWindow(position, [&](TDialogVetyB* w) {
+        EXPECT_FALSE(w->Nabidka->isEnabled());
+        EXPECT_FALSE(w->Nova->isEnabled());
+        // A line dialog that opened anyway is closed once, so the test ends.
+        bool opened = false;
+        QTimer::singleShot(150, [&opened] {
+            if (auto* d = dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->reject();
+            }
+        });
+        QTest::keyClick(w->ListBox, Qt::Key_Insert);
+        w->HandleCommand(201);
+        QTest::qWait(300);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(w->Lines->Count(), 0);
+    });
+    PeriodSettings.periodLockSwitch = 0;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLinesWindowTest, ASalesLineInPackagesAddsItsPackagingLine) {
+    testing::UseMovementTypes({{10, 1}, {61, 4}});
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 100, 1000), n));
+    ASSERT_TRUE(Post(CardLine(1, 10, "900", 50, 250, "Bedna"), n));
+    double perPackage = 12;
+    DocumentLineDialogSteps.goodsInPackaging = [&](const DocumentRecord& goods, std::string& item, double& per) {
+        if (goods.item.View() != TextToItemKey("100", ItemKeyType())) return false;
+        item = TextToItemKey("900", ItemKeyType());
+        per = perPackage;
+        return true;
+    };
+    const auto sell = [&](TDialogVetyB* w, const char* quantity) {
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                 [&](TPoriVetaB* d) {
+                     Type(d->SklPol, "100");
+                     Type(d->CenaPro, "15");
+                     Type(d->Mnoz, quantity);
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                     EXPECT_FALSE(d->isVisible());
+                 });
+        InDialog({}, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    };
+    RunWindow(OpenDocument(11, 61), [&](TDialogVetyB* w) {
+        sell(w, "25");
+        ASSERT_EQ(w->Lines->Count(), 2);
+        const DocumentRecord& packaging = w->Lines->Line(1)->Record;
+        EXPECT_EQ(packaging.item.View(), TextToItemKey("900", ItemKeyType()));
+        EXPECT_DOUBLE_EQ(packaging.quantity.ToDouble(), 2);  // 25 div 12
+        EXPECT_DOUBLE_EQ(packaging.unitPrice.ToDouble(), 5);
+        perPackage = 11;
+        sell(w, "10");
+        EXPECT_EQ(w->Lines->Count(), 3) << "10 pieces fill no package of 11";
+    });
+    EXPECT_DOUBLE_EQ(Card("900").balanceQuantity.ToDouble(), 48);
+    DocumentLineDialogSteps = {};
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ namespace kavlen::testing {
 inline void SetUpStation() {
     DataDirectory = "F:\\FIRMA";
     UserLetter = "A";
+    PeriodSettings.storedUserLetter = UserLetter;  // the station's own data
     SetPeriod(3, 2026);
     LockRetryDelay = 0;
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));

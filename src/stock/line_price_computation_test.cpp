@@ -5,6 +5,16 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/core/vat_rates.h"
+#include "app/core/working_period.h"
+#include "ui/choice_controls.h"
+#include "ui/input_field.h"
+#include "ui/ui_test_support.h"
+
 namespace kavlen {
 namespace {
 
@@ -32,6 +42,36 @@ TEST(LinePriceComputation, PricesWithoutVatFromAUnitPriceOrATotal) {
     EXPECT_EQ(price, 0);
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, std::string("Množství je nulové, cenu nelze spočítat!"_win));
+}
+
+// The form: a total with VAT of three units, then Cancel.
+TEST(LinePriceComputation, TheDialogTurnsATotalWithVatIntoAUnitPriceAndCancelGivesNothing) {
+    ResetVatRateTables();
+    const WorkingPeriodValues saved = WorkingPeriod;
+    WorkingPeriod.Month = 3;
+    WorkingPeriod.Year2 = 26;
+    testing::OnNextModalOf<TEdiCenaComp>([](TEdiCenaComp* d) {
+        EXPECT_TRUE(d->TypCeny->isEnabled());
+        d->Cena->selectAll();
+        testing::TypeScreenText(d->Cena, "1000");
+        QTest::keyClick(d->Cena, Qt::Key_Return);
+        d->TypCeny->Button(1)->click();
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    double price = -1;
+    ASSERT_TRUE(ComputeLinePrice(2, price, 5, 3));
+    EXPECT_NEAR(price, 275.48, 1e-9);
+    testing::OnNextModalOf<TEdiCenaComp>([](TEdiCenaComp* d) {
+        EXPECT_FALSE(d->TypCeny->isEnabled());  // mode 1 is always with VAT
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    price = -1;
+    EXPECT_FALSE(ComputeLinePrice(1, price, 5, 0));
+    EXPECT_EQ(price, 0);
+    MessageBoxScript script;
+    EXPECT_FALSE(ComputeLinePrice(2, price, 5, 0));  // no quantity: no dialog
+    EXPECT_EQ(script.Boxes().size(), 1u);
+    WorkingPeriod = saved;
 }
 
 }  // namespace

@@ -115,6 +115,8 @@ TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) 
         testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
             Type(d->SklPol, "100");
             Type(d->Nazev, "Sroub M6");
+            Type(d->MJ, "1");
+            Type(d->Sazba, "2");
             Type(d->CenaJe, "100");
             Type(d->Mnoz, "10");
             QTest::mouseClick(d->OKButton, Qt::LeftButton);

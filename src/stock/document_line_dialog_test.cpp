@@ -1,0 +1,255 @@
+// The line dialog driven with keys: the item picked from its look-up or
+// scanned, the price computation behind F4, the stock price of a sale, the
+// locks and their status texts, and the calls that wait for OK.
+
+#include "stock/document_line_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/core/vat_rates.h"
+#include "app/core/working_period.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "stock/barcode_table.h"
+#include "stock/document_line_posting.h"
+#include "stock/line_price_computation.h"
+#include "stock/stock_card_test_support.h"
+#include "stock/stock_item_fields.h"
+#include "ui/choice_controls.h"
+#include "ui/input_field.h"
+#include "ui/lookup_window.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace {
+
+using testing::CardLine;
+
+void Type(TInpStr* field, std::string_view screenText) {
+    QWidget* f = QApplication::focusWidget();
+    EXPECT_TRUE(field->hasFocus()) << screenText << ": the cursor is at " << (f ? f->y() : -1) << ", the field at "
+                                   << field->y();
+    field->selectAll();
+    testing::TypeScreenText(field, screenText);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+class LineDialogTest : public testing::CardTest {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        ResetVatRateTables();
+        std::int32_t n = -1;
+        ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000, "Matice M6"), n));
+        ASSERT_TRUE(Post(CardLine(1, 10, "200", 4, 60, "Sroub M6"), n));
+    }
+    void TearDown() override {
+        DocumentLineDialogSteps = {};
+        CloseBarcodeFile();
+        CardTest::TearDown();
+    }
+    // A shown dialog over `line` (not modal: the test drives it and frees it).
+    std::unique_ptr<TPoriVetaB> Open(const DocumentRecord& line, bool isNew, int recno = -1) {
+        auto d = std::make_unique<TPoriVetaB>(nullptr, line.movementType, 0, isNew, false);
+        d->RecordPosition = recno;
+        d->SetData(&line, sizeof line);
+        d->show();
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        return d;
+    }
+    // After a modal window the dialog takes the cursor back into `field`.
+    static void Reactivate(TPoriVetaB* d, QWidget* field) {
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        field->setFocus();
+    }
+    static DocumentRecord NewLine(int type) {
+        DocumentRecord r = testing::Movement(7, 2, type, testing::kCardWarehouse);
+        r.cardLink = r.documentLink = -1;
+        return r;
+    }
+};
+
+TEST_F(LineDialogTest, F4InTheItemFieldPicksFromTheLookUpAndABarcodeBecomesItsItem) {
+    auto d = Open(NewLine(60), true);
+    bool picked = false;
+    testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
+        EXPECT_EQ(w->Collection().Count(), 2);
+        QTest::keyClick(w->ListBox, Qt::Key_Down);
+        QTest::keyClick(w->ListBox, Qt::Key_Return);
+        picked = true;
+    });
+    QTest::keyClick(d->SklPol, Qt::Key_F4);
+    for (int i = 0; i < 200 && !picked; ++i) QTest::qWait(5);
+    ASSERT_TRUE(picked);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    // The picked key stands in the field; leaving it runs the item check.
+    EXPECT_EQ(TextToItemKey(d->SklPol->ScreenText(), ItemKeyType()), TextToItemKey("200", ItemKeyType()));
+    d->SklPol->setFocus();
+    QTest::keyClick(d->SklPol, Qt::Key_Return);
+    EXPECT_EQ(d->Working.item.View(), TextToItemKey("200", ItemKeyType()));
+    EXPECT_EQ(d->Nazev->ScreenText().substr(0, 8), "Sroub M6");
+    d.reset();
+
+    ASSERT_TRUE(OpenBarcodeFile());
+    ASSERT_TRUE(AddBarcode("8594001234568", ItemKeyText(TextToItemKey("100", ItemKeyType()))));
+    auto e = Open(NewLine(60), true);
+    Type(e->SklPol, "8594001234568");
+    EXPECT_EQ(e->Working.item.View(), TextToItemKey("100", ItemKeyType()));
+    EXPECT_EQ(e->Nazev->ScreenText().substr(0, 9), "Matice M6");
+}
+
+TEST_F(LineDialogTest, F4InTheUnitPriceTakesAPriceWithVatAndF4OnOkATotal) {
+    auto d = Open(NewLine(10), true);
+    Type(d->SklPol, "300");
+    Type(d->Nazev, "Podlozka");
+    Type(d->MJ, "1");
+    Type(d->Sazba, "5");  // the basic rate, 21 %
+    ASSERT_TRUE(d->CenaJe->hasFocus());
+    testing::OnNextModalOf<TEdiCenaComp>([](TEdiCenaComp* c) {
+        testing::TypeScreenText(c->Cena, "121");
+        QTest::keyClick(c->Cena, Qt::Key_Return);
+        QTest::mouseClick(c->OKButton, Qt::LeftButton);
+    });
+    QTest::keyClick(d->CenaJe, Qt::Key_F4);
+    EXPECT_DOUBLE_EQ(d->Working.unitPrice.ToDouble(), 100.0);
+    Reactivate(d.get(), d->CenaJe);
+    Type(d->CenaJe, "100");
+    Type(d->Mnoz, "3");
+    ASSERT_TRUE(d->OKButton->hasFocus());
+    testing::OnNextModalOf<TEdiCenaComp>([](TEdiCenaComp* c) {
+        testing::TypeScreenText(c->Cena, "1000");
+        QTest::keyClick(c->Cena, Qt::Key_Return);
+        QTest::mouseClick(c->OKButton, Qt::LeftButton);  // "bez DPH" is preset
+    });
+    QTest::keyClick(d->OKButton, Qt::Key_F4);
+    Reactivate(d.get(), d->OKButton);
+    EXPECT_NEAR(d->Working.unitPrice.ToDouble(), 333.33, 1e-6);
+    EXPECT_NEAR(d->Working.amount.ToDouble(), 999.99, 1e-6);
+}
+
+TEST_F(LineDialogTest, ASaleHidesTheStockPriceUntilAskedAndShowsThePriceWithVat) {
+    DocumentRecord receipt = CardLine(1, 10, "500", 1, 10, "Lak");
+    receipt.vatRateCode = 5;
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(receipt, n));
+    auto d = Open(NewLine(61), true);  // characteristic 4: an issued invoice
+    EXPECT_EQ(d->CenaJe->StatusItem(), kItemHidden);
+    ASSERT_NE(d->ZobrazCenu, nullptr);
+    QTest::mouseClick(d->ZobrazCenu, Qt::LeftButton);
+    EXPECT_TRUE(d->StockPriceShown);
+    EXPECT_EQ(d->CenaJe->StatusItem(), kItemDisabled) << "shown, read-only";
+    QTest::mouseClick(d->ZobrazCenu, Qt::LeftButton);
+    EXPECT_EQ(d->CenaJe->StatusItem(), kItemHidden);
+    Type(d->SklPol, "500");  // a card at the basic rate
+    Type(d->CenaPro, "100");
+    EXPECT_EQ(d->NoteCenaDPH->text(), QStringLiteral("121.00"));
+}
+
+TEST_F(LineDialogTest, LockedLinesOpenReadOnlyWithTheReason) {
+    std::int32_t recno = -1;
+    DocumentRecord stored = CardLine(3, 50, "100", 2, 200);
+    ASSERT_TRUE(Post(stored, recno));
+    DocumentFile->ReadRecordInto(recno, stored);
+    struct Case {
+        std::int16_t flags;
+        int security;
+        std::string status;
+    };
+    const Case cases[] = {
+        {static_cast<std::int16_t>(kDocTransferred), 0, " \x02" + std::string(" zúčtováno do tržeb "_kam)},
+        {static_cast<std::int16_t>(kDocCancelled), 0, " \x05" + std::string(" zrusená položka "_kam)},
+        {0, 1, ""},  // a restricted user only views an existing line
+    };
+    for (const Case& c : cases) {
+        DocumentRecord line = stored;
+        line.flags = static_cast<std::int16_t>(line.flags | c.flags);
+        SecurityLevel = c.security;
+        auto d = Open(line, false, recno);
+        EXPECT_TRUE(d->Locked()) << c.flags;
+        EXPECT_FALSE(d->Mnoz->isEnabled());
+        EXPECT_EQ(d->LineStatusText, c.status);
+    }
+    SecurityLevel = 0;
+}
+
+TEST_F(LineDialogTest, ShiftF9ReopensASlipPrintedLineOnlyInTheReservedMode) {
+    std::int32_t recno = -1;
+    DocumentRecord line = CardLine(3, 61, "100", 2, 200);
+    line.salePrice = 150.0L;
+    ASSERT_TRUE(Post(line, recno));
+    DocumentFile->ReadRecordInto(recno, line);
+    line.flags = static_cast<std::int16_t>(line.flags | kDocSlipPrinted);
+    for (const bool reserved : {false, true}) {
+        ReservedMode = reserved;
+        auto d = Open(line, false, recno);
+        EXPECT_FALSE(d->Mnoz->isEnabled());
+        d->OKButton->setFocus();
+        QTest::keyClick(d->OKButton, Qt::Key_F9, Qt::ShiftModifier);
+        EXPECT_EQ(d->Mnoz->isEnabled(), reserved);
+        EXPECT_EQ(d->CenaPro->isEnabled(), reserved);
+    }
+    ReservedMode = false;
+}
+
+TEST_F(LineDialogTest, ACustomerPriceIsHandedOverOnlyWhenTheLineIsConfirmed) {
+    std::vector<double> stored;
+    DocumentLineDialogSteps.collectCustomerPrices = [](int, std::int32_t) { return true; };
+    DocumentLineDialogSteps.storeCustomerPrice = [&](int, std::int32_t, std::string_view, double price) {
+        stored.push_back(price);
+    };
+    DocumentRecord line = NewLine(61);
+    line.firm = 12;
+    {
+        auto d = Open(line, true);
+        Type(d->SklPol, "100");
+        Type(d->CenaPro, "0");  // refused: nothing handed over
+        Type(d->CenaPro, "150");
+        QTest::keyClick(d.get(), Qt::Key_Escape);
+    }
+    EXPECT_TRUE(stored.empty());
+    auto d = Open(line, true);
+    Type(d->SklPol, "100");
+    Type(d->CenaPro, "150");
+    Type(d->Mnoz, "1");
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    EXPECT_TRUE(d->Posted);
+    EXPECT_EQ(stored, std::vector<double>{150.0});
+}
+
+TEST_F(LineDialogTest, AConsumptionDocumentTakesTheMaterialsWithAnAmountOrIsDeleted) {
+    std::int32_t produced = -1;
+    DocumentRecord line = CardLine(4, 10, "900", 1, 500, "Vyrobek");
+    ASSERT_TRUE(Post(line, produced));
+    const int documents = DocumentFile->DocumentCount();
+    MessageBoxScript script;
+    // A material without a price and one that is not there: nothing to consume.
+    std::vector<RecipeMaterial> none = {{testing::kCardWarehouse, TextToItemKey("999", ItemKeyType()), 1}};
+    EXPECT_EQ(IssueRecipeMaterials(produced, line, none), 0);
+    EXPECT_EQ(DocumentFile->DocumentCount(), documents) << "no empty document is left behind";
+
+    const std::vector<RecipeMaterial> materials = {
+        {testing::kCardWarehouse, TextToItemKey("100", ItemKeyType()), 2},
+        {testing::kCardWarehouse, TextToItemKey("200", ItemKeyType()), 1}};
+    const std::int32_t number = IssueRecipeMaterials(produced, line, materials);
+    ASSERT_GT(number, 0);
+    EXPECT_EQ(DocumentFile->DocumentCount(), documents + 1);
+    DocumentRecord back{};
+    DocumentFile->ReadRecordInto(produced, back);
+    EXPECT_EQ(+back.inventoryNumber, number);
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 8);
+    EXPECT_DOUBLE_EQ(Card("200").balanceQuantity.ToDouble(), 3);
+}
+
+}  // namespace
+}  // namespace kavlen
