@@ -48,6 +48,13 @@ bool IsSetsGroupItem(std::string_view item, int warehouseNumber) {
 
 int CardMarkupOfCurrentCard() { return CardFile ? CardFile->Card.markup : 0; }
 
+double LineCardAveragePrice(const DocumentRecord& line) {
+    const std::string code = WarehouseNumberText(line.warehouse);
+    if (!StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) return line.unitPrice;
+    if (!ReadStockCard(line.warehouse, line.item.View()) || !CardFile->Found) return line.unitPrice;
+    return CardFile->Card.averagePrice.ToDouble();
+}
+
 bool CardExcludedFromRateDiscount(const DocumentRecord& line) {
     const std::string code = WarehouseNumberText(line.warehouse);
     if (!StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) return false;

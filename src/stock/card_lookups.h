@@ -23,6 +23,9 @@ int LineMaterialGroup(const DocumentRecord& line);
 std::string LineMaterialGroupText(const DocumentRecord& line);
 bool IsSetsGroupItem(std::string_view item, int warehouseNumber);
 int CardMarkupOfCurrentCard();
+// The average price of the line's card; the line's unit price when its
+// warehouse has no card of the item.
+double LineCardAveragePrice(const DocumentRecord& line);
 bool CardExcludedFromRateDiscount(const DocumentRecord& line);
 bool LineGetsRateDiscount(const DocumentRecord& line);
 std::unique_ptr<TLookupColl> UnitPickList(int unit, int secondUnit);

@@ -27,12 +27,11 @@
 #include "print/form_lines.h"
 #include "print/form_printer.h"
 #include "print/print_channel.h"
+#include "stock/card_lookups.h"
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
 
 namespace kavlen {
-
-std::function<double(const DocumentRecord& line)> StockCardAveragePrice;
 
 namespace {
 
@@ -299,7 +298,7 @@ std::string StockDocumentPrint::KindColumns(const DocumentRecord& line) {
         const bool found = PriceListFile != nullptr && PriceListFile->ReadItem(key);
         const double sale = found ? static_cast<double>(PriceListFile->Record.prices[0]) : 0.0;
         double cost = line.unitPrice;
-        if (margin_ != 1 && StockCardAveragePrice) cost = StockCardAveragePrice(line);
+        if (margin_ != 1) cost = LineCardAveragePrice(line);
         return RealToStr(sale, 11, 2) + RealToStr(MarginPercent(line.vatRateCode, sale, cost), 8, 2);
     }
     case kKindAccounts: {

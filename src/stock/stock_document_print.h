@@ -22,7 +22,6 @@
 // missing from KAVLEN.RES leave their lines blank.
 
 #include <cstdint>
-#include <functional>
 
 #include "app/core/document_record.h"
 
@@ -36,9 +35,5 @@ void PrintStockDocumentSimple();
 // list calls it: form B when the settings ask for it and the movement type's
 // characteristic is 1, 2, 4, 5, 6 or 11, else the wide form.
 void PrintStockDocumentAt(int position);
-
-// The average price of the line's card for the margin of a received
-// invoice; until it is installed, the line's unit price.
-extern std::function<double(const DocumentRecord& line)> StockCardAveragePrice;
 
 }  // namespace kavlen

@@ -726,6 +726,8 @@ void TListBoxDialog::SetPopupMenu(QMenu* menu) {
                 wire(sub);
             } else if (!action->isSeparator()) {
                 connect(action, &QAction::triggered, this, [this, action] { MenuItemClick(action); });
+                // The item's key works while the menu is closed.
+                if (!action->shortcut().isEmpty()) addAction(action);
             }
         }
     };

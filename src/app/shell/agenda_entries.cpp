@@ -13,6 +13,7 @@
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
 #include "app/shell/stock_entries.h"
+#include "app/shell/stock_print_entries.h"
 #include "app/shell/stock_view_entries.h"
 #include "print/label_printer.h"
 
@@ -209,6 +210,7 @@ void InstallAgendaEntries() {
     InstallInvoiceAgendaEntries();
     InstallDocumentLinesEntries();
     InstallDocumentInvoiceEntries();
+    InstallStockPrintEntries();
 }
 
 }  // namespace kavlen

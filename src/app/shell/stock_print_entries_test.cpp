@@ -1,0 +1,167 @@
+// The main road of a stock document as a user walks it: menu command 101
+// (documents of warehouse 1) through the main window, Insert, the header
+// dialog, two lines of one item entered and posted in the lines window, then
+// F3 in the document list prints the receipt on the PDF printer of document
+// kind 1.
+
+#include "app/shell/stock_print_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QPointer>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/working_period.h"
+#include "app/shell/command_dispatcher.h"
+#include "app/shell/main_window.h"
+#include "app/shell/main_window_test_fixture.h"
+#include "base/message_box_script.h"
+#include "base/system_helpers.h"
+#include "base/stock_card_record.h"
+#include "codelists/movement_types.h"
+#include "platform/host_path.h"
+#include "print/document_printers.h"
+#include "print/print_channel.h"
+#include "print/print_test_fixture.h"
+#include "print/windows_printer.h"
+#include "stock/document_file.h"
+#include "stock/document_header_dialog.h"
+#include "stock/document_line_dialog.h"
+#include "stock/document_line_list.h"
+#include "stock/document_lines_window.h"
+#include "stock/document_list.h"
+#include "stock/document_list_window.h"
+#include "stock/document_registry.h"
+#include "stock/stock_item_fields.h"
+#include "testing/program_output.h"
+#include "ui/input_field.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace testing {
+void CreateWarehouseCards(std::string_view warehouse);
+bool StoredCard(std::string_view warehouse, std::string_view itemText, StockCardRecord& card);
+void CloseProgramCardFile();
+}  // namespace testing
+namespace {
+
+void Type(TInpStr* field, std::string_view text) {
+    ASSERT_TRUE(field->hasFocus()) << text;
+    field->selectAll();
+    testing::TypeScreenText(field, text);
+    // A full field moves on by itself.
+    if (field->hasFocus()) QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Enters one line of item 100 and confirms it; the name is typed only when
+// the dialog asks for it (a new card).
+void EnterLine(TPoriVetaB* d, const char* price, const char* quantity) {
+    Type(d->SklPol, "100");
+    if (d->Nazev->hasFocus()) Type(d->Nazev, "Sroub M6");
+    for (int i = 0; i < 6 && !d->CenaJe->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Type(d->CenaJe, price);
+    Type(d->Mnoz, quantity);
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+}
+
+class StockPrintEntryTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
+        // Type 1: a receipt (characteristic 9) without header fields.
+        MovementTypeRecord r{};
+        r.code = 1;
+        r.name = "Prijem";
+        r.characteristic = 9;
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+        std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary)
+            << DocumentKindName(kDocumentKindDoklady) << "=" << PdfPrinterName() << ",0\r\n";
+        ResetPrintStation();
+    }
+    void TearDown() override {
+        ClosePrintOutput();
+        DocumentListCalls = {};
+        DocumentWindowCalls = {};
+        testing::CloseProgramCardFile();
+        CloseMonthDocumentFile();
+        MainWindowFirmTest::TearDown();
+    }
+};
+
+TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
+    THlavni window;
+    Start(window);
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CreateDocumentFile();
+    testing::CreateWarehouseCards("01/001");
+    const std::string pdf = File("doklad.pdf");
+    SelectPdfPrinter(pdf);
+
+    MessageBoxScript script;
+    int linesPosted = 0;
+    bool printed = false;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        testing::OnNextModalOf<TPoriVetaA>([](TPoriVetaA* d) {
+            Type(d->dDoklad, "57");
+            Type(d->dSklad, "1001");
+            Type(d->dDP, "1");
+            Type(d->InpStr7, "1503");
+            QPointer<QWidget> alive = d;
+            for (int i = 0; i < 12 && alive && alive->isVisible() && !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget()); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+            EnterLine(d, "100", "10");
+            linesPosted += !d->isVisible();
+            testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* second) {
+                EnterLine(second, "120", "10");
+                linesPosted += !second->isVisible();
+                testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* third) {
+                    QTest::keyClick(third, Qt::Key_Escape);
+                    testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+                        EXPECT_EQ(lines->Lines->Count(), 2);
+                        QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+                    });
+                });
+            });
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        ASSERT_EQ(list->ItemCount(), 1);
+        // Back from the lines window, as the window manager gives it back.
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        // The window's activation opens its search menu (command 0 is also
+        // the search button's): the user closes it.
+        if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+        QTest::keyClick(list->ListBox, Qt::Key_F3);
+        printed = std::filesystem::exists(pdf);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    LastDispatchedTag = 0;
+    PostToMainWindow(101);
+    ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(linesPosted, 2);
+
+    StockCardRecord card{};
+    ASSERT_TRUE(testing::StoredCard("01/001", "100", card));
+    EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 20);
+    EXPECT_DOUBLE_EQ(card.balanceValue.ToDouble(), 2200);
+    EXPECT_DOUBLE_EQ(card.averagePrice.ToDouble(), 110);
+
+    ASSERT_TRUE(printed) << "F3 printed the receipt";
+    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    // The title's spaced letters come out of pdftotext run together.
+    for (const char* expected : {"PŘÍJEMKA", "strana: 1", "Sroub M6", "100.00", "120.00", "1000.00", "1200.00",
+                                 "2200.00", "20.00"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+}  // namespace
+}  // namespace kavlen
