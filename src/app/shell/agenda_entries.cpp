@@ -12,6 +12,7 @@
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
 #include "app/shell/stock_entries.h"
+#include "app/shell/stock_card_agenda_entries.h"
 #include "app/shell/stock_view_entries.h"
 #include "print/label_printer.h"
 
@@ -207,6 +208,7 @@ void InstallAgendaEntries() {
     InstallStockViewEntries();
     InstallInvoiceAgendaEntries();
     InstallDocumentLinesEntries();
+    InstallStockCardAgendaEntries();
 }
 
 }  // namespace kavlen
