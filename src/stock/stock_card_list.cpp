@@ -180,7 +180,9 @@ bool TSeznamKaret::SearchText(std::string_view text) {
 
 std::int32_t TSeznamKaret::SwitchOrder(std::int32_t current) {
     std::string text;
-    if (ReadLine(current)) text = CardListByName ? std::string(file_.Card.name.View()) : ItemKeyText(file_.Card.item.View());
+    // The item as the new order searches it: its number for number order,
+    // its name for name order.
+    if (ReadLine(current)) text = CardListByName ? ItemKeyText(file_.Card.item.View()) : std::string(file_.Card.name.View());
     CardListByName = !CardListByName;
     if (CardListByName) file_.EnsureNameIndex();
     SetSearchPrompt("");
