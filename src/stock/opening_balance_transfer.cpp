@@ -189,8 +189,10 @@ int AppendOpeningBalanceDocuments(TStockCardFile& cards, const OpeningBalanceReq
         const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(512, count - done));
         if ((result = BlockRead(file, block.data(), n)) != 0) break;
         for (std::uint32_t i = 0; i < n; ++i)
-            if ((block[i].flags & kDocMovement) && !(static_cast<std::uint16_t>(block[i].flags) & kDocCancelled))
-                base = std::max(base, block[i].number);
+            if ((block[i].flags & kDocMovement) && !(static_cast<std::uint16_t>(block[i].flags) & kDocCancelled)) {
+                const std::int32_t number = block[i].number;  // packed: read by value
+                base = std::max(base, number);
+            }
         done += n;
     }
     const int month = TextToLong(r.month);
