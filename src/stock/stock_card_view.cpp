@@ -23,6 +23,7 @@
 #include "stock/card_movements.h"
 #include "stock/document_file.h"
 #include "stock/document_line_dialog.h"
+#include "stock/document_registry.h"
 #include "stock/movement_posting.h"
 #include "stock/stock_card_file.h"
 #include "ui/dialog_runner.h"
@@ -220,7 +221,7 @@ void TDialogKarta::ToggleSort() {
 
 bool TDialogKarta::HandleCommand(int command) {
     if (command == kCmPrint) {
-        PrintCard();
+        if (!DisabledSet.Contains(kCmPrint)) PrintCard();
         return true;
     }
     if (command == kCmEdit || command == kCmDelete) {
@@ -270,6 +271,21 @@ void TDialogKarta::PrintCard() {
 void OpenCardView(int kind, bool skipCancelled) {
     if (!CardFile) return;
     auto* window = new TDialogKarta(nullptr, kind, skipCancelled);
+    window->PlaceWindow();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->exec();
+    delete window;
+}
+
+void ShowMonthlyMovements() {
+    if (!CardFile) return;
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    if (!DocumentFile || !DocumentFile->OK()) return;
+    auto* window = new TDialogKarta(nullptr, kCardViewMonth, true);
+    CommandSet disabled = window->DisabledSet;
+    for (int c : {kCmEdit, kCmDelete, kCmPrint}) disabled.Include(c);
+    window->SetDisabledCommands(disabled);
+    window->Tisk->setEnabled(false);
     window->PlaceWindow();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->exec();

@@ -69,5 +69,8 @@ private:
 
 // Creates the view of the card in the card buffer and runs it modally.
 void OpenCardView(int kind, bool skipCancelled);
+// The look-up's "Měsíční pohyby": the monthly view of the card in the card
+// buffer, only shown (no edit, cancel or print).
+void ShowMonthlyMovements();
 
 }  // namespace kavlen
