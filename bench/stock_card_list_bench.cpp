@@ -27,6 +27,7 @@
 #include "base/program_values.h"
 #include "base/shared_access.h"
 #include "base/text_routines.h"
+#include "bench_firm.h"
 #include "bench_ratio.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
@@ -47,26 +48,8 @@ const std::string kWarehouse = "01/001";
 
 std::string Item(int n) { return TextToItemKey(std::to_string(100000 + n), 1); }
 
-void SetMonth(int m) {
-    WorkingPeriod.Month = m;
-    WorkingPeriod.MonthText = IntToStrZero(m, 2);
-}
-
 struct Data {
     Data() {
-        char name[] = "/tmp/kavlen-card-list-bench-XXXXXX";
-        path = mkdtemp(name);
-        setenv("KAVLEN_DRIVES", ("C=" + path + ";F=" + path).c_str(), 1);
-        ReloadDriveMap();
-        DataDirectory = "F:\\FIRMA";
-        UserLetter = "A";
-        WorkingPeriod.Year = 2026;
-        WorkingPeriod.Year2 = 26;
-        WorkingPeriod.YearText2 = "26";
-        WorkingPeriod.YearText4 = "2026";
-        WorkingPeriod.YearDataDir = YearDataDir("26");
-        LockRetryDelay = 0;
-        fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
         std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc);
         MovementTypeRecord type{};
         type.code = 60;
@@ -104,7 +87,6 @@ struct Data {
                 documents.write(reinterpret_cast<const char*>(&r), sizeof r);
             }
         }
-        SetMonth(3);
         TIndexedFile cards;
         StockCardFileHeader header{};
         header.month = 3;
@@ -125,12 +107,8 @@ struct Data {
         CardFile->EnsureNameIndex();
         cardFile = HostPath(CardFile->FileNameText());
     }
-    ~Data() {
-        CloseCardFile();
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
+    ~Data() { CloseCardFile(); }
+    bench::BenchFirm firm{"card-list"};
     std::string cardFile;
 };
 

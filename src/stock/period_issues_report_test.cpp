@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <map>
+#include <tuple>
+#include <vector>
 
 #include "stock/item_partner_file.h"
 #include "stock/stock_card_test_support.h"
@@ -22,22 +24,20 @@ protected:
     void SetUp() override {
         CardTest::SetUp();
         testing::UseMovementTypes({{10, 1}, {60, 0}});
-        // December 2025 and January to March 2026, each month with its own files.
-        UseMonth(12, 2025, true);
-        Move(1, 10, "100", 50, 1);
-        Move(2, 60, "100", 16, 28);
-        UseMonth(1, 2026, true);
-        Move(1, 10, "100", 50, 1);
-        Move(2, 60, "100", 1, 10);
-        Move(3, 60, "100", 2, 20);
-        UseMonth(2, 2026, true);
-        Move(1, 10, "100", 50, 1);
-        Move(2, 60, "100", 4, 5);
-        UseMonth(3, 2026, false);
-        Move(1, 10, "100", 50, 1);
-        Move(2, 10, "200", 10, 1);
-        Move(3, 60, "100", 8, 2);
-        Move(4, 60, "200", 3, 2);
+        // December 2025 and January to March 2026, each month with its own
+        // files: (type, item, quantity, day) in posting order.
+        struct Month {
+            int month, year;
+            std::vector<std::tuple<int, const char*, double, int>> moves;
+        } months[] = {{12, 2025, {{10, "100", 50, 1}, {60, "100", 16, 28}}},
+                      {1, 2026, {{10, "100", 50, 1}, {60, "100", 1, 10}, {60, "100", 2, 20}}},
+                      {2, 2026, {{10, "100", 50, 1}, {60, "100", 4, 5}}},
+                      {3, 2026, {{10, "100", 50, 1}, {10, "200", 10, 1}, {60, "100", 8, 2}, {60, "200", 3, 2}}}};
+        for (const Month& m : months) {
+            UseMonth(m.month, m.year, m.month != 3);
+            std::int32_t number = 0;
+            for (const auto& [type, item, quantity, day] : m.moves) Move(++number, type, item, quantity, day);
+        }
         StoreItemSupplier(testing::kCardWarehouse, TextToItemKey("100", ItemKeyType()), 7);
     }
     void UseMonth(int month, int year, bool create) {
