@@ -1,5 +1,6 @@
 // The limits of a card: the field checks, and a write of the limits while
-// another station posts to the same card (a real second process).
+// another station posts to the same card (a real second process); the
+// large-customer fields pulling up.
 
 #include "stock/card_attribute_dialogs.h"
 
@@ -71,6 +72,27 @@ TEST_F(CardLimitsStationTest, LimitsWrittenWhileAnotherStationPostsKeepBothChang
     fromLimits.item = card.item;
     ReadCardLimits(*LimitsFile, fromLimits);
     EXPECT_DOUBLE_EQ(fromLimits.maximumStock.ToDouble(), 40) << "the limits file follows the card";
+}
+
+// Clearing field 3 with numbers in 4 and 5 pulls them up and keeps the focus;
+// clearing the last filled field closes the dialog as OK.
+TEST(LargeCustomersTest, AnEmptiedFieldPullsTheLaterOnesUp) {
+    TVelkoodbEdi dialog(nullptr);
+    std::int16_t numbers[20] = {11, 12, 13, 14, 15};
+    dialog.SetData(numbers, sizeof numbers);
+    dialog.show();
+    dialog.Fields[2]->ClearData();
+    EXPECT_FALSE(dialog.ValidCheck(3)) << "the focus stays on the field";
+    std::int16_t after[20] = {};
+    dialog.GetData(after, sizeof after);
+    EXPECT_EQ(std::vector<std::int16_t>(after, after + 6), (std::vector<std::int16_t>{11, 12, 14, 15, 0, 0}));
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.Fields[3]->ClearData();
+    dialog.ValidCheck(4);
+    EXPECT_FALSE(dialog.isVisible()) << "the last filled field cleared: closed";
+    EXPECT_EQ(dialog.result(), kModalOk);
+    dialog.GetData(after, sizeof after);
+    EXPECT_EQ(std::vector<std::int16_t>(after, after + 5), (std::vector<std::int16_t>{11, 12, 14, 0, 0}));
 }
 
 }  // namespace
