@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
+#include "base/condition.h"
 #include "base/message_box.h"
 #include "base/status_hints.h"
 #include "platform/file_system.h"
@@ -31,8 +33,6 @@
 #include "ui/screen_text.h"
 
 namespace kavlen {
-
-DateNum IssueReportFrom = 0, IssueReportTo = 0;
 
 PrivateWorkFolder::PrivateWorkFolder() {
     std::error_code ec;
@@ -194,23 +194,32 @@ std::string ShortDate(DateNum d) { return DateNumToText(d, kDateShort); }
 class IssuePeriodReport : public TDataReport {
 public:
     IssuePeriodReport(DateNum from, DateNum to, const std::string& head1)
-        : TDataReport("Podklad pro objednávku"_kam, ReportPeriodHeading(), 62, 0, "Podklad pro objednávku"_kam, head1,
+        // At least 62 wide: the detail line (code, name, three amounts) is wider
+        // with any item-code mask, and a narrower report would cut it.
+        : TDataReport("Podklad pro objednávku"_kam, ReportPeriodHeading(), std::max<int>(62, static_cast<int>(head1.size())),
+                      63, "Podklad pro objednávku"_kam, head1,
                       PadLeft(static_cast<int>(head1.size()), "od " + ShortDate(from) + std::string(11, ' ')),
                       PadLeft(static_cast<int>(head1.size()), "       výdej"_kam.str() + std::string(11, ' '))),
           from_(from), to_(to) {}
+    // The fields a condition of the print dialog may test, on the record read last.
+    CondFieldList ConditionFields() const {
+        return NewCondField("Skladová položka"_kam, ItemKeyType() == 1 ? 'N' : 'S', current_.item,
+                            NewCondField("Číslo firmy"_kam, 'I', &current_.supplier));
+    }
     void PrepareData() override {
         rows_ = PrepareIssuePeriodRows(from_, to_, folder_.Path());
         if (OutputKind == 1) extra_ = 1;
     }
-    void ReadRecord() override { ++next_; }
+    void ReadRecord() override { current_ = rows_[static_cast<std::size_t>(next_++)]; }
     bool AtEnd() override { return next_ >= static_cast<std::int32_t>(rows_.size()); }
     std::int32_t RecordCount() override { return static_cast<std::int32_t>(rows_.size()) + extra_; }
     void PrintRecord() override {
-        const IssuePeriodRecord& r = rows_[static_cast<std::size_t>(next_ - 1)];
-        if (next_ == 1 || r.supplier != rows_[static_cast<std::size_t>(next_ - 2)].supplier) {
-            if (next_ > 1) PrintLine("");
+        const IssuePeriodRecord& r = current_;
+        if (r.supplier != lastSupplier_) {
+            if (lastSupplier_ >= 0) PrintLine("");
+            lastSupplier_ = r.supplier;
             PrintLine(PadLeft(4, std::to_string(r.supplier)) + " " + StripChar('R', ' ', PartnerName(r.supplier)));
-            PrintLine(RepeatChar('-', 62));
+            PrintLine(RepeatChar('-', Width));
         }
         std::string line = IssuePeriodLine(r);
         if (OutputKind == 1) line = (r.promotion ? "#" : "@") + line;
@@ -221,41 +230,66 @@ private:
     DateNum from_, to_;
     PrivateWorkFolder folder_;
     std::vector<IssuePeriodRecord> rows_;
+    IssuePeriodRecord current_{};
     std::int32_t next_ = 0;
     std::int32_t extra_ = 0;
+    std::int32_t lastSupplier_ = -1;
 };
 
 class TVydejObdEdi : public TEditDialog {
 public:
-    explicit TVydejObdEdi(QWidget* owner) : TEditDialog(owner, 2 * sizeof(std::uint16_t)) {
+    explicit TVydejObdEdi(QWidget* owner) : TEditDialog(owner, sizeof dates_) {
         using namespace codelist_dialog;
         setObjectName(QStringLiteral("TVydejObdEdi"));
         SetCaption("Výdej v období"_kam);
         SetHelpContext(612);
-        resize(280, 110);
+        resize(300, 120);
         auto* a = Field(this, ioDate, 10, 110, 10, Label(this, "Datum OD:"_win, 10));
         a->SetRealDP(kDateLong);
         auto* b = Field(this, ioDate, 10, 110, 38, Label(this, "Datum DO:"_win, 38));
         b->SetRealDP(kDateLong);
+        Tisk = new QPushButton(ScreenToQString("&Tisk"_win), this);
+        Tisk->setObjectName(QStringLiteral("Tisk"));
+        Tisk->setGeometry(210, 70, 80, 25);
+        Tisk->setEnabled(false);
         EnsureBuilt();
+        // Every field has passed its check once the focus reaches OK.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now == OKButton) Tisk->setEnabled(true);
+        });
+        connect(Tisk, &QPushButton::clicked, this, [this] {
+            GetData(dates_, sizeof dates_);
+            PrintIssuePeriodReport(dates_[0], dates_[1]);
+        });
     }
+    QPushButton* Tisk = nullptr;
+
+private:
+    std::uint16_t dates_[2] = {};
 };
 
 }  // namespace
 
-void PrintIssuePeriodReport(DateNum from, DateNum to) {
+std::unique_ptr<TDataReport> NewIssuePeriodReport(DateNum from, DateNum to, CondFieldList* fields) {
     const std::string head1 = ScreenToFile(ItemCodeHeading()) + " " + PadRight(30, "n á z e v"_kam.str()) + "    zůstatek do "_kam.str() +
                               ShortDate(to) + "     rozdíl"_kam.str();
-    PrintReport("Podklad pro objednávku"_kam, nullptr, std::make_unique<IssuePeriodReport>(from, to, head1), 0);
+    auto report = std::make_unique<IssuePeriodReport>(from, to, head1);
+    if (fields) *fields = report->ConditionFields();
+    return report;
+}
+
+void PrintIssuePeriodReport(DateNum from, DateNum to) {
+    CondFieldList fields;
+    std::unique_ptr<TDataReport> report = NewIssuePeriodReport(from, to, &fields);
+    PrintReport("Podklad pro objednávku"_kam, std::move(fields), std::move(report), 0);
 }
 
 void EditIssuePeriod() {
-    std::uint16_t dates[2] = {static_cast<std::uint16_t>(IssueReportFrom), static_cast<std::uint16_t>(IssueReportTo)};
+    std::uint16_t dates[2] = {static_cast<std::uint16_t>(IssuePeriodFrom), static_cast<std::uint16_t>(IssuePeriodTo)};
     auto* dialog = new TVydejObdEdi(nullptr);
     if (ExecuteDialog(dialog, dates) != kResultOk) return;
-    IssueReportFrom = dates[0];
-    IssueReportTo = dates[1];
-    PrintIssuePeriodReport(IssueReportFrom, IssueReportTo);
+    IssuePeriodFrom = dates[0];
+    IssuePeriodTo = dates[1];
 }
 
 }  // namespace kavlen

@@ -18,14 +18,18 @@
 // (mkdtemp) and removed with it; nothing is written anywhere else.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/condition.h"
 #include "base/date_num.h"
 #include "base/real48.h"
 #include "base/short_string.h"
 
 namespace kavlen {
+
+class TDataReport;
 
 #pragma pack(push, 1)
 struct SupplierLinkRecord {
@@ -60,9 +64,6 @@ private:
     std::string path_;
 };
 
-// The dates of the dialog, kept for the next time.
-extern DateNum IssueReportFrom, IssueReportTo;
-
 // The report's records for the open card file, sorted by supplier and then by
 // name (program option 8) or item.
 std::vector<IssuePeriodRecord> PrepareIssuePeriodRows(DateNum from, DateNum to, const std::string& folder);
@@ -70,8 +71,14 @@ std::vector<IssuePeriodRecord> PrepareIssuePeriodRows(DateNum from, DateNum to, 
 // The report's detail line of a record.
 std::string IssuePeriodLine(const IssuePeriodRecord& record);
 
+// The report "Podklad pro objednávku" (a line report grouped by supplier);
+// with `fields` also the fields a condition may test ("Skladová položka",
+// "Číslo firmy").
+std::unique_ptr<TDataReport> NewIssuePeriodReport(DateNum from, DateNum to, CondFieldList* fields);
 void PrintIssuePeriodReport(DateNum from, DateNum to);
-// The dialog "Výdej v období"; its "Tisk" prints.
+// The dialog "Výdej v období": its "Tisk" (enabled once every field has
+// passed) prints the report; OK keeps the dates for the next time (the
+// issue period of the item-state view, item_state_view.h).
 void EditIssuePeriod();
 
 }  // namespace kavlen

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "base/code_page.h"
+#include "print/report_run.h"
 #include "stock/item_partner_file.h"
 #include "stock/stock_card_test_support.h"
 
@@ -100,6 +102,24 @@ TEST_F(IssuePeriodTest, EveryMonthOfThePeriodCountsAndSuppliersGroup) {
         kept = folder.Path();
     }
     EXPECT_FALSE(std::filesystem::exists(kept)) << "the folder goes with the run";
+}
+
+TEST_F(IssuePeriodTest, TheReportGroupsBySupplierWithSupplierZeroFirst) {
+    std::unique_ptr<TDataReport> report =
+        NewIssuePeriodReport(EncodeDateNum(15, 1, 2026), EncodeDateNum(31, 3, 2026), nullptr);
+    ReportRunOptions options;
+    options.output = kOutputFile;
+    options.fileName = File("vydej.txt");
+    ASSERT_EQ(RunDataReport(*report, options), ReportRunResult::kDone);
+    const std::string text = CodePageToUtf8(2, testing::FileBytes(File("vydej.txt")));
+    const auto none = text.find("\n   0 "), seven = text.find("\n   7 ");
+    ASSERT_NE(none, std::string::npos) << text;
+    ASSERT_NE(seven, std::string::npos) << text;
+    EXPECT_LT(none, seven) << text;
+    EXPECT_NE(text.find("Podklad pro objednávku"), std::string::npos) << text;
+    EXPECT_NE(text.find("zůstatek do 31.03.26"), std::string::npos) << text;
+    EXPECT_NE(text.find("od 15.01.26"), std::string::npos) << text;
+    EXPECT_NE(text.find(RealToStr(42, 12, 2) + RealToStr(14, 12, 2) + RealToStr(28, 11, 2)), std::string::npos) << text;
 }
 
 }  // namespace
