@@ -16,6 +16,7 @@
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
+#include "base/date_num.h"
 #include "base/message_box.h"
 #include "base/real48.h"
 #include "base/status_hints.h"
@@ -23,6 +24,7 @@
 #include "base/text_routines.h"
 #include "codelists/warehouses.h"
 #include "print/label_printer.h"
+#include "partners/price_list.h"
 #include "stock/card_attribute_dialogs.h"
 #include "stock/card_indexes.h"
 #include "stock/card_movements.h"
@@ -37,6 +39,7 @@
 #include "stock/stock_card_view.h"
 #include "stock/stock_consistency_check.h"
 #include "stock/stock_item_index.h"
+#include "ui/color_settings.h"
 #include "ui/screen_text.h"
 
 namespace kavlen {
@@ -349,8 +352,20 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
         for (int c : {12, 205, 206, 210, 211}) disabled.Include(c);
     }
     SetDisabledCommands(disabled);
+    // The icon legend: cancelled cards, and recipes where the site has them.
+    std::string legend = std::string(" \x05") + " zrušená položka "_kam.str();
+    if (SiteSwitches.site392) legend += std::string(" \x06") + " přiřazen receptář "_kam.str();
+    SetStatusInfo(legend);
     SetItemCount(list->Count());
     if (list->Count() > 0) SelectItem(0);
+}
+
+QColor TDialogSklad::GetItemBackColor(std::int32_t index) {
+    if (SiteCode != "206" || !PriceListFile || !list_->ReadLine(index)) return TListBoxDialog::GetItemBackColor(index);
+    if (!PriceListFile->ReadItem(ItemKeyText(CardFile->Card.item.View())) ||
+        !PriceListFile->InPromotion(static_cast<std::uint16_t>(TodayNum())))
+        return TListBoxDialog::GetItemBackColor(index);
+    return WinColorToQColor(ReadColorSetting(3 + PriceListFile->Record.promotion));
 }
 
 void TDialogSklad::MenuItemClick(QObject* sender) {

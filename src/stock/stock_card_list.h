@@ -99,6 +99,8 @@ public:
     TDialogSklad(QWidget* owner, TSeznamKaret* list);
     bool HandleCommand(int command) override;
     void MenuItemClick(QObject* sender) override;
+    // At site 206 an item in a sales promotion today shows the promotion's colour.
+    QColor GetItemBackColor(std::int32_t index) override;
 
     QPushButton* Stav = nullptr;
     QPushButton* Karta = nullptr;

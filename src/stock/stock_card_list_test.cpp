@@ -13,6 +13,7 @@
 #include "base/message_box_script.h"
 #include "stock/card_attribute_dialogs.h"
 #include "stock/stock_card_test_support.h"
+#include "ui/color_settings.h"
 
 namespace kavlen {
 namespace {
@@ -126,6 +127,32 @@ TEST_F(CardListTest, ShelfLabelsForShelfZeroOrAnEmptyAnswerPrintNothing) {
     }
     EXPECT_TRUE(script.Boxes().empty()) << "no label printer was asked";
     EXPECT_EQ(PrintShelfLabels(*CardFile, 0), 0);
+}
+
+TEST_F(CardListTest, OnlySite206ColoursItemsInAPromotion) {
+    ASSERT_NE(PriceListFile, nullptr);
+    PriceListFile->LockWhole();
+    PriceListFile->ReadItem(ItemKeyText(TextToItemKey("100", ItemKeyType())));
+    PriceListFile->Record.promotion = 2;
+    PriceListFile->Record.promotionStart = static_cast<std::uint16_t>(TodayNum() - 1);
+    PriceListFile->Record.promotionEnd = static_cast<std::uint16_t>(TodayNum() + 1);
+    PriceListFile->Store(&PriceListFile->Record, PriceListFile->Found);
+    PriceListFile->UnlockWhole();
+    SetProgramOption(kOptItemsByName, 0);
+    TSeznamKaret list(*CardFile, testing::kCardWarehouse);
+    TDialogSklad window(nullptr, &list);
+    const QColor plain = window.ListColor;
+    for (const char* site : {"", "321", "206"}) {
+        SiteCode = site;
+        const QColor promoted = window.GetItemBackColor(0);
+        if (SiteCode == "206") {
+            EXPECT_EQ(promoted, WinColorToQColor(ReadColorSetting(5))) << "promotion 2: colour setting 5";
+        } else {
+            EXPECT_EQ(promoted, plain) << site;
+        }
+        EXPECT_EQ(window.GetItemBackColor(1), plain) << site << ": no promotion";
+    }
+    SiteCode.clear();
 }
 
 }  // namespace
