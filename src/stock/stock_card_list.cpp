@@ -38,7 +38,9 @@
 #include "stock/stock_card_file.h"
 #include "stock/stock_card_view.h"
 #include "stock/stock_consistency_check.h"
+#include "stock/status_panel_button.h"
 #include "stock/stock_item_index.h"
+#include "ui/item_index_tree.h"
 #include "ui/color_settings.h"
 #include "ui/screen_text.h"
 
@@ -352,12 +354,21 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
         for (int c : {12, 205, 206, 210, 211}) disabled.Include(c);
     }
     SetDisabledCommands(disabled);
+    IndexPanel = new StatusPanelButton(this, "Index", [this] {
+        if (!CardListByName) OpenIndexWindow(this);
+    });
+    ShowIndexPanel();
     // The icon legend: cancelled cards, and recipes where the site has them.
     std::string legend = std::string(" \x05") + " zrušená položka "_kam.str();
     if (SiteSwitches.site392) legend += std::string(" \x06") + " přiřazen receptář "_kam.str();
     SetStatusInfo(legend);
     SetItemCount(list->Count());
     if (list->Count() > 0) SelectItem(0);
+}
+
+void TDialogSklad::ShowIndexPanel() {
+    IndexPanel->setText(CardListByName ? QString() : QStringLiteral("Index"));
+    IndexPanel->SetAlert(!CardListByName);
 }
 
 QColor TDialogSklad::GetItemBackColor(std::int32_t index) {
@@ -461,6 +472,7 @@ bool TDialogSklad::HandleCommand(int command) {
         SearchPrefixLen = 0;
         SelectLine(line);
         ShowSearchKey();
+        ShowIndexPanel();
         return true;
     }
     case 212:

@@ -34,6 +34,7 @@ class QMenu;
 
 namespace kavlen {
 
+class StatusPanelButton;
 class TStockCardFile;
 struct StockCardRecord;
 
@@ -106,10 +107,13 @@ public:
     QPushButton* Karta = nullptr;
     QPushButton* Hledani = nullptr;
     QMenu* MenuHledej = nullptr;
+    // "Index" while in number order: opens the material-group side window.
+    StatusPanelButton* IndexPanel = nullptr;
     std::string NameSearchText;  // kept for 801, screen code page
     bool CloseRequested = false;
 
 private:
+    void ShowIndexPanel();
     bool CurrentCard();
     void OpenView(int kind);
     void ShelfLabels();

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QListView>
+#include <QTest>
 
 #include "app/core/program_options.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "stock/card_attribute_dialogs.h"
+#include "stock/material_group_index.h"
+#include "stock/status_panel_button.h"
 #include "stock/stock_card_test_support.h"
 #include "ui/color_settings.h"
 
@@ -127,6 +130,24 @@ TEST_F(CardListTest, ShelfLabelsForShelfZeroOrAnEmptyAnswerPrintNothing) {
     }
     EXPECT_TRUE(script.Boxes().empty()) << "no label printer was asked";
     EXPECT_EQ(PrintShelfLabels(*CardFile, 0), 0);
+}
+
+TEST_F(CardListTest, TheIndexPanelOpensTheMaterialGroupsOnlyInNumberOrder) {
+    const IndexWindowFactoryProc saved = IndexWindowFactory;
+    InstallMaterialGroupIndexWindow();
+    TSeznamKaret list(*CardFile, testing::kCardWarehouse);
+    TDialogSklad window(nullptr, &list);
+    window.show();
+    const auto indexWindows = [&] { return window.findChildren<TIndexMSLo*>().size(); };
+    ASSERT_TRUE(CardListByName);
+    QTest::mouseClick(window.IndexPanel, Qt::LeftButton);
+    EXPECT_EQ(indexWindows(), 0u) << "name order: the panel is blank";
+    window.HandleCommand(453);
+    EXPECT_EQ(window.IndexPanel->text(), QStringLiteral("Index"));
+    QTest::mouseClick(window.IndexPanel, Qt::LeftButton);
+    ASSERT_EQ(indexWindows(), 1u);
+    window.findChildren<TIndexMSLo*>()[0]->close();
+    IndexWindowFactory = saved;
 }
 
 TEST_F(CardListTest, OnlySite206ColoursItemsInAPromotion) {

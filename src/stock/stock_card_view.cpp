@@ -25,6 +25,7 @@
 #include "stock/document_line_dialog.h"
 #include "stock/document_registry.h"
 #include "stock/movement_posting.h"
+#include "stock/status_panel_button.h"
 #include "stock/stock_card_file.h"
 #include "ui/dialog_runner.h"
 #include "ui/screen_text.h"
@@ -171,7 +172,8 @@ TDialogKarta::TDialogKarta(QWidget* owner, int kind, bool skipCancelled) : TList
     RefreshOpening();
     Tisk = AddButton("&Tisk"_kam, 0, 0);
     Tisk->setProperty("tag", kCmPrint);
-    if (ShowsCancelled(kind)) SetStatusInfo(std::string(" \x05") + " zrušená položka "_kam.str());
+    Trideni = new StatusPanelButton(this, "Třídění"_win, [this] { ToggleSort(); });
+    ShowStatusTexts();
     SetHelpContext(kind == kCardViewMonth || kind == kCardViewMonthAll ? 455 : 454);
     CommandSet disabled;
     disabled.Include(12);
@@ -211,9 +213,16 @@ void TDialogKarta::RefreshOpening() {
                                      Num(CardViewOpeningQuantity, 24, QuantityDecimals())));
 }
 
+void TDialogKarta::ShowStatusTexts() {
+    // The cancelled-movement legend of 210 and 211, then the sort order.
+    std::string text = ShowsCancelled(kind_) ? std::string(" \x05") + " zrušená položka "_kam.str() : std::string();
+    text += SortByDate ? " setříděno dle data dokladu"_kam.str() : " setříděno dle pořadí pořízení"_kam.str();
+    SetStatusInfo(text);
+}
+
 void TDialogKarta::ToggleSort() {
     SortByDate = !SortByDate;
-    SetStatusInfo(SortByDate ? "setříděno dle data dokladu"_kam.str() : "setříděno dle pořadí pořízení"_kam.str());
+    ShowStatusTexts();
     list_->SetDateOrder(SortByDate);
     SetItemCount(list_->Count());
     Redraw();

@@ -23,6 +23,7 @@
 
 namespace kavlen {
 
+class StatusPanelButton;
 class TSeznamPoh;
 struct StockCardRecord;
 
@@ -58,11 +59,13 @@ public:
     QLabel* ZahlPoc = nullptr;
     QLabel* TypKarty = nullptr;
     QPushButton* Tisk = nullptr;
+    StatusPanelButton* Trideni = nullptr;  // a click switches the sort
     void ToggleSort();
     void PrintCard();
 
 private:
     void RefreshOpening();
+    void ShowStatusTexts();
     int kind_;
     std::unique_ptr<TSeznamPoh> list_;
 };

@@ -24,6 +24,7 @@
 #include "print/windows_printer.h"
 #include "stock/card_movements.h"
 #include "stock/document_line_dialog.h"
+#include "stock/status_panel_button.h"
 #include "stock/stock_card_test_support.h"
 #include "stock/stock_print_test_support.h"
 #include "ui/input_field.h"
@@ -93,9 +94,10 @@ TEST_F(CardViewTest, DateOrderAndEntryOrderGiveOneClosingBalance) {
     PostLine(CardLine(3, 60, "100", 3, 300), 25);
     ReadCard100();
     TDialogKarta view(nullptr, kCardViewMonth, true);
+    view.show();
     const bool first = view.SortByDate;
     const double q1 = view.Movements().RunningQuantity, v1 = view.Movements().RunningValue;
-    view.ToggleSort();
+    QTest::mouseClick(view.Trideni, Qt::LeftButton);
     EXPECT_NE(view.SortByDate, first);
     EXPECT_DOUBLE_EQ(view.Movements().RunningQuantity, q1);
     EXPECT_DOUBLE_EQ(view.Movements().RunningValue, v1);
