@@ -570,6 +570,7 @@ void OpenStockCardAgenda(int n) {
         CloseCardFile();
         return;
     }
+    if (StockCardListCalls.openAgendaLists) StockCardListCalls.openAgendaLists();
     OpenItemSpecFile();
     {
         TSeznamKaret list(*CardFile, WarehouseNumberAt(n));
@@ -580,6 +581,7 @@ void OpenStockCardAgenda(int n) {
         delete window;
     }
     CloseItemSpecFile();
+    if (StockCardListCalls.closeAgendaLists) StockCardListCalls.closeAgendaLists();
     CloseCardFile();
 }
 

@@ -50,6 +50,14 @@ extern bool CardListSecondNames;
 // entry does nothing.
 struct StockCardListServices {
     std::function<void(int command)> cardCommand;
+    // The lists the agenda keeps open while it runs (the excise-duty items,
+    // the Intrastat code lists, the invoice list of the working month), and
+    // their release when it ends.
+    std::function<void()> openAgendaLists;
+    std::function<void()> closeAgendaLists;
+    // Makes a month's invoice list current (the yearly sales card with
+    // foreign-currency invoices reads their sale prices).
+    std::function<void(const std::string& month)> useInvoiceList;
 };
 extern StockCardListServices StockCardListCalls;
 

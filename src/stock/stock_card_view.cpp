@@ -26,6 +26,7 @@
 #include "stock/document_registry.h"
 #include "stock/movement_posting.h"
 #include "stock/status_panel_button.h"
+#include "stock/stock_card_list.h"
 #include "stock/stock_card_file.h"
 #include "ui/dialog_runner.h"
 #include "ui/screen_text.h"
@@ -63,6 +64,8 @@ std::string CardCaption(const StockCardRecord& card) {
 }
 
 std::string ColumnHeading(int kind) {
+    if (ItemKeyConfig.tarmekMode)
+        return " DP  " + DocumentNumberHeading() + "  datum  cena/jedn.  množství konečný stav     koruny  proplatit  "_win.str();
     std::string h = " DP  ";
     if (BusinessConfig.foreignCurrencyInvoices) h = " " + h;
     if (ShowsCancelled(kind)) h = "  " + h;
@@ -95,7 +98,12 @@ std::unique_ptr<TSeznamPoh> LoadCardMovements(int kind, bool skipCancelled) {
     if (IsMonthView(kind)) {
         list->AddMonthMovements(WorkingPeriod.Month, 0, !skipCancelled);
     } else {
-        for (int m = 1; m <= WorkingPeriod.Month; ++m) list->AddMonthMovements(m, 0, !skipCancelled);
+        const bool invoices = kind == kCardViewYearSales && BusinessConfig.foreignCurrencyInvoices;
+        for (int m = 1; m <= WorkingPeriod.Month; ++m) {
+            if (invoices && StockCardListCalls.useInvoiceList) StockCardListCalls.useInvoiceList(IntToStrZero(m, 2));
+            list->AddMonthMovements(m, 0, !skipCancelled);
+        }
+        if (invoices && StockCardListCalls.useInvoiceList) StockCardListCalls.useInvoiceList(WorkingPeriod.MonthText);
     }
     list->EndLoad();
     return list;
@@ -208,6 +216,14 @@ TDialogKarta::TDialogKarta(QWidget* owner, int kind, bool skipCancelled) : TList
 TDialogKarta::~TDialogKarta() { SetCollection(nullptr); }
 
 void TDialogKarta::RefreshOpening() {
+    const std::string month = IntToStrZero(OpeningMonth(kind_), 2);
+    if (ItemKeyConfig.tarmekMode) {
+        // The oil and packaging report's card: quantity and value.
+        ZahlText->setText(ScreenToQString(std::string(20, ' ') + "stav k 01." + month + "          stav k 01." + month));
+        ZahlPoc->setText(ScreenToQString(std::string(18, ' ') + Num(CardViewOpeningQuantity, 24, QuantityDecimals()) +
+                                         Num(CardViewOpeningValue, 22, 2)));
+        return;
+    }
     ZahlText->setText(ScreenToQString("cena/jedn.           stav k 01."_win.str() + IntToStrZero(OpeningMonth(kind_), 2)));
     ZahlPoc->setText(ScreenToQString(Num(CardFile->Card.averagePrice.ToDouble(), 18, StockPriceDecimals()) +
                                      Num(CardViewOpeningQuantity, 24, QuantityDecimals())));

@@ -18,6 +18,7 @@
 #include "base/message_box_script.h"
 #include "base/system_helpers.h"
 #include "platform/host_path.h"
+#include "sales/invoice_list.h"
 #include "stock/card_movements.h"
 #include "stock/document_list_window.h"
 #include "stock/document_registry.h"
@@ -49,6 +50,7 @@ protected:
         Start(window);
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
         CreateDocumentFile();
+        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
         testing::WriteWarehouseCards("01/002", {{"100", "Sroub"}, {"200", "Matice"}});
     }
     static void Post(int tag) {
