@@ -11,7 +11,14 @@
 #include <fstream>
 #include <sstream>
 
+#include <QApplication>
+#include <QTest>
+
 #include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "stock/document_registry.h"
+#include "ui/edit_dialog.h"
+#include "ui/ui_test_support.h"
 #include "platform/file_variable.h"
 #include "stock/stock_card_test_support.h"
 #include "testing/child_process.h"
@@ -205,6 +212,45 @@ TEST_F(OpeningBalanceTest, ATargetAnotherStationHasOpenIsRefusedUntouched) {
     EXPECT_EQ(other.Wait(), 0);
     Append(Request(), message, written);
     EXPECT_EQ(written, 3) << "free again";
+}
+
+// The command as the card list runs it, in the own firm and period: the
+// parameter dialog taken as proposed, the movement type asked for, cards
+// without a balance skipped, and the month's documents open again after.
+TEST_F(OpeningBalanceTest, TheCommandInTheOwnPeriodAsksTheTypeAndSkipsEmptyCards) {
+    WriteCards(3);
+    CardFile->LockWhole();
+    CardFile->ReadCard(TextToItemKey("1001", ItemKeyType()));
+    StockCardRecord empty = CardFile->Card;
+    empty.balanceQuantity = 0.0;
+    CardFile->Store(&empty, true);
+    CardFile->UnlockWhole();
+    SiteCode = "ABC";
+    std::filesystem::create_directories(File("ZIROZ98/ABC/KVABC/DATA.R" + WorkingPeriod.YearText2));
+    MessageBoxScript script;
+    script.AnswerInput(kResultOk, "05");
+    bool shown = false;
+    testing::OnNextModalOf<TEditDialog>([&](TEditDialog* d) {
+        shown = d->objectName() == QStringLiteral("TDP01ParamEdi");
+        for (int i = 0; i < 12 && d->isVisible(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the proposed parameters pass";
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+    });
+    CreateOpeningBalanceDocuments();
+    SiteCode.clear();
+    EXPECT_TRUE(shown);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    ASSERT_EQ(script.InputBoxes().size(), 1u);
+    EXPECT_EQ(OpeningBalanceMovementType, "05");
+    const auto lines = ReadBack(File("ZIROZ98/ABC/KVABC/DATA.R" + WorkingPeriod.YearText2 + "/KVD010.M" +
+                                     WorkingPeriod.MonthText));
+    ASSERT_EQ(lines.size(), 2u) << "the card without a balance is skipped";
+    EXPECT_EQ(lines[0], "1 1 1 31" + WorkingPeriod.MonthText + " 1 1") << "zeroed as proposed";
+    ASSERT_NE(DocumentFile, nullptr);
+    EXPECT_TRUE(DocumentFile->OK()) << "the month's documents are open again";
+    OpeningBalanceMovementType = "01";
 }
 
 }  // namespace
