@@ -22,6 +22,7 @@
 #include "base/status_hints.h"
 #include "base/system_helpers.h"
 #include "base/text_routines.h"
+#include "base/ui_language.h"
 #include "codelists/warehouses.h"
 #include "print/label_printer.h"
 #include "partners/price_list.h"
@@ -72,8 +73,11 @@ QAction* Item(QMenu* menu, std::string_view caption, int tag, const char* name, 
     return action;
 }
 
+// Over the line's icon column, item code, name and balance.
 std::string ListHeading(int nameWidth) {
-    return std::string(" ") + "  " + ItemCodeHeading() + " " + NameColumnHeading(nameWidth) + "     množství"_win.str();
+    const int code = static_cast<int>(FormatItemCode(EmptyItemKey()).size());
+    return "   " + PadRight(code, ItemCodeHeading()) + " " + NameColumnHeading(nameWidth) +
+           PadLeft(13, GetProgText(8, 6, "     množství"_win));
 }
 
 // A typed item number with the top-row keys as digits (file code page out).
@@ -247,6 +251,7 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
     SetCollection(list);
     KeepCollection();
     SetHeading(ListHeading(list->NameWidth));
+    IconCount = 1;  // cancelled cards
     SetHelpContext(635);
     Oprava->hide();
     Nova->hide();
@@ -354,20 +359,21 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
         for (int c : {12, 205, 206, 210, 211}) disabled.Include(c);
     }
     SetDisabledCommands(disabled);
+    // The icon legend (cancelled cards, and recipes where the site has
+    // them), then "Index".
+    std::string legend = std::string(" \x05") + " zrušená položka "_win.str();
+    if (SiteSwitches.site392) legend += std::string(" \x06") + " přiřazen receptář "_win.str();
+    new StatusPanelButton(this, legend);
     IndexPanel = new StatusPanelButton(this, "Index", [this] {
         if (!CardListByName) OpenIndexWindow(this);
     });
     ShowIndexPanel();
-    // The icon legend: cancelled cards, and recipes where the site has them.
-    std::string legend = std::string(" \x05") + " zrušená položka "_kam.str();
-    if (SiteSwitches.site392) legend += std::string(" \x06") + " přiřazen receptář "_kam.str();
-    SetStatusInfo(legend);
     SetItemCount(list->Count());
     if (list->Count() > 0) SelectItem(0);
 }
 
 void TDialogSklad::ShowIndexPanel() {
-    IndexPanel->setText(CardListByName ? QString() : QStringLiteral("Index"));
+    IndexPanel->SetScreenText(CardListByName ? "     " : "Index");
     IndexPanel->SetAlert(!CardListByName);
 }
 

@@ -143,7 +143,7 @@ TEST_F(CardListTest, TheIndexPanelOpensTheMaterialGroupsOnlyInNumberOrder) {
     QTest::mouseClick(window.IndexPanel, Qt::LeftButton);
     EXPECT_EQ(indexWindows(), 0u) << "name order: the panel is blank";
     window.HandleCommand(453);
-    EXPECT_EQ(window.IndexPanel->text(), QStringLiteral("Index"));
+    EXPECT_EQ(window.IndexPanel->ScreenText(), "Index");
     QTest::mouseClick(window.IndexPanel, Qt::LeftButton);
     ASSERT_EQ(indexWindows(), 1u);
     window.findChildren<TIndexMSLo*>()[0]->close();

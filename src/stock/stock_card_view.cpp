@@ -1,6 +1,7 @@
 #include "stock/stock_card_view.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <memory>
@@ -180,6 +181,7 @@ TDialogKarta::TDialogKarta(QWidget* owner, int kind, bool skipCancelled) : TList
     RefreshOpening();
     Tisk = AddButton("&Tisk"_kam, 0, 0);
     Tisk->setProperty("tag", kCmPrint);
+    if (ShowsCancelled(kind)) new StatusPanelButton(this, std::string(" \x05") + " zrušená položka "_win.str());
     Trideni = new StatusPanelButton(this, "Třídění"_win, [this] { ToggleSort(); });
     ShowStatusTexts();
     SetHelpContext(kind == kCardViewMonth || kind == kCardViewMonthAll ? 455 : 454);
@@ -215,6 +217,33 @@ TDialogKarta::TDialogKarta(QWidget* owner, int kind, bool skipCancelled) : TList
 
 TDialogKarta::~TDialogKarta() { SetCollection(nullptr); }
 
+void TDialogKarta::SetupControls() {
+    // Two lines of the heading font above the column heading: the card kind
+    // at the left, the opening balance right-aligned over the columns.
+    for (QLabel* label : {ZahlText, ZahlPoc, TypKarty}) label->setFont(Nadpis->font());
+    ZahlText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ZahlPoc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int room = 2 * Nadpis->fontMetrics().height() + 6;
+    Nadpis->move(Nadpis->x(), Nadpis->y() + room);
+    ListBox->move(ListBox->x(), ListBox->y() + room);
+    PlaceHeader();
+}
+
+void TDialogKarta::AfterScale() {
+    TListBoxDialog::AfterScale();
+    PlaceHeader();
+}
+
+void TDialogKarta::PlaceHeader() {
+    const int line = Nadpis->fontMetrics().height();
+    const int top = std::max(Nadpis->y() - 2 * line - 4, 0);
+    TypKarty->setGeometry(Nadpis->x(), top, Nadpis->fontMetrics().horizontalAdvance(QStringLiteral(" Měsíční ")), 2 * line);
+    const int left = TypKarty->x() + TypKarty->width();
+    const int width = std::max(Nadpis->x() + Nadpis->width() - left, 10);
+    ZahlText->setGeometry(left, top, width, line);
+    ZahlPoc->setGeometry(left, top + line, width, line);
+}
+
 void TDialogKarta::RefreshOpening() {
     const std::string month = IntToStrZero(OpeningMonth(kind_), 2);
     if (ItemKeyConfig.tarmekMode) {
@@ -230,10 +259,7 @@ void TDialogKarta::RefreshOpening() {
 }
 
 void TDialogKarta::ShowStatusTexts() {
-    // The cancelled-movement legend of 210 and 211, then the sort order.
-    std::string text = ShowsCancelled(kind_) ? std::string(" \x05") + " zrušená položka "_kam.str() : std::string();
-    text += SortByDate ? " setříděno dle data dokladu"_kam.str() : " setříděno dle pořadí pořízení"_kam.str();
-    SetStatusInfo(text);
+    SetStatusInfo(SortByDate ? " setříděno dle data dokladu"_kam.str() : " setříděno dle pořadí pořízení"_kam.str());
 }
 
 void TDialogKarta::ToggleSort() {

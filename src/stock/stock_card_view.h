@@ -51,6 +51,9 @@ public:
     TDialogKarta(QWidget* owner, int kind, bool skipCancelled);
     ~TDialogKarta() override;
     bool HandleCommand(int command) override;
+    // The opening labels above the column heading.
+    void SetupControls() override;
+    void AfterScale() override;
 
     TSeznamPoh& Movements() { return *list_; }
     int Kind() const { return kind_; }
@@ -66,6 +69,7 @@ public:
 private:
     void RefreshOpening();
     void ShowStatusTexts();
+    void PlaceHeader();
     int kind_;
     std::unique_ptr<TSeznamPoh> list_;
 };
