@@ -50,7 +50,38 @@ TEST(CardLimitsTest, FieldChecks) {
     EXPECT_EQ(CardLimitMessages(1, -1, 0), std::vector<std::string>{negative});
 }
 
+TEST(CardLimitsTest, TheDialogShowsBothMessagesForAMaximumOfMinusOne) {
+    TLimityEdi dialog(nullptr, "ks");
+    CardLimitsDialogRecord record{0.0, 0.0};
+    dialog.SetData(&record, sizeof record);
+    dialog.InpStr2->ShowText("-1");
+    MessageBoxScript script;
+    script.Answer(kResultOk).Answer(kResultOk);
+    EXPECT_FALSE(dialog.ValidCheck(2));
+    ASSERT_EQ(script.Boxes().size(), 2u);
+    EXPECT_EQ(script.Boxes()[0].text, std::string("Záporná hodnota nemá smysl"_win));
+    EXPECT_EQ(script.Boxes()[1].text, std::string("Maximální hodnota musí být větší jak minimální"_win));
+}
+
 class CardLimitsStationTest : public testing::CardTest {};
+
+TEST_F(CardLimitsStationTest, PropertiesKeepTheValidBitAndReachTheLimitsFile) {
+    testing::UseMovementTypes({{10, 1}});
+    DocumentRecord line = CardLine(1, 10, "100", 10, 100);
+    line.dayMonth = static_cast<std::int16_t>(100 + WorkingPeriod.Month);
+    std::int32_t recno = -1;
+    ASSERT_TRUE(Post(line, recno));
+    CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
+    StoreCardFlags(*CardFile, 0x03);
+    EXPECT_EQ(Card("100").flags, 0x03) << "bez slevy set";
+    ASSERT_TRUE(OpenLimitsFile(testing::CardWarehouseCode()));
+    LimitsRecord record{};
+    record.item = Card("100").item;
+    bool found = false;
+    LimitsFile->ReadIS(&record, found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(+record.flags, 0x02) << "the limits file keeps the flags without the valid bit";
+}
 
 TEST_F(CardLimitsStationTest, LimitsWrittenWhileAnotherStationPostsKeepBothChanges) {
     testing::UseMovementTypes({{10, 1}});

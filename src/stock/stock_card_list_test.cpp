@@ -9,7 +9,9 @@
 #include <QListView>
 #include <QTest>
 
+#include "app/core/param_sections.h"
 #include "app/core/program_options.h"
+#include "print/label_printer.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "stock/card_attribute_dialogs.h"
@@ -130,6 +132,29 @@ TEST_F(CardListTest, ShelfLabelsForShelfZeroOrAnEmptyAnswerPrintNothing) {
     }
     EXPECT_TRUE(script.Boxes().empty()) << "no label printer was asked";
     EXPECT_EQ(PrintShelfLabels(*CardFile, 0), 0);
+}
+
+TEST_F(CardListTest, CommandsRefusedForTheirSettings) {
+    TSeznamKaret list(*CardFile, testing::kCardWarehouse);
+    TDialogSklad window(nullptr, &list);
+    window.SelectItem(0);
+    const std::string noPrices = "Počet prodejních cen = 0;\rnastavte v \"Chování programu\""_win;
+    const int levels = Ks3ParConfig.salesPriceLevels;
+    Ks3ParConfig.salesPriceLevels = 0;
+    LabelSettings.shelfNumbering = true;
+    struct Case {
+        int command;
+        std::string message;
+    } cases[] = {{708, noPrices}, {726, noPrices}, {720, "Položka nemá přiřazený čárkový kód"_win}};
+    for (const Case& c : cases) {
+        MessageBoxScript script;
+        window.HandleCommand(c.command);
+        ASSERT_EQ(script.Boxes().size(), 1u) << c.command;
+        EXPECT_EQ(script.Boxes()[0].text, c.message) << c.command;
+        EXPECT_TRUE(script.InputBoxes().empty()) << c.command;
+    }
+    LabelSettings.shelfNumbering = false;
+    Ks3ParConfig.salesPriceLevels = levels;
 }
 
 TEST_F(CardListTest, TheIndexPanelOpensTheMaterialGroupsOnlyInNumberOrder) {
