@@ -63,15 +63,21 @@ TEST(CardLimitsTest, TheDialogShowsBothMessagesForAMaximumOfMinusOne) {
     EXPECT_EQ(script.Boxes()[1].text, std::string("Maximální hodnota musí být větší jak minimální"_win));
 }
 
-class CardLimitsStationTest : public testing::CardTest {};
+// Item 100 with a receipt of 10.
+class CardLimitsStationTest : public testing::CardTest {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        testing::UseMovementTypes({{10, 1}});
+        DocumentRecord line = CardLine(1, 10, "100", 10, 100);
+        line.dayMonth = static_cast<std::int16_t>(100 + WorkingPeriod.Month);
+        std::int32_t recno = -1;
+        ASSERT_TRUE(Post(line, recno));
+        CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
+    }
+};
 
 TEST_F(CardLimitsStationTest, PropertiesKeepTheValidBitAndReachTheLimitsFile) {
-    testing::UseMovementTypes({{10, 1}});
-    DocumentRecord line = CardLine(1, 10, "100", 10, 100);
-    line.dayMonth = static_cast<std::int16_t>(100 + WorkingPeriod.Month);
-    std::int32_t recno = -1;
-    ASSERT_TRUE(Post(line, recno));
-    CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
     StoreCardFlags(*CardFile, 0x03);
     EXPECT_EQ(Card("100").flags, 0x03) << "bez slevy set";
     ASSERT_TRUE(OpenLimitsFile(testing::CardWarehouseCode()));
@@ -84,12 +90,7 @@ TEST_F(CardLimitsStationTest, PropertiesKeepTheValidBitAndReachTheLimitsFile) {
 }
 
 TEST_F(CardLimitsStationTest, LimitsWrittenWhileAnotherStationPostsKeepBothChanges) {
-    testing::UseMovementTypes({{10, 1}});
-    DocumentRecord line = CardLine(1, 10, "100", 10, 100);
-    line.dayMonth = static_cast<std::int16_t>(100 + WorkingPeriod.Month);
-    std::int32_t recno = -1;
-    ASSERT_TRUE(Post(line, recno));
-    CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));  // the dialog's card: balance 10
+    // The dialog's card: balance 10.
     testing::ChildProcess other("LimitsPoster");
     ASSERT_EQ(other.ReadLine(), "posted");
     ASSERT_EQ(other.Wait(), 0);
