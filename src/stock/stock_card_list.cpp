@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "app/core/item_keys.h"
@@ -25,6 +26,7 @@
 #include "base/ui_language.h"
 #include "codelists/warehouses.h"
 #include "print/label_printer.h"
+#include "partners/price_dialogs.h"
 #include "partners/price_list.h"
 #include "stock/card_attribute_dialogs.h"
 #include "stock/card_indexes.h"
@@ -515,22 +517,24 @@ bool TDialogSklad::HandleCommand(int command) {
         CloseRequested = true;
         SetModalResult(QDialog::Rejected);
         return true;
-    case 0:
     case 430:
     case 708:
+    case 726:
+        if ((command == 708 || command == 726) && Ks3ParConfig.salesPriceLevels < 1) {
+            ShowErrorBox("Počet prodejních cen = 0;\rnastavte v \"Chování programu\""_kam);
+            return true;
+        }
+        if (CurrentCard()) EditPrices(command);
+        list_->ClearCache();
+        Redraw();
+        return true;
+    case 0:
     case 710:
     case 713:
     case 719:
     case 722:
     case 723:
     case 725:
-    case 726:
-        if (command == 708 || command == 726) {
-            if (Ks3ParConfig.salesPriceLevels < 1) {
-                ShowErrorBox("Počet prodejních cen = 0;\rnastavte v \"Chování programu\""_kam);
-                return true;
-            }
-        }
         if (command != 713 && command != 719 && !CurrentCard()) return true;
         if (StockCardListCalls.cardCommand) StockCardListCalls.cardCommand(command);
         list_->ClearCache();
@@ -540,6 +544,28 @@ bool TDialogSklad::HandleCommand(int command) {
         break;
     }
     return TListBoxDialog::HandleCommand(command);
+}
+
+void TDialogSklad::EditPrices(int command) {
+    if (!PriceListFile) return;
+    const StockCardRecord& card = CardFile->Card;
+    TPriceList& prices = *PriceListFile;
+    prices.ReadItem(ItemKeyText(card.item.View()));
+    if (command == 430) {
+        double price = prices.Record.basePrice.ToDouble();
+        if (EditCalculationPrice(price)) prices.WriteBasePrice(price);
+        return;
+    }
+    std::array<double, 5> values{};
+    if (command == 708) {
+        for (std::size_t i = 0; i < 5; ++i) values[i] = prices.Record.prices[i].ToDouble();
+        if (EditItemSalePrices(0, 0, kCmEdit, card.averagePrice.ToDouble(), card.materialGroup, CardFile->CardVatPercent(),
+                               values))
+            prices.WritePrices(values);
+        return;
+    }
+    for (std::size_t i = 0; i < 5; ++i) values[i] = prices.Record.markups[i].ToDouble();
+    if (EditMarkups(values)) prices.WriteMarkups(values);
 }
 
 void TDialogSklad::ItemLabels() {

@@ -43,11 +43,10 @@ extern bool CardListByName;
 extern bool CardListSecondNames;
 
 // Commands of the card list that other agendas carry out on the current card
-// (in the program-wide card buffer): 0 recipe, 430 calculation price, 708
-// sale prices, 710 blocking cards, 713 .DBF export, 714 large customers' own
-// agenda, 719 FORMULA, 722 INTRASTAT supplements, 723 balances by country,
-// 725 excise duty, 726 margin, 180 the warehouse recalculation. An empty
-// entry does nothing.
+// (in the program-wide card buffer): 0 recipe, 710 blocking cards, 713 .DBF
+// export, 719 FORMULA, 722 INTRASTAT supplements, 723 balances by country,
+// 725 excise duty, 180 the warehouse recalculation. An empty entry does
+// nothing.
 struct StockCardListServices {
     std::function<void(int command)> cardCommand;
     // The lists the agenda keeps open while it runs (the excise-duty items,
@@ -125,6 +124,8 @@ private:
     bool CurrentCard();
     void OpenView(int kind);
     void ShelfLabels();
+    // 430 calculation price, 708 sale prices, 726 margins of the current card's price record.
+    void EditPrices(int command);
     void ItemLabels();
     void SelectLine(std::int32_t line);
     TSeznamKaret* list_;

@@ -11,6 +11,7 @@
 
 #include "app/core/param_sections.h"
 #include "app/core/program_options.h"
+#include "partners/price_dialogs.h"
 #include "print/label_printer.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
@@ -19,6 +20,8 @@
 #include "stock/status_panel_button.h"
 #include "stock/stock_card_test_support.h"
 #include "ui/color_settings.h"
+#include "ui/input_field.h"
+#include "ui/ui_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -132,6 +135,26 @@ TEST_F(CardListTest, ShelfLabelsForShelfZeroOrAnEmptyAnswerPrintNothing) {
     }
     EXPECT_TRUE(script.Boxes().empty()) << "no label printer was asked";
     EXPECT_EQ(PrintShelfLabels(*CardFile, 0), 0);
+}
+
+TEST_F(CardListTest, TheCalculationPriceGoesToTheItemsPriceRecord) {
+    ASSERT_NE(PriceListFile, nullptr);
+    SetProgramOption(kOptItemsByName, 0);
+    TSeznamKaret list(*CardFile, testing::kCardWarehouse);
+    TDialogSklad window(nullptr, &list);
+    window.SelectItem(1);  // item 200
+    bool closed = false;
+    testing::OnNextModalOf<TKalkCenaEdi>([&](TKalkCenaEdi* d) {
+        d->Cena->selectAll();
+        testing::TypeScreenText(d->Cena, "12.5");
+        QTest::keyClick(d->Cena, Qt::Key_Return);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        closed = !d->isVisible();
+    });
+    window.HandleCommand(430);
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(PriceListFile->ReadItem(ItemKeyText(TextToItemKey("200", ItemKeyType()))));
+    EXPECT_DOUBLE_EQ(PriceListFile->Record.basePrice.ToDouble(), 12.5);
 }
 
 TEST_F(CardListTest, CommandsRefusedForTheirSettings) {
