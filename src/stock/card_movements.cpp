@@ -261,7 +261,8 @@ void TSeznamPoh::GetText(std::int32_t index, std::string& line) {
     DocumentRecord r{};
     bool locked = false;
     ReadMovement(item.position, r, locked);
-    if (!withCancelled_) line = (r.flags & kDocCancelled) ? "\x05" : " ";
+    // Views with cancelled movements lead with their icon column.
+    if (withCancelled_) line = (r.flags & kDocCancelled) ? "\x05" : " ";
     else line.clear();
     line += PadLeft(2, std::to_string(r.movementType));
     line += PadLeft(numberLength + 2, std::to_string(r.number));

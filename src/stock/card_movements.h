@@ -107,6 +107,8 @@ public:
     const std::string& WorkFileName() const { return workName_; }
     // The item of the line taken out last is edit-locked (the dialog shows it read-only).
     bool TakenOutLocked() const { return takenLocked_; }
+    // The record position of the line taken out last (-1 when none).
+    std::int32_t TakenPosition() const { return takenPosition_; }
 
     double RunningQuantity = 0;
     double RunningValue = 0;

@@ -13,6 +13,7 @@
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
 #include "app/shell/stock_entries.h"
+#include "app/shell/stock_card_agenda_entries.h"
 #include "app/shell/stock_print_entries.h"
 #include "app/shell/stock_view_entries.h"
 #include "print/label_printer.h"
@@ -211,6 +212,7 @@ void InstallAgendaEntries() {
     InstallDocumentLinesEntries();
     InstallDocumentInvoiceEntries();
     InstallStockPrintEntries();
+    InstallStockCardAgendaEntries();
 }
 
 }  // namespace kavlen

@@ -111,6 +111,8 @@ const std::vector<Route>& Routes() {
         {182, 182, CallWith(PrintPriceListReport, 1)},
         {1370, 1370, CallWith(PrintPriceListReport, 2)},
         {183, 183, CallWith(PrintInventoryStatus, 1)},
+        // Posted by the stock-card list: the current warehouse.
+        {213, 213, CallWith(PrintStockAccountStatus, 1)},
         {1350, 1350, CallWith(PrintInventoryStatus, 2)},
         {417, 417, CallWith(PrintInventoryStatus, 0x82)},
         {190, 190, Call(RunArchiving)},

@@ -1,0 +1,179 @@
+// The card list of a warehouse of 32,000 cards, against a plain sequential
+// read of the same card file.
+//
+// Ours: opening the list in number order and in name order (the count and
+// the first screen of 30 lines, each card read on demand); a find by name in
+// number order that finds nothing (the whole file walked, every name
+// converted to plain upper case); and the data of the issue-period report
+// over three months (every card, one issue a month in each month's document
+// file). Peer: the card file read start to end in whole slots with stdio,
+// the least any walk of the cards costs.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/core/data_file_names.h"
+#include "app/core/item_keys.h"
+#include "app/core/program_options.h"
+#include "app/core/working_period.h"
+#include "base/message_box.h"
+#include "base/program_values.h"
+#include "base/shared_access.h"
+#include "base/text_routines.h"
+#include "bench_firm.h"
+#include "bench_ratio.h"
+#include "codelists/movement_types.h"
+#include "codelists/warehouses.h"
+#include "platform/host_path.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+#include "stock/period_issues_report.h"
+#include "stock/stock_card_file.h"
+#include "stock/stock_card_list.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kavlen;
+
+constexpr int kCards = 32000;
+const std::string kWarehouse = "01/001";
+
+std::string Item(int n) { return TextToItemKey(std::to_string(100000 + n), 1); }
+
+struct Data {
+    Data() {
+        std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc);
+        MovementTypeRecord type{};
+        type.code = 60;
+        type.name = "Vydej";
+        out.write(reinterpret_cast<const char*>(&type), sizeof type);
+        out.close();
+        std::ofstream warehouses(HostPath(DataDirectory + "\\KVC04.DAT"), std::ios::binary | std::ios::trunc);
+        WarehouseFileRecord w{};
+        w.code.Assign(kWarehouse, true);
+        warehouses.write(reinterpret_cast<const char*>(&w), sizeof w);
+        warehouses.close();
+        LoadMovementTypes();
+        CreateWarehouseList();
+        SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
+            std::fprintf(stderr, "%s\n", box.text.c_str());
+            return kResultOk;
+        });
+        // One issue of every card in each of January to March, in card order.
+        for (int m = 1; m <= 3; ++m) {
+            std::ofstream documents(HostPath(DocumentFileName(IntToStrZero(m, 2), "26", UserLetter)),
+                                    std::ios::binary | std::ios::trunc);
+            for (int i = 0; i < kCards; ++i) {
+                DocumentRecord r{};
+                TDocumentFile::InitRecord(r);
+                r.flags = kDocMovement;
+                r.ordinal = 2;
+                r.number = 1 + i / 250;
+                r.warehouse = 1001;
+                r.movementType = 60;
+                r.dayMonth = static_cast<std::int16_t>(1500 + m);
+                r.item = Item(i);
+                r.quantity = 1.0;
+                r.cardLink = -1;
+                r.documentLink = -1;
+                documents.write(reinterpret_cast<const char*>(&r), sizeof r);
+            }
+        }
+        TIndexedFile cards;
+        StockCardFileHeader header{};
+        header.month = 3;
+        header.year = 26;
+        cards.InitRewrite(HostPath(StockCardFileName(kWarehouse, "03", "26")), kCardRecLen, kCardBlockFactor, &header);
+        for (int i = 0; i < kCards; ++i) {
+            StockCardRecord card{};
+            card.item = Item(i);
+            card.flags = 1;
+            card.name = "Zbozi cislo " + std::to_string(i);
+            card.balanceQuantity = 100.0;
+            card.tail = -1;
+            for (int m = 0; m < 12; ++m) card.monthLinks[m] = m < 3 ? i : -1;
+            cards.WriteSE(&card);
+        }
+        cards.CloseIS();
+        if (!OpenCardFile(kWarehouse)) std::abort();
+        CardFile->EnsureNameIndex();
+        cardFile = HostPath(CardFile->FileNameText());
+    }
+    ~Data() { CloseCardFile(); }
+    bench::BenchFirm firm{"card-list"};
+    std::string cardFile;
+};
+
+Data& Firm() {
+    static Data data;
+    return data;
+}
+
+void OpenList(benchmark::State& state, bool byName) {
+    Firm();
+    for (auto _ : state) {
+        SetProgramOption(kOptItemsByName, byName ? 1 : 0);
+        TSeznamKaret list(*CardFile, 1001);
+        std::string line;
+        for (std::int32_t i = 0; i < 30; ++i) list.CachedText(i, line, 255);
+        benchmark::DoNotOptimize(line);
+        if (list.Count() != kCards) state.SkipWithError("count");
+    }
+}
+void BM_CardListByNumber(benchmark::State& state) { OpenList(state, false); }
+void BM_CardListByName(benchmark::State& state) { OpenList(state, true); }
+
+void BM_FindByNameInNumberOrder(benchmark::State& state) {
+    Firm();
+    SetProgramOption(kOptItemsByName, 0);
+    TSeznamKaret list(*CardFile, 1001);
+    for (auto _ : state) {
+        if (list.FindNameFrom(0, "NENI TAKOVE") != -1) state.SkipWithError("found");
+    }
+}
+
+void BM_IssuePeriodReport(benchmark::State& state) {
+    Firm();
+    for (auto _ : state) {
+        PrivateWorkFolder folder;
+        const auto rows = PrepareIssuePeriodRows(EncodeDateNum(1, 1, 2026), EncodeDateNum(31, 3, 2026), folder.Path());
+        if (rows.size() != static_cast<std::size_t>(kCards) || rows[0].issued.ToDouble() != 3)
+            state.SkipWithError("rows");
+    }
+}
+
+void BM_PlainCardFileRead(benchmark::State& state) {
+    const std::string name = Firm().cardFile;
+    std::vector<char> slot(kCardRecLen + 4);
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(name.c_str(), "rb");
+        long n = 0;
+        while (std::fread(slot.data(), slot.size(), 1, f) == 1) ++n;
+        std::fclose(f);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+BENCHMARK(BM_CardListByNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardListByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindByNameInNumberOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IssuePeriodReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCardFileRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_CardListByNumber", "BM_PlainCardFileRead"},
+                                         {"BM_CardListByName", "BM_PlainCardFileRead"},
+                                         {"BM_FindByNameInNumberOrder", "BM_PlainCardFileRead"},
+                                         {"BM_IssuePeriodReport", "BM_PlainCardFileRead"}});
+}

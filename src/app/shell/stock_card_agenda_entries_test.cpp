@@ -1,0 +1,119 @@
+// The stock-card agenda reached through the main window, as a user reaches it.
+
+#include "app/shell/stock_card_agenda_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QTest>
+#include <filesystem>
+
+#include "app/core/item_keys.h"
+#include "app/core/working_period.h"
+#include "app/shell/agenda_entries.h"
+#include "app/shell/command_dispatcher.h"
+#include "app/shell/main_window.h"
+#include "app/shell/main_window_test_fixture.h"
+#include "base/message_box_script.h"
+#include "base/system_helpers.h"
+#include "platform/host_path.h"
+#include "sales/invoice_list.h"
+#include "stock/card_movements.h"
+#include "stock/document_list_window.h"
+#include "stock/document_registry.h"
+#include "stock/stock_card_list.h"
+#include "stock/stock_card_view.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace testing {
+void WriteWarehouseCards(const std::string& code, const std::vector<std::pair<std::string, std::string>>& items);
+}  // namespace testing
+namespace {
+
+class StockCardAgendaTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm(2);
+    }
+    void TearDown() override {
+        CloseMonthDocumentFile();
+        OpenStockCardList = OpenDocumentList = nullptr;
+        PrintStockAccountStatus = nullptr;
+        CloseDocumentFile = BackupPeriodIfChanged = DeleteStockTestMarkers = ReadFormulaSection = nullptr;
+        TestWarehouseYearIntegrity = nullptr;
+        MainWindowFirmTest::TearDown();
+    }
+    static void StartWithCards(THlavni& window) {
+        Start(window);
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        testing::WriteWarehouseCards("01/002", {{"100", "Sroub"}, {"200", "Matice"}});
+    }
+    static void Post(int tag) {
+        LastDispatchedTag = 0;
+        PostToMainWindow(static_cast<std::uint16_t>(tag));
+        // A command posted from inside the agenda is dispatched after it.
+        ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag != 0; }, 20000)) << tag;
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+    }
+};
+
+TEST_F(StockCardAgendaTest, Tag302OpensTheCardListOfTheSecondWarehouseWithItsViewsAndReports) {
+    THlavni window;
+    StartWithCards(window);
+    std::vector<int> account;
+    PrintStockAccountStatus = [&](int variant) { account.push_back(variant); };
+    std::vector<int> kinds;
+    std::string warehouse;
+    int lines = 0;
+    MessageBoxScript script;
+    testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
+        warehouse = CurrentWarehouse;
+        lines = list->ItemCount();
+        const std::pair<int, Qt::KeyboardModifiers> keys[] = {{Qt::Key_F2, Qt::NoModifier},
+                                                              {Qt::Key_F5, Qt::AltModifier}};
+        for (const auto& [key, modifiers] : keys) {
+            testing::OnNextModalOf<TDialogKarta>([&](TDialogKarta* card) {
+                kinds.push_back(card->Kind());
+                QTest::keyClick(card->ListBox, Qt::Key_Escape);
+            });
+            list->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+            QTest::keyClick(list->ListBox, static_cast<Qt::Key>(key), modifiers);
+        }
+        list->HandleCommand(213);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !account.empty(); }, 20000)) << "posted to the main window";
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    Post(302);
+    EXPECT_EQ(warehouse, "01/002");
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(kinds, (std::vector<int>{kCardViewMonth, kCardViewYearSales}));
+    Post(1330);
+    EXPECT_EQ(account, (std::vector<int>{1, 2})) << "213 from the card list: the current warehouse; menu 1330 keeps 2";
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+TEST_F(StockCardAgendaTest, TheDocumentListsOwn213UnlocksAndPostsNothing) {
+    THlavni window;
+    StartWithCards(window);
+    std::vector<int> account;
+    PrintStockAccountStatus = [&](int variant) { account.push_back(variant); };
+    MessageBoxScript script;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        list->HandleCommand(213);
+        QTest::qWait(50);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    Post(102);
+    QTest::qWait(50);
+    EXPECT_TRUE(account.empty());
+    EXPECT_EQ(LastDispatchedTag, 102) << "nothing dispatched after the list";
+}
+
+}  // namespace
+}  // namespace kavlen
