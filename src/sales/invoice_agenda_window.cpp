@@ -78,18 +78,7 @@ void TInvoiceListLines::Sync() {
 void TInvoiceListLines::GetText(std::int32_t index, std::string& line) {
     line.clear();
     if (!InvoiceList || index < 0 || index >= InvoiceList->Count()) return;
-    const InvoiceListEntry& entry = InvoiceList->Entries[static_cast<std::size_t>(index)];
-    InvoiceHeaderRecord h{};
-    InvoiceList->ReadHeader(index, h);
-    char mark = ' ';
-    if ((entry.flags & kInvLocked) != 0) mark = 'B';
-    if ((entry.flags & kInvPosted) != 0) mark = '*';
-    if ((entry.flags & kInvReversal) != 0) mark = 'S';
-    const int width = InvoiceNumberLength();
-    line = std::string(1, mark) + PadLeft(std::max(width, 6) + 4, InvoiceNumberText(entry.number).substr(0, 10)) +
-           "  " + (h.issueDate ? DateNumToText(h.issueDate, 3) : std::string(10, ' ')) + "  " +
-           PadRight(20, h.customerName.View()) + "  " + RealToStr(h.total.ToDouble(), 12, 2);
-    if ((entry.flags & kInvInUse) != 0) line += " #";
+    line = InvoiceList->GetText(index);
 }
 
 void TInvoiceListLines::SetNew(void* record) {
@@ -123,6 +112,7 @@ void TInvoiceListLines::TakeIn(void* record) {
             if (i >= 0) {
                 InvoiceList->WriteHeader(i, *h);
                 InvoiceList->UpdateIndexEntry(InvoiceList->Entries[static_cast<std::size_t>(i)], h->partner);
+                InvoiceList->RestampDocumentLines(*h);
                 StoredEdit = true;
                 LastStored = editNumber_;
             }

@@ -40,12 +40,6 @@ std::string CheckInvoiceDocument(std::int32_t d, std::int32_t invoice, const Num
 
 namespace {
 
-void ReleaseDocument(std::int32_t d) {
-    DocumentRecord header{};
-    if (!DocumentFile->ReadDocumentHeader(d, header)) return;
-    DocumentFile->MarkDocumentInvoiced(d, 0, header.firm);
-}
-
 void Stamp(std::int32_t d, std::int32_t invoice, std::int16_t customer, bool always) {
     DocumentRecord header{};
     if (!DocumentFile->ReadDocumentHeader(d, header)) return;
@@ -62,7 +56,7 @@ void ApplyInvoiceDocuments(TInvoiceDoc& invoice, const NumberList& before, const
     DocumentFile->BeginUpdate();
     if (!viewOnly) {
         for (std::int32_t d : before)
-            if (d > 0 && !Listed(after, d)) ReleaseDocument(d);
+            if (d > 0 && !Listed(after, d)) ReleaseInvoicedDocument(d);
     }
     for (std::int32_t d : viewOnly ? before : after)
         if (d > 0) Stamp(d, h.number, h.partner, viewOnly);

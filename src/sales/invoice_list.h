@@ -99,6 +99,8 @@ public:
 
     // Defaults of a new invoice; the record is the month file's end.
     void SetNew(InvoiceHeaderRecord& header);
+    // The logged-in cashier's number when the clerk setting is HARD, else 0.
+    static int DefaultClerk();
     // Stores a header: a new one (reserved before) is appended and its entry
     // gets the record; a changed one is written at its record. False when
     // the month is full.
@@ -119,6 +121,10 @@ public:
     // The document numbers of the invoice, up to 36 (overflow list read).
     NumberList ReadDocumentList(const InvoiceHeaderRecord& header);
     double InvoiceTotalOf(std::int32_t number);
+    // The list line: posted/locked, reversal and paid marks, number, payment
+    // form, date of issue, customer, name, total. Empty for a number only
+    // reserved. A header whose flags changed updates its index entry first.
+    std::string GetText(int index);
 
     // Posting marks: items (0x0010) and header (0x0001, 0x0004 and the
     // in-use mark cleared) with the index entry.
@@ -151,6 +157,10 @@ private:
     std::int32_t MonthRecords();
 };
 
+// The constant symbol of the invoice this station stored last, which the
+// next new invoice proposes (the parameter record has no place for it).
+extern std::int16_t LastConstantSymbol;
+
 // The current invoice list (none until CreateInvoiceList).
 extern std::unique_ptr<TSeznamFAK> InvoiceList;
 void CreateInvoiceList(std::string_view month);
@@ -170,6 +180,11 @@ bool DropYearInvoiceIndex();
 // On leaving the program: sorts the index when it has deletions or an
 // unsorted tail.
 void SortInvoiceIndexIfNeeded();
+
+// Takes the invoice off a document's lines (the caller holds the document
+// file's update lock); the document keeps its own firm. The document's
+// movement type, -1 when it is not in the file.
+int ReleaseInvoicedDocument(std::int32_t document);
 
 // Upward services; defaults: not in the accounting system's book, no cash
 // entry, the duplicates list shown in the text list window.

@@ -156,6 +156,26 @@ bool TCislaFaktur::Delete(int index) {
     return SaveAll();
 }
 
+bool TCislaFaktur::EditorTakeIn(const InvoiceSeriesRecord& record, int editedType) {
+    Load(true);
+    const bool stored = TakeIn(record, editedType > 0 ? IndexOfType(editedType) : -1);
+    if (!stored) Release();
+    return stored;
+}
+
+bool TCislaFaktur::EditorDelete(int movementType) {
+    Load(true);
+    const int i = IndexOfType(movementType);
+    if (i >= 0) return Delete(i);
+    Release();
+    return false;
+}
+
+void TCislaFaktur::Release() {
+    Unlock();
+    CloseIfOpen(file_);
+}
+
 std::string TCislaFaktur::GetText(int index) const {
     const InvoiceSeries& s = Items.at(static_cast<std::size_t>(index));
     std::string type = std::to_string(s.movementType), last = std::to_string(s.lastGiven);

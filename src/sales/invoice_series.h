@@ -67,6 +67,12 @@ public:
     // Removes a series (after the list's confirmation) and saves.
     bool Delete(int index);
     std::string GetText(int index) const;
+    // The series editor's changes: the file is read again under its lock
+    // and the change applied to what it holds now, so that another
+    // station's raise made while the window was open is kept. The edited
+    // series is found by its movement type (0 for a new one).
+    bool EditorTakeIn(const InvoiceSeriesRecord& record, int editedType);
+    bool EditorDelete(int movementType);
 
     std::vector<InvoiceSeries> Items;
     std::string FileName;
@@ -74,6 +80,7 @@ public:
 private:
     bool LockWaiting();
     void Unlock();
+    void Release();
     FileVar file_;
     bool locked_ = false;
 };
