@@ -69,6 +69,11 @@ TEditSlevaFAK::TEditSlevaFAK(bool locked) : TDialogSet(nullptr, sizeof(InvoiceDi
     }
 }
 
+bool EditDiscountDialog(InvoiceDiscountRecord& record, bool readOnly) {
+    auto* dialog = new TEditSlevaFAK(readOnly);
+    return ExecuteDialog(dialog, record) == kModalOk;
+}
+
 void EditInvoiceDiscount(TInvoiceDoc& invoice, int which) {
     std::int16_t& discount = which == 1 ? invoice.Header.discount1 : invoice.Header.discount2;
     std::uint16_t& name = which == 1 ? invoice.Header.discount1Name : invoice.Header.discount2Name;
@@ -86,8 +91,7 @@ void EditInvoiceDiscount(TInvoiceDoc& invoice, int which) {
         }
     }
     InvoiceDiscountRecord r{discount / 100.0, name};
-    auto* dialog = new TEditSlevaFAK(InvoiceChangeLocked(invoice, true));
-    if (ExecuteDialog(dialog, r) != kModalOk) return;
+    if (!EditDiscountDialog(r, InvoiceChangeLocked(invoice, true))) return;
     name = r.nameIndex;
     discount = PercentToHundredths(r.percent.ToDouble());
     invoice.Recalculate();

@@ -4,6 +4,7 @@
 #include "sales/invoice_series.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <chrono>
 #include <thread>
@@ -29,6 +30,7 @@
 #include "sales/cashier_ownership.h"
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
+#include "stock/document_arithmetic.h"
 #include "stock/text_list_window.h"
 
 namespace kavlen {
@@ -496,6 +498,34 @@ bool TSeznamFAK::IsFlag40(int index) const {
 
 bool InvoiceInCashBook(const InvoiceHeaderRecord& header) {
     return IsCashLikePayment(header.paymentForm) && InvoiceCashBookMark(header, nullptr) > 0;
+}
+
+bool TSeznamFAK::PrepareTransferRecord(std::uint8_t* record, std::size_t size, double& total, double& itemSum) {
+    total = 0;
+    itemSum = 0;
+    if (size < kTransferRecordMinSize) return false;
+    std::memset(record + kTransferDocumentArea, 0, kTransferDocumentSlots * 4);
+    const std::size_t length = std::min<std::size_t>(record[0], kTransferDocumentArea - 1);
+    std::string text(reinterpret_cast<const char*>(record + 1), length);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    const std::int32_t number = TextToLong(text);
+    const int index = IndexOfNumber(number);
+    if (number <= 0 || index < 0) return true;
+    InvoiceHeaderRecord h{};
+    ReadHeader(index, h);
+    total = h.total.ToDouble();
+    const NumberList documents = ReadDocumentList(h);
+    for (std::size_t i = 0; i < documents.size() && i < kTransferDocumentSlots; ++i)
+        std::memcpy(record + kTransferDocumentArea + 4 * i, &documents[i], 4);
+    std::memset(record + kTransferStationBytes, CodeCharToNumber(UserLetter), 10);
+    const TSeznamPOL lines(documents, -1, h.receivablesAccount, IsProForma(h), h.vatPeriod, h.revenueAccount);
+    const std::optional<ExchangeRate> rate = ExchangeRateOfInvoice(h);
+    long double sum = 0;
+    for (const TInvoiceLine& line : lines.Items)
+        if (ItemOutsideExcludedGroups(line.record)) sum += LineSaleValue(line.record, rate ? &*rate : nullptr);
+    itemSum = static_cast<double>(sum);
+    const auto count = std::count_if(documents.begin(), documents.end(), [](std::int32_t d) { return d > 0; });
+    return static_cast<std::size_t>(count) <= kTransferDocumentSlots;
 }
 
 std::string TSeznamFAK::GetText(int index) {

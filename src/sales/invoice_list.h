@@ -45,6 +45,10 @@
 namespace kavlen {
 
 inline constexpr std::int32_t kMaxInvoicesInMonth = 32767;
+inline constexpr std::size_t kTransferDocumentArea = 36;
+inline constexpr std::size_t kTransferDocumentSlots = 10;
+inline constexpr std::size_t kTransferStationBytes = 120;
+inline constexpr std::size_t kTransferRecordMinSize = 130;
 
 struct InvoiceListEntry {
     std::int32_t number = 0;
@@ -121,6 +125,14 @@ public:
     // The document numbers of the invoice, up to 36 (overflow list read).
     NumberList ReadDocumentList(const InvoiceHeaderRecord& header);
     double InvoiceTotalOf(std::int32_t number);
+    // The accounting transfer's record of an invoice (its number as the
+    // record's first text, a length byte and the digits): the document area
+    // (offset 36, 10 int32) takes the first ten documents, offsets 120..129
+    // the station's code, `total` the invoice total and `itemSum` the sale
+    // values after discount of its document lines outside the packaging
+    // groups. An invoice not listed leaves the area zero. False when the
+    // invoice has more than ten documents.
+    bool PrepareTransferRecord(std::uint8_t* record, std::size_t size, double& total, double& itemSum);
     // The list line: posted/locked, reversal and paid marks, number, payment
     // form, date of issue, customer, name, total. Empty for a number only
     // reserved. A header whose flags changed updates its index entry first.
