@@ -6,6 +6,8 @@
 #include <QPushButton>
 
 #include "app/core/business_predicates.h"
+#include "app/core/item_keys.h"
+#include "stock/stock_card_file.h"
 #include "app/core/param_files.h"
 #include "app/core/period_state.h"
 #include "app/core/program_ini.h"
@@ -485,11 +487,13 @@ void RunInvoiceAgenda(QWidget* owner) {
     if (!DocumentFile || !DocumentFile->OK()) return;
     UseInvoiceList(WorkingPeriod.MonthText);
     if (!InvoiceList || !InvoiceList->MonthFileUsable()) return;
+    if (!OpenCardFile(CurrentWarehouse)) return;
     auto* window = new TDialogFAK(owner);
     const int result = ExecuteDialog(window);
     if (result == 158 && RunKofWrite) RunKofWrite(0);
     if (result == 164 && RunKofWrite) RunKofWrite(1);
     if (result == 174 && ReduceInvoiceData) ReduceInvoiceData();
+    CloseCardFile();
     FreeCurrentInvoiceList();
 }
 
