@@ -7,6 +7,7 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "sales/vat_discount_dialog.h"
 #include "stock/stock_card_file.h"
 #include "app/core/param_files.h"
 #include "app/core/period_state.h"
@@ -348,6 +349,7 @@ void TDialogFAK::RunInvoiceCommand(int command, int index, int& confirmation) {
         case 155: ShowVatRecap(invoice); break;
         case 162: EditInvoiceVatRate(invoice); break;
         case 166: EditRevenueAccount(invoice); break;
+        case 168: EditVatRateDiscount(invoice); break;
         case 204:
         case 802:
             if (PrintInvoice) PrintInvoice(invoice, command == 802);

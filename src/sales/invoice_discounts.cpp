@@ -17,6 +17,7 @@
 #include "codelists/accounting_tables.h"
 #include "codelists/dialog_fields.h"
 #include "codelists/pick_lists.h"
+#include "sales/cashier_ownership.h"
 #include "sales/invoice_agenda_hooks.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_header_checks.h"
@@ -34,14 +35,13 @@ bool LockedInvoiceRefusesChange(const TInvoiceDoc& invoice) {
     return SiteCode != "172" && SiteCode != "102";
 }
 
-bool InvoiceChangeLocked(const TInvoiceDoc& invoice, bool /*cashierTest*/) {
+bool InvoiceChangeLocked(const TInvoiceDoc& invoice, bool cashierTest) {
     const InvoiceHeaderRecord& h = invoice.Header;
     if (CheckInvoiceCashEntry && CheckInvoiceCashEntry(h) == 3) return true;
     if ((h.flags & (kInvPosted | kInvReversal)) != 0) return true;
     if (OldPeriod) return true;
     if (GlobalSettings.blockPrintedInvoices && (h.flags & kInvPrinted) != 0) return true;
-    // Cashier mode (another cashier's invoice) belongs to the cash-desk
-    // settings, which this build does not have.
+    if (cashierTest && InvoiceOfOtherCashier(h)) return true;
     return LockedInvoiceRefusesChange(invoice);
 }
 
