@@ -7,7 +7,10 @@
 
 #include <QTest>
 
+#include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "codelists/cashiers.h"
+#include "partners/partner_record.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
@@ -119,6 +122,58 @@ TEST_F(InvoiceHeaderEditorTest, CashPaymentMakesTheDueDateTheIssueDate) {
     editor.GetData(&out, sizeof out);
     EXPECT_EQ(out.dueDate, issue);
     FreePaymentForms();
+}
+
+
+TEST(InvoiceHeaderChecks, NotesAndTheTransportList) {
+    PartnerRecord p{};
+    InitPartnerRecord(p);
+    p.companyNumber.Assign("12345678");
+    p.registeredName.Assign("ALFA s.r.o.");
+    p.street.Assign("Dlouha 5");
+    p.postcode = 11000;
+    p.place.Assign("Praha");
+    const std::string id = CustomerIdText(p, EncodeDateNum(1, 3, 2026));
+    EXPECT_EQ(id.substr(0, 9), "12345678\n");
+    EXPECT_EQ(CustomerAddressText(p), "       ALFA s.r.o.\n       \n       \n       Dlouha 5\n110 00 Praha");
+    p.companyNumber.Assign("00000000");
+    p.postcode = 0;
+    EXPECT_EQ(CustomerIdText(p, EncodeDateNum(1, 3, 2026)).substr(0, 1), "\n") << "no IČO";
+    EXPECT_EQ(CustomerAddressText(p).substr(CustomerAddressText(p).rfind('\n') + 1), "       Praha");
+    const std::vector<std::pair<std::string, std::string>> cars{{"1200", "&Avia 1A2"}, {"77", "Tatra&"}};
+    EXPECT_EQ(TransportListItems(cars, false), (std::vector<std::string>{"Avia 1A2", "Tatra"}));
+    EXPECT_EQ(TransportListItems(cars, true), (std::vector<std::string>{"1200 Avia 1A2", "77 Tatra"}));
+}
+
+TEST_F(InvoiceHeaderEditorTest, AnotherCashiersInvoiceOpensWithEveryFieldButTheDeskDisabled) {
+    CreateCashierList();
+    for (auto [name, number] : {std::pair{"Anna", 1}, std::pair{"Petr", 2}}) {
+        Pokladnici->CurrentRecord.name.Assign(name);
+        Pokladnici->CurrentRecord.number = static_cast<std::uint16_t>(number);
+        Pokladnici->AddCurrent(Pokladnici->Count());
+    }
+    Pokladnici->CurrentIndex = 1;
+    const int savedBits = GlobalSettings.cashierLoginBits;
+    GlobalSettings.cashierLoginBits = 4;
+    InvoiceHeaderRecord h = Stored();
+    h.cashier = 2;
+    {
+        TEditFAK editor(nullptr, InvoiceList.get(), false);
+        editor.SetData(&h, sizeof h);
+        for (int n = 1; n <= 17; ++n)
+            EXPECT_FALSE(dynamic_cast<QWidget*>(editor.GetField(n))->isEnabled()) << "field " << n;
+        TFakturanti clerks;
+        ASSERT_EQ(clerks.Count(), 2);
+        std::string line;
+        clerks.GetText(1, line);
+        EXPECT_EQ(line, " 2 Petr");
+    }
+    h.cashier = 1;
+    TEditFAK own(nullptr, InvoiceList.get(), false);
+    own.SetData(&h, sizeof h);
+    EXPECT_TRUE(dynamic_cast<QWidget*>(own.GetField(5))->isEnabled()) << "the logged-in cashier's invoice";
+    GlobalSettings.cashierLoginBits = savedBits;
+    FreeCashierList();
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ std::int16_t CurrentPartnerNumber() {
 
 std::function<bool(std::int32_t)> InvoiceInKof = [](std::int32_t) { return false; };
 std::function<int(const InvoiceHeaderRecord&)> CheckInvoiceCashEntry = [](const InvoiceHeaderRecord&) { return 0; };
+std::int32_t LastCashEntryNumber = 0;
 std::function<void(const std::vector<std::string>&)> ShowDuplicateInvoices =
     [](const std::vector<std::string>& numbers) { ShowTextList(numbers, "Zdvojené faktury"_kam); };
 

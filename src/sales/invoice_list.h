@@ -202,6 +202,8 @@ int ReleaseInvoicedDocument(std::int32_t document);
 // entry, the duplicates list shown in the text list window.
 extern std::function<bool(std::int32_t number)> InvoiceInKof;
 extern std::function<int(const InvoiceHeaderRecord& header)> CheckInvoiceCashEntry;
+// The cash document number the last CheckInvoiceCashEntry found (0 none).
+extern std::int32_t LastCashEntryNumber;
 extern std::function<void(const std::vector<std::string>& numbers)> ShowDuplicateInvoices;
 // Whether the invoice's payment went to the cash book: a cash-like payment
 // form and items carrying a cash-book mark.
