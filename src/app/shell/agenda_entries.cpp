@@ -11,6 +11,7 @@
 #include "app/shell/partner_agenda_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
+#include "app/shell/tools_entries.h"
 #include "app/shell/stock_entries.h"
 #include "app/shell/stock_view_entries.h"
 #include "print/label_printer.h"
@@ -207,6 +208,7 @@ void InstallAgendaEntries() {
     InstallStockViewEntries();
     InstallInvoiceAgendaEntries();
     InstallDocumentLinesEntries();
+    InstallToolsEntries();
 }
 
 }  // namespace kavlen
