@@ -6,7 +6,10 @@
 #include <QPushButton>
 
 #include "app/core/business_predicates.h"
+#include "app/core/invoice_settings.h"
 #include "app/core/item_keys.h"
+#include "base/ui_language.h"
+#include "ui/ui_translation.h"
 #include "sales/vat_discount_dialog.h"
 #include "stock/stock_card_file.h"
 #include "app/core/param_files.h"
@@ -172,8 +175,20 @@ TDialogFAK::TDialogFAK(QWidget* owner) : TListBoxDialog(owner) {
     Button1 = AddButton("&EET"_kam, 0, 0);
     BuildMenus();
     ApplyMenuVisibility();
-    std::string legend = " * "_kam.str() + (SingleEntryBookkeeping ? "převedeno do KOF"_kam.str() : "zúčtováno"_kam.str()) + " ";
-    if (RemoteTransferIncludes(8) || GlobalSettings.lockInvoices) legend += "B "_kam.str() + "blokováno"_kam.str();
+    std::string legend = std::string(" ") + InvoiceConfig.postedMark + " " +
+                         (SingleEntryBookkeeping ? GetProgText(12, 6, "převedeno do KOF"_kam.str())
+                                                 : GetProgText(12, 7, "zúčtováno"_kam.str())) +
+                         " ";
+    if (RemoteTransferIncludes(8) || GlobalSettings.lockInvoices)
+        legend += std::string(1, InvoiceConfig.lockedMark) + " " + GetProgText(12, 8, "blokováno"_kam.str());
+    if (!IsCzechUI()) {
+        setWindowTitle(ScreenToQString(GetProgText(12, 1, "Seznam pořízených faktur"_win.str())));
+        SetHeading(GetProgText(12, 2, ConvertCP(InvoiceListHeading(InvoiceNumberLength()), FileCodePage, ScreenCodePage)));
+        Faktura->setText(ScreenToQString(GetProgText(12, 3, "&Faktura"_win.str())));
+        Hledani->setText(ScreenToQString(GetProgText(12, 4, "&Hledání"_win.str())));
+        TranslatePopupMenu(13, MenuHledej, 2);
+        TranslatePopupMenu(14, PopupMenu, 24);
+    }
     SetStatusInfo(legend);
     CommandSet disabled;
     if (IsOtherStationData() || OldPeriod || PeriodIsLocked()) {
