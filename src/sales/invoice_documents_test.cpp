@@ -173,17 +173,8 @@ TEST_F(InvoiceDocumentsTest, APostedInvoiceAppliesNothing) {
     EXPECT_EQ(testing::DocumentFileBytes(), before);
 }
 
-
 TEST_F(InvoiceDocumentsTest, InCashierModeAnotherCashiersDocumentAndInvoiceAreRefused) {
-    CreateCashierList();
-    for (auto [name, number] : {std::pair{"Anna", 1}, std::pair{"Petr", 2}}) {
-        Pokladnici->CurrentRecord.name.Assign(name);
-        Pokladnici->CurrentRecord.number = static_cast<std::uint16_t>(number);
-        Pokladnici->AddCurrent(Pokladnici->Count());
-    }
-    Pokladnici->CurrentIndex = 1;
-    const int savedBits = GlobalSettings.cashierLoginBits;
-    GlobalSettings.cashierLoginBits = 4;
+    testing::CashierMode cashiers;
     DocumentRecord first = StoredLine(doc102[0]);
     first.kindWord130 = 2;
     DocumentFile->WriteRecordFrom(doc102[0], first);
@@ -202,8 +193,6 @@ TEST_F(InvoiceDocumentsTest, InCashierModeAnotherCashiersDocumentAndInvoiceAreRe
     InvoiceConfig.cashierTestLifted = false;
     GlobalSettings.cashierLoginBits = 0;
     EXPECT_FALSE(InvoiceOfOtherCashier(h)) << "cashier mode off";
-    GlobalSettings.cashierLoginBits = savedBits;
-    FreeCashierList();
 }
 
 }  // namespace

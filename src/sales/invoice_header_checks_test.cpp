@@ -146,15 +146,7 @@ TEST(InvoiceHeaderChecks, NotesAndTheTransportList) {
 }
 
 TEST_F(InvoiceHeaderEditorTest, AnotherCashiersInvoiceOpensWithEveryFieldButTheDeskDisabled) {
-    CreateCashierList();
-    for (auto [name, number] : {std::pair{"Anna", 1}, std::pair{"Petr", 2}}) {
-        Pokladnici->CurrentRecord.name.Assign(name);
-        Pokladnici->CurrentRecord.number = static_cast<std::uint16_t>(number);
-        Pokladnici->AddCurrent(Pokladnici->Count());
-    }
-    Pokladnici->CurrentIndex = 1;
-    const int savedBits = GlobalSettings.cashierLoginBits;
-    GlobalSettings.cashierLoginBits = 4;
+    testing::CashierMode cashiers;
     InvoiceHeaderRecord h = Stored();
     h.cashier = 2;
     {
@@ -172,8 +164,6 @@ TEST_F(InvoiceHeaderEditorTest, AnotherCashiersInvoiceOpensWithEveryFieldButTheD
     TEditFAK own(nullptr, InvoiceList.get(), false);
     own.SetData(&h, sizeof h);
     EXPECT_TRUE(dynamic_cast<QWidget*>(own.GetField(5))->isEnabled()) << "the logged-in cashier's invoice";
-    GlobalSettings.cashierLoginBits = savedBits;
-    FreeCashierList();
 }
 
 }  // namespace

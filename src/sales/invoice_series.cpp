@@ -30,6 +30,8 @@ InvoiceSeries FromRecord(const InvoiceSeriesRecord& r) {
     return s;
 }
 
+}  // namespace
+
 InvoiceSeriesRecord ToRecord(const InvoiceSeries& s) {
     InvoiceSeriesRecord r{};
     r.name.Assign(s.name.substr(0, 20), true);
@@ -40,6 +42,8 @@ InvoiceSeriesRecord ToRecord(const InvoiceSeries& s) {
     r.lastGiven = s.lastGiven;
     return r;
 }
+
+namespace {
 
 std::int32_t WidthLimit() {
     switch (InvoiceNumberLength()) {

@@ -44,6 +44,9 @@ struct InvoiceSeries {
     bool HasInterval() const { return first != 0 && last != 0; }
 };
 
+// The stored record of a series (name cut to 20, the rest zeros).
+InvoiceSeriesRecord ToRecord(const InvoiceSeries& series);
+
 class TCislaFaktur {
 public:
     // Binds KVC07.DAT of the working year (copied from the directory of

@@ -18,17 +18,6 @@ namespace {
 std::unique_ptr<TCislaFaktur> gSeries;
 int gEditedType = 0;
 
-InvoiceSeriesRecord RecordOf(const InvoiceSeries& s) {
-    InvoiceSeriesRecord r{};
-    r.name.Assign(s.name);
-    r.movementType = s.movementType;
-    r.account = s.account;
-    r.first = s.first;
-    r.last = s.last;
-    r.lastGiven = s.lastGiven;
-    return r;
-}
-
 void InstallInvoiceSeriesAccess() {
     static_assert(sizeof(InvoiceSeriesDialogRecord) <= sizeof(InvoiceSeriesRecord));
     SeriesListAccess& a = InvoiceSeriesAccess;
@@ -42,7 +31,7 @@ void InstallInvoiceSeriesAccess() {
     a.Count = [] { return static_cast<int>(gSeries->Items.size()); };
     a.Text = [](int i) { return gSeries->GetText(i); };
     a.TakeOut = [](int i, void* record) {
-        const InvoiceSeriesRecord r = RecordOf(gSeries->Items.at(static_cast<std::size_t>(i)));
+        const InvoiceSeriesRecord r = ToRecord(gSeries->Items.at(static_cast<std::size_t>(i)));
         gEditedType = r.movementType;
         std::memcpy(record, &r, sizeof r);
     };
