@@ -346,7 +346,11 @@ void TEditFAK::FromFields(const InvoiceHeaderFields& f, InvoiceHeaderRecord& h) 
     }
 }
 
-bool TEditFAK::ValidEdit(int fieldNumber) { return TEditDialog::ValidEdit(fieldNumber); }
+bool TEditFAK::ValidEdit(int fieldNumber) {
+    if (!TEditDialog::ValidEdit(fieldNumber)) return false;
+    if (fieldNumber == 9 && new_ && FormaUh->isVisible()) FormaUh->showPopup();
+    return true;
+}
 
 bool TEditFAK::ValidCheck(int n) {
     if (n > kFieldCount) return TEditDialog::ValidCheck(n);

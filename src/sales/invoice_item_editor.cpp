@@ -189,7 +189,7 @@ void TEditPOL::ToFields(const DocumentRecord& r, InvoiceItemFields& f) {
     f.quantity = r.quantity;
     f.receivables = list_.ReceivablesAccount;
     f.revenue = SalesRevenueAccount(IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType, r.performance,
-                                    r.item.View(), list_.RevenueAccount, r.accountDal1, r.warehouse, list_.NewItemFirm);
+                                    r.item.View(), list_.RevenueAccount, r.accountDal1, r.warehouse, list_.PartnerCode);
     f.plant = r.costPlant;
     f.centre = r.costCentre;
     f.performance = r.performance;
@@ -420,6 +420,7 @@ bool TInvoiceItemLines::ConfirmDelete(void* /*record*/) {
 void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items) {
     items.NewItemFirm = header.partner;
     items.NewItemInvoice = header.number;
+    items.PartnerCode = CooperativePartnerCode(header);
     auto* lines = new TInvoiceItemLines(items);
     lines->OtherCashier = InvoiceOfOtherCashier(header);
     const std::string heading = " doklad  položka       název                          obch. cena     množství        Kč "_kam.str();

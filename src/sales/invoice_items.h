@@ -72,6 +72,7 @@ public:
     int DocumentLines = 0;
     int SortMode = 0;
     std::uint16_t VatPeriod = 0;
+    int PartnerCode = 0;  // the invoice's partner code for the revenue-account rule
     std::int16_t NewItemFirm = 0;
     std::int32_t NewItemInvoice = 0;
     bool ProForma = false;
