@@ -129,11 +129,17 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     KursLabel->setObjectName(QStringLiteral("KursLabel"));
     KursLabel->setGeometry(300, InpStr13->y(), 250, 20);
     EnsureBuilt();
+    // The field checks below own the rules of these fields (a new partner,
+    // dealer 0, an unknown bank account); the look-ups only offer the lists.
+    auto offer = [](std::unique_ptr<TLookupColl> list) {
+        list->MustExist = false;
+        return list;
+    };
     if (PartnerRegister) {
-        SetFieldLookup(3, std::make_unique<TLookupCIF>());
-        SetFieldLookup(17, std::make_unique<TLookupCIF>());
+        SetFieldLookup(3, offer(std::make_unique<TLookupCIF>()));
+        SetFieldLookup(17, offer(std::make_unique<TLookupCIF>()));
     }
-    SetFieldLookup(14, std::make_unique<TLookupUctyD>());
+    SetFieldLookup(14, offer(std::make_unique<TLookupUctyD>()));
     if (GlobalSettings.invoicingClerkMode != 0) LabelFakturant->setText(ScreenToQString("Fakturoval:"_win.str()));
     if (Pokladnici && Pokladnici->Count() > 0) SetFieldLookup(13, std::make_unique<TFakturanti>());
     if (GlobalSettings.invoicingClerkMode == 0) HideField(13);
@@ -289,8 +295,11 @@ void TEditFAK::SetUpField18(bool formChanged) {
     ShowField(18);
     EnableField(18);
     LabelPokladna->setText(ScreenToQString(IsCashLikePayment(form) ? "Pokladna:"_win.str() : "Měna:"_win.str()));
-    if (IsCashLikePayment(form)) SetFieldLookup(18, std::make_unique<TLookupPokladna>(40, 4));
-    else SetFieldLookup(18, std::make_unique<TLookupMena>());
+    std::unique_ptr<TLookupColl> list;
+    if (IsCashLikePayment(form)) list = std::make_unique<TLookupPokladna>(40, 4);
+    else list = std::make_unique<TLookupMena>();
+    list->MustExist = false;  // 0: no cash desk, the home currency
+    SetFieldLookup(18, std::move(list));
     if (InvoiceConfig.defaultCashDesk >= 0) DisableField(18);
     if (!new_ && (flagsRead_ & kInvForeignCurrency) != 0) {
         DisableField(18);
