@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include "app/core/program_ini.h"
@@ -16,6 +17,7 @@
 #include "base/message_box_script.h"
 #include "codelists/payment_forms.h"
 #include "sales/invoice_header_editor.h"
+#include "ui/input_field.h"
 #include "sales/invoice_agenda_test_support.h"
 
 namespace kavlen {
@@ -164,6 +166,23 @@ TEST_F(InvoiceHeaderEditorTest, AnotherCashiersInvoiceOpensWithEveryFieldButTheD
     TEditFAK own(nullptr, InvoiceList.get(), false);
     own.SetData(&h, sizeof h);
     EXPECT_TRUE(dynamic_cast<QWidget*>(own.GetField(5))->isEnabled()) << "the logged-in cashier's invoice";
+}
+
+
+TEST_F(InvoiceHeaderEditorTest, DealerZeroAndAnUnlistedBankAccountCanBeLeft) {
+    InvoiceHeaderRecord h = Stored();
+    TEditFAK editor(nullptr, InvoiceList.get(), false);
+    editor.SetData(&h, sizeof h);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    for (auto [field, next] : {std::pair{14, 15}, std::pair{17, 18}}) {
+        auto* input = dynamic_cast<TInpStr*>(editor.GetField(field));
+        input->setFocus();
+        input->setText(QStringLiteral("0"));
+        QTest::keyClick(input, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), input) << "field " << field << " left";
+    }
+    editor.reject();
 }
 
 }  // namespace
