@@ -1,5 +1,7 @@
 #include "sales/cashier_ownership.h"
 
+#include <algorithm>
+
 #include "app/core/cash_desk_ini.h"
 #include "app/core/invoice_settings.h"
 #include "app/core/program_ini.h"
@@ -43,7 +45,9 @@ bool IsOtherCashDeskLine(const DocumentRecord& line) {
     return CashierModeOn() && CashierDocumentDP(line.movementType) && !LineOfCurrentCashier(line);
 }
 
-void StampLineCashier(DocumentRecord& line) { line.kindWord130 = static_cast<std::int16_t>(LoggedCashierNumber()); }
+void StampLineCashier(DocumentRecord& line) {
+    line.kindWord130 = static_cast<std::int16_t>(std::max(LoggedCashierNumber(), 0));
+}
 
 std::string LineCashierText(const DocumentRecord& line) {
     if (!CashierModeOn() || !CashierDocumentDP(line.movementType)) return {};
@@ -59,7 +63,7 @@ bool InvoiceOfOtherCashier(const InvoiceHeaderRecord& header) {
 }
 
 void StampInvoiceCashier(InvoiceHeaderRecord& header) {
-    header.cashier = static_cast<std::uint8_t>(LoggedCashierNumber());
+    header.cashier = static_cast<std::uint8_t>(std::max(LoggedCashierNumber(), 0));
 }
 
 std::string InvoiceCashierText(const InvoiceHeaderRecord& header) {

@@ -6,6 +6,7 @@
 #include "app/core/param_sections.h"
 #include "base/date_num.h"
 #include "base/text_routines.h"
+#include "sales/invoice_agenda_test_support.h"
 #include "sales/sales_test_support.h"
 
 namespace kavlen {
@@ -52,6 +53,14 @@ TEST_F(InvoiceListTest, ANewInvoiceTakesTheConfiguredDefaultsAndTheLastConstantS
     InvoiceList->SetNew(next);
     EXPECT_EQ(testing::V(next.constantSymbol), 308) << "the symbol stored last is proposed";
     EXPECT_EQ(next.currencyOrDesk, 0) << "no default cash desk";
+
+    testing::CashierMode cashiers;
+    const int clerkMode = GlobalSettings.invoicingClerkMode;
+    GlobalSettings.invoicingClerkMode = 1;
+    InvoiceList->SetNew(next);
+    EXPECT_EQ(next.cashier, 1) << "the logged-in cashier issues it";
+    EXPECT_EQ(next.clerk, 1) << "and is its clerk";
+    GlobalSettings.invoicingClerkMode = clerkMode;
 }
 
 TEST_F(InvoiceListTest, TheLineCarriesTheConfiguredMarksThePaidMarkAndTheSign) {
