@@ -190,6 +190,14 @@ TEST_F(CodeListEditorTest, DocumentSeriesDialogChecksTheRangeAndTheWindowStoresT
     EXPECT_EQ(fields, (std::vector<int>{88, 1, 1, 100, 0}));
 }
 
+// Another station raises an invoice series.
+KAVLEN_TEST_CHILD(RaiseInvoiceSeries) {
+    DataDirectory = "F:\\FIRMA";
+    testing::SetPeriod(3, 2026);
+    testing::TellParent(RaiseInvoiceNumber(std::stoi(args.at(0)), std::stoi(args.at(1))) ? "raised" : "failed");
+    return 0;
+}
+
 TEST_F(CodeListEditorTest, InvoiceSeriesEditsApplyToTheFileAsItStandsAtOK) {
     std::filesystem::create_directories(File("FIRMA/DATA.R26"));
     Start();
@@ -213,7 +221,9 @@ TEST_F(CodeListEditorTest, InvoiceSeriesEditsApplyToTheFileAsItStandsAtOK) {
     Open("CislovaniFaktur", [&](TListBoxDialog* window) {
         EXPECT_EQ(window->ItemCount(), 2);
         // Another station raises its series while the window is open.
-        ASSERT_TRUE(RaiseInvoiceNumber(other, other * 1000 + 40));
+        testing::ChildProcess station("RaiseInvoiceSeries", {std::to_string(other), std::to_string(other * 1000 + 40)});
+        EXPECT_EQ(station.ReadLine(), "raised");
+        EXPECT_EQ(station.Wait(), 0);
         Edit<TCisRadaFEdi>(window, 0, [](TCisRadaFEdi* d) {
             testing::TypeInto(d->Nazev, "Velkoobchod");
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
