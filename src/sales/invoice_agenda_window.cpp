@@ -6,6 +6,12 @@
 #include <QPushButton>
 
 #include "app/core/business_predicates.h"
+#include "app/core/invoice_settings.h"
+#include "app/core/item_keys.h"
+#include "base/ui_language.h"
+#include "ui/ui_translation.h"
+#include "sales/vat_discount_dialog.h"
+#include "stock/stock_card_file.h"
 #include "app/core/param_files.h"
 #include "app/core/period_state.h"
 #include "app/core/program_ini.h"
@@ -78,18 +84,7 @@ void TInvoiceListLines::Sync() {
 void TInvoiceListLines::GetText(std::int32_t index, std::string& line) {
     line.clear();
     if (!InvoiceList || index < 0 || index >= InvoiceList->Count()) return;
-    const InvoiceListEntry& entry = InvoiceList->Entries[static_cast<std::size_t>(index)];
-    InvoiceHeaderRecord h{};
-    InvoiceList->ReadHeader(index, h);
-    char mark = ' ';
-    if ((entry.flags & kInvLocked) != 0) mark = 'B';
-    if ((entry.flags & kInvPosted) != 0) mark = '*';
-    if ((entry.flags & kInvReversal) != 0) mark = 'S';
-    const int width = InvoiceNumberLength();
-    line = std::string(1, mark) + PadLeft(std::max(width, 6) + 4, InvoiceNumberText(entry.number).substr(0, 10)) +
-           "  " + (h.issueDate ? DateNumToText(h.issueDate, 3) : std::string(10, ' ')) + "  " +
-           PadRight(20, h.customerName.View()) + "  " + RealToStr(h.total.ToDouble(), 12, 2);
-    if ((entry.flags & kInvInUse) != 0) line += " #";
+    line = InvoiceList->GetText(index);
 }
 
 void TInvoiceListLines::SetNew(void* record) {
@@ -123,6 +118,7 @@ void TInvoiceListLines::TakeIn(void* record) {
             if (i >= 0) {
                 InvoiceList->WriteHeader(i, *h);
                 InvoiceList->UpdateIndexEntry(InvoiceList->Entries[static_cast<std::size_t>(i)], h->partner);
+                InvoiceList->RestampDocumentLines(*h);
                 StoredEdit = true;
                 LastStored = editNumber_;
             }
@@ -179,8 +175,20 @@ TDialogFAK::TDialogFAK(QWidget* owner) : TListBoxDialog(owner) {
     Button1 = AddButton("&EET"_kam, 0, 0);
     BuildMenus();
     ApplyMenuVisibility();
-    std::string legend = " * "_kam.str() + (SingleEntryBookkeeping ? "převedeno do KOF"_kam.str() : "zúčtováno"_kam.str()) + " ";
-    if (RemoteTransferIncludes(8) || GlobalSettings.lockInvoices) legend += "B "_kam.str() + "blokováno"_kam.str();
+    std::string legend = std::string(" ") + InvoiceConfig.postedMark + " " +
+                         (SingleEntryBookkeeping ? GetProgText(12, 6, "převedeno do KOF"_kam.str())
+                                                 : GetProgText(12, 7, "zúčtováno"_kam.str())) +
+                         " ";
+    if (RemoteTransferIncludes(8) || GlobalSettings.lockInvoices)
+        legend += std::string(1, InvoiceConfig.lockedMark) + " " + GetProgText(12, 8, "blokováno"_kam.str());
+    if (!IsCzechUI()) {
+        setWindowTitle(ScreenToQString(GetProgText(12, 1, "Seznam pořízených faktur"_win.str())));
+        SetHeading(GetProgText(12, 2, ConvertCP(InvoiceListHeading(InvoiceNumberLength()), FileCodePage, ScreenCodePage)));
+        Faktura->setText(ScreenToQString(GetProgText(12, 3, "&Faktura"_win.str())));
+        Hledani->setText(ScreenToQString(GetProgText(12, 4, "&Hledání"_win.str())));
+        TranslatePopupMenu(13, MenuHledej, 2);
+        TranslatePopupMenu(14, PopupMenu, 24);
+    }
     SetStatusInfo(legend);
     CommandSet disabled;
     if (IsOtherStationData() || OldPeriod || PeriodIsLocked()) {
@@ -356,6 +364,7 @@ void TDialogFAK::RunInvoiceCommand(int command, int index, int& confirmation) {
         case 155: ShowVatRecap(invoice); break;
         case 162: EditInvoiceVatRate(invoice); break;
         case 166: EditRevenueAccount(invoice); break;
+        case 168: EditVatRateDiscount(invoice); break;
         case 204:
         case 802:
             if (PrintInvoice) PrintInvoice(invoice, command == 802);
@@ -495,11 +504,13 @@ void RunInvoiceAgenda(QWidget* owner) {
     if (!DocumentFile || !DocumentFile->OK()) return;
     UseInvoiceList(WorkingPeriod.MonthText);
     if (!InvoiceList || !InvoiceList->MonthFileUsable()) return;
+    if (!OpenCardFile(CurrentWarehouse)) return;
     auto* window = new TDialogFAK(owner);
     const int result = ExecuteDialog(window);
     if (result == 158 && RunKofWrite) RunKofWrite(0);
     if (result == 164 && RunKofWrite) RunKofWrite(1);
     if (result == 174 && ReduceInvoiceData) ReduceInvoiceData();
+    CloseCardFile();
     FreeCurrentInvoiceList();
 }
 

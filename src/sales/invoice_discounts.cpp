@@ -17,6 +17,7 @@
 #include "codelists/accounting_tables.h"
 #include "codelists/dialog_fields.h"
 #include "codelists/pick_lists.h"
+#include "sales/cashier_ownership.h"
 #include "sales/invoice_agenda_hooks.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_header_checks.h"
@@ -34,14 +35,13 @@ bool LockedInvoiceRefusesChange(const TInvoiceDoc& invoice) {
     return SiteCode != "172" && SiteCode != "102";
 }
 
-bool InvoiceChangeLocked(const TInvoiceDoc& invoice, bool /*cashierTest*/) {
+bool InvoiceChangeLocked(const TInvoiceDoc& invoice, bool cashierTest) {
     const InvoiceHeaderRecord& h = invoice.Header;
     if (CheckInvoiceCashEntry && CheckInvoiceCashEntry(h) == 3) return true;
     if ((h.flags & (kInvPosted | kInvReversal)) != 0) return true;
     if (OldPeriod) return true;
     if (GlobalSettings.blockPrintedInvoices && (h.flags & kInvPrinted) != 0) return true;
-    // Cashier mode (another cashier's invoice) belongs to the cash-desk
-    // settings, which this build does not have.
+    if (cashierTest && InvoiceOfOtherCashier(h)) return true;
     return LockedInvoiceRefusesChange(invoice);
 }
 
@@ -69,6 +69,11 @@ TEditSlevaFAK::TEditSlevaFAK(bool locked) : TDialogSet(nullptr, sizeof(InvoiceDi
     }
 }
 
+bool EditDiscountDialog(InvoiceDiscountRecord& record, bool readOnly) {
+    auto* dialog = new TEditSlevaFAK(readOnly);
+    return ExecuteDialog(dialog, record) == kModalOk;
+}
+
 void EditInvoiceDiscount(TInvoiceDoc& invoice, int which) {
     std::int16_t& discount = which == 1 ? invoice.Header.discount1 : invoice.Header.discount2;
     std::uint16_t& name = which == 1 ? invoice.Header.discount1Name : invoice.Header.discount2Name;
@@ -86,8 +91,7 @@ void EditInvoiceDiscount(TInvoiceDoc& invoice, int which) {
         }
     }
     InvoiceDiscountRecord r{discount / 100.0, name};
-    auto* dialog = new TEditSlevaFAK(InvoiceChangeLocked(invoice, true));
-    if (ExecuteDialog(dialog, r) != kModalOk) return;
+    if (!EditDiscountDialog(r, InvoiceChangeLocked(invoice, true))) return;
     name = r.nameIndex;
     discount = PercentToHundredths(r.percent.ToDouble());
     invoice.Recalculate();

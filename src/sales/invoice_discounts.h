@@ -66,6 +66,10 @@ private:
     TInvoiceDoc& invoice_;
 };
 
+// Runs "Sleva" on the record (read only: the percent cannot change); true
+// when it was closed with OK.
+bool EditDiscountDialog(InvoiceDiscountRecord& record, bool readOnly);
+
 // "Tržbový účet - faktura".
 class TEditUcetDAL : public TEditDialog {
     Q_OBJECT

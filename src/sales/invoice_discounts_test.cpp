@@ -10,7 +10,9 @@
 #include "app/core/working_period.h"
 #include "sales/invoice_agenda_hooks.h"
 #include "sales/invoice_agenda_test_support.h"
+#include "sales/vat_discount_dialog.h"
 #include "ui/choice_controls.h"
+#include <QCheckBox>
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -103,6 +105,38 @@ TEST_F(InvoiceDiscountsTest, AnInvoicePaidThroughTheCashBookOpensTheRateDialogDi
     EXPECT_NE(traced[0].find(std::to_string(invoice)), std::string::npos);
     EXPECT_EQ(doc.Header.vatKindOverride, 255);
     EXPECT_NE(doc.Header.flags & kInvForeignCurrency, 0);
+}
+
+
+TEST_F(InvoiceDiscountsTest, TheVatRateDiscountShowsZeroAs254StoresTheMaskAndIsLockedWhenPosted) {
+    doc.Header.rateMask = 0;
+    std::vector<bool> shown;
+    testing::OnNextModal([&shown](QWidget* modal) {
+        auto* dialog = qobject_cast<TSlevySazebDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        for (QCheckBox* box : dialog->Sazby->Boxes()) shown.push_back(box->isChecked());
+        dialog->Sazby->Boxes()[1]->setChecked(false);
+        dialog->Sazby->Boxes()[0]->setChecked(true);
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    EditVatRateDiscount(doc);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, true, true, true, true})) << "254";
+    EXPECT_EQ(doc.Header.rateMask, 253);
+    TInvoiceDoc stored;
+    stored.Open(invoice);
+    EXPECT_EQ(stored.Header.rateMask, 253) << "saved";
+    stored.Done();
+
+    doc.Header.flags |= kInvPosted;
+    bool enabled = true;
+    testing::OnNextModal([&enabled](QWidget* modal) {
+        auto* dialog = qobject_cast<TSlevySazebDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        enabled = dialog->Sazby->Boxes()[0]->isEnabled();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EditVatRateDiscount(doc);
+    EXPECT_FALSE(enabled) << "a posted invoice shows the groups only";
 }
 
 }  // namespace

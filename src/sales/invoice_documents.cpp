@@ -12,6 +12,7 @@
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "codelists/dialog_fields.h"
+#include "sales/cashier_ownership.h"
 #include "sales/invoice_agenda_hooks.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_list.h"
@@ -35,16 +36,15 @@ std::string CheckInvoiceDocument(std::int32_t d, std::int32_t invoice, const Num
                IntToStrWidth(header.invoiceNumber, 6);
     for (std::size_t i = 0; i < list.size(); ++i)
         if (static_cast<int>(i) != slot && list[i] == d) return "Doklad již na faktuře existuje!"_kam.str();
+    if (IsOtherCashDeskLine(header)) {
+        std::string name = LineCashierText(header);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        return "Doklad "_kam.str() + IntToStrWidth(d, 6) + " patří: "_kam.str() + name;
+    }
     return {};
 }
 
 namespace {
-
-void ReleaseDocument(std::int32_t d) {
-    DocumentRecord header{};
-    if (!DocumentFile->ReadDocumentHeader(d, header)) return;
-    DocumentFile->MarkDocumentInvoiced(d, 0, header.firm);
-}
 
 void Stamp(std::int32_t d, std::int32_t invoice, std::int16_t customer, bool always) {
     DocumentRecord header{};
@@ -62,7 +62,7 @@ void ApplyInvoiceDocuments(TInvoiceDoc& invoice, const NumberList& before, const
     DocumentFile->BeginUpdate();
     if (!viewOnly) {
         for (std::int32_t d : before)
-            if (d > 0 && !Listed(after, d)) ReleaseDocument(d);
+            if (d > 0 && !Listed(after, d)) ReleaseInvoicedDocument(d);
     }
     for (std::int32_t d : viewOnly ? before : after)
         if (d > 0) Stamp(d, h.number, h.partner, viewOnly);
@@ -172,7 +172,7 @@ void EditInvoiceDocuments(TInvoiceDoc& invoice) {
     auto* dialog = new TEditDokl(nullptr, invoice.Header.number, invoice.DocumentSlots, invoice.Header.flags,
                                  invoice.Header.partner);
     const int cash = CheckInvoiceCashEntry ? CheckInvoiceCashEntry(invoice.Header) : 0;
-    if (cash == 3 || IsAdvanceOrProForma(invoice.Header)) dialog->DisableAll();
+    if (cash == 3 || IsAdvanceOrProForma(invoice.Header) || InvoiceOfOtherCashier(invoice.Header)) dialog->DisableAll();
     if (cash == 1) dialog->DisableField(1);
     dialog->SetSlots(before);
     NumberList record = before;

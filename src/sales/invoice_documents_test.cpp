@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/invoice_settings.h"
+#include "app/core/program_ini.h"
+#include "codelists/cashiers.h"
+#include "sales/cashier_ownership.h"
+
 #include <QTest>
 
 #include "app/core/working_period.h"
@@ -166,6 +171,28 @@ TEST_F(InvoiceDocumentsTest, APostedInvoiceAppliesNothing) {
     const std::string before = testing::DocumentFileBytes();
     ApplyInvoiceDocuments(doc, doc.Documents(), Numbers({102}), false);
     EXPECT_EQ(testing::DocumentFileBytes(), before);
+}
+
+TEST_F(InvoiceDocumentsTest, InCashierModeAnotherCashiersDocumentAndInvoiceAreRefused) {
+    testing::CashierMode cashiers;
+    DocumentRecord first = StoredLine(doc102[0]);
+    first.kindWord130 = 2;
+    DocumentFile->WriteRecordFrom(doc102[0], first);
+    EXPECT_EQ(CheckInvoiceDocument(102, invoice, Numbers({}), 0),
+              "Doklad    102 patří: Petr"_kam.str());
+    DocumentRecord own = StoredLine(doc103[0]);
+    own.kindWord130 = 1;
+    DocumentFile->WriteRecordFrom(doc103[0], own);
+    EXPECT_EQ(CheckInvoiceDocument(103, invoice, Numbers({}), 0), "") << "the logged-in cashier's document";
+
+    InvoiceHeaderRecord h{};
+    h.cashier = 2;
+    EXPECT_TRUE(InvoiceOfOtherCashier(h));
+    InvoiceConfig.cashierTestLifted = true;
+    EXPECT_EQ(CheckInvoiceDocument(102, invoice, Numbers({}), 0), "") << "the test lifted";
+    InvoiceConfig.cashierTestLifted = false;
+    GlobalSettings.cashierLoginBits = 0;
+    EXPECT_FALSE(InvoiceOfOtherCashier(h)) << "cashier mode off";
 }
 
 }  // namespace

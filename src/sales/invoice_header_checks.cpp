@@ -3,8 +3,13 @@
 #include <cfenv>
 #include <cmath>
 
+#include "app/core/business_predicates.h"
 #include "app/core/param_files.h"
 #include "app/core/program_ini.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/text_routines.h"
+#include "partners/partner_record.h"
 
 namespace kavlen {
 
@@ -61,6 +66,50 @@ bool HeaderStateFieldsFixed(const InvoiceHeaderRecord& header, bool stored, bool
     if ((header.flags & kInvLocked) != 0) return true;
     if (stored && cashEntry) return true;
     return stored && ParamValues.lineEntrySwitch;
+}
+
+namespace {
+
+std::string WithoutAmpersands(std::string text) {
+    std::erase(text, '&');
+    return text;
+}
+
+}  // namespace
+
+std::string SupplierLabelText(DateNum vatDate) {
+    std::string firmId = ParamValues.firmId.substr(0, 10);
+    std::string text = "Dodavatel:  IČO: "_kam.str() + firmId + "\n" + "            DIČ: "_kam.str() +
+                       VatIdForDate(ParamValues.firmTaxNumber, "CZ", vatDate) + "\n\n";
+    for (int i = 0; i < 4; ++i)
+        text += ConvertCP(ParamValues.firmHeadings[static_cast<std::size_t>(i)], ScreenCodePage, FileCodePage) +
+                (i < 3 ? "\n" : "");
+    return text;
+}
+
+std::string CustomerIdText(const PartnerRecord& partner, DateNum date) {
+    const std::string ico(partner.companyNumber.View());
+    std::string text = IsPositiveDigitText(ico) && TextToLong(ico) > 0 ? PadRight(8, ico.substr(0, 8)) : std::string();
+    return text + "\n" +
+           PartnerVatIdText(partner.country.View(), partner.vatNumber.View(), partner.taxOffice, date);
+}
+
+std::string CustomerAddressText(const PartnerRecord& partner) {
+    std::string text;
+    for (const auto* line : {&partner.registeredName, &partner.further1, &partner.further2, &partner.street})
+        text += std::string(7, ' ') + std::string(line->View()) + "\n";
+    const std::string postcode = partner.postcode == 0 ? std::string(6, ' ')
+                                                       : IntToStrZero(partner.postcode / 100, 3) + " " +
+                                                             IntToStrZero(partner.postcode % 100, 2);
+    return text + postcode + " " + std::string(partner.place.View());
+}
+
+std::vector<std::string> TransportListItems(const std::vector<std::pair<std::string, std::string>>& entries,
+                                            bool wholeLines) {
+    std::vector<std::string> items;
+    for (const auto& [key, value] : entries)
+        items.push_back(WithoutAmpersands(wholeLines ? key + " " + value : value));
+    return items;
 }
 
 }  // namespace kavlen

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include <utility>
+#include <vector>
+
 #include "app/core/invoice_header_record.h"
 #include "base/date_num.h"
 
@@ -36,5 +39,20 @@ DateNum MonthStartOfPeriod(std::uint16_t period);
 // printed while printed invoices are locked, locked, a stored invoice with a
 // cash entry, or a stored one while stored headers may not be edited.
 bool HeaderStateFieldsFixed(const InvoiceHeaderRecord& header, bool stored, bool cashEntry);
+
+struct PartnerRecord;
+// The supplier label (file code page): IČO, VAT id for the date, the firm's
+// four lines.
+std::string SupplierLabelText(DateNum vatDate);
+// The customer's IČO (first 8 characters when it is a number above 0) and
+// VAT id for the date, on two lines.
+std::string CustomerIdText(const PartnerRecord& partner, DateNum date);
+// The customer's four name and address lines after 7 blanks each, then the
+// postal code (6 blanks when 0) and the town.
+std::string CustomerAddressText(const PartnerRecord& partner);
+// The transport list from the entries of [Auta]: every "&" removed; at site
+// 392 the whole line with "=" as a blank, elsewhere the value.
+std::vector<std::string> TransportListItems(const std::vector<std::pair<std::string, std::string>>& entries,
+                                            bool wholeLines);
 
 }  // namespace kavlen

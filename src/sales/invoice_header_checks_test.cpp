@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
+#include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "codelists/cashiers.h"
+#include "partners/partner_record.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "codelists/payment_forms.h"
 #include "sales/invoice_header_editor.h"
+#include "ui/input_field.h"
 #include "sales/invoice_agenda_test_support.h"
 
 namespace kavlen {
@@ -119,6 +124,65 @@ TEST_F(InvoiceHeaderEditorTest, CashPaymentMakesTheDueDateTheIssueDate) {
     editor.GetData(&out, sizeof out);
     EXPECT_EQ(out.dueDate, issue);
     FreePaymentForms();
+}
+
+
+TEST(InvoiceHeaderChecks, NotesAndTheTransportList) {
+    PartnerRecord p{};
+    InitPartnerRecord(p);
+    p.companyNumber.Assign("12345678");
+    p.registeredName.Assign("ALFA s.r.o.");
+    p.street.Assign("Dlouha 5");
+    p.postcode = 11000;
+    p.place.Assign("Praha");
+    const std::string id = CustomerIdText(p, EncodeDateNum(1, 3, 2026));
+    EXPECT_EQ(id.substr(0, 9), "12345678\n");
+    EXPECT_EQ(CustomerAddressText(p), "       ALFA s.r.o.\n       \n       \n       Dlouha 5\n110 00 Praha");
+    p.companyNumber.Assign("00000000");
+    p.postcode = 0;
+    EXPECT_EQ(CustomerIdText(p, EncodeDateNum(1, 3, 2026)).substr(0, 1), "\n") << "no IČO";
+    EXPECT_EQ(CustomerAddressText(p).substr(CustomerAddressText(p).rfind('\n') + 1), "       Praha");
+    const std::vector<std::pair<std::string, std::string>> cars{{"1200", "&Avia 1A2"}, {"77", "Tatra&"}};
+    EXPECT_EQ(TransportListItems(cars, false), (std::vector<std::string>{"Avia 1A2", "Tatra"}));
+    EXPECT_EQ(TransportListItems(cars, true), (std::vector<std::string>{"1200 Avia 1A2", "77 Tatra"}));
+}
+
+TEST_F(InvoiceHeaderEditorTest, AnotherCashiersInvoiceOpensWithEveryFieldButTheDeskDisabled) {
+    testing::CashierMode cashiers;
+    InvoiceHeaderRecord h = Stored();
+    h.cashier = 2;
+    {
+        TEditFAK editor(nullptr, InvoiceList.get(), false);
+        editor.SetData(&h, sizeof h);
+        for (int n = 1; n <= 17; ++n)
+            EXPECT_FALSE(dynamic_cast<QWidget*>(editor.GetField(n))->isEnabled()) << "field " << n;
+        TFakturanti clerks;
+        ASSERT_EQ(clerks.Count(), 2);
+        std::string line;
+        clerks.GetText(1, line);
+        EXPECT_EQ(line, " 2 Petr");
+    }
+    h.cashier = 1;
+    TEditFAK own(nullptr, InvoiceList.get(), false);
+    own.SetData(&h, sizeof h);
+    EXPECT_TRUE(dynamic_cast<QWidget*>(own.GetField(5))->isEnabled()) << "the logged-in cashier's invoice";
+}
+
+
+TEST_F(InvoiceHeaderEditorTest, DealerZeroAndAnUnlistedBankAccountCanBeLeft) {
+    InvoiceHeaderRecord h = Stored();
+    TEditFAK editor(nullptr, InvoiceList.get(), false);
+    editor.SetData(&h, sizeof h);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    for (auto [field, next] : {std::pair{14, 15}, std::pair{17, 18}}) {
+        auto* input = dynamic_cast<TInpStr*>(editor.GetField(field));
+        input->setFocus();
+        input->setText(QStringLiteral("0"));
+        QTest::keyClick(input, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), input) << "field " << field << " left";
+    }
+    editor.reject();
 }
 
 }  // namespace

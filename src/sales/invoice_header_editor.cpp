@@ -15,7 +15,17 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
+#include "app/core/invoice_settings.h"
+#include "base/lookup_collection.h"
+#include "base/text_ini.h"
 #include "codelists/accounting_tables.h"
+#include "codelists/cashiers.h"
+#include "codelists/currencies.h"
+#include "codelists/pick_lists.h"
+#include "partners/partner_picker.h"
+#include "sales/cashier_ownership.h"
+#include "sales/invoice_agenda_hooks.h"
+#include "ui/input_field.h"
 #include "codelists/dialog_fields.h"
 #include "codelists/payment_forms.h"
 #include "partners/partner_edit_dialog.h"
@@ -37,6 +47,16 @@ std::string KindItems(bool all) {
 
 }  // namespace
 
+TFakturanti::TFakturanti() : TLookupColl(34, 1, 2) {
+    SetText(kLookupCaptionText, "Fakturanti"_kam);
+    SetText(kLookupNotFoundText, "Špatný kód fakturanta"_kam);
+    if (!Pokladnici) return;
+    for (std::int32_t i = 0; i < Pokladnici->Count(); ++i) {
+        const CashierRecord& r = Pokladnici->Entry(i)->record;
+        Insert(new std::string(IntToStrWidth(r.number, 2) + " " + std::string(r.name.View())));
+    }
+}
+
 TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool duringDocumentEntry)
     : TEditDialog(owner, kDialogBufferSize), list_(list), new_(newInvoice), duringDocumentEntry_(duringDocumentEntry) {
     using namespace codelist_dialog;
@@ -51,7 +71,9 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     dTypFaktury->setGeometry(150, top, 130, 22);
     dTypFaktury->SetItemList(KindItems(!duringDocumentEntry));
     dTypFaktury->setObjectName(QStringLiteral("dTypFaktury"));
-    CisFak = Field(this, ioLongint, InvoiceNumberLength(), right + 70, top, Label(this, "číslo:"_win, top, right));
+    CisFak = Field(this, ioLongint, InvoiceNumberLength(), right + 100, top, Label(this, "číslo:"_win, top, right));
+    PredCisli = Label(this, ConvertCP(CurrentInvoiceNumberPrefix(), FileCodePage, ScreenCodePage), top, right + 50);
+    PredCisli->setObjectName(QStringLiteral("PredCisli"));
     Odberatel = Field(this, ioWord, 4, 150, next(), Label(this, "Odběratel:"_win, top));
     UcetMD = Field(this, ioLongint, 6, 150, next(), Label(this, "Účet MD:"_win, top));
     InpStr1 = Field(this, ioString, 30, 150, next(), Label(this, "Konečný příjemce:"_win, top));
@@ -59,6 +81,12 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     ZpusDo->SetSizeInChars(15);
     ZpusDo->setEditable(true);
     ZpusDo->setGeometry(150, next(), 160, 22);
+    {
+        std::string items;
+        for (const std::string& item : TransportListItems(ReadIniEntries(OpenIniFileName(), "Auta"), SiteCode == "392"))
+            items += (items.empty() ? "" : ";") + ConvertCP(item, FileCodePage, ScreenCodePage);
+        if (!items.empty()) ZpusDo->SetItemList(items);
+    }
     Label(this, "Způsob dopravy:"_win, top);
     InpStr3 = Field(this, ioString, 10, 150, next(), Label(this, "Dodací list:"_win, top));
     InpStr4 = Field(this, ioString, 20, 150, next(), Label(this, "Smlouva/obj.:"_win, top));
@@ -81,7 +109,39 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     InpStr12 = Field(this, ioInteger, 4, 150, next(), Label(this, "Dealer:"_win, top));
     LabelPokladna = Label(this, "Pokladna:"_win, next());
     InpStr13 = Field(this, ioByte, 2, 150, top, LabelPokladna);
+    Dodavatel = new QLabel(this);
+    Dodavatel->setObjectName(QStringLiteral("Dodavatel"));
+    Dodavatel->setGeometry(right + 20, 40, 250, 130);
+    Dodavatel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto note = [this](const char* name, int x, int y, int w, int h) {
+        auto* n = new TNote(this);
+        n->setObjectName(QString::fromLatin1(name));
+        n->setGeometry(x, y, w, h);
+        n->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return n;
+    };
+    IcoDic = note("IcoDic", 210, 36, 90, 34);
+    AdresaODB = note("AdresaODB", right + 20, 180, 250, 100);
+    NoteBanka = note("NoteBanka", 190, InpStr9->y(), 180, 20);
+    NoteUcet = note("NoteUcet", 370, InpStr9->y(), 180, 20);
+    DealerNote = note("DealerNote", 200, InpStr12->y(), 200, 20);
+    KursLabel = new QLabel(this);
+    KursLabel->setObjectName(QStringLiteral("KursLabel"));
+    KursLabel->setGeometry(300, InpStr13->y(), 250, 20);
     EnsureBuilt();
+    // The field checks below own the rules of these fields (a new partner,
+    // dealer 0, an unknown bank account); the look-ups only offer the lists.
+    auto offer = [](std::unique_ptr<TLookupColl> list) {
+        list->MustExist = false;
+        return list;
+    };
+    if (PartnerRegister) {
+        SetFieldLookup(3, offer(std::make_unique<TLookupCIF>()));
+        SetFieldLookup(17, offer(std::make_unique<TLookupCIF>()));
+    }
+    SetFieldLookup(14, offer(std::make_unique<TLookupUctyD>()));
+    if (GlobalSettings.invoicingClerkMode != 0) LabelFakturant->setText(ScreenToQString("Fakturoval:"_win.str()));
+    if (Pokladnici && Pokladnici->Count() > 0) SetFieldLookup(13, std::make_unique<TFakturanti>());
     if (GlobalSettings.invoicingClerkMode == 0) HideField(13);
     else if (GlobalSettings.invoicingClerkMode == 1) ShowFieldAsText(13);
     ShowFieldAsText(11);
@@ -155,6 +215,50 @@ void TEditFAK::ToFields(const InvoiceHeaderRecord& h, InvoiceHeaderFields& f) {
         LabelFakturant->resize(300, 16);
     }
     field18Form_ = h.paymentForm;
+    UpdateSupplier(MonthStartOfPeriod(h.vatPeriod));
+    UpdateCustomerNotes();
+    UpdateDealerNote();
+    std::string status;
+    if (CashierModeOn()) status = InvoiceCashierText(h);
+    else if (LastCashEntryNumber > 0) status = "Pokladní doklad č. "_kam.str() + IntToStrPlain(LastCashEntryNumber);
+    SetStatusInfo(status);
+    KursLabel->setText(ScreenToQString(ConvertCP(InvoiceExchangeRateText(h), FileCodePage, ScreenCodePage)));
+    SetUpField18(false);
+}
+
+void TEditFAK::UpdateSupplier(DateNum vatDate) {
+    Dodavatel->setText(ScreenToQString(ConvertCP(SupplierLabelText(vatDate), FileCodePage, ScreenCodePage)));
+}
+
+void TEditFAK::UpdateCustomerNotes() {
+    const DateNum supply = static_cast<DateNum>(IntField(10));
+    const bool known = customer_.number > 0;
+    IcoDic->SetNote(known ? CustomerIdText(customer_, supply != 0 ? supply : header_.supplyDate) : std::string());
+    AdresaODB->SetNote(known ? CustomerAddressText(customer_) : std::string());
+}
+
+void TEditFAK::UpdateBankNotes() {
+    const int code = IntField(14);
+    NoteBanka->SetNote(BankAccountName(code));
+    NoteUcet->SetNote(BankAccountText(code));
+}
+
+void TEditFAK::UpdateDealerNote() {
+    DealerNote->SetNote(dealer_.number > 0 && IntField(17) == dealer_.number ? std::string(dealer_.name.View())
+                                                                              : std::string());
+}
+
+void TEditFAK::UpdateRateLabel() {
+    InvoiceHeaderRecord h = header_;
+    h.issueDate = static_cast<std::uint16_t>(IntField(12));
+    h.paymentForm = static_cast<std::uint8_t>(IntField(9));
+    h.currencyOrDesk = static_cast<std::uint8_t>(IntField(18));
+    h.flags = flagsRead_;
+    if (ForeignCurrencyAllowedFor(h.paymentForm)) {
+        if (h.currencyOrDesk != 0) h.flags |= kInvForeignCurrency;
+        else h.flags &= static_cast<std::uint16_t>(~kInvForeignCurrency);
+    }
+    KursLabel->setText(ScreenToQString(ConvertCP(InvoiceExchangeRateText(h), FileCodePage, ScreenCodePage)));
 }
 
 void TEditFAK::ApplyStates() {
@@ -176,7 +280,7 @@ void TEditFAK::ApplyStates() {
     if ((SiteCode == "172" || SiteCode == "102") && IsOtherStationData()) {
         for (int n : {3, 4, 10, 11, 12, 16}) EnableField(n);
     }
-    if (OldPeriod || PeriodIsLocked()) {
+    if (OldPeriod || PeriodIsLocked() || (stored && InvoiceOfOtherCashier(h))) {
         for (int n = 1; n <= 17; ++n) DisableField(n);
     }
 }
@@ -184,13 +288,19 @@ void TEditFAK::ApplyStates() {
 void TEditFAK::SetUpField18(bool formChanged) {
     const int form = IntField(9);
     HideField(18);
+    SetFieldLookup(18, nullptr);
     LabelPokladna->clear();
     if (formChanged) SetIntField(18, 0);
     if (!ForeignCurrencyAllowedFor(form)) return;
     ShowField(18);
     EnableField(18);
     LabelPokladna->setText(ScreenToQString(IsCashLikePayment(form) ? "Pokladna:"_win.str() : "Měna:"_win.str()));
-    // No default cash desk is configured in this program (it counts as none).
+    std::unique_ptr<TLookupColl> list;
+    if (IsCashLikePayment(form)) list = std::make_unique<TLookupPokladna>(40, 4);
+    else list = std::make_unique<TLookupMena>();
+    list->MustExist = false;  // 0: no cash desk, the home currency
+    SetFieldLookup(18, std::move(list));
+    if (InvoiceConfig.defaultCashDesk >= 0) DisableField(18);
     if (!new_ && (flagsRead_ & kInvForeignCurrency) != 0) {
         DisableField(18);
         DisableField(9);
@@ -245,7 +355,11 @@ void TEditFAK::FromFields(const InvoiceHeaderFields& f, InvoiceHeaderRecord& h) 
     }
 }
 
-bool TEditFAK::ValidEdit(int fieldNumber) { return TEditDialog::ValidEdit(fieldNumber); }
+bool TEditFAK::ValidEdit(int fieldNumber) {
+    if (!TEditDialog::ValidEdit(fieldNumber)) return false;
+    if (fieldNumber == 9 && new_ && FormaUh->isVisible()) FormaUh->showPopup();
+    return true;
+}
 
 bool TEditFAK::ValidCheck(int n) {
     if (n > kFieldCount) return TEditDialog::ValidCheck(n);
@@ -283,6 +397,7 @@ bool TEditFAK::ValidCheck(int n) {
             SetIntField(3, number);
         }
         DueDays = customer_.dueDays == 0 ? 14 : customer_.dueDays;
+        UpdateCustomerNotes();
         if (new_) {
             SetIntField(9, customer_.paymentForm);
             SetIntField(17, customer_.dealer);
@@ -331,8 +446,16 @@ bool TEditFAK::ValidCheck(int n) {
             return false;
         }
         SetIntField(16, DueDateFor(issue, IntField(9), DueDays));
+        UpdateRateLabel();
         break;
     }
+    case 14:
+        if (BankAccountExists(IntField(14)) && BankAccounts->IsBlocked()) {
+            ShowErrorBox("Tento účet je blokován!!!"_kam);
+            return false;
+        }
+        UpdateBankNotes();
+        break;
     case 16:
         if (DueDateWarns(static_cast<DateNum>(IntField(16)), static_cast<DateNum>(IntField(10))))
             ShowError("Je to sobota, neděle nebo svátek!"_kam);
@@ -344,14 +467,18 @@ bool TEditFAK::ValidCheck(int n) {
                 ReadPartner(number, dealer_);
             } else if (!NewPartnerDialog(number)) {
                 return false;
+            } else {
+                ReadPartner(number, dealer_);
             }
         }
+        UpdateDealerNote();
         break;
     }
     case 18:
         if (ParamRecord().currentMonth != WorkingPeriod.Month &&
             !AskYesNo("Oprava ve starém měsíci!\rJe to v pořádku?"_kam))
             return false;
+        UpdateRateLabel();
         break;
     default:
         break;

@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "app/core/invoice_header_record.h"
+#include "base/date_num.h"
+#include "base/lookup_collection.h"
 #include "base/short_string.h"
 #include "partners/partner_record.h"
 #include "ui/edit_dialog.h"
@@ -21,7 +23,15 @@ namespace kavlen {
 
 class TInpCombo;
 class TInpComboS;
+class TNote;
 class TSeznamFAK;
+
+// The look-up of invoicing clerks: one line per cashier, the number in two
+// places, a blank and the name.
+class TFakturanti : public TLookupColl {
+public:
+    TFakturanti();
+};
 
 #pragma pack(push, 1)
 // The fields of the dialog in tab order.
@@ -74,6 +84,14 @@ public:
     TInpStr* InpStr13 = nullptr;
     QLabel* LabelPokladna = nullptr;
     QLabel* LabelFakturant = nullptr;
+    QLabel* PredCisli = nullptr;
+    QLabel* Dodavatel = nullptr;
+    QLabel* KursLabel = nullptr;
+    TNote* IcoDic = nullptr;
+    TNote* AdresaODB = nullptr;
+    TNote* NoteBanka = nullptr;
+    TNote* NoteUcet = nullptr;
+    TNote* DealerNote = nullptr;
 
     bool ValidCheck(int fieldNumber) override;
     bool ValidEdit(int fieldNumber) override;
@@ -91,6 +109,11 @@ private:
     void FromFields(const InvoiceHeaderFields& f, InvoiceHeaderRecord& header);
     void ApplyStates();
     void SetUpField18(bool formChanged);
+    void UpdateCustomerNotes();
+    void UpdateBankNotes();
+    void UpdateDealerNote();
+    void UpdateRateLabel();
+    void UpdateSupplier(DateNum vatDate);
     std::int32_t IntField(int n);
     void SetIntField(int n, std::int32_t value);
 

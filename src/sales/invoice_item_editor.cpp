@@ -3,8 +3,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "app/core/business_predicates.h"
+#include "app/core/invoice_settings.h"
+#include "app/core/period_state.h"
 #include "app/core/item_keys.h"
 #include "app/core/param_files.h"
 #include "app/core/param_record.h"
@@ -18,7 +22,15 @@
 #include "base/text_routines.h"
 #include "codelists/accounting_tables.h"
 #include "codelists/dialog_fields.h"
+#include "codelists/line_accounts.h"
 #include "codelists/movement_types.h"
+#include "codelists/pick_lists.h"
+#include "codelists/revenue_accounts.h"
+#include "codelists/warehouses.h"
+#include "stock/card_lookups.h"
+#include "stock/movement_type_link.h"
+#include "stock/stock_card_file.h"
+#include "sales/cashier_ownership.h"
 #include "sales/invoice_items.h"
 #include "stock/document_registry.h"
 #include "ui/choice_controls.h"
@@ -148,6 +160,8 @@ TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
         Fields.push_back(field);
         top += 26;
     }
+    SetFieldLookup(6, std::make_unique<TLookupDPH>(list.VatPeriod, 7));
+    SetCostLookups();
     ValueNote = Label(this, "K o r u n y"_win, top);
     ValueNote->resize(300, 16);
     for (int n : {7, 8, 9})
@@ -174,7 +188,8 @@ void TEditPOL::ToFields(const DocumentRecord& r, InvoiceItemFields& f) {
     f.discount = r.discount / 100.0;
     f.quantity = r.quantity;
     f.receivables = list_.ReceivablesAccount;
-    f.revenue = r.accountDal1 != 0 ? r.accountDal1 : list_.RevenueAccount;
+    f.revenue = SalesRevenueAccount(IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType, r.performance,
+                                    r.item.View(), list_.RevenueAccount, r.accountDal1, r.warehouse, list_.PartnerCode);
     f.plant = r.costPlant;
     f.centre = r.costCentre;
     f.performance = r.performance;
@@ -194,10 +209,87 @@ void TEditPOL::ToFields(const DocumentRecord& r, InvoiceItemFields& f) {
     if ((r.flags & kDocMovement) != 0)
         for (int n : {2, 3, 9, 11}) DisableField(n);
     if (LineInSecondUnit(r)) DisableField(5);
-    if (!IsOwnInvoiceItemRecord(r)) HideField(17);
+    const bool accountingLink = !NoAccountingTransfer();
+    if (accountingLink && ChartOfAccounts && (IsOwnInvoiceItemRecord(r) || (r.flags & kDocWrittenOnly) != 0))
+        SetFieldLookup(11, std::make_unique<TLookupUcty>(true));
+    if (!accountingLink) {
+        HideField(10);
+        HideField(11);
+    }
+    if (SinglePlantMode) {
+        HideField(12);
+        HideField(15);
+        HideField(14);
+    }
+    ApplyVariableSymbolRule(f.revenue);
     const bool frozen = (r.flags & (kDocTransferred | kDocInvoiceBlocked)) != 0;
-    if (list_.ReadOnly || frozen || (r.flags & kDocDependentLine) != 0 || PeriodIsLocked())
+    if (list_.ReadOnly) {
         for (int n = 1; n <= 17; ++n) DisableField(n);
+    } else if (frozen) {
+        if (IsOtherStationData()) {
+            if ((r.flags & kDocTransferred) != 0)
+                for (int n : {7, 8, 11, 12, 13, 14, 16, 17}) DisableField(n);
+        } else {
+            for (int n = 2; n <= 17; ++n) DisableField(n);
+        }
+    }
+    if ((r.flags & (kDocDependentLine | kDocPromotionPrice)) != 0 || (ReadOnlyMode != 0 && !NewRecord) ||
+        SecurityRestricts(1) || PeriodIsLocked())
+        for (int n = 2; n <= 17; ++n) DisableField(n);
+    if (MovementCharacteristic(r.movementType) == 5 && (r.flags & kDocSlipPrinted) != 0)
+        for (int n = 2; n <= 10; ++n) DisableField(n);
+    SetStatusInfo(ItemStatusText(r));
+}
+
+namespace {
+
+// A packed file date-time (date in the high word) as "dd.mm.yyyy hh:mm".
+std::string DateTimeStampText(std::int32_t stamp) {
+    const auto value = static_cast<std::uint32_t>(stamp);
+    const std::uint32_t date = value >> 16, time = value & 0xFFFF;
+    return IntToStrZero(static_cast<std::int32_t>(date & 31), 2) + "." +
+           IntToStrZero(static_cast<std::int32_t>(date >> 5 & 15), 2) + "." +
+           IntToStrPlain(static_cast<std::int32_t>(1980 + (date >> 9))) + " " +
+           IntToStrZero(static_cast<std::int32_t>(time >> 11), 2) + ":" +
+           IntToStrZero(static_cast<std::int32_t>(time >> 5 & 63), 2);
+}
+
+}  // namespace
+
+std::string ItemStatusText(const DocumentRecord& r) {
+    std::string text;
+    if ((r.flags & (kDocTransferred | kDocInvoiceBlocked)) != 0) {
+        const bool posted = (r.flags & kDocTransferred) != 0;
+        text = std::string(1, posted ? InvoiceConfig.postedMark : InvoiceConfig.lockedMark);
+        if (NoAccountingTransfer()) text += " převedeno do KOF "_kam.str();
+        else if (posted) text += " zúčtováno do tržeb "_kam.str();
+        else if (GlobalSettings.lockInvoices) text += " blokováno "_kam.str();
+        else text += " převedeno modemem "_kam.str();
+    }
+    if (Par52CashInvoices()) text += "  Pokladní doklad č. "_kam.str() + IntToStrPlain(r.accountMd2);
+    if (r.accountDal2 > 999999)
+        text += " " + DateTimeStampText(r.accountDal2) + "*" + IntToStrPlain(r.machine);
+    return text;
+}
+
+void TEditPOL::ApplyVariableSymbolRule(std::int32_t revenueAccount) {
+    const bool shown = IsOwnInvoiceItemRecord(line_) &&
+                       (!ChartOfAccounts || ChartOfAccounts->IsOpenItemAccount(revenueAccount));
+    if (shown) {
+        ShowField(17);
+        return;
+    }
+    std::uint8_t zeros[11] = {10};
+    std::memset(zeros + 1, '0', 10);
+    SetFieldData(17, zeros);
+    HideField(17);
+}
+
+void TEditPOL::SetCostLookups() {
+    if (!CostStructure) return;
+    // Fields 12..16: plant, centre, performance, machine, job order.
+    constexpr int kLevels[] = {1, 2, 3, 5, 4};
+    for (int i = 0; i < 5; ++i) SetFieldLookup(12 + i, std::make_unique<TLookupPodStruk>(40, kLevels[i], 4));
 }
 
 void TEditPOL::FromFields(const InvoiceItemFields& f, DocumentRecord& r) {
@@ -217,6 +309,7 @@ void TEditPOL::FromFields(const InvoiceItemFields& f, DocumentRecord& r) {
     if ((r.flags & kDocMovement) == 0) r.item.Assign(ItemKeyFromText(f.code.View()));
     // The variable symbol lives in 44 and 130 only on own items; on a
     // document line those offsets hold its packed unit and its cashier.
+    if (SiteCode == "206") StampLine(r);
     if (IsOwnInvoiceItemRecord(r)) {
         std::string vs(f.variableSymbol.View());
         vs = PadLeftCh(vs, 10, '0');
@@ -242,13 +335,27 @@ bool TEditPOL::ValidCheck(int n) {
         ShowErrorBox("Příliž velká sleva!!!"_kam);
         return false;
     }
+    if (n == 2) {
+        const auto warehouse = static_cast<std::int32_t>(number(2));
+        if (FindWarehouse(WarehouseNumberText(warehouse)) >= 0) OpenCardFileOfWarehouse(warehouse);
+    }
+    if (n == 7 && number(7) == 0 && !GlobalSettings.zeroLineSalesPrice) return false;
     if (n == 9 && number(9) == 0) return false;
+    if (n == 14 && Fields[13]->isEnabled() && !Fields[13]->isHidden() && number(14) <= 0) {
+        ShowErrorBox("Výkon nesmí být nula !!!"_kam);
+        return false;
+    }
+    if (n >= 12 && n <= 14 && CostStructure) {
+        CostStructure->Select(static_cast<int>(number(12)), static_cast<int>(number(13)), static_cast<int>(number(14)));
+        SetCostLookups();
+    }
     if (n == 11 && ChartOfAccounts && IsOwnInvoiceItemRecord(line_)) {
         const auto account = static_cast<std::int32_t>(number(11));
         if (account != 0 && !ChartOfAccounts->AccountExists(account)) {
             ShowErrorBox("Účet neexistuje v účetní osnově (NAZVY13) !"_kam);
             return false;
         }
+        ApplyVariableSymbolRule(account);
     }
     if (n > static_cast<int>(Fields.size()) && ParamRecord().currentMonth != WorkingPeriod.Month &&
         !AskYesNo("Oprava ve starém měsíci!\rJe to v pořádku?"_kam))
@@ -296,6 +403,13 @@ void TInvoiceItemLines::TakeIn(void* record) {
     Sync();
 }
 
+void TInvoiceItemLines::DisabledCommands(std::int32_t index, CommandSet& commands) {
+    TAccessCollection::DisabledCommands(index, commands);
+    if (index < 0 || index >= items_.Count()) return;
+    for (int command : {kCmEdit, kCmNew, kCmDelete})
+        if (ItemCommandDisabled(items_, index, command, OtherCashier)) commands.Include(command);
+}
+
 bool TInvoiceItemLines::ConfirmDelete(void* /*record*/) {
     if (!items_.CanDelete(deleteIndex_) || !AskYesNo("Opravdu zrušit ?"_kam)) return false;
     items_.Delete(deleteIndex_);
@@ -306,7 +420,9 @@ bool TInvoiceItemLines::ConfirmDelete(void* /*record*/) {
 void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items) {
     items.NewItemFirm = header.partner;
     items.NewItemInvoice = header.number;
+    items.PartnerCode = CooperativePartnerCode(header);
     auto* lines = new TInvoiceItemLines(items);
+    lines->OtherCashier = InvoiceOfOtherCashier(header);
     const std::string heading = " doklad  položka       název                          obch. cena     množství        Kč "_kam.str();
     TListBoxDialog* window = heading.size() > 61
                                  ? CreateListBoxDialog2(nullptr, "Faktura číslo "_kam.str() + IntToStrPlain(header.number), lines, heading)
@@ -320,6 +436,7 @@ void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items) 
     }
     if (SecurityRestricts(1)) disabled.Include(kCmDelete);
     if (SecurityRestricts(2)) disabled.Include(kCmNew);
+    if (lines->OtherCashier) disabled.Include(kCmNew);
     window->SetDisabledCommands(disabled);
     window->DialogFactory = [&items](TAccessCollection&) { return WrapDialog(new TEditPOL(nullptr, items, false)); };
     ExecuteDialog(window);

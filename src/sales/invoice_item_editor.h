@@ -81,9 +81,19 @@ public:
 
 private:
     void UpdateValue();
+    // The variable symbol is shown only for an own item whose revenue
+    // account is an open-item account (or without a chart); otherwise it is
+    // hidden and holds ten zeros.
+    void ApplyVariableSymbolRule(std::int32_t revenueAccount);
+    // Fields 12..16 get the pick lists of the cost structure as selected.
+    void SetCostLookups();
     const TSeznamPOL& list_;
     DocumentRecord line_{};
 };
+
+// Status text of an item: its posting or blocking state with the marker
+// character, the cash document of its payment, the site-206 stamp.
+std::string ItemStatusText(const DocumentRecord& line);
 
 // The item list window's collection.
 class TInvoiceItemLines : public TAccessCollection {
@@ -95,7 +105,10 @@ public:
     void TakeOut(std::int32_t index, void* record) override;
     void TakeIn(void* record) override;
     bool ConfirmDelete(void* record) override;
+    void DisabledCommands(std::int32_t index, CommandSet& commands) override;
     std::int32_t RecordSize() override { return sizeof(DocumentRecord); }
+
+    bool OtherCashier = false;  // the invoice is another cashier's
 
 private:
     TSeznamPOL& items_;

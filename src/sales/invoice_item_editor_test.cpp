@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/invoice_settings.h"
 #include "app/core/program_options.h"
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
 #include "sales/invoice_agenda_test_support.h"
 #include "sales/invoice_items.h"
 
@@ -81,6 +85,36 @@ TEST_F(InvoiceItemEditorTest, AShorterMessageKeepsItsFirstRecordAndUnchainsTheRe
 
     const std::int32_t longHead = WriteInvoiceMessage({std::string(80, 'x')}, {});
     EXPECT_EQ(ReadInvoiceMessage(longHead, records), std::vector<std::string>{std::string(72, 'x')});
+}
+
+
+TEST_F(InvoiceItemEditorTest, StateTextStampAndPerformanceCheck) {
+    TSeznamPOL list(testing::Numbers({102}), -1, 311000, false, 326, 0);
+    DocumentRecord line = StoredLine(doc102[0]);
+    const InvoiceSettings saved = InvoiceConfig;
+    InvoiceConfig.postedMark = '#';
+    line.flags = static_cast<std::int16_t>(line.flags | kDocTransferred);
+    EXPECT_EQ(ItemStatusText(line).rfind("# zúčtováno do tržeb"_kam.str(), 0), 0u) << ItemStatusText(line);
+    InvoiceConfig = saved;
+
+    TEditPOL dialog(nullptr, list, false);
+    InvoiceItemFields f{};
+    DocumentRecord own = list.SetNew(1001);
+    dialog.ToFields(own, f);
+    DocumentRecord out{};
+    SiteCode = "206";
+    dialog.FromFields(f, out);
+    SiteCode.clear();
+    EXPECT_GT(V(out.accountDal2), 999999) << "stamped with the date and time";
+    EXPECT_NE(ItemStatusText(out).find('*'), std::string::npos);
+
+    MessageBoxScript script;
+    dialog.Fields[13]->setText(QStringLiteral("0"));
+    EXPECT_FALSE(dialog.ValidCheck(14));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, "Výkon nesmí být nula !!!"_win.str());
+    dialog.Fields[13]->setText(QStringLiteral("5"));
+    EXPECT_TRUE(dialog.ValidCheck(14));
 }
 
 }  // namespace

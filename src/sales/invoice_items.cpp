@@ -11,7 +11,12 @@
 #include "app/core/working_period.h"
 #include "base/message_box.h"
 #include "base/program_values.h"
+#include "codelists/movement_types.h"
+#include "codelists/revenue_accounts.h"
+#include "sales/vat_recap_block.h"
+#include "stock/card_lookups.h"
 #include "stock/document_registry.h"
+#include "stock/stock_card_file.h"
 #include "stock/movement_type_link.h"
 
 namespace kavlen {
@@ -324,6 +329,43 @@ bool AllPricesSet(const TSeznamPOL& list) {
         const double price = item.record.salePrice.ToDouble();
         return price < 0.009 && price > -0.009;
     });
+}
+
+void AssignRevenueAccounts(TSeznamPOL& list, int partner) {
+    for (TInvoiceLine& item : list.Items) {
+        DocumentRecord& r = item.record;
+        r.accountDal2 = SalesRevenueAccount(IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType,
+                                            r.performance, r.item.View(), list.RevenueAccount, r.accountDal1,
+                                            r.warehouse, partner);
+    }
+}
+
+void RepriceItems(TSeznamPOL& list, const std::function<double(double)>& rule, const ItemPriceRoutine& routine) {
+    for (TInvoiceLine& item : list.Items) {
+        DocumentRecord& r = item.record;
+        OpenCardFileOfWarehouse(r.warehouse);
+        double price = r.salePrice.ToDouble();
+        if (routine) routine(r.item.View(), r.name.View(), price);
+        else if (rule) price = rule(price);
+        r.salePrice = price;
+    }
+}
+
+void UpdateSlipFlags(const TSeznamPOL& list, std::uint16_t& flags) {
+    if (!list.Items.empty()) UpdateCashSaleFlags(flags, list.Items.front().record);
+}
+
+double NegativeOldItemsTotal(const TSeznamPOL& list) {
+    std::vector<DocumentRecord> records;
+    records.reserve(list.Items.size());
+    for (const TInvoiceLine& item : list.Items) records.push_back(item.record);
+    return NegativeOldItemsTotal(records);
+}
+
+bool ItemOutsideExcludedGroups(const DocumentRecord& item) {
+    const int group = LineMaterialGroup(item);
+    const auto excluded = [group](int configured) { return configured > 0 && group == configured; };
+    return !excluded(BusinessConfig.receivedPackagingGroup) && !excluded(BusinessConfig.ownPackagingGroup);
 }
 
 }  // namespace kavlen

@@ -17,6 +17,7 @@
 // chains it, so that a station that dies leaves at most an unchained record.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,7 @@ public:
     int DocumentLines = 0;
     int SortMode = 0;
     std::uint16_t VatPeriod = 0;
+    int PartnerCode = 0;  // the invoice's partner code for the revenue-account rule
     std::int16_t NewItemFirm = 0;
     std::int32_t NewItemInvoice = 0;
     bool ProForma = false;
@@ -119,6 +121,22 @@ void SetCashBookMark(TSeznamPOL& list, std::int32_t number);
 void SetCashBookState(TSeznamPOL& list, int checkResult);
 std::int32_t InvoiceCashBookMark(const InvoiceHeaderRecord& header, const TSeznamPOL* list);
 bool AllPricesSet(const TSeznamPOL& list);
+// Every item's revenue account (offset 126) by the revenue-account rule:
+// own item, material group, movement type, the partner's analytic number,
+// warehouse, line account 118, the list's revenue account, item, 38.
+void AssignRevenueAccounts(TSeznamPOL& list, int partner);
+// Every item's sale price anew, in memory: with a price routine that one
+// (item code, name, in/out sale price), else `rule` applied to the price.
+// The card file of each item's warehouse is open for the call.
+using ItemPriceRoutine = std::function<void(std::string_view item, std::string_view name, double& price)>;
+void RepriceItems(TSeznamPOL& list, const std::function<double(double)>& rule, const ItemPriceRoutine& routine);
+// The flag word adjusted by the cash-sale rule of the first item, if any.
+void UpdateSlipFlags(const TSeznamPOL& list, std::uint16_t& flags);
+// Sale price x quantity of the items the old-period rule marks as negative
+// items of a period up to April 2004.
+double NegativeOldItemsTotal(const TSeznamPOL& list);
+// The item's material group is neither of the two packaging groups.
+bool ItemOutsideExcludedGroups(const DocumentRecord& item);
 // Commands 200 (edit), 201 (new), 202 (delete) the item window disables
 // for item `index` (cashierMismatch: the invoice is another cashier's).
 bool ItemCommandDisabled(const TSeznamPOL& list, int index, int command, bool cashierMismatch);

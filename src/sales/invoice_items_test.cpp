@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "app/core/working_period.h"
+#include "sales/invoice_list.h"
 #include "platform/write_faults.h"
 #include "sales/invoice_items.h"
 #include "sales/sales_test_support.h"
 #include "stock/document_registry.h"
+#include "stock/stock_card_test_support.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -259,6 +263,97 @@ TEST_F(InvoiceItemsTest, WritingLinesBackKeepsTheCardLinkAnotherStationSet) {
     EXPECT_EQ(testing::V(stored.vatRateCode), 3);
     EXPECT_EQ(testing::V(stored.cardLink), second);
     EXPECT_EQ(testing::V(stored.documentLink), -1);
+}
+
+
+TEST_F(InvoiceItemsTest, RevenueAccountsComeFromTheListsAccountOrAnOwnItemsLineAccount) {
+    MakeDocument(101, 2);
+    OpenInvoiceItems(HeaderWith({101}));
+    CurrentItems->RevenueAccount = 604100;
+    AssignRevenueAccounts(*CurrentItems, 3);
+    for (const TInvoiceLine& item : CurrentItems->Items) EXPECT_EQ(testing::V(item.record.accountDal2), 604100);
+    CurrentItems->RevenueAccount = 0;
+    DocumentRecord own = CurrentItems->SetNew(1001);
+    own.accountDal1 = 602500;
+    CurrentItems->Items.push_back({own, -1});
+    AssignRevenueAccounts(*CurrentItems, 3);
+    EXPECT_EQ(testing::V(CurrentItems->Items.back().record.accountDal2), 602500) << "an own item keeps its line account";
+}
+
+TEST_F(InvoiceItemsTest, RepricingTakesThePriceRoutineBeforeTheRule) {
+    testing::UseWarehouses({{"01/001", 0}});
+    CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    MakeDocument(101, 2);
+    OpenInvoiceItems(HeaderWith({101}));
+    RepriceItems(*CurrentItems, [](double price) { return price / 2; }, nullptr);
+    EXPECT_DOUBLE_EQ(CurrentItems->Items[1].record.salePrice.ToDouble(), 10.0);
+    std::vector<std::string> seen;
+    RepriceItems(*CurrentItems, [](double) { return 0.0; },
+                 [&seen](std::string_view, std::string_view, double& price) {
+                     seen.emplace_back("x");
+                     price += 1;
+                 });
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_DOUBLE_EQ(CurrentItems->Items[1].record.salePrice.ToDouble(), 11.0);
+    EXPECT_EQ(CardWarehouse, "01/001") << "the items' card file is open";
+    CloseCardFile();
+    FreeWarehouseList();
+}
+
+TEST_F(InvoiceItemsTest, TheTransferRecordTakesTenDocumentsTheStationAndTheSaleValues) {
+    CreateInvoiceList("03");
+    NumberList documents{};
+    for (int d = 0; d < 11; ++d) {
+        MakeDocument(101 + d, d == 0 ? 2 : 1);
+        documents[static_cast<std::size_t>(d)] = 101 + d;
+    }
+    auto invoiceOf = [](std::int32_t firstLink) {
+        InvoiceHeaderRecord h{};
+        InvoiceList->SetNew(h);
+        h.links[0] = firstLink;
+        h.total = 121.0L;
+        EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 3, "03"));
+        EXPECT_TRUE(InvoiceList->Store(h, true));
+        return h.number;
+    };
+    std::int32_t overflow = kNewNumberList;
+    DocumentFile->WriteNumberList(overflow, documents);
+    const std::int32_t two = invoiceOf(101);
+    {
+        InvoiceHeaderRecord h{};
+        h.number = two;
+        InvoiceList->ReadByNumber(h);
+        h.links[1] = 102;
+        InvoiceList->WriteHeader(InvoiceList->IndexOfNumber(two), h);
+    }
+    const std::int32_t eleven = invoiceOf(overflow);
+    auto prepare = [](std::int32_t number, std::uint8_t (&record)[150], double& total, double& sum) {
+        std::memset(record, 0xEE, sizeof record);
+        const std::string text = std::to_string(number) + "  ";
+        record[0] = static_cast<std::uint8_t>(text.size());
+        std::memcpy(record + 1, text.data(), text.size());
+        return InvoiceList->PrepareTransferRecord(record, sizeof record, total, sum);
+    };
+    std::uint8_t record[150];
+    double total = -1, sum = -1;
+    ASSERT_TRUE(prepare(two, record, total, sum));
+    std::int32_t area[10];
+    std::memcpy(area, record + 36, sizeof area);
+    EXPECT_EQ(std::vector<std::int32_t>(area, area + 3), (std::vector<std::int32_t>{101, 102, 0}));
+    EXPECT_EQ(record[120], CodeCharToNumber(UserLetter));
+    EXPECT_EQ(record[129], CodeCharToNumber(UserLetter));
+    EXPECT_EQ(record[130], 0xEE) << "nothing beyond the station bytes";
+    EXPECT_DOUBLE_EQ(total, 121.0);
+    EXPECT_DOUBLE_EQ(sum, 10 + 20 + 10) << "the document lines' sale values";
+
+    EXPECT_FALSE(prepare(eleven, record, total, sum)) << "more than ten documents";
+    std::memcpy(area, record + 36, sizeof area);
+    EXPECT_EQ(area[9], 110);
+
+    ASSERT_TRUE(prepare(99999, record, total, sum));
+    std::memcpy(area, record + 36, sizeof area);
+    EXPECT_EQ(area[0], 0) << "an invoice not listed leaves the area empty";
+    EXPECT_EQ(total, 0);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include "sales/invoice_series.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <chrono>
 #include <thread>
 
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
+#include "app/core/invoice_settings.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "base/program_values.h"
@@ -21,17 +23,36 @@
 #include "base/network_presence.h"
 #include "base/shared_access.h"
 #include "base/status_hints.h"
+#include "base/text_routines.h"
+#include "codelists/payment_forms.h"
+#include "partners/partner_register.h"
 #include "platform/file_system.h"
+#include "sales/cashier_ownership.h"
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
+#include "stock/document_arithmetic.h"
 #include "stock/text_list_window.h"
 
 namespace kavlen {
 
 std::unique_ptr<TSeznamFAK> InvoiceList;
+std::int16_t LastConstantSymbol = 0;
+
+namespace {
+
+// The partner the register's window stands on; 0 while it is closed.
+std::int16_t CurrentPartnerNumber() {
+    if (!PartnerRegister) return 0;
+    const std::int32_t i = PartnerRegister->Current;
+    if (i < 0 || i >= PartnerRegister->Count()) return 0;
+    return static_cast<std::int16_t>(PartnerRegister->Entry(i).number);
+}
+
+}  // namespace
 
 std::function<bool(std::int32_t)> InvoiceInKof = [](std::int32_t) { return false; };
 std::function<int(const InvoiceHeaderRecord&)> CheckInvoiceCashEntry = [](const InvoiceHeaderRecord&) { return 0; };
+std::int32_t LastCashEntryNumber = 0;
 std::function<void(const std::vector<std::string>&)> ShowDuplicateInvoices =
     [](const std::vector<std::string>& numbers) { ShowTextList(numbers, "Zdvojené faktury"_kam); };
 
@@ -309,6 +330,11 @@ void TSeznamFAK::AskUnlock(int index) {
         UnlockInvoice(number);
 }
 
+int TSeznamFAK::DefaultClerk() {
+    const int cashier = LoggedCashierNumber();
+    return GlobalSettings.invoicingClerkMode == 1 && cashier >= 0 ? cashier : 0;
+}
+
 void TSeznamFAK::SetNew(InvoiceHeaderRecord& h) {
     TakeInNewEntries();
     h = InvoiceHeaderRecord{};
@@ -329,7 +355,13 @@ void TSeznamFAK::SetNew(InvoiceHeaderRecord& h) {
     h.ownItems = -1;
     h.messageRecord = -1;
     h.number = NextNumber();
+    h.constantSymbol = LastConstantSymbol;
+    h.partner = CurrentPartnerNumber();
+    h.rateMask = static_cast<std::uint8_t>(Ks3ParConfig.discountVatKindBits);
+    h.clerk = static_cast<std::uint8_t>(DefaultClerk());
+    if (CashierModeOn()) StampInvoiceCashier(h);
     if (Ks3ParConfig.thirtyDocumentsPerInvoice) h.links[0] = kNoOverflowListYet;
+    if (InvoiceConfig.defaultCashDesk >= 0) h.currencyOrDesk = static_cast<std::uint8_t>(InvoiceConfig.defaultCashDesk);
     EditRecord = -1;  // appended when stored
     EditIndexPosition = -1;
 }
@@ -355,6 +387,7 @@ bool TSeznamFAK::Store(InvoiceHeaderRecord& header, bool isNew) {
     }
     MonthFile.WriteRecAt(record, &header);
     MonthFile.Reopen();
+    LastConstantSymbol = header.constantSymbol;
     if (i >= 0) {
         InvoiceListEntry& entry = Entries[static_cast<std::size_t>(i)];
         if (entry.record < 0) {
@@ -423,13 +456,19 @@ void TSeznamFAK::ReleaseDocuments(const InvoiceHeaderRecord& header) {
     const NumberList documents = ReadDocumentList(header);
     for (std::int32_t document : documents) {
         if (document <= 0) continue;
-        DocumentRecord first{};
-        const bool found = DocumentFile->ReadDocumentHeader(document, first);
         DocumentFile->BeginUpdate();
-        DocumentFile->MarkDocumentInvoiced(document, 0, header.partner);
+        const int movementType = ReleaseInvoicedDocument(document);
         DocumentFile->EndUpdate();
-        if (found) GiveBackInvoiceNumber(first.movementType, header.number);
+        if (movementType >= 0) GiveBackInvoiceNumber(movementType, header.number);
     }
+}
+
+int ReleaseInvoicedDocument(std::int32_t document) {
+    DocumentRecord first{};
+    if (!DocumentFile || !DocumentFile->ReadDocumentHeader(document, first)) return -1;
+    // The document keeps its own firm: an invoice's customer may differ.
+    DocumentFile->MarkDocumentInvoiced(document, 0, first.firm);
+    return first.movementType;
 }
 
 void TSeznamFAK::EraseInvoice(InvoiceHeaderRecord& header, std::int32_t record, std::int32_t indexPosition) {
@@ -460,6 +499,65 @@ bool TSeznamFAK::IsFlag40(int index) const {
 
 bool InvoiceInCashBook(const InvoiceHeaderRecord& header) {
     return IsCashLikePayment(header.paymentForm) && InvoiceCashBookMark(header, nullptr) > 0;
+}
+
+bool TSeznamFAK::PrepareTransferRecord(std::uint8_t* record, std::size_t size, double& total, double& itemSum) {
+    total = 0;
+    itemSum = 0;
+    if (size < kTransferRecordMinSize) return false;
+    std::memset(record + kTransferDocumentArea, 0, kTransferDocumentSlots * 4);
+    const std::size_t length = std::min<std::size_t>(record[0], kTransferDocumentArea - 1);
+    std::string text(reinterpret_cast<const char*>(record + 1), length);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    const std::int32_t number = TextToLong(text);
+    const int index = IndexOfNumber(number);
+    if (number <= 0 || index < 0) return true;
+    InvoiceHeaderRecord h{};
+    ReadHeader(index, h);
+    total = h.total.ToDouble();
+    const NumberList documents = ReadDocumentList(h);
+    for (std::size_t i = 0; i < documents.size() && i < kTransferDocumentSlots; ++i)
+        std::memcpy(record + kTransferDocumentArea + 4 * i, &documents[i], 4);
+    std::memset(record + kTransferStationBytes, CodeCharToNumber(UserLetter), 10);
+    const TSeznamPOL lines(documents, -1, h.receivablesAccount, IsProForma(h), h.vatPeriod, h.revenueAccount);
+    const std::optional<ExchangeRate> rate = ExchangeRateOfInvoice(h);
+    long double sum = 0;
+    for (const TInvoiceLine& line : lines.Items)
+        if (ItemOutsideExcludedGroups(line.record)) sum += LineSaleValue(line.record, rate ? &*rate : nullptr);
+    itemSum = static_cast<double>(sum);
+    const auto count = std::count_if(documents.begin(), documents.end(), [](std::int32_t d) { return d > 0; });
+    return static_cast<std::size_t>(count) <= kTransferDocumentSlots;
+}
+
+std::string TSeznamFAK::GetText(int index) {
+    if (index < 0 || index >= Count()) return {};
+    InvoiceListEntry& entry = Entries[static_cast<std::size_t>(index)];
+    if (entry.record < 0) return {};  // only reserved
+    InvoiceHeaderRecord h{};
+    ReadHeader(index, h);
+    const std::uint16_t flags = IndexFlagsOf(h.flags);
+    if ((entry.flags & ~kInvInUse) != flags) {
+        entry.flags = static_cast<std::uint16_t>(flags | (entry.flags & kInvInUse));
+        UpdateIndexEntry(entry, h.partner);
+    }
+    const InvoiceSettings& c = InvoiceConfig;
+    std::string line(3, ' ');
+    if ((h.flags & kInvPosted) != 0) line[0] = c.postedMark;
+    else if ((h.flags & kInvLocked) != 0) line[0] = c.lockedMark;
+    if ((h.flags & kInvReversal) != 0) line[1] = c.reversalMark;
+    if (h.paidDate != 0) line[2] = 'p';
+    if (Par52CashInvoices() && IsCashLikePayment(h.paymentForm)) {
+        const std::int32_t mark = InvoiceCashBookMark(h, nullptr);
+        if (mark == 0) line[2] = '#';
+        else if (mark > 0) line[2] = 'p';
+    }
+    const double total = h.total.ToDouble();
+    line += IntToStrWidth(h.number, InvoiceNumberLength()) + " " + PadRight(2, PaymentFormAbbrev(h.paymentForm).substr(0, 2)) +
+            " " + DateNumToText(h.issueDate, kDateShort) + " " + IntToStrWidth(h.partner, 4) + " " +
+            PadRight(20, h.customerName.View()) + " " + RealToStr(total < 0 ? -total : total, 12, 2) +
+            (total < 0 ? "-" : " ");
+    if ((h.flags & kInvForeignCurrency) != 0) line += "$";
+    return line;
 }
 
 double TSeznamFAK::InvoiceTotalOf(std::int32_t number) {

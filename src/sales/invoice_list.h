@@ -45,6 +45,10 @@
 namespace kavlen {
 
 inline constexpr std::int32_t kMaxInvoicesInMonth = 32767;
+inline constexpr std::size_t kTransferDocumentArea = 36;
+inline constexpr std::size_t kTransferDocumentSlots = 10;
+inline constexpr std::size_t kTransferStationBytes = 120;
+inline constexpr std::size_t kTransferRecordMinSize = 130;
 
 struct InvoiceListEntry {
     std::int32_t number = 0;
@@ -99,6 +103,8 @@ public:
 
     // Defaults of a new invoice; the record is the month file's end.
     void SetNew(InvoiceHeaderRecord& header);
+    // The logged-in cashier's number when the clerk setting is HARD, else 0.
+    static int DefaultClerk();
     // Stores a header: a new one (reserved before) is appended and its entry
     // gets the record; a changed one is written at its record. False when
     // the month is full.
@@ -119,6 +125,18 @@ public:
     // The document numbers of the invoice, up to 36 (overflow list read).
     NumberList ReadDocumentList(const InvoiceHeaderRecord& header);
     double InvoiceTotalOf(std::int32_t number);
+    // The accounting transfer's record of an invoice (its number as the
+    // record's first text, a length byte and the digits): the document area
+    // (offset 36, 10 int32) takes the first ten documents, offsets 120..129
+    // the station's code, `total` the invoice total and `itemSum` the sale
+    // values after discount of its document lines outside the packaging
+    // groups. An invoice not listed leaves the area zero. False when the
+    // invoice has more than ten documents.
+    bool PrepareTransferRecord(std::uint8_t* record, std::size_t size, double& total, double& itemSum);
+    // The list line: posted/locked, reversal and paid marks, number, payment
+    // form, date of issue, customer, name, total. Empty for a number only
+    // reserved. A header whose flags changed updates its index entry first.
+    std::string GetText(int index);
 
     // Posting marks: items (0x0010) and header (0x0001, 0x0004 and the
     // in-use mark cleared) with the index entry.
@@ -151,6 +169,10 @@ private:
     std::int32_t MonthRecords();
 };
 
+// The constant symbol of the invoice this station stored last, which the
+// next new invoice proposes (the parameter record has no place for it).
+extern std::int16_t LastConstantSymbol;
+
 // The current invoice list (none until CreateInvoiceList).
 extern std::unique_ptr<TSeznamFAK> InvoiceList;
 void CreateInvoiceList(std::string_view month);
@@ -171,10 +193,17 @@ bool DropYearInvoiceIndex();
 // unsorted tail.
 void SortInvoiceIndexIfNeeded();
 
+// Takes the invoice off a document's lines (the caller holds the document
+// file's update lock); the document keeps its own firm. The document's
+// movement type, -1 when it is not in the file.
+int ReleaseInvoicedDocument(std::int32_t document);
+
 // Upward services; defaults: not in the accounting system's book, no cash
 // entry, the duplicates list shown in the text list window.
 extern std::function<bool(std::int32_t number)> InvoiceInKof;
 extern std::function<int(const InvoiceHeaderRecord& header)> CheckInvoiceCashEntry;
+// The cash document number the last CheckInvoiceCashEntry found (0 none).
+extern std::int32_t LastCashEntryNumber;
 extern std::function<void(const std::vector<std::string>& numbers)> ShowDuplicateInvoices;
 // Whether the invoice's payment went to the cash book: a cash-like payment
 // form and items carrying a cash-book mark.

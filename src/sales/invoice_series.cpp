@@ -30,6 +30,8 @@ InvoiceSeries FromRecord(const InvoiceSeriesRecord& r) {
     return s;
 }
 
+}  // namespace
+
 InvoiceSeriesRecord ToRecord(const InvoiceSeries& s) {
     InvoiceSeriesRecord r{};
     r.name.Assign(s.name.substr(0, 20), true);
@@ -40,6 +42,8 @@ InvoiceSeriesRecord ToRecord(const InvoiceSeries& s) {
     r.lastGiven = s.lastGiven;
     return r;
 }
+
+namespace {
 
 std::int32_t WidthLimit() {
     switch (InvoiceNumberLength()) {
@@ -154,6 +158,26 @@ bool TCislaFaktur::Delete(int index) {
     if (index < 0 || index >= static_cast<int>(Items.size())) return false;
     Items.erase(Items.begin() + index);
     return SaveAll();
+}
+
+bool TCislaFaktur::EditorTakeIn(const InvoiceSeriesRecord& record, int editedType) {
+    Load(true);
+    const bool stored = TakeIn(record, editedType > 0 ? IndexOfType(editedType) : -1);
+    if (!stored) Release();
+    return stored;
+}
+
+bool TCislaFaktur::EditorDelete(int movementType) {
+    Load(true);
+    const int i = IndexOfType(movementType);
+    if (i >= 0) return Delete(i);
+    Release();
+    return false;
+}
+
+void TCislaFaktur::Release() {
+    Unlock();
+    CloseIfOpen(file_);
 }
 
 std::string TCislaFaktur::GetText(int index) const {

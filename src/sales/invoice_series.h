@@ -44,6 +44,9 @@ struct InvoiceSeries {
     bool HasInterval() const { return first != 0 && last != 0; }
 };
 
+// The stored record of a series (name cut to 20, the rest zeros).
+InvoiceSeriesRecord ToRecord(const InvoiceSeries& series);
+
 class TCislaFaktur {
 public:
     // Binds KVC07.DAT of the working year (copied from the directory of
@@ -67,6 +70,12 @@ public:
     // Removes a series (after the list's confirmation) and saves.
     bool Delete(int index);
     std::string GetText(int index) const;
+    // The series editor's changes: the file is read again under its lock
+    // and the change applied to what it holds now, so that another
+    // station's raise made while the window was open is kept. The edited
+    // series is found by its movement type (0 for a new one).
+    bool EditorTakeIn(const InvoiceSeriesRecord& record, int editedType);
+    bool EditorDelete(int movementType);
 
     std::vector<InvoiceSeries> Items;
     std::string FileName;
@@ -74,6 +83,7 @@ public:
 private:
     bool LockWaiting();
     void Unlock();
+    void Release();
     FileVar file_;
     bool locked_ = false;
 };

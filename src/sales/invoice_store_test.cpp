@@ -284,6 +284,7 @@ TEST_F(InvoiceStoreTest, ADeleteReleasesItsDocumentsAndGivesBackOnlyTheLastNumbe
     DocumentRecord first{};
     ASSERT_TRUE(DocumentFile->ReadDocumentHeader(57, first));
     EXPECT_EQ(testing::V(first.invoiceNumber), 0);
+    EXPECT_EQ(testing::V(first.firm), 3) << "a released document keeps its own firm";
     EXPECT_EQ(lastGiven(), invoices[1]);
     // The last one given: the series steps back.
     ASSERT_TRUE(InvoiceList->Delete(InvoiceList->IndexOfNumber(invoices[1])));

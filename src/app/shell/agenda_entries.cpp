@@ -12,6 +12,7 @@
 #include "app/shell/partner_agenda_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
+#include "app/shell/tools_entries.h"
 #include "app/shell/stock_entries.h"
 #include "app/shell/stock_card_agenda_entries.h"
 #include "app/shell/stock_print_entries.h"
@@ -213,6 +214,7 @@ void InstallAgendaEntries() {
     InstallDocumentInvoiceEntries();
     InstallStockPrintEntries();
     InstallStockCardAgendaEntries();
+    InstallToolsEntries();
 }
 
 }  // namespace kavlen

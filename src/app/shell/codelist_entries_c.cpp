@@ -63,8 +63,7 @@ void InstallCodeListEntriesC() {
     MovementTypesAgenda = [] { EditMovementTypesAgenda(MainWindowWidget); };
     InstallDocumentSeriesAccess();
     DocumentNumberSeriesAgenda = [] { EditDocumentSeriesAgenda(MainWindowWidget); };
-    // The invoice series come with the invoice data layer, which installs
-    // InvoiceSeriesAccess; until then the agenda does nothing.
+    // The invoice series list is the invoice data layer's (sales entries).
     InvoiceNumberSeriesAgenda = [] { EditInvoiceSeriesAgenda(MainWindowWidget); };
     RebuildOriginFiles = RebuildOriginFilesCommand;
     GenerateNazvy30 = [] { WriteNazvy30(); };

@@ -28,6 +28,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/codelist_agenda_test_support.h"
 #include "app/shell/shell_test_fixture.h"
+#include "sales/invoice_series.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "codelists/cashiers.h"
@@ -189,11 +190,51 @@ TEST_F(CodeListEditorTest, DocumentSeriesDialogChecksTheRangeAndTheWindowStoresT
     EXPECT_EQ(fields, (std::vector<int>{88, 1, 1, 100, 0}));
 }
 
-TEST_F(CodeListEditorTest, InvoiceSeriesStaysInertUntilItsListIsInstalled) {
+// Another station raises an invoice series.
+KAVLEN_TEST_CHILD(RaiseInvoiceSeries) {
+    DataDirectory = "F:\\FIRMA";
+    testing::SetPeriod(3, 2026);
+    testing::TellParent(RaiseInvoiceNumber(std::stoi(args.at(0)), std::stoi(args.at(1))) ? "raised" : "failed");
+    return 0;
+}
+
+TEST_F(CodeListEditorTest, InvoiceSeriesEditsApplyToTheFileAsItStandsAtOK) {
+    std::filesystem::create_directories(File("FIRMA/DATA.R26"));
     Start();
-    window_->MenuAction("CislovaniFaktur")->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    LoadMovementTypes();
+    std::vector<int> invoiceTypes;
+    for (std::int32_t i = 0; i < SeznamDP->Count(); ++i)
+        if (SeznamDP->CharacteristicOf(SeznamDP->Entry(i)->code) == 4) invoiceTypes.push_back(SeznamDP->Entry(i)->code);
+    ASSERT_FALSE(invoiceTypes.empty());
+    const int edited = invoiceTypes[0], other = edited % 99 + 1;
+    {
+        TCislaFaktur series;
+        for (int type : {edited, other}) {
+            InvoiceSeriesRecord r{};
+            r.movementType = static_cast<std::uint8_t>(type);
+            r.first = type * 1000 + 1;
+            r.last = type * 1000 + 999;
+            r.lastGiven = type * 1000 + 1;
+            ASSERT_TRUE(series.TakeIn(r, -1));
+        }
+    }
+    Open("CislovaniFaktur", [&](TListBoxDialog* window) {
+        EXPECT_EQ(window->ItemCount(), 2);
+        // Another station raises its series while the window is open.
+        testing::ChildProcess station("RaiseInvoiceSeries", {std::to_string(other), std::to_string(other * 1000 + 40)});
+        EXPECT_EQ(station.ReadLine(), "raised");
+        EXPECT_EQ(station.Wait(), 0);
+        Edit<TCisRadaFEdi>(window, 0, [](TCisRadaFEdi* d) {
+            testing::TypeInto(d->Nazev, "Velkoobchod");
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        EXPECT_EQ(window->ItemCount(), 2);
+    });
+    TCislaFaktur series;
+    ASSERT_EQ(series.Items.size(), 2u);
+    EXPECT_EQ(series.Items[static_cast<std::size_t>(series.IndexOfType(edited))].name.rfind("Velkoobchod", 0), 0u);
+    EXPECT_EQ(series.Items[static_cast<std::size_t>(series.IndexOfType(other))].lastGiven, other * 1000 + 40)
+        << "the other station's raise is kept";
 }
 
 // Another station: holds the semaphore file until told to end.

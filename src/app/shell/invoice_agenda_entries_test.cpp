@@ -29,6 +29,7 @@
 #include "sales/invoice_agenda_window.h"
 #include "sales/invoice_header_editor.h"
 #include "sales/invoice_list.h"
+#include "app/core/item_keys.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
 #include "app/shell/document_entries.h"
@@ -40,6 +41,11 @@
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
+
+// The stock-card layer's (its header clashes with the main window's entry
+// names here).
+void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
+
 namespace {
 
 // Another station reserving an invoice number of March 2026.
@@ -88,6 +94,7 @@ protected:
         f.Init(WorkingPeriod.MonthText, 0);
         f.Done();
         EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        CreateStockCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     }
     static InvoiceHeaderRecord StoredHeader(std::int32_t number) {
         if (!InvoiceList) CreateInvoiceList(WorkingPeriod.MonthText);

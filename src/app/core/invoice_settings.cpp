@@ -1,0 +1,7 @@
+#include "app/core/invoice_settings.h"
+
+namespace kavlen {
+
+InvoiceSettings InvoiceConfig;
+
+}  // namespace kavlen
