@@ -296,7 +296,7 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
     const std::string& url = EETSettings.endpoint == 1   ? EETSettings.testUrl
                              : EETSettings.endpoint == 2 ? EETSettings.productionUrl
                                                          : std::string();
-    EetPostResult post = PostEetRequest(url, request.envelope, EETSettings.caFile);
+    EetPostResult post = PostEetRequest(url, request.envelope, EETSettings.caFile, EETSettings.timeoutMs);
     if (post.outcome == EetPostResult::kRefused) {
         ShowErrorBox(std::string("EET: spojení se serverem EET odmítnuto: "_kam) + post.error);
         return EetOutcome::kAborted;

@@ -40,6 +40,7 @@ struct EetSettings {
     std::string testUrl = "https://pg.eet.cz/eet/services/EETServiceSOAP/v3";
     std::string productionUrl = "https://prod.eet.cz/eet/services/EETServiceSOAP/v3";
     std::string tempDir;  // host path
+    long timeoutMs = 10000;  // the service's time to answer
 };
 extern EetSettings EETSettings;
 extern std::int32_t EETNumberOffset;
