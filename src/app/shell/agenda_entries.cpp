@@ -7,6 +7,7 @@
 #include "app/shell/document_agenda_entries.h"
 #include "app/shell/document_lines_entries.h"
 #include "app/shell/document_entries.h"
+#include "app/shell/eet_entries.h"
 #include "app/shell/invoice_agenda_entries.h"
 #include "app/shell/partner_agenda_entries.h"
 #include "app/shell/partner_entries.h"
@@ -207,6 +208,7 @@ void InstallAgendaEntries() {
     InstallStockViewEntries();
     InstallInvoiceAgendaEntries();
     InstallDocumentLinesEntries();
+    InstallEetEntries();
 }
 
 }  // namespace kavlen

@@ -1,0 +1,21 @@
+#include "app/shell/eet_entries.h"
+
+#include <QApplication>
+
+#include "app/shell/agenda_entries.h"
+#include "sales/eet/eet_receipt_viewer.h"
+#include "sales/eet/eet_registration.h"
+#include "sales/eet/eet_transport.h"
+#include "sales/invoice_agenda_hooks.h"
+
+namespace kavlen {
+
+void InstallEetEntries() {
+    ReadEetSettings = [] { LoadEETSettings(); };
+    OpenEetReceiptStore = [] { BuildEETStorePath(); };
+    ShowEetReceipts = [] { ShowEetReceiptViewer(); };
+    // While a registration waits for the service the windows stay alive.
+    EetTransportTick = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+}
+
+}  // namespace kavlen
