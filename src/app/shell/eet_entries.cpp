@@ -2,16 +2,23 @@
 
 #include <QApplication>
 
+#include "app/core/program_ini.h"
 #include "app/shell/agenda_entries.h"
+#include "sales/customer_display.h"
 #include "sales/eet/eet_receipt_viewer.h"
 #include "sales/eet/eet_registration.h"
 #include "sales/eet/eet_transport.h"
 #include "sales/invoice_agenda_hooks.h"
+#include "stock/cash_sale_hooks.h"
 
 namespace kavlen {
 
 void InstallEetEntries() {
     ReadEetSettings = [] { LoadEETSettings(); };
+    ReadCustomerDisplaySettings = [] { LoadDisplaySettings(ProgramIniFileName()); };
+    ShowSaleOnDisplay = [](double total) {
+        if (!CustomerDisplay.program.empty()) DisplayAmount(total);
+    };
     OpenEetReceiptStore = [] { BuildEETStorePath(); };
     ShowEetReceipts = [] { ShowEetReceiptViewer(); };
     // While a registration waits for the service the windows stay alive.
