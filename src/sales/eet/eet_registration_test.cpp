@@ -222,8 +222,8 @@ TEST_F(EetRegistrationTest, FaultsAbortAndStoreNothing) {
         EXPECT_TRUE(codes.pkp.empty() && codes.bkp.empty() && codes.fik.empty()) << c.name;
         EXPECT_EQ(boxes_.Boxes().size(), boxes + 1) << c.name;
         EXPECT_EQ(StoreText(), "") << c.name;
-        if (std::strstr(c.name, "CA") == nullptr && std::strstr(c.name, "host") == nullptr && std::strstr(c.name, "store") == nullptr)
-            EXPECT_EQ(mock_->Requests(), before) << c.name;
+        // Faults found before the post send nothing; a refused peer got no request either.
+        EXPECT_EQ(mock_->Requests(), before) << c.name;
         ::chmod(saved.keyFile.c_str(), 0600);
         EETSettings = saved;
     }

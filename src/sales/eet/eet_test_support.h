@@ -13,7 +13,7 @@
 
 namespace kavlen::testing {
 
-inline std::string EetTestData(const std::string& name) { return std::string(KAVLEN_EET_TESTDATA) + "/" + name; }
+inline std::string EetTestData(const std::string& name) { return std::string(KAVLEN_TEST_DATA_DIR) + "/" + name; }
 
 // Copies the playground PKCS#12 of CZ00000019 to folder/key.p12 (0600).
 inline std::string CopyPlaygroundKey(const std::string& folder) {
