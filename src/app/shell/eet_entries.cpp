@@ -4,6 +4,7 @@
 
 #include "app/core/program_ini.h"
 #include "app/shell/agenda_entries.h"
+#include "sales/cash_desk_parameters.h"
 #include "sales/customer_display.h"
 #include "sales/eet/eet_receipt_viewer.h"
 #include "sales/eet/eet_registration.h"
@@ -15,6 +16,7 @@ namespace kavlen {
 
 void InstallEetEntries() {
     ReadEetSettings = [] { LoadEETSettings(); };
+    EditCashDeskParameters = [] { CashDeskParametersCommand(); };
     ReadCustomerDisplaySettings = [] { LoadDisplaySettings(ProgramIniFileName()); };
     ShowSaleOnDisplay = [](double total) {
         if (!CustomerDisplay.program.empty()) DisplayAmount(total);

@@ -14,7 +14,15 @@
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "platform/host_path.h"
+#include "app/core/cash_desk_ini.h"
+#include "sales/cash_desk_parameters.h"
 #include "sales/eet/eet_receipt_store.h"
+#include "testing/program_output.h"
+#include "testing/temp_dir.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include "sales/eet/eet_receipt_viewer.h"
 #include "sales/eet/eet_registration.h"
 #include "sales/invoice_agenda_window.h"
@@ -65,6 +73,57 @@ TEST_F(EetEntriesTest, EetButtonOfTheInvoiceAgendaShowsTheMonthsReceipts) {
     });
     window.MenuAction("Faktury")->trigger();
     EXPECT_EQ(shown, "        00000042  11.03.26  fik-42");
+}
+
+TEST_F(EetEntriesTest, CashDeskParametersWriteKasantorIni) {
+    THlavni window;
+    Start(window);
+    const std::string ini = HostPath(CashDeskIniFileName());
+    testing::WriteFileBytes(ini, "[Global]\r\nParagon=Dalsi\r\n[PKarty]\r\n7=Stara karta\r\n");
+    testing::OnNextModalOf<TParamPoklForm>([&](TParamPoklForm* form) {
+        EXPECT_TRUE(form->CheckBox1->isChecked());
+        EXPECT_TRUE(form->CheckBoxes1->isEnabled());
+        form->CheckBox1->setChecked(false);  // Paragon removed
+        form->CheckBox2->setChecked(true);   // StavPenez=ANO
+        form->CheckBox4->setChecked(false);  // HlasitMinus=NE
+        form->CheckBox8->setChecked(false);  // KORUNY=NORMAL
+        form->CheckBox7->setChecked(true);   // TiskEuro=ANO
+        form->CheckBox9->setChecked(true);
+        form->CheckBox10->setChecked(true);
+        form->InpStr1->setText(QStringLiteral("VYBER  "));
+        form->OdradEdi->setText(QStringLiteral("4"));
+        QTest::keyClicks(form->OdradEdi, QStringLiteral("x"));  // refused: digits only
+        auto* cards = form->TabKarty;
+        ASSERT_EQ(cards->rowCount(), 2);  // the stored card and an empty row
+        cards->setItem(1, 0, new QTableWidgetItem(QStringLiteral("12")));
+        cards->setItem(1, 1, new QTableWidgetItem(QStringLiteral("Visa")));
+        cards->insertRow(2);
+        cards->setItem(2, 0, new QTableWidgetItem(QStringLiteral("0")));
+        cards->setItem(2, 1, new QTableWidgetItem(QStringLiteral("Bez cisla")));
+        cards->item(0, 1)->setText(QStringLiteral("Nova karta"));
+        QTest::mouseClick(form->OKButton, Qt::LeftButton);
+    });
+    window.MenuAction("ModifPoklINI")->trigger();
+    const std::string dump = testing::ProgramOutput(
+        {"python3", "-c",
+         "import configparser,sys\n"
+         "c=configparser.ConfigParser(interpolation=None)\n"
+         "c.read(sys.argv[1])\n"
+         "for s in c.sections():\n"
+         "  for k,v in c.items(s): print(s.lower(),k,v)\n",
+         ini});
+    EXPECT_EQ(dump,
+              "global stavpenez ANO\n"
+              "global sklpolvyber VYBER\n"
+              "global pokladnik Jmeno,Heslo\n"
+              "pkarty 7 Nova karta\n"
+              "pkarty 12 Visa\n"
+              "paragon hlasitminus NE\n"
+              "paragon cenaprof4 NE\n"
+              "paragon odrad 4\n"
+              "paragon tiskeuro ANO\n"
+              "paragon koruny NORMAL\n");
+    EXPECT_EQ(PaymentCards().Count(), 2);
 }
 
 }  // namespace
