@@ -6,6 +6,11 @@
 #include "app/shell/agenda_entries.h"
 #include "sales/cash_desk_parameters.h"
 #include "sales/customer_display.h"
+#include "sales/station_choice.h"
+#include "sales/invoice_list.h"
+#include "codelists/warehouses.h"
+#include "app/core/working_period.h"
+#include "app/shell/period_dialogs.h"
 #include "sales/eet/eet_receipt_viewer.h"
 #include "sales/eet/eet_registration.h"
 #include "sales/eet/eet_transport.h"
@@ -17,6 +22,15 @@ namespace kavlen {
 void InstallEetEntries() {
     ReadEetSettings = [] { LoadEETSettings(); };
     EditCashDeskParameters = [] { CashDeskParametersCommand(); };
+    ChooseStationNumber = [](int& station) { return ChooseStation(station); };
+    SwitchToStation = [](int station) {
+        UserLetter = NumberToCodeChar(station);
+        RunEntry(CloseDocumentFile);
+        FreeCurrentInvoiceList();
+        RunEntry(CloseCardFile);
+        SelectStationWarehouse(station);
+        UpdateMainCaptionIfSet();
+    };
     ReadCustomerDisplaySettings = [] { LoadDisplaySettings(ProgramIniFileName()); };
     ShowSaleOnDisplay = [](double total) {
         if (!CustomerDisplay.program.empty()) DisplayAmount(total);

@@ -15,7 +15,11 @@
 #include "app/shell/main_window_test_fixture.h"
 #include "platform/host_path.h"
 #include "app/core/cash_desk_ini.h"
+#include "app/core/param_files.h"
 #include "sales/cash_desk_parameters.h"
+#include "sales/station_choice.h"
+#include <QButtonGroup>
+#include <QAbstractButton>
 #include "sales/eet/eet_receipt_store.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
@@ -124,6 +128,24 @@ TEST_F(EetEntriesTest, CashDeskParametersWriteKasantorIni) {
               "paragon tiskeuro ANO\n"
               "paragon koruny NORMAL\n");
     EXPECT_EQ(PaymentCards().Count(), 2);
+}
+
+TEST_F(EetEntriesTest, StationChoiceSwitchesTheUserLetter) {
+    THlavni window;
+    Start(window);
+    ParamValues.remoteTransferOn = true;  // the station commands serve remote transfer
+    window.UpdateMenuVisibility();
+    UserLetter = "1";
+    struct Case { int station; bool ok; const char* letter; };
+    for (Case c : {Case{11, true, "B"}, Case{2, false, "B"}, Case{0, true, "0"}}) {
+        testing::OnNextModalOf<TVyberStaniceDlg>([&](TVyberStaniceDlg* dialog) {
+            dialog->Stanice->button(c.station)->click();
+            QTest::mouseClick(c.ok ? dialog->OKButton : dialog->CancelButton, Qt::LeftButton);
+        });
+        ASSERT_TRUE(window.MenuAction("ZmenaCislaSt")->isVisible());
+        window.MenuAction("ZmenaCislaSt")->trigger();
+        EXPECT_EQ(UserLetter, c.letter) << c.station;
+    }
 }
 
 }  // namespace
