@@ -6,6 +6,7 @@
 #include "app/shell/agenda_entries.h"
 #include "sales/cash_desk_parameters.h"
 #include "sales/customer_display.h"
+#include "sales/eet_print.h"
 #include "sales/station_choice.h"
 #include "sales/invoice_list.h"
 #include "codelists/warehouses.h"
@@ -21,6 +22,14 @@ namespace kavlen {
 
 void InstallEetEntries() {
     ReadEetSettings = [] { LoadEETSettings(); };
+    IsSaleRegisteredEet = [](const InvoiceHeaderRecord& header, std::int32_t offset) {
+        return IsRegisteredEET(header, offset);
+    };
+    RegisterSaleForPrint = [](const InvoiceHeaderRecord& header, std::int32_t offset, const std::string& vatId) {
+        EetCodes codes;
+        RegisterSaleEET(header, offset, vatId, EETSettings.premisesId, EETSettings.verify, codes);
+        return EetPrintCodes{codes.pkp, codes.bkp, codes.fik, codes.modeLine};
+    };
     EditCashDeskParameters = [] { CashDeskParametersCommand(); };
     ChooseStationNumber = [](int& station) { return ChooseStation(station); };
     SwitchToStation = [](int station) {
