@@ -10,15 +10,9 @@
 // the stand-in, a look-up under 20 ms.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,9 +22,10 @@
 #include "sales/eet/eet_credentials.h"
 #include "sales/eet/eet_message.h"
 #include "sales/eet/eet_receipt_store.h"
+#include "sales/eet/eet_mock_service.h"
+#include "sales/eet/eet_test_support.h"
 #include "sales/eet/eet_transport.h"
-
-extern char** environ;
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -45,88 +40,32 @@ void Run(std::vector<std::string> args) {
     RunProgramAndWait(program, args, exitCode);
 }
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void Spit(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-TrzbaType Sale() {
-    TrzbaType t;
-    t.Hlavicka.uuid_zpravy = "B3A09B52-7C87-4014-A496-4C7A53CF9125";
-    t.Hlavicka.dat_odesl = "2019-08-11T15:36:25+02:00";
-    t.Data.dic_popl = "CZ00000019";
-    t.Data.id_provoz = 11;
-    t.Data.id_pokl = "1";
-    t.Data.porad_cis = "5";
-    t.Data.dat_trzby = "2019-08-11T15:36:14+02:00";
-    t.Data.celk_trzba = "121.00";
-    t.Data.zakl_dan1 = "100.00";
-    t.Data.dan1 = "21.00";
-    t.Data.zakl_dan2 = "0.00";
-    t.Data.dan2 = "0.00";
-    return t;
-}
-
 struct World {
-    std::string dir;
+    testing::TempDir folder;
+    testing::EetMockService mock;
+    std::string dir = folder.Path();
     std::unique_ptr<EetCredentials> credentials;
     EetRequest request;
-    std::string url;
-    pid_t mock = -1;
 
     World() {
-        std::string name = "/tmp/kavlen-eet-bench-XXXXXX";
-        dir = mkdtemp(name.data());
-        const std::string p12 = dir + "/key.p12";
-        Spit(p12, Slurp(std::string(KAVLEN_EET_DATA) + "/EET_CA1_Playground-CZ00000019.p12"));
-        chmod(p12.c_str(), 0600);
+        const std::string p12 = testing::CopyPlaygroundKey(dir);
         std::string error;
         credentials = LoadEetCredentials(p12, "", "eet", "/nonexistent", error);
-        if (!credentials) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        if (!credentials || !mock.Running()) {
+            std::fprintf(stderr, "EET bench set-up: %s\n", error.c_str());
             std::exit(1);
         }
-        BuildEetRequest(Sale(), *credentials, request, error);
+        BuildEetRequest(testing::SampleTrzba(), *credentials, request, error);
         Run({"/usr/bin/openssl", "pkcs12", "-in", p12, "-passin", "pass:eet", "-nocerts", "-nodes", "-legacy",
              "-out", dir + "/privat.pem"});
         Spit(dir + "/pkp.txt", request.pkpPlain);
         Spit(dir + "/digest.can", request.bodyCanonical);
         Spit(dir + "/signinfo.can", request.signedInfoCanonical);
         Spit(dir + "/Uctenka.xml", request.envelope);
-
-        // The stand-in: its own CA and a certificate for 127.0.0.1.
-        Spit(dir + "/san.cnf", "subjectAltName=IP:127.0.0.1\n");
-        Run({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir + "/ca.key",
-             "-out", dir + "/ca.pem", "-days", "2", "-subj", "/CN=Kavlen bench CA"});
-        Run({"/usr/bin/openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", dir + "/server.key", "-out",
-             dir + "/server.csr", "-subj", "/CN=127.0.0.1"});
-        Run({"/usr/bin/openssl", "x509", "-req", "-in", dir + "/server.csr", "-CA", dir + "/ca.pem", "-CAkey",
-             dir + "/ca.key", "-CAcreateserial", "-days", "2", "-extfile", dir + "/san.cnf", "-out",
-             dir + "/server.pem"});
-        int out[2];
-        if (pipe(out) != 0) std::exit(1);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args = {"/usr/bin/python3", std::string(KAVLEN_EET_DATA) + "/eet_mock_server.py",
-                                         dir + "/server.pem", dir + "/server.key", dir};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn(&mock, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        std::string port;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') port += c;
-        close(out[0]);
-        url = "https://127.0.0.1:" + port + "/eet/services/EETServiceSOAP/v3";
-
         std::ofstream store(dir + "/eTrzby.M03", std::ios::binary);
         for (int i = 0; i < kRecords; ++i) {
             EetReceiptRecord r{};
@@ -137,13 +76,6 @@ struct World {
             store.write(reinterpret_cast<const char*>(&r), sizeof r);
         }
     }
-    ~World() {
-        if (mock > 0) {
-            kill(mock, SIGTERM);
-            waitpid(mock, nullptr, 0);
-        }
-        std::filesystem::remove_all(dir);
-    }
 };
 
 World& TheWorld() {
@@ -153,7 +85,7 @@ World& TheWorld() {
 
 void BM_EetSignOurs(benchmark::State& state) {
     World& w = TheWorld();
-    const TrzbaType sale = Sale();
+    const TrzbaType sale = testing::SampleTrzba();
     for (auto _ : state) {
         EetRequest request;
         std::string error;
@@ -181,7 +113,7 @@ BENCHMARK(BM_EetSignToolRuns)->Unit(benchmark::kMillisecond);
 void BM_EetPostOurs(benchmark::State& state) {
     World& w = TheWorld();
     for (auto _ : state) {
-        EetPostResult result = PostEetRequest(w.url, w.request.envelope, w.dir + "/ca.pem");
+        EetPostResult result = PostEetRequest(w.mock.Url(), w.request.envelope, w.mock.CaFile());
         if (result.outcome != EetPostResult::kAnswered) state.SkipWithError(result.error.c_str());
         benchmark::DoNotOptimize(result.body.data());
     }
@@ -191,9 +123,9 @@ BENCHMARK(BM_EetPostOurs)->Unit(benchmark::kMillisecond)->Iterations(40);
 void BM_EetPostCurlTool(benchmark::State& state) {
     World& w = TheWorld();
     for (auto _ : state)
-        Run({"/usr/bin/curl", "-s", "--cacert", w.dir + "/ca.pem", "-m", "10", "-H",
+        Run({"/usr/bin/curl", "-s", "--cacert", w.mock.CaFile(), "-m", "10", "-H",
              "Content-Type: text/xml; charset=UTF-8", "-H", "SOAPAction: \"http://fs.mfcr.cz/eet/OdeslaniTrzby\"",
-             "--data-binary", "@" + w.dir + "/Uctenka.xml", "-o", w.dir + "/Odp.xml", w.url});
+             "--data-binary", "@" + w.dir + "/Uctenka.xml", "-o", w.dir + "/Odp.xml", w.mock.Url()});
 }
 BENCHMARK(BM_EetPostCurlTool)->Unit(benchmark::kMillisecond)->Iterations(40);
 

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "sales/eet/eet_test_support.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
@@ -15,24 +16,13 @@ namespace {
 
 using testing::ChildProcess;
 using testing::ProgramOutput;
+using testing::PythonRecords;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
 constexpr const char* kDate = "2019-08-11T15:36:14+02:00";
 
-// The records as Python's struct reads them: key|date|bkp|fik per line.
-std::string PythonRecords(const std::string& path) {
-    return ProgramOutput({"python3", "-c",
-                          "import struct,sys\n"
-                          "d=open(sys.argv[1],'rb').read()\n"
-                          "assert len(d)%116==0, len(d)\n"
-                          "for i in range(0,len(d),116):\n"
-                          "  k,dl,dt,bl,b,fl,f=struct.unpack('<iB25sB44sB40s',d[i:i+116])\n"
-                          "  assert dt[dl:]==bytes(25-dl) and b[bl:]==bytes(44-bl) and f[fl:]==bytes(40-fl)\n"
-                          "  print(k,dt[:dl].decode(),b[:bl].decode(),f[:fl].decode(),sep='|')\n",
-                          path});
-}
 
 TEST(EetReceiptStore, AppendFindUpdateAsPythonReadsThem) {
     TempDir dir;

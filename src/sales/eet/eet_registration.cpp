@@ -111,7 +111,9 @@ void ReadStationSettings(EetSettings& s) {
     }
 }
 
+// The pass phrase of the key may stand only in a file that others cannot read.
 bool StationSettingsPrivate(std::string& error) {
+    if (EETSettings.passphrase.empty()) return true;
     struct stat info {};
     const std::string file = StationSettingsFile();
     if (::stat(file.c_str(), &info) != 0) return true;

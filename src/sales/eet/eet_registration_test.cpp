@@ -21,6 +21,7 @@ namespace {
 
 using testing::MappedDrives;
 using testing::ProgramOutput;
+using testing::PythonRecords;
 using testing::ReadFileBytes;
 using testing::WriteFileBytes;
 
@@ -30,16 +31,6 @@ std::string Attribute(const std::string& xml, const std::string& name) {
     return std::regex_search(xml, m, re) ? m[1].str() : std::string("<none>");
 }
 
-std::string PythonRecords(const std::string& path) {
-    return ProgramOutput({"python3", "-c",
-                          "import struct,sys\n"
-                          "d=open(sys.argv[1],'rb').read()\n"
-                          "assert len(d)%116==0\n"
-                          "for i in range(0,len(d),116):\n"
-                          "  k,dl,dt,bl,b,fl,f=struct.unpack('<iB25sB44sB40s',d[i:i+116])\n"
-                          "  print(k,dt[:dl].decode(),b[:bl].decode(),f[:fl].decode(),sep='|')\n",
-                          path});
-}
 
 InvoiceHeaderRecord Header(std::int32_t number, double total) {
     InvoiceHeaderRecord h{};

@@ -41,4 +41,19 @@ inline TrzbaType SampleTrzba() {
     return t;
 }
 
+// The records of a receipt store as Python's struct reads them, one line per
+// record: key|date|bkp|fik. Fails (in Python) on a torn file or on bytes
+// behind a text that are not zero.
+inline std::string PythonRecords(const std::string& path) {
+    return ProgramOutput({"python3", "-c",
+                          "import struct,sys\n"
+                          "d=open(sys.argv[1],'rb').read()\n"
+                          "assert len(d)%116==0, len(d)\n"
+                          "for i in range(0,len(d),116):\n"
+                          "  k,dl,dt,bl,b,fl,f=struct.unpack('<iB25sB44sB40s',d[i:i+116])\n"
+                          "  assert dt[dl:]==bytes(25-dl) and b[bl:]==bytes(44-bl) and f[fl:]==bytes(40-fl)\n"
+                          "  print(k,dt[:dl].decode(),b[:bl].decode(),f[:fl].decode(),sep='|')\n",
+                          path});
+}
+
 }  // namespace kavlen::testing
