@@ -19,6 +19,8 @@ packages=(
   python3 python3-dbfread poppler-utils unzip
   # barcode reader and reference encoder for the EAN-13 symbols
   zbar-tools zint
+  # checkers of the EET request: the schema and the XML signature
+  libxml2-utils xmlsec1 openssl
   # a real X server for screenshots of the windows
   xvfb
 )

@@ -136,6 +136,13 @@ std::int16_t MessageBoxCz(std::string_view text, std::uint8_t type, std::uint16_
     return ShowBox(CzechBox(text, type, buttons, helpContext, ScaleBy));
 }
 
+std::int16_t MessageBoxCaptioned(std::string_view caption, std::string_view text, std::uint8_t type,
+                                 std::uint16_t buttons) {
+    MessageBoxRequest request = CzechBox(text, type, buttons, 0, ScaleBy);
+    request.caption = std::string(caption);
+    return ShowBox(request);
+}
+
 std::int16_t LibMessageBox(std::string_view text, std::uint8_t type, std::uint16_t buttons,
                            std::int32_t helpContext) {
     return ShowBox(CzechBox(text, type, buttons, helpContext, 100));

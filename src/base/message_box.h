@@ -114,6 +114,10 @@ std::int16_t EscapeResult(const MessageBoxRequest& request);
 // message dialog takes its place.
 std::int16_t MessageBoxCz(std::string_view text, std::uint8_t type, std::uint16_t buttons,
                           std::int32_t helpContext);
+// The same box with a caption of the caller's (screen code page) in place of
+// the type's.
+std::int16_t MessageBoxCaptioned(std::string_view caption, std::string_view text, std::uint8_t type,
+                                 std::uint16_t buttons);
 
 // Removes every character 3 and converts the rest from the file to the screen
 // code page.

@@ -8,6 +8,7 @@
 #include "app/shell/document_invoice_entries.h"
 #include "app/shell/document_lines_entries.h"
 #include "app/shell/document_entries.h"
+#include "app/shell/eet_entries.h"
 #include "app/shell/invoice_agenda_entries.h"
 #include "app/shell/partner_agenda_entries.h"
 #include "app/shell/partner_entries.h"
@@ -215,6 +216,7 @@ void InstallAgendaEntries() {
     InstallStockPrintEntries();
     InstallStockCardAgendaEntries();
     InstallToolsEntries();
+    InstallEetEntries();
 }
 
 }  // namespace kavlen

@@ -1,0 +1,53 @@
+#include "app/shell/eet_entries.h"
+
+#include <QApplication>
+
+#include "app/core/program_ini.h"
+#include "app/shell/agenda_entries.h"
+#include "sales/cash_desk_parameters.h"
+#include "sales/customer_display.h"
+#include "sales/eet_print.h"
+#include "sales/station_choice.h"
+#include "sales/invoice_list.h"
+#include "codelists/warehouses.h"
+#include "app/core/working_period.h"
+#include "app/shell/period_dialogs.h"
+#include "sales/eet/eet_receipt_viewer.h"
+#include "sales/eet/eet_registration.h"
+#include "sales/eet/eet_transport.h"
+#include "sales/invoice_agenda_hooks.h"
+#include "stock/cash_sale_hooks.h"
+
+namespace kavlen {
+
+void InstallEetEntries() {
+    ReadEetSettings = [] { LoadEETSettings(); };
+    IsSaleRegisteredEet = [](const InvoiceHeaderRecord& header, std::int32_t offset) {
+        return IsRegisteredEET(header, offset);
+    };
+    RegisterSaleForPrint = [](const InvoiceHeaderRecord& header, std::int32_t offset, const std::string& vatId) {
+        EetCodes codes;
+        RegisterSaleEET(header, offset, vatId, EETSettings.premisesId, EETSettings.verify, codes);
+        return EetPrintCodes{codes.pkp, codes.bkp, codes.fik, codes.modeLine};
+    };
+    EditCashDeskParameters = [] { CashDeskParametersCommand(); };
+    ChooseStationNumber = [](int& station) { return ChooseStation(station); };
+    SwitchToStation = [](int station) {
+        UserLetter = NumberToCodeChar(station);
+        RunEntry(CloseDocumentFile);
+        FreeCurrentInvoiceList();
+        RunEntry(CloseCardFile);
+        SelectStationWarehouse(station);
+        UpdateMainCaptionIfSet();
+    };
+    ReadCustomerDisplaySettings = [] { LoadDisplaySettings(ProgramIniFileName()); };
+    ShowSaleOnDisplay = [](double total) {
+        if (!CustomerDisplay.program.empty()) DisplayAmount(total);
+    };
+    OpenEetReceiptStore = [] { BuildEETStorePath(); };
+    ShowEetReceipts = [] { ShowEetReceiptViewer(); };
+    // While a registration waits for the service the windows stay alive.
+    EetTransportTick = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+}
+
+}  // namespace kavlen

@@ -1,0 +1,91 @@
+#pragma once
+// The local EET stand-in for tests: a test CA and a certificate for
+// 127.0.0.1 made with the openssl tool, a second CA that signed nothing the
+// server shows, and testdata/eet_mock_server.py serving HTTPS on 127.0.0.1.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "testing/program_output.h"
+#include "testing/temp_dir.h"
+
+extern char** environ;
+
+namespace kavlen::testing {
+
+class EetMockService {
+public:
+    EetMockService() {
+        const std::string d = dir_.Path();
+        MakeCa("ca");
+        MakeCa("otherca");
+        WriteFileBytes(dir_.File("san.cnf"), "subjectAltName=IP:127.0.0.1\n");
+        Run({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/server.key", "-out",
+             d + "/server.csr", "-subj", "/CN=127.0.0.1"});
+        Run({"openssl", "x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.pem", "-CAkey", d + "/ca.key",
+             "-CAcreateserial", "-days", "2", "-extfile", d + "/san.cnf", "-out", d + "/server.pem"});
+        int out[2];
+        if (pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string script = std::string(KAVLEN_TEST_DATA_DIR) + "/eet_mock_server.py";
+        std::vector<std::string> args = {"python3", script, d + "/server.pem", d + "/server.key", d};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        std::string line;
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        close(out[0]);
+        port_ = line;
+    }
+    ~EetMockService() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+    }
+    EetMockService(const EetMockService&) = delete;
+    EetMockService& operator=(const EetMockService&) = delete;
+
+    bool Running() const { return pid_ > 0 && !port_.empty(); }
+    std::string Url(const std::string& host = "127.0.0.1") const {
+        return "https://" + host + ":" + port_ + "/eet/services/EETServiceSOAP/v3";
+    }
+    std::string CaFile() const { return dir_.File("ca.pem"); }
+    std::string OtherCaFile() const { return dir_.File("otherca.pem"); }
+    void SetMode(const std::string& mode) { WriteFileBytes(dir_.File("mode"), mode); }
+    int Requests() const {
+        int n = 0;
+        while (access(dir_.File("request-" + std::to_string(n) + ".xml").c_str(), F_OK) == 0) ++n;
+        return n;
+    }
+    std::string Request(int n) const { return ReadFileBytes(dir_.File("request-" + std::to_string(n) + ".xml")); }
+    std::string Headers(int n) const { return ReadFileBytes(dir_.File("request-" + std::to_string(n) + ".headers")); }
+
+private:
+    void MakeCa(const std::string& name) {
+        Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir_.File(name + ".key"),
+             "-out", dir_.File(name + ".pem"), "-days", "2", "-subj", "/CN=Kavlen test " + name});
+    }
+    static void Run(std::vector<std::string> args) { ProgramOutput(std::move(args)); }
+
+    TempDir dir_;
+    pid_t pid_ = -1;
+    std::string port_;
+};
+
+}  // namespace kavlen::testing

@@ -1,0 +1,22 @@
+#pragma once
+// What the stock documents ask of the cash-sale side above them (sales
+// slips, the customer display). Installed by start-up; empty hooks do
+// nothing.
+
+#include <cstdint>
+#include <functional>
+
+namespace kavlen {
+
+struct DocumentRecord;
+
+// After each line of a cash-sale document: the document's running total on
+// the customer display.
+extern std::function<void(double total)> ShowSaleOnDisplay;
+// After a cash-sale document whose movement type shows the cash-desk field
+// was entered or changed: its sales slip window (document number, its
+// first record, whether it may be edited, whether items may be changed).
+extern std::function<void(std::int32_t number, const DocumentRecord& first, bool mayEdit, bool itemsAllowed)>
+    OpenSalesSlip;
+
+}  // namespace kavlen
