@@ -8,6 +8,7 @@
 #include "app/shell/document_lines_entries.h"
 #include "app/shell/document_entries.h"
 #include "app/shell/invoice_agenda_entries.h"
+#include "app/shell/invoice_report_entries.h"
 #include "app/shell/partner_agenda_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
@@ -206,6 +207,7 @@ void InstallAgendaEntries() {
     InstallPartnerAgendaEntries();
     InstallStockViewEntries();
     InstallInvoiceAgendaEntries();
+    InstallInvoiceReportEntries();
     InstallDocumentLinesEntries();
 }
 

@@ -1,0 +1,22 @@
+#include "app/shell/invoice_report_entries.h"
+
+#include <cstdint>
+
+#include "app/shell/agenda_entries.h"
+#include "app/shell/transfer_media.h"
+#include "base/code_page_literal.h"
+#include "sales/issued_invoice_book.h"
+#include "ui/main_window_hooks.h"
+
+namespace kavlen {
+
+void InstallInvoiceReportEntries() {
+    PrintIssuedInvoiceBook = [](int mode) {
+        std::uint16_t months = 0;
+        if (!ChooseMonths(months, 0, "Kniha odeslaných faktur"_kam)) return;
+        RunKofBook(mode, months);
+    };
+    EditInvoiceReportLayout = [] { KofReportLook(MainWindowWidget); };
+}
+
+}  // namespace kavlen
