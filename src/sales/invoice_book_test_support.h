@@ -27,6 +27,7 @@ namespace kavlen::testing {
 struct BookItem {
     std::int32_t warehouse = 1001;
     double price = 0;
+    std::int32_t cashMark = 0;  // the cash-book document (line offset 122)
 };
 
 struct BookInvoice {
@@ -59,6 +60,7 @@ inline void WriteInvoices(const std::string& letter, const std::string& month, c
             r.salePrice = inv.items[i].price;
             r.quantity = 1.0;
             r.vatRateCode = 5;
+            r.accountMd2 = inv.items[i].cashMark;
             r.name.Assign("Zbozi " + std::to_string(inv.number), true);
             r.documentLink = i + 1 < inv.items.size() ? static_cast<std::int32_t>(records.size()) + 1 : -1;
             records.push_back(r);

@@ -5,6 +5,8 @@
 #include "app/shell/agenda_entries.h"
 #include "app/shell/transfer_media.h"
 #include "base/code_page_literal.h"
+#include "sales/invoice_agenda_hooks.h"
+#include "sales/invoice_month_work.h"
 #include "sales/issued_invoice_book.h"
 #include "ui/main_window_hooks.h"
 
@@ -17,6 +19,9 @@ void InstallInvoiceReportEntries() {
         RunKofBook(mode, months);
     };
     EditInvoiceReportLayout = [] { KofReportLook(MainWindowWidget); };
+    TransferInvoicesToCashBook = [] { ReportSkippedInvoices(TransferCashInvoices()); };
+    RecalculateAllInvoices = [] { ReportSkippedInvoices(RecalculateInvoices()); };
+    ReduceInvoiceData = [] { ReduceInvoiceMonth(); };
 }
 
 }  // namespace kavlen
