@@ -13,7 +13,10 @@
 #include "app/shell/period_dialogs.h"
 #include "print/report_print_dialog.h"
 #include "print/text_preview.h"
+#include "base/message_box_script.h"
+#include "sales/invoice_agenda_window.h"
 #include "sales/invoice_book_test_support.h"
+#include "sales/invoice_month_work.h"
 #include "sales/issued_invoice_book.h"
 #include "ui/choice_controls.h"
 #include "ui/input_field.h"
@@ -108,6 +111,103 @@ TEST_F(InvoiceReportEntriesTest, TheReportLookStoresTheTextColumnBitInTheParamet
         ReleaseParamFile();
         EXPECT_EQ(KofBookReport(0, 4).Width, choice == 1 ? 130 : 120);
     }
+}
+
+// The invoice agenda's month-wide commands, from its menu.
+class InvoiceMonthCommandsTest : public InvoiceReportEntriesTest {
+protected:
+    void TearDown() override {
+        WriteInvoiceCashEntry = [](const InvoiceHeaderRecord&, std::int32_t) { return 0; };
+        CashBookNextNumber = [](int) { return 0; };
+        BusinessConfig = BusinessSettings{};
+        InvoiceReportEntriesTest::TearDown();
+    }
+    static void WriteMonth(const std::string& letter) {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        const DateNum d = EncodeDateNum(5, 3, 2026);
+        testing::WriteInvoices(letter, "03",
+                               {{.number = 1, .issue = d, .form = 1, .items = {{1001, 100}}},
+                                {.number = 2, .issue = d, .items = {{1001, 200}}},
+                                {.number = 3, .issue = d, .items = {{1001, 300}}}});
+    }
+    static DocumentRecord Item(const std::string& letter, int record) {
+        DocumentRecord r{};
+        const std::string bytes = testing::ReadFileBytes(HostPath(DocumentFileName("03", WorkingPeriod.YearText2, letter)));
+        std::memcpy(&r, bytes.data() + record * sizeof r, sizeof r);
+        return r;
+    }
+    static void PutItem(const std::string& letter, int record, const DocumentRecord& r) {
+        std::fstream f(HostPath(DocumentFileName("03", WorkingPeriod.YearText2, letter)),
+                       std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(record * static_cast<std::streamoff>(sizeof r));
+        f.write(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    static InvoiceHeaderRecord Header(const std::string& letter, int record) {
+        InvoiceHeaderRecord h{};
+        const std::string bytes = testing::ReadFileBytes(HostPath(InvoiceFileNameOf("03", letter)));
+        if (bytes.size() >= (record + 1) * sizeof h) std::memcpy(&h, bytes.data() + record * sizeof h, sizeof h);
+        return h;
+    }
+    // Opens the agenda (141) and runs the commands from its menu.
+    static void RunInAgenda(THlavni& window, std::vector<int> commands, bool closeList = true) {
+        bool ran = false;
+        testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
+            for (int command : commands) {
+                QAction* action = list->Action(command);
+                ASSERT_NE(action, nullptr) << command;
+                ASSERT_TRUE(action->isVisible()) << command;
+                action->trigger();
+            }
+            ran = true;
+            if (closeList) list->close();
+        });
+        window.Dispatch(141);
+        EXPECT_TRUE(ran);
+    }
+};
+
+TEST_F(InvoiceMonthCommandsTest, RecalculationAndCashTransferRunFromTheAgendaMenu) {
+    THlavni window;
+    Start(window);
+    const std::string own = UserLetter;
+    BusinessConfig.par52Method = 1;
+    BusinessConfig.par52Range = 1;
+    WriteMonth(own);
+    DocumentRecord item = Item(own, 1);
+    item.salePrice = 201.0;  // invoice 2's item, so that its total changes
+    PutItem(own, 1, item);
+    CashBookNextNumber = [](int) { return 77; };
+    std::vector<std::int32_t> written;
+    WriteInvoiceCashEntry = [&](const InvoiceHeaderRecord& h, std::int32_t n) {
+        written.push_back(testing::V(h.number));
+        return n;
+    };
+    MessageBoxScript script;
+    script.Answer(kResultYes);
+    RunInAgenda(window, {494, 176});
+    EXPECT_DOUBLE_EQ(static_cast<double>(Header(own, 1).total), 243.0) << "494 recalculated invoice 2";
+    EXPECT_DOUBLE_EQ(static_cast<double>(Header(own, 0).total), 121.0);
+    EXPECT_EQ(written, std::vector<std::int32_t>{1}) << "176: the cash invoice alone";
+    EXPECT_EQ(testing::V(Item(own, 0).accountMd2), 77);
+}
+
+TEST_F(InvoiceMonthCommandsTest, TheReductionRunsInTheReservedModeAfterTheAgendaCloses) {
+    THlavni window;
+    Start(window);
+    const std::string own = UserLetter;
+    WriteMonth(own);
+    CreateInvoiceList("03");
+    const int i = InvoiceList->IndexOfNumber(2);
+    InvoiceHeaderRecord h{};
+    InvoiceList->ReadHeader(i, h);
+    const InvoiceListEntry entry = InvoiceList->Entries[static_cast<std::size_t>(i)];
+    InvoiceList->EraseInvoice(h, entry.record, entry.indexPosition);
+    FreeCurrentInvoiceList();
+    ReservedMode = true;
+    RunInAgenda(window, {174}, false);
+    ReservedMode = false;
+    EXPECT_EQ(testing::ReadFileBytes(HostPath(InvoiceFileNameOf("03", own))).size(), 2 * sizeof(InvoiceHeaderRecord));
+    EXPECT_EQ(testing::V(Header(own, 1).number), 3);
 }
 
 }  // namespace
