@@ -8,6 +8,8 @@
 #include "sales/invoice_agenda_hooks.h"
 #include "sales/invoice_month_work.h"
 #include "sales/issued_invoice_book.h"
+#include "sales/shop_transfer_recap.h"
+#include "stock/document_registry.h"
 #include "ui/main_window_hooks.h"
 
 namespace kavlen {
@@ -19,6 +21,12 @@ void InstallInvoiceReportEntries() {
         RunKofBook(mode, months);
     };
     EditInvoiceReportLayout = [] { KofReportLook(MainWindowWidget); };
+    PrintShopTransferRecap = [] {
+        CloseMonthDocumentFile();
+        std::uint16_t months = 0;
+        if (ChooseMonths(months, 0, "Rekapitulace převodu na prodejnu"_kam)) ShopTransferRecap(months);
+        CloseMonthDocumentFile();
+    };
     TransferInvoicesToCashBook = [] { ReportSkippedInvoices(TransferCashInvoices()); };
     RecalculateAllInvoices = [] { ReportSkippedInvoices(RecalculateInvoices()); };
     ReduceInvoiceData = [] { ReduceInvoiceMonth(); };

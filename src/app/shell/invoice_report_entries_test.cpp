@@ -94,6 +94,35 @@ TEST_F(InvoiceReportEntriesTest, TheBookInEveryOrderRunsOverTwoMonthsIntoThePrev
     EXPECT_EQ(UserLetter, own) << "the station's own letter is back";
 }
 
+TEST_F(InvoiceReportEntriesTest, ShopTransfersOfTheChosenMonthsRunIntoATextFile) {
+    THlavni window;
+    Start(window);
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    testing::UseMovementTypes({{7, 8}});
+    for (const char* month : {"02", "03"}) {
+        DocumentRecord r = testing::Movement(std::stoi(month) * 100, 2, 7);
+        r.dayMonth = static_cast<std::int16_t>(500 + std::stoi(month));
+        r.amount = 100.0;
+        std::ofstream(HostPath(DocumentFileName(month, WorkingPeriod.YearText2, UserLetter)), std::ios::binary)
+            .write(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    std::filesystem::create_directories(HostPath("C:\\OUT"));
+    ChooseFebruaryAndMarch();
+    testing::OnNextModalOf<TTiskSestavy>([&](TTiskSestavy* dialog) {
+        dialog->Vystup->SetItemIndex(kOutputFile);
+        testing::OnNextModalOf<TNameOfFileDlg>([](TNameOfFileDlg* files) {
+            files->NazevSoub->ShowText("C:\\OUT\\PREVOD.TXT");
+            QTest::mouseClick(files->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    window.Dispatch(426);
+    const std::string all = testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\PREVOD.TXT")));
+    EXPECT_NE(all.find("      200  05.02.26"), std::string::npos) << all;
+    EXPECT_NE(all.find("      300  05.03.26"), std::string::npos) << all;
+    FreeMovementTypes();
+}
+
 TEST_F(InvoiceReportEntriesTest, TheReportLookStoresTheTextColumnBitInTheParameterFile) {
     THlavni window;
     Start(window);
