@@ -55,7 +55,7 @@ inline void WriteInvoices(const std::string& letter, const std::string& month, c
         heads.push_back(inv.items.empty() ? -1 : static_cast<std::int32_t>(records.size()));
         for (std::size_t i = 0; i < inv.items.size(); ++i) {
             DocumentRecord r = Movement(0, 2, 5, inv.items[i].warehouse);
-            r.flags = static_cast<std::int16_t>(kDocMovement | kDocOwnInvoiceItem);
+            r.flags = kDocOwnInvoiceItem;  // an own item: no movement of its own
             r.invoiceNumber = inv.number;
             r.salePrice = inv.items[i].price;
             r.quantity = 1.0;
