@@ -5,6 +5,7 @@
 #include "app/shell/agenda_entries.h"
 #include "app/shell/transfer_media.h"
 #include "base/code_page_literal.h"
+#include "sales/cash_recap_report.h"
 #include "sales/invoice_agenda_hooks.h"
 #include "sales/invoice_month_work.h"
 #include "sales/issued_invoice_book.h"
@@ -21,6 +22,10 @@ void InstallInvoiceReportEntries() {
         RunKofBook(mode, months);
     };
     EditInvoiceReportLayout = [] { KofReportLook(MainWindowWidget); };
+    PrintInvoiceRecap = [] { RunInvoiceRecap(MainWindowWidget); };
+    PrintCashPaymentRecap = [] { RunCashPaymentsRecap(MainWindowWidget); };
+    PrintDeliveryNoteRecap = [] { RunDeliveryNoteRecap(MainWindowWidget); };
+    PrintCashDeskReceipts = [] { RunCashDeskReceipts(); };
     PrintShopTransferRecap = [] {
         CloseMonthDocumentFile();
         std::uint16_t months = 0;

@@ -14,6 +14,7 @@
 #include "print/report_print_dialog.h"
 #include "print/text_preview.h"
 #include "base/message_box_script.h"
+#include "sales/cash_recap_report.h"
 #include "sales/invoice_agenda_window.h"
 #include "sales/invoice_book_test_support.h"
 #include "sales/invoice_month_work.h"
@@ -121,6 +122,62 @@ TEST_F(InvoiceReportEntriesTest, ShopTransfersOfTheChosenMonthsRunIntoATextFile)
     EXPECT_NE(all.find("      200  05.02.26"), std::string::npos) << all;
     EXPECT_NE(all.find("      300  05.03.26"), std::string::npos) << all;
     FreeMovementTypes();
+}
+
+TEST_F(InvoiceReportEntriesTest, TheCashRecapitulationsAndTheReceiptsRunIntoTextFiles) {
+    THlavni window;
+    Start(window);
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    std::filesystem::create_directories(HostPath("C:\\OUT"));
+    const DateNum d = EncodeDateNum(5, 3, 2026);
+    testing::WriteInvoices(UserLetter, "03",
+                           {{.number = 41, .issue = d, .form = 1, .items = {{1001, 100}}},
+                            {.number = 42, .issue = d, .form = 0, .items = {{1001, 200}}}});
+    {
+        RecapWorkRecord receipt{};
+        receipt.desk = 1;
+        receipt.day = d;
+        receipt.number = 777;
+        receipt.paid = 121.0;
+        std::ofstream(HostPath(ReceiptFileName()), std::ios::binary).write(reinterpret_cast<const char*>(&receipt), 80);
+    }
+    const auto runToFile = [&](int tag, std::function<void(TVystaFak*)> choose) {
+        const std::string name = "C:\\OUT\\R" + std::to_string(tag) + ".TXT";
+        const auto print = [name] {
+            testing::OnNextModalOf<TTiskSestavy>([name](TTiskSestavy* dialog) {
+                dialog->Vystup->SetItemIndex(kOutputFile);
+                testing::OnNextModalOf<TNameOfFileDlg>([name](TNameOfFileDlg* files) {
+                    files->NazevSoub->ShowText(name);
+                    QTest::mouseClick(files->OKButton, Qt::LeftButton);
+                });
+                QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            });
+        };
+        if (choose) {
+            testing::OnNextModalOf<TVystaFak>([choose, print](TVystaFak* dialog) {
+                choose(dialog);
+                print();
+                QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            });
+        } else {
+            print();
+        }
+        window.Dispatch(tag);
+        return testing::Joined(testing::ReportFileLines(HostPath(name)));
+    };
+    const std::string invoices = runToFile(392, [](TVystaFak* d) { d->FormaUhrady->SetItemIndex(0); });
+    EXPECT_NE(invoices.find("        41 05.03.26"), std::string::npos) << invoices;
+    EXPECT_NE(invoices.find("        42 05.03.26"), std::string::npos) << invoices;
+    const std::string cash = runToFile(374, [](TVystaFak* d) {
+        const std::uint8_t cashInvoices[2] = {1, 0};
+        d->Platby->SetData(cashInvoices);
+    });
+    EXPECT_NE(cash.find("        41 05.03.26"), std::string::npos) << cash;
+    EXPECT_EQ(cash.find("        42 05.03.26"), std::string::npos) << cash;
+    const std::string notes = runToFile(380, [](TVystaFak*) {});
+    EXPECT_NE(notes.find("C E L K E M"), std::string::npos) << notes;
+    const std::string receipts = runToFile(455, nullptr);
+    EXPECT_NE(receipts.find("   777 05.03.26"), std::string::npos) << receipts;
 }
 
 TEST_F(InvoiceReportEntriesTest, TheReportLookStoresTheTextColumnBitInTheParameterFile) {
