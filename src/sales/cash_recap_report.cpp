@@ -139,13 +139,7 @@ CashRecapReport::CashRecapReport(std::string_view name, const RecapSettings& set
     AddBreakField('B', 1, &Rec.desk);
     AddBreakField('D', 8, &Rec.day);
     AddBreakField('L', 10, &Rec.number);
-    AddSumField('R', 12, 2, &sums_[1]);
-    for (int k = 2; k <= 5; ++k) AddSumField('R', 11, 2, &sums_[static_cast<std::size_t>(k)]);
-    AddSumField('R', 7, 2, &sums_[6]);
-    AddSumField('R', 12, 2, &sums_[7]);
-    AddSumField('R', 12, 2, &sums_[8]);
-    AddSumField('I', 5, 0, &countSum_);
-    for (int k = 10; k <= 12; ++k) AddSumField('R', 12, 2, &sums_[static_cast<std::size_t>(k)]);
+    AddRecapSums(12);
     AddSumField('R', 7, 0, &sums_[13]);
     AddSumField('R', 12, 2, &sums_[14]);
     auto group = std::make_unique<TReportGroup>(this);
@@ -158,6 +152,16 @@ CashRecapReport::CashRecapReport(std::string_view name, const RecapSettings& set
     : TDataReport(ReportPeriodHeading(), "", 0, 64, name, "", "", ""), Settings(settings), withReceipts_(false) {}
 
 CashRecapReport::~CashRecapReport() { work_.Done(); }
+
+void CashRecapReport::AddRecapSums(int beforeWidth) {
+    AddSumField('R', 12, 2, &sums_[1]);
+    for (int k = 2; k <= 5; ++k) AddSumField('R', 11, 2, &sums_[static_cast<std::size_t>(k)]);
+    AddSumField('R', 7, 2, &sums_[6]);
+    AddSumField('R', 12, 2, &sums_[7]);
+    AddSumField('R', beforeWidth, 2, &sums_[8]);
+    AddSumField('I', 5, 0, &countSum_);
+    for (int k = 10; k <= 12; ++k) AddSumField('R', 12, 2, &sums_[static_cast<std::size_t>(k)]);
+}
 
 CondFieldList CashRecapReport::ConditionFields(int command) {
     CondFieldList list;
@@ -230,16 +234,7 @@ void CashRecapReport::CollectInvoices() {
     const int form = Settings.paymentForm;
     if ((Settings.checks & 3) == 0 && form < 0) return;
     const std::string month = WorkingPeriod.MonthText;
-    ForEachStationLetter([&] {
-        if (ReportPrintAborted) return;
-        if (!FileOrFolderExists(InvoiceFileName(month)) ||
-            !FileOrFolderExists(DocumentFileName(month, WorkingPeriod.YearText2, UserLetter)))
-            return;
-        CloseMonthDocumentFile();
-        DocumentFile = std::make_unique<TDocumentFile>();
-        DocumentFile->Init(month, 1);
-        CreateInvoiceList(month);
-        TSeznamFAK& list = *InvoiceList;
+    ForEachStationInvoiceMonth(month, [&](TSeznamFAK& list) {
         SetProgressMax(list.Count());
         for (int i = 0; i < list.Count() && !ReportPrintAborted; ++i) {
             ReportProgress(i + 1);
@@ -295,8 +290,6 @@ void CashRecapReport::CollectInvoices() {
             }
             CloseInvoiceItems();
         }
-        FreeCurrentInvoiceList();
-        CloseMonthDocumentFile();
     });
 }
 
@@ -686,13 +679,7 @@ ReceiptsReport::ReceiptsReport()
     Width = static_cast<std::int32_t>(ColumnHeads[1].size());
     AddBreakField('B', 1, &Rec.desk);
     AddBreakField('D', 8, &Rec.day);
-    AddSumField('R', 12, 2, &sums_[1]);
-    for (int k = 2; k <= 5; ++k) AddSumField('R', 11, 2, &sums_[static_cast<std::size_t>(k)]);
-    AddSumField('R', 7, 2, &sums_[6]);
-    AddSumField('R', 12, 2, &sums_[7]);
-    AddSumField('R', 11, 2, &sums_[8]);
-    AddSumField('I', 5, 0, &countSum_);
-    for (int k = 10; k <= 12; ++k) AddSumField('R', 12, 2, &sums_[static_cast<std::size_t>(k)]);
+    AddRecapSums(11);
     auto group = std::make_unique<TReportGroup>(this);
     group->HeaderRoutine = [this](TLineReport& r) {
         if (r.Level() != 2) return;

@@ -115,6 +115,8 @@ public:
 protected:
     CashRecapReport(std::string_view name, const RecapSettings& settings, bool receiptsReport, int);
     void SortInto(const std::function<void()>& input, bool merge);
+    // Sum fields 1 to 12 (sum 8 of the given width).
+    void AddRecapSums(int beforeWidth);
     void ReadInto(RecapWorkRecord& r);
     std::string Percent();
     std::string Sums(int from, int to);

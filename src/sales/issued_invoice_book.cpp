@@ -152,11 +152,8 @@ std::int32_t KofBookReport::Collect() {
         if ((Months & (1u << (month - 1))) == 0) continue;
         const std::string mm = IntToStrZero(month, 2);
         SetProgressMax(0);
-        ForEachStationLetter([&] {
-            if (ReportPrintAborted) return;
-            if (!FileOrFolderExists(InvoiceFileName(mm))) return;
-            if (!FileOrFolderExists(DocumentFileName(mm, WorkingPeriod.YearText2, UserLetter))) return;
-            CollectStationMonth(mm, progress);
+        ForEachStationInvoiceMonth(mm, [&](TSeznamFAK& list) {
+            if (!ReportPrintAborted) CollectStationMonth(list, progress);
         });
     }
     SortWorkFile();
@@ -164,12 +161,7 @@ std::int32_t KofBookReport::Collect() {
     return count_;
 }
 
-void KofBookReport::CollectStationMonth(const std::string& month, std::int32_t& progress) {
-    CloseMonthDocumentFile();
-    DocumentFile = std::make_unique<TDocumentFile>();
-    DocumentFile->Init(month, 1);
-    CreateInvoiceList(month);
-    TSeznamFAK& list = *InvoiceList;
+void KofBookReport::CollectStationMonth(TSeznamFAK& list, std::int32_t& progress) {
     SetProgressMax(list.Count());
     progress = 0;
     for (int i = 0; i < list.Count() && !ReportPrintAborted; ++i) {
@@ -241,8 +233,6 @@ void KofBookReport::CollectStationMonth(const std::string& month, std::int32_t& 
         }
         CloseInvoiceItems();
     }
-    FreeCurrentInvoiceList();
-    CloseMonthDocumentFile();
 }
 
 void KofBookReport::WriteItemRecords(const KofWorkRecord& invoice, const InvoiceHeaderRecord& header) {

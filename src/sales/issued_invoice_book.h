@@ -36,6 +36,7 @@ class QWidget;
 namespace kavlen {
 
 class TRadioButtons;
+class TSeznamFAK;
 
 #pragma pack(push, 1)
 struct KofWorkRecord {
@@ -94,7 +95,7 @@ public:
     KofWorkRecord Cond{};  // what the condition sees (an item record: its invoice)
 
 private:
-    void CollectStationMonth(const std::string& month, std::int32_t& progress);
+    void CollectStationMonth(TSeznamFAK& list, std::int32_t& progress);
     void WriteItemRecords(const KofWorkRecord& invoice, const InvoiceHeaderRecord& header);
     void SortWorkFile();
     void GroupFooter(TLineReport& report);

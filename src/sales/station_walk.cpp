@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "app/core/data_file_names.h"
 #include "app/core/working_period.h"
+#include "platform/file_system.h"
+#include "sales/invoice_list.h"
+#include "stock/document_registry.h"
 
 namespace kavlen {
 
@@ -15,6 +19,21 @@ void ForEachStationLetter(const std::function<void()>& routine) {
         UserLetter = std::string(1, letter);
         routine();
     }
+}
+
+void ForEachStationInvoiceMonth(const std::string& month, const std::function<void(TSeznamFAK& list)>& routine) {
+    ForEachStationLetter([&] {
+        if (!FileOrFolderExists(InvoiceFileName(month)) ||
+            !FileOrFolderExists(DocumentFileName(month, WorkingPeriod.YearText2, UserLetter)))
+            return;
+        CloseMonthDocumentFile();
+        DocumentFile = std::make_unique<TDocumentFile>();
+        DocumentFile->Init(month, 1);
+        CreateInvoiceList(month);
+        routine(*InvoiceList);
+        FreeCurrentInvoiceList();
+        CloseMonthDocumentFile();
+    });
 }
 
 }  // namespace kavlen

@@ -6,6 +6,7 @@
 // the routine throws.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace kavlen {
@@ -13,5 +14,12 @@ namespace kavlen {
 inline constexpr std::string_view kStationLetters = "0123456789ABC";
 
 void ForEachStationLetter(const std::function<void()>& routine);
+
+class TSeznamFAK;
+// For each station letter whose invoice file and document file of the month
+// exist: that station's document file (read-only registry) and invoice list
+// are opened as the program-wide ones, the routine runs over the list, and
+// both are closed again.
+void ForEachStationInvoiceMonth(const std::string& month, const std::function<void(TSeznamFAK& list)>& routine);
 
 }  // namespace kavlen
