@@ -12,6 +12,7 @@
 #include "base/condition.h"
 #include "base/storage/external_sort.h"
 #include "base/message_box.h"
+#include "base/status_hints.h"
 #include "base/text_routines.h"
 #include "codelists/payment_forms.h"
 #include "codelists/quality_grades.h"
@@ -151,6 +152,7 @@ std::int32_t KofBookReport::Collect() {
     for (int month = 1; month <= 12 && !ReportPrintAborted; ++month) {
         if ((Months & (1u << (month - 1))) == 0) continue;
         const std::string mm = IntToStrZero(month, 2);
+        SetProgressWindowCaption("Zpracování faktur měsíc "_kam.str() + mm);
         SetProgressMax(0);
         ForEachStationInvoiceMonth(mm, [&](TSeznamFAK& list) {
             if (!ReportPrintAborted) CollectStationMonth(list, progress);
