@@ -53,15 +53,21 @@ std::string RateHead(int kind) {
     return PadLeft(5, std::to_string(static_cast<int>(CurrentVatRate(kind) + 0.5))) + "%";
 }
 
-std::string Head1() {
-    return std::string("                          obd.                zak   --------   z á k l a d   -------  "
-                       "-----  d a ň  ------ neevid.             sleva"_kam);
+// Site "352" prints the quantity (column "KG") in place of the order and no
+// percentage.
+bool QuantityVariant() { return SiteCode == "352"; }
+
+std::string Head1(bool quantity = QuantityVariant()) {
+    return std::string("                          obd.               "_kam) + (quantity ? "     " : " zak ") +
+           std::string("  --------   z á k l a d   -------  -----  d a ň  ------ neevid.          "_kam) +
+           (quantity ? "" : "   sleva");
 }
 
-std::string Head2() {
-    std::string line = std::string("        doklad vystaven   DPH  CIF   účet stř  zka    bez daně"_kam) + PadLeft(11, RateHead(4)) +
-                       PadLeft(11, RateHead(5)) + PadLeft(11, RateHead(4)) + PadLeft(11, RateHead(5)) +
-                       "  v DPH   zaplaceno    %  ";
+std::string Head2(bool quantity = QuantityVariant()) {
+    std::string line = std::string("        doklad vystaven   DPH  CIF   účet stř"_kam) + (quantity ? "     KG" : "  zka") +
+                       std::string("    bez daně"_kam) + PadLeft(11, RateHead(4)) + PadLeft(11, RateHead(5)) +
+                       PadLeft(11, RateHead(4)) + PadLeft(11, RateHead(5)) + "  v DPH   zaplaceno" +
+                       (quantity ? "" : "    %  ");
     if (LayoutLetter() == 'J') line.replace(33, 4, "    ");
     return line;
 }
@@ -495,6 +501,7 @@ std::string CashRecapReport::Sums(int from, int to) {
 }
 
 std::string CashRecapReport::Percent() {
+    if (QuantityVariant()) return "";
     const int level = Level();
     const long double before = SumValue(8, level);
     const long double sales = SumValue(1, level) + SumValue(2, level) + SumValue(3, level) + SumValue(12, level);
@@ -526,7 +533,7 @@ void CashRecapReport::PrintRecord() {
     if (Settings.detail != 0 || Settings.level != 3) return;
     std::string line = r.payment.Str() + " " + IntToStrWidth(r.number, 10) + " " + DateNumToText(r.day, 2) +
                        RealToStr(r.vatPeriod / 100.0, 6, 2) + IntToStrWidth(r.customer, 5) + RecordAccountColumn(r) +
-                       IntToStrWidth(r.order, 5) + Sums(1, 3);
+                       (QuantityVariant() ? RealToStr(L(r.quantity), 7, 0) : IntToStrWidth(r.order, 5)) + Sums(1, 3);
     const int documents = r.count >= 1000 ? r.count - 1000 : r.count;
     if (documents != 0 && firstOfDocument)
         line += Sums(4, 7) + Percent();
@@ -556,6 +563,10 @@ void CashRecapReport::GroupHeader(TLineReport& r) {
     if (r.Level() == 1) recordsOfDocument_ = 0;
 }
 
+std::string CashRecapReport::QuantityColumn() {
+    return QuantityVariant() ? FormatSum(13) : Spaces(5);
+}
+
 int CashRecapReport::AccountLines(int level) {
     const char layout = LayoutLetter();
     int lines = 0;
@@ -565,7 +576,8 @@ int CashRecapReport::AccountLines(int level) {
         std::string line = Spaces(34) + (layout == 'J' ? Spaces(7) : " " + key.substr(0, 6)) +
                            IntToStrWidth(std::stoi(key.substr(6, 3)), 4);
         if (layout == 'A') line += IntToStrWidth(std::stoi(key.substr(9, 3)), 4);
-        line += IntToStrWidth(std::stoi(key.substr(12, 4)), 5) + RealToStr(v(0), 12, 2) + RealToStr(v(1), 11, 2) +
+        line += (QuantityVariant() ? RealToStr(v(6), 7, 0) : IntToStrWidth(std::stoi(key.substr(12, 4)), 5)) +
+                RealToStr(v(0), 12, 2) + RealToStr(v(1), 11, 2) +
                 RealToStr(v(2), 11, 2);
         if (!IsZeroAmount(v(3))) line += Spaces(22) + RealToStr(v(3), 7, 2);
         PrintLine(line);
@@ -574,13 +586,13 @@ int CashRecapReport::AccountLines(int level) {
     return lines;
 }
 
-std::string CashRecapReport::AccountColumnOfTotals(bool printed, int lines) const {
+std::string CashRecapReport::AccountColumnOfTotals(bool printed, int lines) {
     const char layout = LayoutLetter();
     if (printed && lines <= 1)
         return Spaces(6) + (layout == 'J' ? Spaces(7) : IntToStrWidth(lastOfGroup_.account, 7)) +
                IntToStrWidth(lastOfGroup_.centre, 4) + (layout == 'A' ? IntToStrWidth(lastOfGroup_.performance, 4) : "") +
                IntToStrWidth(lastOfGroup_.order, 5);
-    return Spaces(6) + Spaces(layout == 'A' ? 15 : 11) + Spaces(5);
+    return Spaces(6) + Spaces(layout == 'A' ? 15 : 11) + QuantityColumn();
 }
 
 std::string CashRecapReport::EuroLine(int level) {
@@ -608,7 +620,7 @@ void CashRecapReport::GroupFooter(TLineReport& r) {
             std::string column = (LayoutLetter() == 'J' ? Spaces(7) : std::string(" ------")) + Spaces(4);
             if (LayoutLetter() == 'A') column += Spaces(4);
             if (last.stamp != 0) column = PadRight(static_cast<int>(column.size()), "  (" + StampText(last.stamp) + ")");
-            line += column + Spaces(5) + Sums(1, 7) + Percent();
+            line += column + QuantityColumn() + Sums(1, 7) + Percent();
             if (SumValue(9, level) >= 1000) {
                 line[0] = '#';
                 if (!IsZeroAmount(SumValue(10, level)))
@@ -647,7 +659,7 @@ void CashRecapReport::PrintTotals() {
     PrintLine(RepeatChar('=', Width));
     AccountLines(kReportLevel);
     const char layout = LayoutLetter();
-    PrintLine("C E L K E M                 " + Spaces(6) + Spaces(7) + Spaces(layout == 'A' ? 8 : 4) + Spaces(5) +
+    PrintLine("C E L K E M                 " + Spaces(6) + Spaces(7) + Spaces(layout == 'A' ? 8 : 4) + QuantityColumn() +
               Sums(1, 7));
     if (const std::string euro = EuroLine(Level()); !euro.empty()) PrintLine(euro);
 }
@@ -675,7 +687,8 @@ RecapSettings ReceiptsSettings() {
 
 ReceiptsReport::ReceiptsReport()
     : CashRecapReport("Paragony z pokladny"_kam, ReceiptsSettings(), true, 0) {
-    ColumnHeads = {ReceiptsHead(WithPerformanceColumn(Head1(), " vý "_kam)), ReceiptsHead(WithPerformanceColumn(Head2(), " kon"))};
+    ColumnHeads = {ReceiptsHead(WithPerformanceColumn(Head1(false), " vý "_kam)),
+                   ReceiptsHead(WithPerformanceColumn(Head2(false), " kon"))};
     Width = static_cast<std::int32_t>(ColumnHeads[1].size());
     AddBreakField('B', 1, &Rec.desk);
     AddBreakField('D', 8, &Rec.day);

@@ -18,6 +18,9 @@
 // day and number, followed by "*" when the paid amounts differ, or "&" when
 // only the VAT differs.
 //
+// At site "352" the reports print the quantity (column "KG") in place of the
+// order and no discount percentage.
+//
 // The receipts file is the cash-desk program's: 80-byte records, the first
 // 80 bytes of RecapWorkRecord. A short last record is ignored.
 
@@ -142,7 +145,9 @@ private:
     void GroupHeader(TLineReport& r);
     void GroupFooter(TLineReport& r);
     int AccountLines(int level);
-    std::string AccountColumnOfTotals(bool printed, int lines) const;
+    std::string AccountColumnOfTotals(bool printed, int lines);
+    // Five blanks, or the quantity sum in the quantity variant.
+    std::string QuantityColumn();
     std::string EuroLine(int level);
     std::string RecordAccountColumn(const RecapWorkRecord& r) const;
 

@@ -150,6 +150,22 @@ TEST_F(CashRecapTest, DailySumsPrintNoDocumentLinesAndTheReportLevelItsAccountLi
     }
 }
 
+TEST_F(CashRecapTest, SiteThreeFiftyTwoPrintsTheQuantityInPlaceOfTheOrderAndNoPercentage) {
+    DocumentRecord slip = Slip(11);
+    slip.quantity = 4.0;
+    slip.salePrice = 25.0;
+    testing::WriteDocumentRecords({slip});
+    SiteCode = "352";
+    const auto lines = Run(CashPayments(4, 0, 3));
+    SiteCode = "";
+    const std::string all = testing::Joined(lines);
+    EXPECT_NE(testing::LineOf(lines, "účet stř").find("     KG    bez daně"), std::string::npos) << all;
+    // The record line: ... account column, then the quantity in 7.
+    const std::string line = testing::LineOf(lines, "        11 05.03.26");
+    EXPECT_NE(line.find("      4        0.00"), std::string::npos) << all;
+    EXPECT_EQ(all.find(" sleva"), std::string::npos);
+}
+
 TEST_F(CashRecapTest, ADocumentPaidPartlyInEuroAddsItsEuroLine) {
     DocumentRecord euro = Slip(21, kDocMarkA);
     euro.inventoryNumber = 2500;  // 25.00 EUR
