@@ -16,6 +16,7 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
+#include "base/status_hints.h"
 #include "base/storage/external_sort.h"
 #include "base/text_routines.h"
 #include "codelists/cashiers.h"
@@ -712,6 +713,7 @@ void ReceiptsReport::PrepareData() {
     SortRecords(
         sizeof(RecapWorkRecord),
         [&] {
+            SetProgressWindowCaption("Selekce dat"_kam);
             SetProgressMax(static_cast<std::int32_t>(info.size));
             std::ifstream in(HostPath(name), std::ios::binary);
             char raw[kReceiptRecordSize];
@@ -726,6 +728,7 @@ void ReceiptsReport::PrepareData() {
             }
         },
         [&] {
+            SetProgressWindowCaption("Zápis dat před tiskem"_kam);
             count_ = 0;
             RecapWorkRecord r{};
             while (!SortEnd()) {
