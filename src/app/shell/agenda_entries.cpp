@@ -10,6 +10,7 @@
 #include "app/shell/document_entries.h"
 #include "app/shell/eet_entries.h"
 #include "app/shell/invoice_agenda_entries.h"
+#include "app/shell/invoice_report_entries.h"
 #include "app/shell/partner_agenda_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
@@ -211,6 +212,7 @@ void InstallAgendaEntries() {
     InstallPartnerAgendaEntries();
     InstallStockViewEntries();
     InstallInvoiceAgendaEntries();
+    InstallInvoiceReportEntries();
     InstallDocumentLinesEntries();
     InstallDocumentInvoiceEntries();
     InstallStockPrintEntries();

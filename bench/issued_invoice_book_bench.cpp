@@ -1,0 +1,167 @@
+// The book of issued invoices in mode 0 over a year: 12 months x 2 stations
+// x 5,000 invoices of 3 documents each (120,000 invoices), collected from the
+// month files, written to the work file and sorted by the external sort,
+// against a plain sequential read of the same invoice and document files.
+// The peak resident memory is reported as a counter: it stays flat because
+// the sort keeps three pages in memory and spills the rest to its work file.
+//
+// Size by environment: KAVLEN_BENCH_BOOK_INVOICES (per station and month).
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/core/data_file_names.h"
+#include "app/core/document_record.h"
+#include "app/core/working_period.h"
+#include "base/text_routines.h"
+#include "base/work_folder.h"
+#include "bench_firm.h"
+#include "bench_ratio.h"
+#include "platform/host_path.h"
+#include "sales/invoice_index.h"
+#include "sales/invoice_list.h"
+#include "sales/issued_invoice_book.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+
+namespace {
+
+using namespace kavlen;
+
+int InvoicesPerMonth() {
+    const char* n = std::getenv("KAVLEN_BENCH_BOOK_INVOICES");
+    return n ? std::atoi(n) : 5000;
+}
+
+constexpr const char* kStations[] = {"0", "B"};
+
+struct Year : bench::BenchFirm {
+    Year() : BenchFirm("invoice-book") {
+        ShowDuplicateInvoices = nullptr;
+        WorkFolder = "C:\\WORK";
+        const int perMonth = InvoicesPerMonth();
+        for (const char* letter : kStations) {
+            UserLetter = letter;
+            std::ofstream index(HostPath(InvoiceIndexFileName()), std::ios::binary);
+            InvoiceIndexHeader header{};
+            header.sorted = 1;
+            header.sortedCount = 12 * perMonth;
+            index.write(reinterpret_cast<const char*>(&header), sizeof header);
+            for (int month = 1; month <= 12; ++month) {
+                const std::string mm = IntToStrZero(month, 2);
+                monthFiles.push_back(HostPath(InvoiceFileName(mm)));
+                documentFiles.push_back(HostPath(DocumentFileName(mm, "26", letter)));
+                std::ofstream invoices(monthFiles.back(), std::ios::binary);
+                std::ofstream documents(documentFiles.back(), std::ios::binary);
+                std::int32_t record = 0;
+                for (int i = 0; i < perMonth; ++i) {
+                    const std::int32_t number = month * 100000 + i + 1;
+                    InvoiceHeaderRecord h{};
+                    h.number = number;
+                    h.partner = static_cast<std::int16_t>(i % 900 + 1);
+                    h.customerName.Assign("Odberatel " + std::to_string(i % 900));
+                    h.issueDate = h.supplyDate = EncodeDateNum(static_cast<std::uint16_t>(28 - i % 28),
+                                                              static_cast<std::uint16_t>(month), 2026);
+                    h.dueDate = static_cast<std::uint16_t>(h.issueDate + 14);
+                    h.paymentForm = static_cast<std::uint8_t>(i % 4);
+                    h.vatKindOverride = 255;
+                    h.ownItems = -1;
+                    h.messageRecord = -1;
+                    double base = 0;
+                    for (int k = 0; k < 3; ++k) {
+                        const std::int32_t doc = number * 3 + k;
+                        h.links[k] = doc;
+                        DocumentRecord head{};
+                        TDocumentFile::InitRecord(head);
+                        head.flags = kDocMovement;
+                        head.ordinal = 1;
+                        head.number = doc;
+                        head.warehouse = 1001;
+                        head.movementType = 5;
+                        head.invoiceNumber = number;
+                        head.firm = h.partner;
+                        head.dayMonth = static_cast<std::int16_t>((28 - i % 28) * 100 + month);
+                        head.name.Assign("Dodavka " + std::to_string(doc));
+                        head.documentLink = record + 1;
+                        DocumentRecord line = head;
+                        line.ordinal = 2;
+                        line.salePrice = 100.0 + k;
+                        line.quantity = 1.0;
+                        line.vatRateCode = 5;
+                        line.documentLink = -1;
+                        documents.write(reinterpret_cast<const char*>(&head), sizeof head);
+                        documents.write(reinterpret_cast<const char*>(&line), sizeof line);
+                        record += 2;
+                        base += 100.0 + k;
+                    }
+                    h.bases[4] = base;
+                    h.vats[4] = base * 0.21;
+                    h.total = base * 1.21;
+                    invoices.write(reinterpret_cast<const char*>(&h), sizeof h);
+                    const InvoiceIndexEntry e{number, 0, h.partner, static_cast<std::uint8_t>(month), i};
+                    index.write(reinterpret_cast<const char*>(&e), sizeof e);
+                }
+            }
+        }
+        UserLetter = "A";
+        // The document registries are built once, as a station's first open does.
+        KofBookReport warm(0, 0x0FFF);
+        warm.Collect();
+    }
+    std::vector<std::string> monthFiles, documentFiles;
+};
+
+Year& TheYear() {
+    static Year year;
+    return year;
+}
+
+double PeakRssMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_BookByDateOverAYear(benchmark::State& state) {
+    TheYear();
+    std::int32_t records = 0;
+    for (auto _ : state) {
+        KofBookReport report(0, 0x0FFF);
+        records = report.Collect();
+        benchmark::DoNotOptimize(records);
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+    state.counters["peak_rss_MB"] = PeakRssMegabytes();
+}
+
+void BM_PlainReadOfTheMonthFiles(benchmark::State& state) {
+    const Year& year = TheYear();
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const auto* files : {&year.monthFiles, &year.documentFiles}) {
+            for (const std::string& name : *files) {
+                FILE* f = std::fopen(name.c_str(), "rb");
+                char buffer[1 << 16];
+                std::size_t n = 0;
+                while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) sum += buffer[n - 1];
+                std::fclose(f);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 24 * InvoicesPerMonth());
+}
+
+BENCHMARK(BM_BookByDateOverAYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainReadOfTheMonthFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kavlen::bench::RunWithRatios(argc, argv, {{"BM_BookByDateOverAYear", "BM_PlainReadOfTheMonthFiles"}});
+}

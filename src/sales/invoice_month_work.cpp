@@ -1,0 +1,203 @@
+#include "sales/invoice_month_work.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "app/core/business_predicates.h"
+#include "app/core/data_file_names.h"
+#include "app/core/semaphore_file.h"
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/real48.h"
+#include "base/status_hints.h"
+#include "base/text_routines.h"
+#include "codelists/currencies.h"
+#include "platform/file_system.h"
+#include "platform/file_variable.h"
+#include "platform/host_path.h"
+#include "sales/invoice_agenda_hooks.h"
+#include "sales/invoice_doc.h"
+#include "sales/invoice_items.h"
+#include "sales/invoice_list.h"
+
+namespace kavlen {
+
+std::function<bool(int, std::int32_t)> CashBookHasEntry = [](int cashDesk, std::int32_t number) {
+    CashBookEntry entry;
+    return FindCashBookEntry && FindCashBookEntry(cashDesk, number, entry);
+};
+std::function<std::int32_t(int)> CashBookNextNumber = [](int) { return 0; };
+std::function<bool()> CashDocumentsNumberedBySlip = [] { return false; };
+std::function<std::int32_t(const InvoiceHeaderRecord&, std::int32_t)> WriteInvoiceCashEntry =
+    [](const InvoiceHeaderRecord&, std::int32_t) { return 0; };
+
+bool ClaimInvoiceQuietly(TSeznamFAK& list, int index) {
+    if (index < 0 || index >= list.Count()) return false;
+    InvoiceListEntry& entry = list.Entries[static_cast<std::size_t>(index)];
+    list.Index->Open();
+    InvoiceIndexEntry e{};
+    list.Index->ReadEntry(entry.indexPosition, e);
+    const bool free = e.number == entry.number && (e.flags & kInvInUse) == 0;
+    if (free) {
+        e.flags |= kInvInUse;
+        list.Index->WriteEntry(entry.indexPosition, e);
+        entry.flags = e.flags;
+    }
+    list.Index->Close();
+    return free;
+}
+
+void TransferCashInvoice(const InvoiceHeaderRecord& header) {
+    const int desk = header.currencyOrDesk;
+    OpenInvoiceItems(header);
+    if (CurrentItems->Count() == 0) {
+        CloseInvoiceItems();
+        return;
+    }
+    const std::int32_t mark = CashBookMark(*CurrentItems);
+    std::int32_t proposed = mark;
+    if (proposed <= 0) proposed = CashDocumentsNumberedBySlip() ? header.number : CashBookNextNumber(desk);
+    if (mark == 0 || !CashBookHasEntry(desk, mark)) {
+        const std::string question = "Mám vytvořit pokladní doklad č. "_kam.str() + std::to_string(proposed) +
+                                     " z faktury č. "_kam.str() + std::to_string(header.number) + " za " +
+                                     RealToStrDec(static_cast<double>(header.total), 2) + " " + HomeCurrencyLabel;
+        if (AskYesNo(question)) {
+            if (const std::int32_t created = WriteInvoiceCashEntry(header, proposed); created > 0)
+                SetCashBookMark(*CurrentItems, created);
+        }
+    }
+    CurrentItems->WriteBack();
+    CloseInvoiceItems();
+}
+
+std::vector<std::int32_t> TransferCashInvoices() {
+    std::vector<std::int32_t> skipped;
+    if (!InvoiceList) return skipped;
+    TSeznamFAK& list = *InvoiceList;
+    OpenProgressWindow("Převod prodejů za hotové do Pokladny"_kam, 0, list.Count());
+    for (int i = 0; i < list.Count(); ++i) {
+        SetProgressWindowPos(i + 1);
+        if (list.Entries[static_cast<std::size_t>(i)].record < 0) continue;
+        InvoiceHeaderRecord header{};
+        list.ReadHeader(i, header);
+        if (header.number == 0 || !IsCashLikePayment(header.paymentForm)) continue;
+        if (!ClaimInvoiceQuietly(list, i)) {
+            skipped.push_back(header.number);
+            continue;
+        }
+        list.ReadHeader(i, header);  // as it is now that the invoice is ours
+        TransferCashInvoice(header);
+        list.UnlockInvoice(header.number);
+    }
+    CloseProgressWindow();
+    return skipped;
+}
+
+std::vector<std::int32_t> RecalculateInvoices() {
+    std::vector<std::int32_t> skipped;
+    if (!InvoiceList) return skipped;
+    TSeznamFAK& list = *InvoiceList;
+    OpenProgressWindow("Přepočítání faktur"_kam, 0, list.Count() - 1);
+    for (int i = 0; i < list.Count(); ++i) {
+        SetProgressWindowPos(i);
+        InvoiceListEntry& entry = list.Entries[static_cast<std::size_t>(i)];
+        if (entry.record < 0) continue;
+        if (!ClaimInvoiceQuietly(list, i)) {
+            skipped.push_back(entry.number);
+            continue;
+        }
+        InvoiceHeaderRecord header{};
+        list.ReadHeader(i, header);
+        const double kept = header.total;
+        OpenInvoiceItems(header);
+        RecalcInvoiceHeader(header, &entry, *CurrentItems);
+        CloseInvoiceItems();
+        if (!IsZeroAmount(static_cast<double>(header.total) - kept)) {
+            list.WriteHeader(i, header);
+            list.UpdateIndexEntry(entry, header.partner);
+        }
+        list.UnlockInvoice(entry.number);
+    }
+    CloseProgressWindow();
+    return skipped;
+}
+
+void ReportSkippedInvoices(const std::vector<std::int32_t>& numbers) {
+    if (numbers.empty()) return;
+    std::string text = "Faktury zabrané jinou stanicí nebyly zpracovány:"_kam.str();
+    for (std::size_t i = 0; i < numbers.size(); ++i) text += (i == 0 ? " " : ", ") + std::to_string(numbers[i]);
+    ShowErrorBox(text);
+}
+
+namespace {
+
+// The file's data on the disk: 0 or the error.
+int SyncToDisk(const std::string& name) {
+    const int fd = ::open(HostPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 2;
+    const int rc = ::fsync(fd) == 0 ? 0 : 29;
+    ::close(fd);
+    return rc;
+}
+
+// The listed headers into the work file, flushed and checked; 0 or the error.
+int WriteReducedFile(TSeznamFAK& list, const std::string& name) {
+    FileVar work;
+    AssignFile(work, name);
+    int result = RewriteFile(work, sizeof(InvoiceHeaderRecord));
+    std::int32_t written = 0;
+    OpenProgressWindow("Redukce souboru faktur, vypuštění nesmyslných vět"_kam, 0, list.Count());
+    for (int i = 0; i < list.Count() && result == 0; ++i) {
+        SetProgressWindowPos(i + 1);
+        if (list.Entries[static_cast<std::size_t>(i)].record < 0) continue;
+        InvoiceHeaderRecord header{};
+        list.ReadHeader(i, header);
+        if (header.number == 0) continue;
+        result = BlockWrite(work, &header, 1);
+        if (result == 0) ++written;
+    }
+    CloseProgressWindow();
+    const int closed = CloseFile(work);
+    if (result == 0) result = closed;
+    if (result == 0) result = SyncToDisk(name);
+    FileInfo info;
+    if (result == 0 && GetFileInfo(name, &info) == 0 &&
+        info.size != static_cast<std::int64_t>(written) * static_cast<std::int64_t>(sizeof(InvoiceHeaderRecord)))
+        result = 29;  // write fault: the file is not what was written
+    return result;
+}
+
+}  // namespace
+
+bool ReduceInvoiceMonth() {
+    if (!InvoiceList) return false;
+    if (!StationAloneInNetwork()) {
+        ShowErrorBox("Nemohu provést,\rnejsem v síti sám!"_kam);
+        return false;
+    }
+    TSeznamFAK& list = *InvoiceList;
+    list.BackupInvoiceFile();
+    if (!FileOrFolderExists(WorkingPeriod.YearDataDir + "Old\\KVF01" + UserLetter + ".M" + list.Month)) {
+        FreeCurrentInvoiceList();
+        ShowErrorBox("Redukce dat neproběhla, soubor faktur zůstal beze změny."_kam);
+        return false;  // no copy to fall back on
+    }
+    const std::string work = WorkingPeriod.YearDataDir + "KVF010.$$$";
+    const std::string month = InvoiceFileName(list.Month);
+    int result = WriteReducedFile(list, work);
+    FreeCurrentInvoiceList();
+    if (result == 0 && std::rename(HostPath(work).c_str(), HostPath(month).c_str()) != 0) result = 5;
+    if (result != 0) {
+        DeleteFile(work);
+        ShowIOError(work, result);
+        ShowErrorBox("Redukce dat neproběhla, soubor faktur zůstal beze změny."_kam);
+        return false;
+    }
+    DropYearInvoiceIndex();
+    return true;
+}
+
+}  // namespace kavlen
