@@ -13,6 +13,7 @@
 #include "app/shell/sales_entries.h"
 #include "app/shell/stock_entries.h"
 #include "app/shell/stock_view_entries.h"
+#include "app/shell/supplier_entries.h"
 #include "print/label_printer.h"
 
 namespace kavlen {
@@ -207,6 +208,7 @@ void InstallAgendaEntries() {
     InstallStockViewEntries();
     InstallInvoiceAgendaEntries();
     InstallDocumentLinesEntries();
+    InstallSupplierEntries();
 }
 
 }  // namespace kavlen

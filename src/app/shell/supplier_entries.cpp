@@ -1,0 +1,13 @@
+#include "app/shell/supplier_entries.h"
+
+#include "app/shell/agenda_entries.h"
+#include "partners/suppliers_agenda.h"
+
+namespace kavlen {
+
+void InstallSupplierEntries() {
+    SuppliersAgenda = RunSuppliersAgenda;
+    InstallSupplierStockHooks();
+}
+
+}  // namespace kavlen
