@@ -322,3 +322,83 @@ INSTANTIATE_TEST_SUITE_P(Stations, SupplierDeletionTest, ::testing::Values(false
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// The goods turnover of supplier 12: item A in warehouses 01/001 and 01/002,
+// item B (no sales) in 01/001, with year-to-date cards of November and
+// December 2025 and January to March 2026.
+struct TurnoverCase {
+    const char* name;
+    int month;
+    int purchases;  // of the working month and the month before it, both warehouses
+    int sales;
+};
+
+class SupplierTurnoverTest : public SuppliersAgendaTest, public ::testing::WithParamInterface<TurnoverCase> {};
+
+TEST_P(SupplierTurnoverTest, TheTwoMonthsAreSummedOverWarehousesWithinTheirYears) {
+    const TurnoverCase& c = GetParam();
+    // {month, year, purchases and sales year to date in 01/001, then in 01/002}
+    const std::tuple<int, int, double, double, double, double> cards[] = {
+        {11, 2025, 90, 45, 18, 9}, {12, 2025, 100, 50, 20, 10}, {1, 2026, 10, 4, 5, 1},
+        {2, 2026, 12, 6, 7, 2},    {3, 2026, 30, 16, 9, 5},
+    };
+    for (const auto& [month, year, p1, s1, p2, s2] : cards) {
+        PutCard("01/001", month, year, "A", "Alfa", p1, s1, 3);
+        PutCard("01/002", month, year, "A", "Alfa", p2, s2, 4);
+        PutCard("01/001", month, year, "B", "Beta", 1, 0, 1);
+    }
+    PutLink(12, 1001, "B", true);
+    PutLink(12, 1001, "A", true);
+    PutLink(12, 1002, "A", true);
+    StandOnTheFirm(c.month, 2026);
+    partner_calls::OpenRegister();
+    TDodavatele suppliers;
+    ASSERT_EQ(suppliers.Count(), 1);
+    TZbozi goods(suppliers.Line(0).substr(0, 4), suppliers.File());
+    ASSERT_EQ(goods.Count(), 3);
+    SupplierTurnoverReport report(12, goods);
+    ReportRunOptions options;
+    options.output = kOutputFile;
+    options.fileName = "C:\\OUT\\OBRATY.TXT";
+    ASSERT_EQ(RunDataReport(report, options), ReportRunResult::kDone);
+    ASSERT_EQ(report.Records().size(), 2u) << "one line per item over both warehouses";
+    EXPECT_EQ(report.Records()[0].item.View().substr(0, 1), "A");
+    EXPECT_EQ(report.Records()[1].item.View().substr(0, 1), "B") << "an item without sales prints last";
+    const std::string text = testing::ReadFileBytes(File("OUT/OBRATY.TXT"));
+    EXPECT_NE(text.find("Dodavatel dvanact: Obraty zbo"), std::string::npos) << text;
+    const std::string alfa = PadRight(30, "Alfa") + PadLeft(9, std::to_string(c.purchases)) + PadLeft(9, std::to_string(c.sales)) +
+                             PadLeft(10, "7");
+    EXPECT_NE(text.find(alfa), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Months, SupplierTurnoverTest,
+    ::testing::Values(TurnoverCase{"JanuaryTakesDecemberOfLastYear", 1, 15 + 120 - 108, 5 + 60 - 54},
+                      TurnoverCase{"FebruaryIsTheYearToDate", 2, 19, 8},
+                      TurnoverCase{"MarchLessJanuary", 3, 39 - 15, 21 - 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SuppliersAgendaTest, TheCompanyNumberSearchNeedsAllEightCharacters) {
+    PutCard("01/001", 3, 2026, "A", "Pivo", 0, 0, 0);
+    PutLink(12, 1001, "A", true);
+    PutLink(3, 1001, "A", true);
+    Start();
+    OpenSuppliers([this](TDodavDialog* window) {
+        ASSERT_EQ(window->ItemCount(), 2);
+        window->SelectItem(0);
+        EXPECT_EQ(Lines(window)[0].substr(0, 4), "  12") << "Dodavatel dvanact sorts before Novy";
+        script_.AnswerInput(kResultOk, "3333333");
+        QTest::mouseClick(window->HledejICO, Qt::LeftButton);
+        EXPECT_EQ(window->CurrentIndex(), 0) << "seven characters find nothing";
+        script_.AnswerInput(kResultOk, "33333333");
+        QTest::mouseClick(window->HledejICO, Qt::LeftButton);
+        EXPECT_EQ(window->CurrentIndex(), 1);
+        ASSERT_FALSE(script_.InputBoxes().empty());
+    });
+}
+
+}  // namespace
+}  // namespace kavlen
