@@ -11,19 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/item_partner_record.h"
 #include "base/short_string.h"
 #include "base/storage/indexed_file.h"
 
 namespace kavlen {
-
-#pragma pack(push, 1)
-struct ItemPartnerRecord {
-    ShortString<24> key;        // 0: supplier + warehouse + item text
-    std::uint8_t state;         // 25: 1 active, 0 deleted
-    std::uint8_t reserved[100]; // 26: zeros
-};
-#pragma pack(pop)
-static_assert(sizeof(ItemPartnerRecord) == 126, "the item-partner record");
 
 class TItemPartnerFile : public TIndexedFile {
 public:

@@ -19,6 +19,7 @@
 #include "app/shell/stock_card_agenda_entries.h"
 #include "app/shell/stock_print_entries.h"
 #include "app/shell/stock_view_entries.h"
+#include "app/shell/supplier_entries.h"
 #include "print/label_printer.h"
 
 namespace kavlen {
@@ -219,6 +220,7 @@ void InstallAgendaEntries() {
     InstallStockCardAgendaEntries();
     InstallToolsEntries();
     InstallEetEntries();
+    InstallSupplierEntries();
 }
 
 }  // namespace kavlen

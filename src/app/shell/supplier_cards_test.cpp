@@ -1,0 +1,70 @@
+// Cards and KS3M03.DAT links for the suppliers agenda's main-window tests,
+// kept apart from the main window's entries (whose names the card file's
+// routines share), and the second station that holds KS3M03.DAT open.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/core/data_file_names.h"
+#include "app/core/item_keys.h"
+#include "app/core/working_period.h"
+#include "app/core/core_test_fixture.h"
+#include "stock/item_partner_file.h"
+#include "stock/stock_card_file.h"
+#include "testing/child_process.h"
+
+namespace kavlen::testing {
+
+void StandOnTheSupplierFirm(int month, int year) {
+    ItemKeyConfig.overrideKeyType = 2;
+    DataDirectory = "F:\\FIRMA";
+    VjDataDirectory = "F:\\VJ\\";
+    ProductFolder = "F:\\VJ\\";
+    SetPeriod(month, year);
+}
+
+// One live card of the item in the warehouse's card file of month/year.
+void PutCard(const std::string& warehouse, int month, int year, const std::string& item, const std::string& name,
+             double purchases, double sales, double balance) {
+    const std::string mm = IntToStrZero(month, 2), yy = IntToStrZero(year % 100, 2);
+    if (!StockCardFileExists(warehouse, mm, yy)) CreateStockCardFile(warehouse, mm, yy);
+    TStockCardFile file;
+    ASSERT_TRUE(file.InitKeyed(warehouse, mm, yy));
+    file.LockWhole();
+    file.ReadCard(item);
+    file.Card.flags |= 1;
+    file.Card.name.Assign(name);
+    file.Card.purchasesQuantity = purchases;
+    file.Card.salesQuantity = sales;
+    file.Card.balanceQuantity = balance;
+    file.Card.averagePrice = 2.5;
+    file.Store(&file.Card, file.Found);
+    file.UnlockWhole();
+}
+
+void PutLink(int supplier, int warehouse, const std::string& item, bool live) {
+    TItemPartnerFile file;
+    ASSERT_TRUE(file.Init());
+    ItemPartnerRecord r{};
+    r.key.Assign(ItemPartnerKey(supplier, warehouse, TextToItemKey(item, ItemKeyType())));
+    r.state = live ? 1 : 0;
+    file.LockWhole();
+    bool found = false;
+    ItemPartnerRecord probe = r;
+    file.ReadIS(&probe, found);
+    file.Store(&r, found && probe.key.View() == r.key.View());
+    file.UnlockWhole();
+}
+
+// A second station holding KS3M03.DAT open until the parent lets go.
+KAVLEN_TEST_CHILD(SupplierFileHolder) {
+    StandOnTheSupplierFirm(3, 2026);
+    TItemPartnerFile file;
+    if (!file.Init()) return 1;
+    TellParent("open");
+    WaitForParent();
+    return 0;
+}
+
+}  // namespace kavlen::testing

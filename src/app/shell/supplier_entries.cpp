@@ -1,0 +1,15 @@
+#include "app/shell/supplier_entries.h"
+
+#include "app/shell/agenda_entries.h"
+#include "partners/price_list_ext.h"
+#include "partners/suppliers_agenda.h"
+
+namespace kavlen {
+
+void InstallSupplierEntries() {
+    SuppliersAgenda = RunSuppliersAgenda;
+    InstallSupplierStockHooks();
+    InstallPriceListExtension();
+}
+
+}  // namespace kavlen

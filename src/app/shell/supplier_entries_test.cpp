@@ -1,0 +1,404 @@
+// The suppliers agenda as a user reaches it: "Dodavatelé" through the real
+// main window's dispatcher, the goods of a supplier through their window and
+// dialog, the rebuild when the agenda closes (and not while a second station
+// holds the file), and the goods turnover over the stock cards.
+
+#include "app/shell/supplier_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/config_test_fixture.h"
+#include "app/core/item_keys.h"
+#include "app/core/period_state.h"
+#include "app/core/program_ini.h"
+#include "app/core/semaphore_file.h"
+#include "app/core/station_files.h"
+#include "app/shell/agenda_entries.h"
+#include "app/shell/main_window.h"
+#include "app/shell/shell_test_fixture.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "base/storage/rda_file.h"
+#include "codelists/code_list_loading.h"
+#include "codelists/warehouses.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_calls.h"
+#include "partners/suppliers_agenda.h"
+#include "print/report_run.h"
+#include "testing/child_process.h"
+#include "testing/program_output.h"
+#include "ui/input_field.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+
+std::string PartnerDefinitionName();
+
+namespace testing {
+// supplier_cards_test.cpp
+void PutCard(const std::string& warehouse, int month, int year, const std::string& item, const std::string& name,
+             double purchases, double sales, double balance);
+void PutLink(int supplier, int warehouse, const std::string& item, bool live);
+void StandOnTheSupplierFirm(int month, int year);
+}  // namespace testing
+using testing::PutCard;
+using testing::PutLink;
+
+namespace {
+
+void Type(TInpStr* field, std::string_view screenText) {
+    field->setFocus();
+    field->clear();
+    testing::TypeScreenText(field, screenText);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+template <class D>
+void OnDialog(std::function<void(D*)> act) {
+    testing::OnNextModal([act = std::move(act)](QWidget* modal) {
+        auto* d = dynamic_cast<D*>(modal);
+        ASSERT_NE(d, nullptr) << modal->metaObject()->className();
+        modal->activateWindow();
+        QApplication::setActiveWindow(modal);
+        QTest::qWaitForWindowActive(modal);
+        act(d);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            static_cast<QDialog*>(d)->done(0);
+        }
+    });
+}
+
+std::vector<std::string> Lines(TListBoxDialog* window) {
+    std::vector<std::string> lines;
+    for (std::int32_t i = 0; i < window->ItemCount(); ++i) {
+        std::string line;
+        window->GetItemText(i, line);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void StandOnTheFirm(int month = 3, int year = 2026) { testing::StandOnTheSupplierFirm(month, year); }
+
+void AppendPartner(int number, const std::string& ico, const std::string& name) {
+    TRdaFile t;
+    t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
+    t.ClearRecord();
+    for (const RdaFieldDef& f : t.Layout().fields)
+        if (f.type == 2) t.SetText(f.identifier, "");
+    t.SetText("VM", "0");
+    t.SetText("CIF", std::to_string(number));
+    t.SetText("ICO", ico);
+    t.SetText("ZNAZ", name);
+    t.SetText("ADR4", "Brno");
+    std::int32_t n = 0;
+    t.Append(n);
+}
+
+// Every record slot of KS3M03.DAT as Python's struct reads it: "key state volume ean".
+std::vector<std::string> FileRecords(const std::string& host) {
+    const std::string script =
+        "import struct,sys\n"
+        "d=open(sys.argv[1],'rb').read()\n"
+        "total=struct.unpack_from('<i',d,0)[0] if len(d)>=4 else 0\n"
+        "for n in range(1,len(d)//130):\n"
+        "  r=d[n*130:n*130+126]\n"
+        "  k=r[1:1+r[0]].decode('latin-1')\n"
+        "  state,vol=struct.unpack_from('<BH',r,25)\n"
+        "  e=r[35:35+r[34]].decode('latin-1')\n"
+        "  print('%s|%d|%d|%s'%(k.rstrip(),state,vol,e))\n";
+    const std::string out = testing::ProgramOutput({"python3", "-c", script, host});
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < out.size()) {
+        const std::size_t end = out.find('\n', at);
+        lines.push_back(out.substr(at, end - at));
+        at = end == std::string::npos ? out.size() : end + 1;
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+class SuppliersAgendaTest : public testing::ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        testing::InstallAgendaEntriesForTestFirm();
+        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
+        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
+        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 5);
+        testing::WritePeriod(3, 26);
+        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Menu]\r\nDODAVATELE=\r\n";
+        std::filesystem::create_directories(File("VJ"));
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDF"), partner_test::Nazvy11Definition(false));
+        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
+        end[0] = end[1] = '\xff';
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
+        StandOnTheFirm();
+        AppendPartner(3, "33333333", "Novy");  // the register is in number order
+        AppendPartner(7, "87654321", "Neaktivni");
+        AppendPartner(12, "12345678", "Dodavatel dvanact");
+    }
+    void TearDown() override {
+        window_.reset();
+        if (CloseCardFile) CloseCardFile();
+        partner_calls::CloseRegister();
+        FreeAllCodeLists();
+        LoadCodeLists = FreeCodeLists = nullptr;
+        FreeWarehouseList();
+        FreeYearList();
+        CloseSemaphoreFile();
+        StationParFile.reset();
+        ItemKeyConfig.overrideKeyType = 0;
+        ConfigTest::TearDown();
+    }
+    THlavni& Start() {
+        window_ = std::make_unique<THlavni>();
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window_->Trace.firstPaintDone; }, 20000));
+        StandOnTheFirm();
+        partner_calls::OpenRegister();
+        return *window_;
+    }
+    void OpenSuppliers(std::function<void(TDodavDialog*)> act) {
+        testing::OnNextModal([act = std::move(act)](QWidget* modal) {
+            auto* window = dynamic_cast<TDodavDialog*>(modal);
+            ASSERT_NE(window, nullptr) << modal->metaObject()->className();
+            modal->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+            act(window);
+            if (window->isVisible()) QTest::keyClick(window->ListBox, Qt::Key_Escape);
+        });
+        QAction* item = window_->MenuAction("Dodavatele");
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isVisible());
+        item->trigger();
+        QApplication::processEvents();
+    }
+    std::string Ks3m03() { return File("FIRMA/KS3M03.DAT"); }
+
+    std::unique_ptr<THlavni> window_;
+    MessageBoxScript script_;
+
+public:
+    std::string BoxTexts() {
+        std::string text;
+        for (const auto& box : script_.Boxes()) text += box.text + "\n";
+        return text;
+    }
+};
+
+TEST_F(SuppliersAgendaTest, GoodsOfASupplierAreKeptMovedAndDeletedThroughTheMenu) {
+    PutCard("01/001", 3, 2026, "A", "Pivo", 0, 0, 0);
+    PutCard("01/005", 3, 2026, "K", "Koralka", 0, 0, 0);
+    PutLink(12, 1001, "A", true);
+    PutLink(7, 1001, "A", false);
+    Start();
+    OpenSuppliers([this](TDodavDialog* window) {
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Dodavatelé"));
+        EXPECT_FALSE(window->Nabidka->isVisible());
+        ASSERT_EQ(Lines(window), std::vector<std::string>{"  12  12345678  Dodavatel dvanact   "})
+            << "supplier 7 has inactive goods only";
+
+        // A supplier added without goods leaves the list when its goods window closes.
+        OnDialog<TDodavatelEdit>([this](TDodavatelEdit* dialog) {
+            Type(dialog->Cif, "3");
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            EXPECT_FALSE(dialog->isVisible()) << BoxTexts();
+        });
+        QTest::keyClick(window->ListBox, Qt::Key_Insert);
+        ASSERT_EQ(window->ItemCount(), 2);
+        EXPECT_EQ(Lines(window)[window->CurrentIndex()].substr(0, 4), "   3");
+        OnDialog<TListBoxDialog>([](TListBoxDialog* goods) { QTest::keyClick(goods->ListBox, Qt::Key_Escape); });
+        QTest::mouseClick(window->Zbozi, Qt::LeftButton);
+        EXPECT_EQ(window->ItemCount(), 1);
+
+        // Supplier 12's goods: a new line for 01/005 and K, an EAN refused and letters dropped.
+        window->SelectItem(0);
+        OnDialog<TListBoxDialog>([this](TListBoxDialog* goods) {
+            EXPECT_EQ(goods->windowTitle().left(8), QStringLiteral("  12 Dod"));
+            ASSERT_EQ(goods->ItemCount(), 1);
+            OnDialog<TZboziDodEdit>([this](TZboziDodEdit* dialog) {
+                Type(dialog->Sklad, "1005");
+                Type(dialog->Polozka, "K");
+                Type(dialog->Objem, "500");
+                Type(dialog->Procento, "4.5");
+                Type(dialog->EANInp, "85a9b12345678");  // the letters do not get in
+                EXPECT_EQ(dialog->EANInp->ScreenText(), "85912345678");
+                ASSERT_FALSE(script_.Boxes().empty());
+                EXPECT_EQ(script_.Boxes().back().text, "EAN musí mít 13 číslic."_win);
+                Type(dialog->EANInp, "8591234567890");
+                QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            });
+            QTest::keyClick(goods->ListBox, Qt::Key_Insert);
+            ASSERT_EQ(goods->ItemCount(), 2);
+            QTest::keyClick(goods->ListBox, Qt::Key_Escape);
+        });
+        QTest::mouseClick(window->Zbozi, Qt::LeftButton);
+    });
+    auto records = FileRecords(Ks3m03());
+    EXPECT_NE(std::find(records.begin(), records.end(), "001201005K|1|500|8591234567890"), records.end())
+        << Joined(records);
+
+    // The line of K moved to warehouse 01/001 (whose card file lacks K: the card is added first).
+    PutCard("01/001", 3, 2026, "K", "Koralka", 0, 0, 0);
+    OpenSuppliers([this](TDodavDialog* window) {
+        OnDialog<TListBoxDialog>([this](TListBoxDialog* goods) {
+            const auto lines = Lines(goods);
+            const auto k = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Koralka") != std::string::npos; });
+            ASSERT_NE(k, lines.end());
+            goods->SelectItem(static_cast<std::int32_t>(k - lines.begin()));
+            OnDialog<TZboziDodEdit>([this](TZboziDodEdit* dialog) {
+                Type(dialog->Sklad, "9009");  // not in the list
+                ASSERT_FALSE(script_.Boxes().empty());
+                EXPECT_EQ(script_.Boxes().back().text, "Sklad 09/009 neexistuje v seznamu skladů"_win);
+                EXPECT_EQ(dialog->focusWidget(), dialog->Sklad);
+                Type(dialog->Sklad, "1001");
+                QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            });
+            QTest::keyClick(goods->ListBox, Qt::Key_Return);
+            QTest::keyClick(goods->ListBox, Qt::Key_Escape);
+        });
+        QTest::mouseClick(window->Zbozi, Qt::LeftButton);
+    });
+    records = FileRecords(Ks3m03());
+    int liveK = 0;
+    for (const std::string& r : records)
+        if (r.substr(0, 4) == "0012" && r.find("K|1|") != std::string::npos) ++liveK;
+    EXPECT_EQ(liveK, 1) << Joined(records);
+    EXPECT_NE(std::find(records.begin(), records.end(), "001201001K|1|500|8591234567890"), records.end());
+}
+
+class SupplierDeletionTest : public SuppliersAgendaTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SupplierDeletionTest, DeletingTheLastGoodsDropsTheSupplierAndTheRebuildWaitsForOtherStations) {
+    const bool held = GetParam();
+    PutCard("01/001", 3, 2026, "A", "Pivo", 0, 0, 0);
+    PutLink(12, 1001, "A", true);
+    PutLink(12, 1001, "B", false);
+    Start();
+    std::unique_ptr<testing::ChildProcess> station;
+    if (held) {
+        station = std::make_unique<testing::ChildProcess>("SupplierFileHolder");
+        ASSERT_EQ(station->ReadLine(), "open");
+    }
+    OpenSuppliers([this](TDodavDialog* window) {
+        ASSERT_EQ(window->ItemCount(), 1);
+        OnDialog<TListBoxDialog>([this](TListBoxDialog* goods) {
+            ASSERT_EQ(goods->ItemCount(), 1);
+            script_.Answer(kResultYes);
+            QTest::keyClick(goods->ListBox, Qt::Key_Delete);
+            EXPECT_EQ(goods->ItemCount(), 0);
+            QTest::keyClick(goods->ListBox, Qt::Key_Escape);
+        });
+        QTest::keyClick(window->ListBox, Qt::Key_F2);
+        EXPECT_EQ(window->ItemCount(), 0);
+    });
+    const auto records = FileRecords(Ks3m03());
+    if (held) {
+        EXPECT_EQ(records.size(), 2u) << Joined(records);
+        station->WriteLine("go");
+        EXPECT_EQ(station->Wait(), 0);
+    } else {
+        EXPECT_TRUE(records.empty()) << Joined(records);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, SupplierDeletionTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("HeldByAnotherStation") : std::string("Alone"); });
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// The goods turnover of supplier 12: item A in warehouses 01/001 and 01/002,
+// item B (no sales) in 01/001, with year-to-date cards of November and
+// December 2025 and January to March 2026.
+struct TurnoverCase {
+    const char* name;
+    int month;
+    int purchases;  // of the working month and the month before it, both warehouses
+    int sales;
+};
+
+class SupplierTurnoverTest : public SuppliersAgendaTest, public ::testing::WithParamInterface<TurnoverCase> {};
+
+TEST_P(SupplierTurnoverTest, TheTwoMonthsAreSummedOverWarehousesWithinTheirYears) {
+    const TurnoverCase& c = GetParam();
+    // {month, year, purchases and sales year to date in 01/001, then in 01/002}
+    const std::tuple<int, int, double, double, double, double> cards[] = {
+        {11, 2025, 90, 45, 18, 9}, {12, 2025, 100, 50, 20, 10}, {1, 2026, 10, 4, 5, 1},
+        {2, 2026, 12, 6, 7, 2},    {3, 2026, 30, 16, 9, 5},
+    };
+    for (const auto& [month, year, p1, s1, p2, s2] : cards) {
+        PutCard("01/001", month, year, "A", "Alfa", p1, s1, 3);
+        PutCard("01/002", month, year, "A", "Alfa", p2, s2, 4);
+        PutCard("01/001", month, year, "B", "Beta", 1, 0, 1);
+    }
+    PutLink(12, 1001, "B", true);
+    PutLink(12, 1001, "A", true);
+    PutLink(12, 1002, "A", true);
+    StandOnTheFirm(c.month, 2026);
+    partner_calls::OpenRegister();
+    TDodavatele suppliers;
+    ASSERT_EQ(suppliers.Count(), 1);
+    TZbozi goods(suppliers.Line(0).substr(0, 4), suppliers.File());
+    ASSERT_EQ(goods.Count(), 3);
+    SupplierTurnoverReport report(12, goods);
+    ReportRunOptions options;
+    options.output = kOutputFile;
+    options.fileName = "C:\\OUT\\OBRATY.TXT";
+    ASSERT_EQ(RunDataReport(report, options), ReportRunResult::kDone);
+    ASSERT_EQ(report.Records().size(), 2u) << "one line per item over both warehouses";
+    EXPECT_EQ(report.Records()[0].item.View().substr(0, 1), "A");
+    EXPECT_EQ(report.Records()[1].item.View().substr(0, 1), "B") << "an item without sales prints last";
+    const std::string text = testing::ReadFileBytes(File("OUT/OBRATY.TXT"));
+    EXPECT_NE(text.find("Dodavatel dvanact: Obraty zbo"), std::string::npos) << text;
+    const std::string alfa = PadRight(30, "Alfa") + PadLeft(9, std::to_string(c.purchases)) + PadLeft(9, std::to_string(c.sales)) +
+                             PadLeft(10, "7");
+    EXPECT_NE(text.find(alfa), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Months, SupplierTurnoverTest,
+    ::testing::Values(TurnoverCase{"JanuaryTakesDecemberOfLastYear", 1, 15 + 120 - 108, 5 + 60 - 54},
+                      TurnoverCase{"FebruaryIsTheYearToDate", 2, 19, 8},
+                      TurnoverCase{"MarchLessJanuary", 3, 39 - 15, 21 - 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SuppliersAgendaTest, TheCompanyNumberSearchNeedsAllEightCharacters) {
+    PutCard("01/001", 3, 2026, "A", "Pivo", 0, 0, 0);
+    PutLink(12, 1001, "A", true);
+    PutLink(3, 1001, "A", true);
+    Start();
+    OpenSuppliers([this](TDodavDialog* window) {
+        ASSERT_EQ(window->ItemCount(), 2);
+        window->SelectItem(0);
+        EXPECT_EQ(Lines(window)[0].substr(0, 4), "  12") << "Dodavatel dvanact sorts before Novy";
+        script_.AnswerInput(kResultOk, "3333333");
+        QTest::mouseClick(window->HledejICO, Qt::LeftButton);
+        EXPECT_EQ(window->CurrentIndex(), 0) << "seven characters find nothing";
+        script_.AnswerInput(kResultOk, "33333333");
+        QTest::mouseClick(window->HledejICO, Qt::LeftButton);
+        EXPECT_EQ(window->CurrentIndex(), 1);
+        ASSERT_FALSE(script_.InputBoxes().empty());
+    });
+}
+
+}  // namespace
+}  // namespace kavlen
