@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QRadioButton>
+#include <set>
 #include <QTest>
 
 #include "base/code_page_literal.h"
@@ -316,6 +319,58 @@ TEST_F(DocumentCommandsTest, ReceivedInvoiceSearchTakesTheFirmsDocumentsWithTheI
     EXPECT_EQ(ReceivedInvoiceDocuments(0, testing::kCardWarehouse, item),
               (std::vector<std::string>{"         1" + date, "         2" + date}));
     EXPECT_TRUE(ReceivedInvoiceDocuments(12, 1002, item).empty()) << "another warehouse";
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// Which popup items a row offers: by its characteristic, the cash-desk mode
+// and the reserved mode.
+TEST_F(DocumentCommandsTest, ThePopupOffersTheItemsOfTheCurrentDocument) {
+    testing::UseMovementTypes({{10, 1}, {60, 0}, {61, 4}, {12, 11}});
+    const std::pair<std::int32_t, int> docs[] = {{1, 10}, {2, 61}, {3, 12}};
+    for (auto [number, type] : docs) {
+        ASSERT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 0));
+        DocumentRecord line = testing::CardLine(number, type, "100", 1, 10);
+        line.ordinal = 1;
+        line.flags = kDocMovement | kDocNoCardEffect;
+        std::int32_t recno = -1;
+        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
+        DocumentFile->ReleaseDocument(number);
+    }
+    TSeznamA list;
+    TDialogVetyA window(nullptr, &list);
+    auto shown = [&](int row) {
+        window.SelectItem(row);
+        emit window.PopupMenu->aboutToShow();
+        std::set<std::string> names;
+        for (QAction* a : window.PopupMenu->actions())
+            if (a->isVisible() && !a->objectName().isEmpty()) names.insert(a->objectName().toStdString());
+        return names;
+    };
+    auto has = [](const std::set<std::string>& names, const char* name) { return names.count(name) == 1; };
+    auto receipt = shown(0);
+    EXPECT_TRUE(has(receipt, "Kopie") && has(receipt, "Vicenaklady") && has(receipt, "DanRekapitulace"));
+    EXPECT_FALSE(has(receipt, "DodaciList") || has(receipt, "NakladniList") || has(receipt, "TiskPoDo"));
+    EXPECT_FALSE(has(receipt, "ZrusDoklad")) << "only in the reserved mode";
+    auto invoice = shown(1);
+    EXPECT_TRUE(has(invoice, "DodaciList") && has(invoice, "NakladniList"));
+    EXPECT_FALSE(has(invoice, "Kopie"));
+    auto purchase = shown(2);
+    EXPECT_TRUE(has(purchase, "TiskPoDo"));
+    for (QAction* a : window.PopupMenu->actions())
+        if (a->objectName() == QLatin1String("TiskDokladu")) EXPECT_EQ(a->text(), ScreenToQString("Tisk příjemky"_win));
+    GlobalSettings.cashDeskMode = true;
+    ReservedMode = true;
+    auto desk = shown(0);
+    GlobalSettings.cashDeskMode = false;
+    auto reserved = shown(0);
+    ReservedMode = false;
+    EXPECT_FALSE(has(desk, "Kopie") || has(desk, "ZrusDoklad")) << "the cash desk hides them";
+    EXPECT_TRUE(has(reserved, "ZrusDoklad") && has(reserved, "RedukceDat"));
 }
 
 }  // namespace

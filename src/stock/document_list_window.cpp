@@ -52,6 +52,7 @@ constexpr int kCmTransferBlock = 1002;  // the accounting block item (no tag of 
 constexpr int kCmFindReceivedInvoice = 1003;  // likewise "Najdi došlou fakturu"
 constexpr int kCmCashVoucher = 1004;          // likewise "Tiskni pokladní doklad"
 constexpr int kCmTransferRecap = 1005;        // likewise "Rekpitulace převodu do XW"
+constexpr int kCmEet = 1006;                  // the "&EET" button
 constexpr int kCmExtraCosts = 174;
 constexpr int kCmPostAndClose = 175;
 constexpr int kCmRateSheet = 209;
@@ -100,6 +101,8 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
     Doklad->setProperty("tag", kCmOpen);
     Hledani = AddButton("&Hledání"_kam, 0, 0);
     Hledani->setProperty("tag", 0);
+    Button1 = AddButton("&EET"_kam, 0, 0);
+    Button1->setProperty("tag", kCmEet);
     MenuHledej = new QMenu(this);
     Item(MenuHledej, "dle čísla dokladu"_win, 501);
     Item(MenuHledej, "dle čísla faktury"_win, 502);
@@ -344,6 +347,9 @@ bool TDialogVetyA::HandleCommand(int command) {
         return true;
     case kCmRateRecalc:
         RecalculateByRate(p);
+        return true;
+    case kCmEet:
+        if (DocumentWindowCalls.showEet) DocumentWindowCalls.showEet();
         return true;
     case kCmFindReceivedInvoice:
         if (const std::int32_t number = FindReceivedInvoice(this); number > 0) SelectDocument(number);
