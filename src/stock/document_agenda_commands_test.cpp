@@ -39,6 +39,23 @@ protected:
         DocumentFile->ReleaseDocument(number);
         return records;
     }
+    // A document written without touching the cards, its lines chained in order.
+    std::vector<std::int32_t> Unposted(std::int32_t number, std::int16_t firm, std::vector<DocumentRecord> lines) {
+        EXPECT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, firm));
+        std::vector<std::int32_t> records;
+        std::int32_t previous = -1;
+        int ordinal = 0;
+        for (DocumentRecord line : lines) {
+            line.ordinal = static_cast<std::uint8_t>(++ordinal);
+            line.flags = kDocMovement | kDocNoCardEffect;
+            std::int32_t recno = -1;
+            DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
+            records.push_back(recno);
+            previous = recno;
+        }
+        DocumentFile->ReleaseDocument(number);
+        return records;
+    }
     DocumentRecord Stored(std::int32_t recno) {
         DocumentRecord r{};
         DocumentFile->ReadRecordInto(recno, r);
@@ -174,19 +191,10 @@ namespace {
 // the price stored in its header (site 187 shows the stored one).
 TEST_F(DocumentCommandsTest, AnUninvoicedReceiptRowShowsWhatItsLinesAreWorth) {
     testing::UseMovementTypes({{3, 2}, {10, 1}, {60, 0}});
-    ASSERT_TRUE(DocumentFile->RegisterDocument(1, testing::kCardWarehouse, 0));
-    std::int32_t previous = -1;
-    for (int i = 1; i <= 2; ++i) {
-        DocumentRecord line = testing::CardLine(1, 3, "100", 2, 6.67);
-        line.ordinal = static_cast<std::uint8_t>(i);
-        line.unitPrice = 3.335;
-        line.invoicedPrice = 999.0;
-        line.flags = kDocMovement | kDocNoCardEffect;
-        std::int32_t recno = -1;
-        DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
-        previous = recno;
-    }
-    DocumentFile->ReleaseDocument(1);
+    DocumentRecord line = testing::CardLine(1, 3, "100", 2, 6.67);
+    line.unitPrice = 3.335;
+    line.invoicedPrice = 999.0;
+    Unposted(1, 0, {line, line});
     for (const auto& [site, shown] : {std::pair<std::string, std::string>{"", "13.34"}, {"187", "999.00"}}) {
         SiteCode = site;
         TSeznamA list;
@@ -211,20 +219,10 @@ protected:
         ResetPrintStation();
         SelectPdfPrinter(File("voucher.pdf"));
         testing::UseMovementTypes({{10, 1}, {12, 11}});
-        ASSERT_TRUE(DocumentFile->RegisterDocument(1, testing::kCardWarehouse, 12));
-        std::int32_t previous = -1;
-        for (int i = 1; i <= 2; ++i) {
-            DocumentRecord line = testing::CardLine(1, 12, "100", 1, 50);
-            line.ordinal = static_cast<std::uint8_t>(i);
-            line.invoiceNumber = 3;
-            line.accountMd2 = 40;
-            line.flags = kDocMovement | kDocNoCardEffect;
-            std::int32_t recno = -1;
-            DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
-            records.push_back(recno);
-            previous = recno;
-        }
-        DocumentFile->ReleaseDocument(1);
+        DocumentRecord line = testing::CardLine(1, 12, "100", 1, 50);
+        line.invoiceNumber = 3;
+        line.accountMd2 = 40;
+        records = Unposted(1, 12, {line, line});
     }
     void TearDown() override {
         PurchaseCashBookCalls = {};
@@ -301,16 +299,11 @@ TEST_F(DocumentCommandsTest, ReceivedInvoiceSearchTakesTheFirmsDocumentsWithTheI
     const Doc docs[] = {{1, 10, 1, 12, "100"}, {2, 10, 1, 7, "100"}, {3, 10, 5, 12, "100"},
                         {4, 60, 1, 12, "100"}, {5, 10, 1, 12, "200"}};
     for (const Doc& d : docs) {
-        ASSERT_TRUE(DocumentFile->RegisterDocument(d.number, testing::kCardWarehouse, d.firm));
         DocumentRecord line = testing::CardLine(d.number, d.type, d.item, 1, 10);
-        line.ordinal = 1;
         line.invoiceNumber = d.invoice;
         line.firm = d.firm;
         line.dayMonth = 1503;
-        line.flags = kDocMovement | kDocNoCardEffect;
-        std::int32_t recno = -1;
-        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
-        DocumentFile->ReleaseDocument(d.number);
+        Unposted(d.number, d.firm, {line});
     }
     const std::string item = TextToItemKey("100", ItemKeyType());
     const std::string date = " 15.03." + WorkingPeriod.YearText2;
@@ -332,15 +325,7 @@ namespace {
 TEST_F(DocumentCommandsTest, ThePopupOffersTheItemsOfTheCurrentDocument) {
     testing::UseMovementTypes({{10, 1}, {60, 0}, {61, 4}, {12, 11}});
     const std::pair<std::int32_t, int> docs[] = {{1, 10}, {2, 61}, {3, 12}};
-    for (auto [number, type] : docs) {
-        ASSERT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 0));
-        DocumentRecord line = testing::CardLine(number, type, "100", 1, 10);
-        line.ordinal = 1;
-        line.flags = kDocMovement | kDocNoCardEffect;
-        std::int32_t recno = -1;
-        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
-        DocumentFile->ReleaseDocument(number);
-    }
+    for (auto [number, type] : docs) Unposted(number, 0, {testing::CardLine(number, type, "100", 1, 10)});
     TSeznamA list;
     TDialogVetyA window(nullptr, &list);
     auto shown = [&](int row) {

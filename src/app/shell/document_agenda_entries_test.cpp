@@ -193,6 +193,16 @@ protected:
         Type(d->dSklad, "1002");
         Type(d->dDP, "61");
     }
+    // Runs `act` on the document list window once it is the active one.
+    static void OnAgendaWindow(std::function<void(TDialogVetyA*)> act) {
+        testing::OnNextModal([act = std::move(act)](QWidget* modal) {
+            auto* list = dynamic_cast<TDialogVetyA*>(modal);
+            ASSERT_NE(list, nullptr);
+            list->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+            act(list);
+        });
+    }
     // The index entries of the month (from the file).
     static std::vector<DocumentIndexRecord> IndexEntries() {
         std::vector<DocumentIndexRecord> entries;
@@ -427,11 +437,7 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
             grid->reject();
         });
         MessageBoxScript script;
-        testing::OnNextModal([&](QWidget* modal) {
-            auto* list = dynamic_cast<TDialogVetyA*>(modal);
-            ASSERT_NE(list, nullptr);
-            list->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        OnAgendaWindow([&](TDialogVetyA* list) {
             AnswerHeaderDialog([&](TPoriVetaA* d) {
                 TypeInvoiceHeader(d, std::to_string(number));
                 EXPECT_EQ(TextToLong(d->dCisFak->ScreenText()), invoice) << "the next number proposed";
@@ -506,11 +512,7 @@ TEST_F(DocumentAgendaTest, APrintedInvoiceAndTheKofWarningsCancelRefuseTheInvoic
         f.Done();
     }
     MessageBoxScript script;
-    testing::OnNextModal([&](QWidget* modal) {
-        auto* list = dynamic_cast<TDialogVetyA*>(modal);
-        ASSERT_NE(list, nullptr);
-        list->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    OnAgendaWindow([&](TDialogVetyA* list) {
         ASSERT_EQ(list->ItemCount(), 1);
         QTest::keyClick(list->ListBox, Qt::Key_Return);  // edit: refused before the dialog
         ASSERT_EQ(script.Boxes().size(), 1u);
