@@ -8,6 +8,7 @@
 #include <set>
 #include <QTest>
 
+#include "app/core/program_ini.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "stock/document_list.h"
@@ -356,6 +357,28 @@ TEST_F(DocumentCommandsTest, ThePopupOffersTheItemsOfTheCurrentDocument) {
     ReservedMode = false;
     EXPECT_FALSE(has(desk, "Kopie") || has(desk, "ZrusDoklad")) << "the cash desk hides them";
     EXPECT_TRUE(has(reserved, "ZrusDoklad") && has(reserved, "RedukceDat"));
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// With INTRASTAT evidence each row carries the mark column: "I" for a
+// document with statistics.
+TEST_F(DocumentCommandsTest, RowsMarkDocumentsWithIntrastatStatistics) {
+    for (std::int32_t number : {1, 2}) Unposted(number, 0, {testing::CardLine(number, 10, "100", 1, 10)});
+    GlobalSettings.intrastatRecords = true;
+    DocumentListCalls.hasIntrastat = [](std::int32_t number) { return number == 2; };
+    TSeznamA list;
+    std::string first, second;
+    list.GetText(0, first);
+    list.GetText(1, second);
+    GlobalSettings.intrastatRecords = false;
+    DocumentListCalls = {};
+    EXPECT_EQ(first.substr(0, 3), "   ");
+    EXPECT_EQ(second.substr(0, 3), " I ");
 }
 
 }  // namespace

@@ -166,6 +166,10 @@ void TSeznamA::GetText(std::int32_t index, std::string& line) {
     const int characteristic = MovementCharacteristic(r.movementType);
     if (characteristic == 5 && (Flags(r) & kDocTransferred) != 0 && Par52SalesSlips()) line += '\x02';
     else line += ' ';
+    if (GlobalSettings.intrastatRecords) {
+        const bool statistics = DocumentListCalls.hasIntrastat && DocumentListCalls.hasIntrastat(file_.DocumentNumberAt(p));
+        line += statistics ? "I " : "  ";
+    }
     if (r.ordinal == 0) {
         line += NumberInWidth(file_.DocumentNumberAt(p));
         line += r.movementType != 0 ? "   doklad zrušen jinou stanicí"_kam.str() : "   probíhá jeho vytváření"_kam.str();

@@ -69,7 +69,10 @@ QAction* Item(QMenu* menu, std::string_view caption, int tag, const QKeySequence
 }
 
 std::string Heading() {
-    std::string heading(static_cast<std::size_t>(std::max(DocumentNumberLength() - 6, 0)), ' ');
+    // The number's extra width, and the INTRASTAT mark's column.
+    std::string heading(static_cast<std::size_t>(std::max(DocumentNumberLength() - 6, 0) +
+                                                 (GlobalSettings.intrastatRecords ? 2 : 0)),
+                        ' ');
     heading += " ";
     heading += "  doklad   sklad  DP    čís.fakt  firma  DD.MM    fakt.cena  "_kam.str();
     return heading;
