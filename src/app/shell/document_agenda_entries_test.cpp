@@ -48,6 +48,7 @@
 #include "stock/month_document_file.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
+#include "sales/invoice_doc.h"
 #include "sales/invoice_grid.h"
 #include "sales/invoice_header_editor.h"
 #include "sales/invoice_list.h"
@@ -178,6 +179,37 @@ protected:
         std::int32_t n = 0;
         t.Append(n);
         partner_calls::OpenRegister();
+    }
+    // Document `number` of warehouse 2, type 61, naming invoice `invoice`.
+    static void WriteInvoicedDocument(std::int32_t number, std::int32_t invoice) {
+        TDocumentFile f;
+        f.Init(WorkingPeriod.MonthText, 0);
+        ASSERT_TRUE(f.RegisterDocument(number, 1002, 0));
+        DocumentRecord head{};
+        TDocumentFile::InitRecord(head);
+        head.flags = kDocMovement | kDocNoCardEffect;
+        head.ordinal = 1;
+        head.number = number;
+        head.warehouse = 1002;
+        head.movementType = 61;
+        head.invoiceNumber = invoice;
+        head.dayMonth = 1503;
+        std::int32_t recno = -1;
+        f.WriteMovementRecord(head, recno, -1, kOpNew, true);
+        f.ReleaseDocument(number);
+        f.Done();
+    }
+    // Invoice `number` of the month, stored and free, with the flags.
+    static void StoreInvoice(std::int32_t number, std::uint16_t flags) {
+        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        if (!InvoiceList) CreateInvoiceList(WorkingPeriod.MonthText);
+        InvoiceHeaderRecord h{};
+        InvoiceList->SetNew(h);
+        h.number = number;
+        h.flags |= flags;
+        ASSERT_TRUE(InvoiceList->ReserveNumber(number, 0, WorkingPeriod.MonthText));
+        ASSERT_TRUE(InvoiceList->Store(h, true));
+        InvoiceList->UnlockInvoice(number);
     }
     static InvoiceHeaderRecord StoredInvoice(std::int32_t number) {
         InvoiceHeaderRecord h{};
@@ -485,32 +517,8 @@ TEST_F(DocumentAgendaTest, APrintedInvoiceAndTheKofWarningsCancelRefuseTheInvoic
     SingleEntryBookkeeping = true;
     GlobalSettings.blockPrintedInvoices = true;
     InvoiceInKof = [](std::int32_t n) { return n == 9; };
-    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
-    CreateInvoiceList(WorkingPeriod.MonthText);
-    InvoiceHeaderRecord printed{};
-    InvoiceList->SetNew(printed);
-    printed.number = 5;
-    printed.flags |= kInvPrinted;
-    ASSERT_TRUE(InvoiceList->ReserveNumber(5, 0, WorkingPeriod.MonthText));
-    ASSERT_TRUE(InvoiceList->Store(printed, true));
-    InvoiceList->UnlockInvoice(5);
-    {
-        TDocumentFile f;
-        f.Init(WorkingPeriod.MonthText, 0);
-        ASSERT_TRUE(f.RegisterDocument(40, 1002, 0));
-        DocumentRecord head{};
-        TDocumentFile::InitRecord(head);
-        head.flags = kDocMovement | kDocNoCardEffect;
-        head.ordinal = 1;
-        head.number = 40;
-        head.warehouse = 1002;
-        head.movementType = 61;
-        head.invoiceNumber = 5;
-        std::int32_t recno = -1;
-        f.WriteMovementRecord(head, recno, -1, kOpNew, true);
-        f.ReleaseDocument(40);
-        f.Done();
-    }
+    StoreInvoice(5, kInvPrinted);
+    WriteInvoicedDocument(40, 5);
     MessageBoxScript script;
     OnAgendaWindow([&](TDialogVetyA* list) {
         ASSERT_EQ(list->ItemCount(), 1);
@@ -535,6 +543,47 @@ TEST_F(DocumentAgendaTest, APrintedInvoiceAndTheKofWarningsCancelRefuseTheInvoic
     EXPECT_EQ(script.Boxes()[2].text, "Tato faktura již existuje v KOF!"_win.str());
     EXPECT_EQ(std::uint16_t{StoredInvoice(5).flags} & kInvInUse, 0) << "the refusal released the invoice";
     EXPECT_EQ(std::int32_t{StoredInvoice(9).number}, 0) << "no invoice was made";
+}
+
+// An edit that renumbers a document of an issued invoice moves the document
+// on the invoice (UpdateInvoiceFromDocument) and releases the invoice.
+TEST_F(DocumentAgendaTest, RenumberingAnInvoicedDocumentMovesItOnItsInvoice) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    StoreInvoice(1, 0);
+    {
+        TInvoiceDoc invoice;
+        invoice.Open(1);
+        invoice.AddDocument(57);
+        invoice.SaveHeader();
+    }
+    WriteInvoicedDocument(57, 1);
+    MessageBoxScript script;
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        AnswerHeaderDialog([](TPoriVetaA* d) {
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            Type(d->dDoklad, "59");
+            QPointer<QWidget> alive = d;
+            for (int i = 0; i < 12 && alive && alive->isVisible(); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (alive && alive->isVisible()) {
+                ADD_FAILURE() << "the header dialog stayed open";
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Return);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    const InvoiceHeaderRecord h = StoredInvoice(1);
+    EXPECT_EQ(std::int32_t{h.links[0]}, 59);
+    EXPECT_EQ(std::int32_t{h.links[1]}, 0) << "the old number left the invoice";
+    EXPECT_EQ(std::uint16_t{h.flags} & kInvInUse, 0);
+    EXPECT_TRUE(DocumentFile->DocumentExists(59));
+    EXPECT_FALSE(DocumentFile->DocumentExists(57));
 }
 
 // Period work opens the month's invoices through the invoice layer.
