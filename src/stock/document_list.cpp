@@ -317,10 +317,11 @@ void TSeznamA::TakeIn(void* record) {
         }
         file_.ReleaseDocument(header.number);
     }
-    if (MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0) {
-        if (DocumentInvoiceCalls.update) DocumentInvoiceCalls.update(header, Accepted, !IsNew, IsNew ? 0 : OldNumber);
-        if (!IsNew && DocumentInvoiceCalls.release) DocumentInvoiceCalls.release(header.invoiceNumber);
-    }
+    // The invoice is not held across the edit (the update takes and gives
+    // its mark itself), so no mark is cleared here: it could be another
+    // station's.
+    if (MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0 && DocumentInvoiceCalls.update)
+        DocumentInvoiceCalls.update(header, Accepted, !IsNew, IsNew ? 0 : OldNumber);
     LastType = header.movementType;
     if (!Filtered) Warehouse = header.warehouse % kHeldMark;
     Refresh();
