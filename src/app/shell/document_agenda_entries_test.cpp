@@ -65,6 +65,9 @@ namespace kavlen {
 std::string PartnerDefinitionName();  // partners/partner_register.h, whose names clash with the entries
 namespace testing {
 void WriteCardValues(const std::string& code, const std::string& month, double closing, double opening);
+bool PostOneLineDocument(std::int32_t warehouse, std::int32_t number, int type, double quantity, double amount);
+double Item100Balance();
+void CloseStationCards();
 }  // namespace testing
 namespace {
 
@@ -116,6 +119,7 @@ protected:
     }
     void TearDown() override {
         DocumentListCalls = {};
+        testing::CloseStationCards();
         InvoiceInKof = nullptr;
         GlobalSettings.blockPrintedInvoices = false;
         FreeCurrentInvoiceList();
@@ -128,9 +132,15 @@ protected:
         MainWindowFirmTest::TearDown();
     }
     // Type 2: another receipt (characteristic 9) without header fields;
-    // type 61: an issued invoice (characteristic 4) with firm and invoice.
+    // type 61: an issued invoice (characteristic 4) with firm and invoice;
+    // type 10 a received invoice (1), type 60 an issue (0).
     void WriteMovementTypes() {
-        MovementTypeRecord r[2]{};
+        MovementTypeRecord r[4]{};
+        r[2].code = 10;
+        r[2].name = "Nakup";
+        r[2].characteristic = 1;
+        r[3].code = 60;
+        r[3].name = "Vydej";
         r[0].code = 2;
         r[0].name = "Prijem";
         r[0].characteristic = 9;
@@ -584,6 +594,38 @@ TEST_F(DocumentAgendaTest, RenumberingAnInvoicedDocumentMovesItOnItsInvoice) {
     EXPECT_EQ(std::uint16_t{h.flags} & kInvInUse, 0);
     EXPECT_TRUE(DocumentFile->DocumentExists(59));
     EXPECT_FALSE(DocumentFile->DocumentExists(57));
+}
+
+// "Kopie příjemky" from the popup of warehouse 2's agenda: the received
+// goods go out again on a new issue document, at the card's average price.
+TEST_F(DocumentAgendaTest, AReceiptCopiedFromThePopupIssuesItsGoods) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    ASSERT_TRUE(testing::PostOneLineDocument(1002, 5, 10, 10, 1000));
+    ASSERT_DOUBLE_EQ(testing::Item100Balance(), 10);
+    MessageBoxScript script;
+    script.AnswerInput(kResultOk, "60");
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        ASSERT_EQ(list->ItemCount(), 1);
+        list->SelectItem(0);
+        QAction* copy = nullptr;
+        for (QAction* a : list->PopupMenu->actions())
+            if (a->objectName() == QLatin1String("Kopie")) copy = a;
+        ASSERT_NE(copy, nullptr);
+        emit list->PopupMenu->aboutToShow();
+        EXPECT_TRUE(copy->isVisible()) << "offered for a received invoice";
+        copy->trigger();
+        EXPECT_EQ(list->ItemCount(), 2) << "the copy is listed";
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
+    for (const auto& box : script.Boxes())
+        if (box.text.rfind("Materiálová skupina"_win.str(), 0) != 0) ADD_FAILURE() << box.text;
+    EXPECT_DOUBLE_EQ(testing::Item100Balance(), 0) << "the copy issued the goods";
+    DocumentRecord copy{};
+    ASSERT_TRUE(DocumentFile->ReadDocumentHeader(6, copy));
+    EXPECT_EQ(copy.movementType, 60);
 }
 
 // Period work opens the month's invoices through the invoice layer.
