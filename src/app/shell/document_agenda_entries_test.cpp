@@ -520,11 +520,13 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
 }
 
 // Refusals of field 4 and of the edit: a printed invoice while printed
-// invoices are blocked, and Cancel on the accounting system's warning.
-TEST_F(DocumentAgendaTest, APrintedInvoiceAndTheKofWarningsCancelRefuseTheInvoice) {
+// invoices are blocked, and Cancel on the accounting system's warning; a
+// new invoice made for a document whose dialog is then cancelled goes again.
+TEST_F(DocumentAgendaTest, FieldFourRefusalsAndTheNewInvoiceOfACancelledDialog) {
     THlavni window;
     Start(window);
     SingleEntryBookkeeping = true;
+    WritePartner7();
     GlobalSettings.blockPrintedInvoices = true;
     InvoiceInKof = [](std::int32_t n) { return n == 9; };
     StoreInvoice(5, kInvPrinted);
@@ -542,6 +544,15 @@ TEST_F(DocumentAgendaTest, APrintedInvoiceAndTheKofWarningsCancelRefuseTheInvoic
             script.Answer(kResultCancel);
             Type(d->dCisFak, "9");
             EXPECT_TRUE(d->dCisFak->hasFocus()) << "Cancel on the warning refuses the number";
+            // A new invoice 20 made here, then the header dialog cancelled.
+            testing::OnNextModalOf<TEditFAK>([](TEditFAK* editor) {
+                editor->Odberatel->ShowText("7");
+                QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+            });
+            Type(d->dCisFak, "20");
+            EXPECT_FALSE(d->dCisFak->isEnabled()) << "invoice 20 attached";
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
             QTest::keyClick(d, Qt::Key_Escape);
         });
         QTest::keyClick(list->ListBox, Qt::Key_Insert);
@@ -553,6 +564,7 @@ TEST_F(DocumentAgendaTest, APrintedInvoiceAndTheKofWarningsCancelRefuseTheInvoic
     EXPECT_EQ(script.Boxes()[2].text, "Tato faktura již existuje v KOF!"_win.str());
     EXPECT_EQ(std::uint16_t{StoredInvoice(5).flags} & kInvInUse, 0) << "the refusal released the invoice";
     EXPECT_EQ(std::int32_t{StoredInvoice(9).number}, 0) << "no invoice was made";
+    EXPECT_EQ(std::int32_t{StoredInvoice(20).number}, 0) << "the cancelled document's new invoice went again";
 }
 
 // An edit that renumbers a document of an issued invoice moves the document
