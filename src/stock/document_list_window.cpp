@@ -1,6 +1,7 @@
 #include "stock/document_list_window.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QMenu>
 #include <QPushButton>
 #include <cstring>
@@ -498,7 +499,10 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
     const auto before = DocumentRecords(file, header.number);
     if (DocumentListCalls.runLines) DocumentListCalls.runLines(command, position);
     const auto after = DocumentRecords(file, header.number);
-    const bool empty = file.FindDocument(header.number) < 0;
+    // Empty: no record written, or every line cancelled in the window.
+    const bool empty = std::none_of(after.begin(), after.end(), [](const DocumentRecord& r) {
+        return (static_cast<std::uint16_t>(r.flags) & kDocCancelled) == 0;
+    });
     const bool modified = !SameRecords(before, after);
     // A cash purchase is invoiced at the value of its lines.
     if (!empty && MovementCharacteristic(header.movementType) == 11) {

@@ -640,6 +640,41 @@ TEST_F(DocumentAgendaTest, AReceiptCopiedFromThePopupIssuesItsGoods) {
     EXPECT_EQ(copy.movementType, 60);
 }
 
+// An invoiced document emptied in its lines window leaves its invoice empty:
+// "Zrušit též fakturu" is asked, and Yes deletes the invoice.
+TEST_F(DocumentAgendaTest, EmptyingAnInvoicedDocumentOffersToDeleteItsInvoice) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    StoreInvoice(1, 0);
+    {
+        TInvoiceDoc invoice;
+        invoice.Open(1);
+        invoice.AddDocument(57);
+        invoice.SaveHeader();
+    }
+    WriteInvoicedDocument(57, 1);
+    DocumentListCalls.runLines = [](int, int) {
+        // The user deletes the only line.
+        const std::int32_t n = DocumentFile->FindDocument(57);
+        DocumentRecord r{};
+        DocumentFile->ReadRecordInto(n, r);
+        r.flags = static_cast<std::int16_t>(r.flags | kDocCancelled);
+        DocumentFile->WriteRecordFrom(n, r);
+    };
+    MessageBoxScript script;
+    script.Answer(kResultYes);
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        list->HandleCommand(203);
+        EXPECT_EQ(list->ItemCount(), 0) << "the emptied document left the list";
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, "Zrušit též fakturu      1"_win.str());
+    EXPECT_EQ(std::int32_t{StoredInvoice(1).number}, 0) << "deleted";
+}
+
 // Period work opens the month's invoices through the invoice layer.
 TEST_F(DocumentAgendaTest, TheMonthsInvoicesOpenExclusivelyForPeriodWork) {
     THlavni window;
