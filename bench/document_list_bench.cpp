@@ -6,9 +6,10 @@
 //            index file read whole and filtered by warehouse.
 //   Refresh  after another station appended 10 documents: the list reads the
 //            tail and collects again. Peer: the index read whole again.
-//   Screen   30 rows drawn from the document file (each row reads its
-//            document's first record). Peer: the same 30 records read by
-//            position with pread.
+//   Screen   30 cash-sale rows drawn from the document file (each row reads
+//            its document's first record and recomputes the shown price from
+//            its lines). Peer: the same 30 records read by position with
+//            pread.
 //
 // Nothing is flushed on either side.
 
@@ -31,6 +32,7 @@
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
+#include "codelists/movement_types.h"
 #include "stock/document_file.h"
 #include "stock/document_list.h"
 #include "stock/document_registry.h"
@@ -61,6 +63,10 @@ struct Folder : bench::BenchFirm {
             r.firm = static_cast<std::int16_t>(n % 500);
             r.dayMonth = 1503;
             r.invoicedPrice = 100.5;
+            r.quantity = 2;
+            r.salePrice = 50.25;
+            r.vatRateCode = 2;
+            r.cardLink = r.documentLink = -1;
             data.write(reinterpret_cast<const char*>(&r), sizeof r);
             DocumentIndexRecord e{n, WarehouseOf(n), n - 1, 1, r.firm};
             index.write(reinterpret_cast<const char*>(&e), sizeof e);
@@ -68,6 +74,18 @@ struct Folder : bench::BenchFirm {
         data.close();
         index.close();
         pristineSize = fs::file_size(HostPath(IndexName()));
+        // Type 52 a cash sale (characteristic 5): its rows show their lines' value.
+        {
+            MovementTypeRecord type{};
+            type.code = 52;
+            type.name = "Prodejka";
+            type.characteristic = 5;
+            type.headerMask = kHeaderCashDesk;
+            std::ofstream(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(&type), sizeof type);
+            FreeMovementTypes();
+            LoadMovementTypes();
+        }
         ProgramOptionsLow |= kOptDocumentListPerWarehouse;
         CurrentWarehouse = "01/001";
         OpenDocumentFile("03");

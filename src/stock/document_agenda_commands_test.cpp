@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QRadioButton>
+#include <set>
 #include <QTest>
 
+#include "app/core/program_ini.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "stock/document_list.h"
@@ -30,6 +34,23 @@ protected:
             line.ordinal = static_cast<std::uint8_t>(++ordinal);
             std::int32_t recno = -1;
             EXPECT_TRUE(PostMovement(*CardFile, line, recno, previous, kOpNew, true));
+            records.push_back(recno);
+            previous = recno;
+        }
+        DocumentFile->ReleaseDocument(number);
+        return records;
+    }
+    // A document written without touching the cards, its lines chained in order.
+    std::vector<std::int32_t> Unposted(std::int32_t number, std::int16_t firm, std::vector<DocumentRecord> lines) {
+        EXPECT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, firm));
+        std::vector<std::int32_t> records;
+        std::int32_t previous = -1;
+        int ordinal = 0;
+        for (DocumentRecord line : lines) {
+            line.ordinal = static_cast<std::uint8_t>(++ordinal);
+            line.flags = kDocMovement | kDocNoCardEffect;
+            std::int32_t recno = -1;
+            DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
             records.push_back(recno);
             previous = recno;
         }
@@ -171,19 +192,10 @@ namespace {
 // the price stored in its header (site 187 shows the stored one).
 TEST_F(DocumentCommandsTest, AnUninvoicedReceiptRowShowsWhatItsLinesAreWorth) {
     testing::UseMovementTypes({{3, 2}, {10, 1}, {60, 0}});
-    ASSERT_TRUE(DocumentFile->RegisterDocument(1, testing::kCardWarehouse, 0));
-    std::int32_t previous = -1;
-    for (int i = 1; i <= 2; ++i) {
-        DocumentRecord line = testing::CardLine(1, 3, "100", 2, 6.67);
-        line.ordinal = static_cast<std::uint8_t>(i);
-        line.unitPrice = 3.335;
-        line.invoicedPrice = 999.0;
-        line.flags = kDocMovement | kDocNoCardEffect;
-        std::int32_t recno = -1;
-        DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
-        previous = recno;
-    }
-    DocumentFile->ReleaseDocument(1);
+    DocumentRecord line = testing::CardLine(1, 3, "100", 2, 6.67);
+    line.unitPrice = 3.335;
+    line.invoicedPrice = 999.0;
+    Unposted(1, 0, {line, line});
     for (const auto& [site, shown] : {std::pair<std::string, std::string>{"", "13.34"}, {"187", "999.00"}}) {
         SiteCode = site;
         TSeznamA list;
@@ -208,20 +220,10 @@ protected:
         ResetPrintStation();
         SelectPdfPrinter(File("voucher.pdf"));
         testing::UseMovementTypes({{10, 1}, {12, 11}});
-        ASSERT_TRUE(DocumentFile->RegisterDocument(1, testing::kCardWarehouse, 12));
-        std::int32_t previous = -1;
-        for (int i = 1; i <= 2; ++i) {
-            DocumentRecord line = testing::CardLine(1, 12, "100", 1, 50);
-            line.ordinal = static_cast<std::uint8_t>(i);
-            line.invoiceNumber = 3;
-            line.accountMd2 = 40;
-            line.flags = kDocMovement | kDocNoCardEffect;
-            std::int32_t recno = -1;
-            DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
-            records.push_back(recno);
-            previous = recno;
-        }
-        DocumentFile->ReleaseDocument(1);
+        DocumentRecord line = testing::CardLine(1, 12, "100", 1, 50);
+        line.invoiceNumber = 3;
+        line.accountMd2 = 40;
+        records = Unposted(1, 12, {line, line});
     }
     void TearDown() override {
         PurchaseCashBookCalls = {};
@@ -298,16 +300,11 @@ TEST_F(DocumentCommandsTest, ReceivedInvoiceSearchTakesTheFirmsDocumentsWithTheI
     const Doc docs[] = {{1, 10, 1, 12, "100"}, {2, 10, 1, 7, "100"}, {3, 10, 5, 12, "100"},
                         {4, 60, 1, 12, "100"}, {5, 10, 1, 12, "200"}};
     for (const Doc& d : docs) {
-        ASSERT_TRUE(DocumentFile->RegisterDocument(d.number, testing::kCardWarehouse, d.firm));
         DocumentRecord line = testing::CardLine(d.number, d.type, d.item, 1, 10);
-        line.ordinal = 1;
         line.invoiceNumber = d.invoice;
         line.firm = d.firm;
         line.dayMonth = 1503;
-        line.flags = kDocMovement | kDocNoCardEffect;
-        std::int32_t recno = -1;
-        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
-        DocumentFile->ReleaseDocument(d.number);
+        Unposted(d.number, d.firm, {line});
     }
     const std::string item = TextToItemKey("100", ItemKeyType());
     const std::string date = " 15.03." + WorkingPeriod.YearText2;
@@ -316,6 +313,72 @@ TEST_F(DocumentCommandsTest, ReceivedInvoiceSearchTakesTheFirmsDocumentsWithTheI
     EXPECT_EQ(ReceivedInvoiceDocuments(0, testing::kCardWarehouse, item),
               (std::vector<std::string>{"         1" + date, "         2" + date}));
     EXPECT_TRUE(ReceivedInvoiceDocuments(12, 1002, item).empty()) << "another warehouse";
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// Which popup items a row offers: by its characteristic, the cash-desk mode
+// and the reserved mode.
+TEST_F(DocumentCommandsTest, ThePopupOffersTheItemsOfTheCurrentDocument) {
+    testing::UseMovementTypes({{10, 1}, {60, 0}, {61, 4}, {12, 11}});
+    const std::pair<std::int32_t, int> docs[] = {{1, 10}, {2, 61}, {3, 12}};
+    for (auto [number, type] : docs) Unposted(number, 0, {testing::CardLine(number, type, "100", 1, 10)});
+    TSeznamA list;
+    TDialogVetyA window(nullptr, &list);
+    auto shown = [&](int row) {
+        window.SelectItem(row);
+        emit window.PopupMenu->aboutToShow();
+        std::set<std::string> names;
+        for (QAction* a : window.PopupMenu->actions())
+            if (a->isVisible() && !a->objectName().isEmpty()) names.insert(a->objectName().toStdString());
+        return names;
+    };
+    auto has = [](const std::set<std::string>& names, const char* name) { return names.count(name) == 1; };
+    auto receipt = shown(0);
+    EXPECT_TRUE(has(receipt, "Kopie") && has(receipt, "Vicenaklady") && has(receipt, "DanRekapitulace"));
+    EXPECT_FALSE(has(receipt, "DodaciList") || has(receipt, "NakladniList") || has(receipt, "TiskPoDo"));
+    EXPECT_FALSE(has(receipt, "ZrusDoklad")) << "only in the reserved mode";
+    auto invoice = shown(1);
+    EXPECT_TRUE(has(invoice, "DodaciList") && has(invoice, "NakladniList"));
+    EXPECT_FALSE(has(invoice, "Kopie"));
+    auto purchase = shown(2);
+    EXPECT_TRUE(has(purchase, "TiskPoDo"));
+    for (QAction* a : window.PopupMenu->actions())
+        if (a->objectName() == QLatin1String("TiskDokladu")) EXPECT_EQ(a->text(), ScreenToQString("Tisk příjemky"_win));
+    GlobalSettings.cashDeskMode = true;
+    ReservedMode = true;
+    auto desk = shown(0);
+    GlobalSettings.cashDeskMode = false;
+    auto reserved = shown(0);
+    ReservedMode = false;
+    EXPECT_FALSE(has(desk, "Kopie") || has(desk, "ZrusDoklad")) << "the cash desk hides them";
+    EXPECT_TRUE(has(reserved, "ZrusDoklad") && has(reserved, "RedukceDat"));
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// With INTRASTAT evidence each row carries the mark column: "I" for a
+// document with statistics.
+TEST_F(DocumentCommandsTest, RowsMarkDocumentsWithIntrastatStatistics) {
+    for (std::int32_t number : {1, 2}) Unposted(number, 0, {testing::CardLine(number, 10, "100", 1, 10)});
+    GlobalSettings.intrastatRecords = true;
+    DocumentListCalls.hasIntrastat = [](std::int32_t number) { return number == 2; };
+    TSeznamA list;
+    std::string first, second;
+    list.GetText(0, first);
+    list.GetText(1, second);
+    GlobalSettings.intrastatRecords = false;
+    DocumentListCalls = {};
+    EXPECT_EQ(first.substr(0, 3), "   ");
+    EXPECT_EQ(second.substr(0, 3), " I ");
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "partners/partner_register.h"
 #include "stock/card_recalculation.h"
 #include "stock/document_arithmetic.h"
-#include "stock/document_cancellation.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
 #include "stock/document_series.h"

@@ -111,5 +111,8 @@ private:
 // keeping each stored record's card link; the receiving side of a transfer
 // (type 80) takes the line's number and date.
 void RewriteDocumentLines(TSeznamB_& lines);
+// Cancels every line of a document and deletes it from the registry;
+// "Doklad <n> nebyl zcela zrušen." when some line refused (document_cancellation.h).
+bool CancelWholeDocument(std::int32_t number);
 
 }  // namespace kavlen

@@ -166,6 +166,10 @@ void TSeznamA::GetText(std::int32_t index, std::string& line) {
     const int characteristic = MovementCharacteristic(r.movementType);
     if (characteristic == 5 && (Flags(r) & kDocTransferred) != 0 && Par52SalesSlips()) line += '\x02';
     else line += ' ';
+    if (GlobalSettings.intrastatRecords) {
+        const bool statistics = DocumentListCalls.hasIntrastat && DocumentListCalls.hasIntrastat(file_.DocumentNumberAt(p));
+        line += statistics ? "I " : "  ";
+    }
     if (r.ordinal == 0) {
         line += NumberInWidth(file_.DocumentNumberAt(p));
         line += r.movementType != 0 ? "   doklad zrušen jinou stanicí"_kam.str() : "   probíhá jeho vytváření"_kam.str();
@@ -313,10 +317,11 @@ void TSeznamA::TakeIn(void* record) {
         }
         file_.ReleaseDocument(header.number);
     }
-    if (MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0) {
-        if (DocumentInvoiceCalls.update) DocumentInvoiceCalls.update(header, Accepted, !IsNew, IsNew ? 0 : OldNumber);
-        if (!IsNew && DocumentInvoiceCalls.release) DocumentInvoiceCalls.release(header.invoiceNumber);
-    }
+    // The invoice is not held across the edit (the update takes and gives
+    // its mark itself), so no mark is cleared here: it could be another
+    // station's.
+    if (MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0 && DocumentInvoiceCalls.update)
+        DocumentInvoiceCalls.update(header, Accepted, !IsNew, IsNew ? 0 : OldNumber);
     LastType = header.movementType;
     if (!Filtered) Warehouse = header.warehouse % kHeldMark;
     Refresh();

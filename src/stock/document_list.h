@@ -46,6 +46,8 @@ struct DocumentListServices {
     // so a document asking for order lines is entered by hand (the default).
     std::function<void(DocumentRecord& header)> createFromCustomerOrder;
     std::function<int(DocumentRecord& header)> createFromPurchaseOrder;  // 208 or 211
+    // The document has INTRASTAT statistics (the mark "I" of its row).
+    std::function<bool(std::int32_t number)> hasIntrastat;
 };
 extern DocumentListServices DocumentListCalls;
 

@@ -1,6 +1,7 @@
 #include "stock/document_list_window.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QMenu>
 #include <QPushButton>
 #include <cstring>
@@ -52,6 +53,7 @@ constexpr int kCmTransferBlock = 1002;  // the accounting block item (no tag of 
 constexpr int kCmFindReceivedInvoice = 1003;  // likewise "Najdi došlou fakturu"
 constexpr int kCmCashVoucher = 1004;          // likewise "Tiskni pokladní doklad"
 constexpr int kCmTransferRecap = 1005;        // likewise "Rekpitulace převodu do XW"
+constexpr int kCmEet = 1006;                  // the "&EET" button
 constexpr int kCmExtraCosts = 174;
 constexpr int kCmPostAndClose = 175;
 constexpr int kCmRateSheet = 209;
@@ -68,7 +70,10 @@ QAction* Item(QMenu* menu, std::string_view caption, int tag, const QKeySequence
 }
 
 std::string Heading() {
-    std::string heading(static_cast<std::size_t>(std::max(DocumentNumberLength() - 6, 0)), ' ');
+    // The number's extra width, and the INTRASTAT mark's column.
+    std::string heading(static_cast<std::size_t>(std::max(DocumentNumberLength() - 6, 0) +
+                                                 (GlobalSettings.intrastatRecords ? 2 : 0)),
+                        ' ');
     heading += " ";
     heading += "  doklad   sklad  DP    čís.fakt  firma  DD.MM    fakt.cena  "_kam.str();
     return heading;
@@ -100,6 +105,8 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
     Doklad->setProperty("tag", kCmOpen);
     Hledani = AddButton("&Hledání"_kam, 0, 0);
     Hledani->setProperty("tag", 0);
+    Button1 = AddButton("&EET"_kam, 0, 0);
+    Button1->setProperty("tag", kCmEet);
     MenuHledej = new QMenu(this);
     Item(MenuHledej, "dle čísla dokladu"_win, 501);
     Item(MenuHledej, "dle čísla faktury"_win, 502);
@@ -345,6 +352,9 @@ bool TDialogVetyA::HandleCommand(int command) {
     case kCmRateRecalc:
         RecalculateByRate(p);
         return true;
+    case kCmEet:
+        if (DocumentWindowCalls.showEet) DocumentWindowCalls.showEet();
+        return true;
     case kCmFindReceivedInvoice:
         if (const std::int32_t number = FindReceivedInvoice(this); number > 0) SelectDocument(number);
         return true;
@@ -489,7 +499,10 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
     const auto before = DocumentRecords(file, header.number);
     if (DocumentListCalls.runLines) DocumentListCalls.runLines(command, position);
     const auto after = DocumentRecords(file, header.number);
-    const bool empty = file.FindDocument(header.number) < 0;
+    // Empty: no record written, or every line cancelled in the window.
+    const bool empty = std::none_of(after.begin(), after.end(), [](const DocumentRecord& r) {
+        return (static_cast<std::uint16_t>(r.flags) & kDocCancelled) == 0;
+    });
     const bool modified = !SameRecords(before, after);
     // A cash purchase is invoiced at the value of its lines.
     if (!empty && MovementCharacteristic(header.movementType) == 11) {

@@ -27,7 +27,8 @@ class TSeznamA;
 // document's registry position).
 struct DocumentWindowServices {
     std::function<void(int command, int position)> print;        // 204..207, 222
-    std::function<void(int command, int position)> otherCommand; // 174, 209, 212, 218, 219, 221, 506, 507, ...
+    std::function<void(int command, int position)> otherCommand;  // 221, 506, 507, 1751, 1752, ...
+    std::function<void()> showEet;                                // "&EET": the receipt viewer
 };
 extern DocumentWindowServices DocumentWindowCalls;
 
@@ -46,6 +47,7 @@ public:
     QMenu* MenuHledej = nullptr;
     QPushButton* Doklad = nullptr;
     QPushButton* Hledani = nullptr;
+    QPushButton* Button1 = nullptr;  // "&EET"
     int SearchMode = 0;  // 1 invoice, 2 movement type, 3 firm
     std::string SearchPattern;
     bool ReductionRequested = false;

@@ -4,6 +4,7 @@
 
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "codelists/warehouses.h"
 #include "stock/document_test_support.h"
 #include "platform/file_handle.h"
 #include "testing/child_process.h"
@@ -64,6 +65,40 @@ TEST_F(MonthFileTest, ExclusiveOpeningIsRefusedWhileAnotherStationHasTheMonth) {
     other.WriteLine("quit");
     EXPECT_EQ(other.Wait(), 0);
     EXPECT_TRUE(OpenMonthDocumentsExclusive(WorkingPeriod.MonthText));
+}
+
+// A transfer's receiving record follows its issue in the file without being
+// on the document's chain: the pre-assignment takes it all the same. Both
+// warehouses are kept out of accounting, so an assignment clears the
+// accounts the records were written with.
+TEST_F(MonthFileTest, APreassignedTransferGetsBothItsRecordsAssigned) {
+    {
+        std::ofstream out(HostPath(WarehouseFileName()), std::ios::binary | std::ios::trunc);
+        for (const char* code : {"01/001", "01/002"}) {
+            WarehouseFileRecord w{};
+            w.code.Assign(code, true);
+            w.name.Assign("Sklad", true);
+            w.notPosted = 1;
+            out.write(reinterpret_cast<const char*>(&w), sizeof w);
+        }
+    }
+    FreeWarehouseList();
+    CreateWarehouseList();
+    DocumentRecord issue = testing::Movement(1, 1, 80, 1001);
+    DocumentRecord receipt = testing::Movement(1, 2, 40, 1002);
+    for (DocumentRecord* r : {&issue, &receipt}) r->accountMd1 = r->accountDal1 = r->accountMd2 = r->accountDal2 = 999;
+    testing::WriteDocumentRecords({issue, receipt});
+    MessageBoxScript script;
+    PreassignDocumentAccounts();
+    EXPECT_TRUE(script.Boxes().empty());
+    std::ifstream in(testing::DocumentHost(), std::ios::binary);
+    for (int i = 0; i < 2; ++i) {
+        DocumentRecord r{};
+        ASSERT_TRUE(in.read(reinterpret_cast<char*>(&r), sizeof r));
+        EXPECT_EQ(std::int32_t{r.accountMd1}, 0) << "record " << i;
+        EXPECT_EQ(std::int32_t{r.accountDal2}, 0) << "record " << i;
+    }
+    FreeWarehouseList();
 }
 
 }  // namespace

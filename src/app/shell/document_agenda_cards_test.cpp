@@ -5,6 +5,9 @@
 
 #include "app/core/item_keys.h"
 #include "app/core/working_period.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+#include "stock/movement_posting.h"
 #include "stock/stock_card_file.h"
 
 namespace kavlen::testing {
@@ -22,5 +25,43 @@ void WriteCardValues(const std::string& code, const std::string& month, double c
     file.InsertOrUpdate(&card);
     file.Done();
 }
+
+// Document `number` with one line of item 100 posted on the warehouse's
+// cards (the month's document file and the station's card file are left open).
+bool PostOneLineDocument(std::int32_t warehouse, std::int32_t number, int type, double quantity, double amount) {
+    const std::string code = WarehouseNumberText(warehouse);
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    if (!StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+        CreateStockCardFile(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    if (!DocumentFile || !OpenCardFile(code)) return false;
+    if (!DocumentFile->RegisterDocument(number, warehouse, 0)) return false;
+    DocumentRecord line{};
+    TDocumentFile::InitRecord(line);
+    line.flags = kDocMovement;
+    line.ordinal = 1;
+    line.number = number;
+    line.warehouse = warehouse;
+    line.movementType = static_cast<std::uint8_t>(type);
+    line.dayMonth = static_cast<std::int16_t>(1500 + WorkingPeriod.Month);
+    line.item = TextToItemKey("100", ItemKeyType());
+    line.name = "Sroub";
+    line.unit = 1;
+    line.quantity = quantity;
+    line.amount = amount;
+    line.unitPrice = amount / quantity;
+    std::int32_t recno = -1;
+    const bool posted = PostMovement(*CardFile, line, recno, -1, kOpNew, true);
+    DocumentFile->ReleaseDocument(number);
+    return posted;
+}
+
+// The balance of item 100 on the station's open card file.
+double Item100Balance() {
+    if (!CardFile) return -1;
+    CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
+    return CardFile->Card.balanceQuantity.ToDouble();
+}
+
+void CloseStationCards() { CloseCardFile(); }
 
 }  // namespace kavlen::testing

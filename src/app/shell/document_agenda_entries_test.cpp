@@ -48,6 +48,7 @@
 #include "stock/month_document_file.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
+#include "sales/invoice_doc.h"
 #include "sales/invoice_grid.h"
 #include "sales/invoice_header_editor.h"
 #include "sales/invoice_list.h"
@@ -64,6 +65,9 @@ namespace kavlen {
 std::string PartnerDefinitionName();  // partners/partner_register.h, whose names clash with the entries
 namespace testing {
 void WriteCardValues(const std::string& code, const std::string& month, double closing, double opening);
+bool PostOneLineDocument(std::int32_t warehouse, std::int32_t number, int type, double quantity, double amount);
+double Item100Balance();
+void CloseStationCards();
 }  // namespace testing
 namespace {
 
@@ -115,6 +119,7 @@ protected:
     }
     void TearDown() override {
         DocumentListCalls = {};
+        testing::CloseStationCards();
         InvoiceInKof = nullptr;
         GlobalSettings.blockPrintedInvoices = false;
         FreeCurrentInvoiceList();
@@ -127,9 +132,15 @@ protected:
         MainWindowFirmTest::TearDown();
     }
     // Type 2: another receipt (characteristic 9) without header fields;
-    // type 61: an issued invoice (characteristic 4) with firm and invoice.
+    // type 61: an issued invoice (characteristic 4) with firm and invoice;
+    // type 10 a received invoice (1), type 60 an issue (0).
     void WriteMovementTypes() {
-        MovementTypeRecord r[2]{};
+        MovementTypeRecord r[4]{};
+        r[2].code = 10;
+        r[2].name = "Nakup";
+        r[2].characteristic = 1;
+        r[3].code = 60;
+        r[3].name = "Vydej";
         r[0].code = 2;
         r[0].name = "Prijem";
         r[0].characteristic = 9;
@@ -179,6 +190,37 @@ protected:
         t.Append(n);
         partner_calls::OpenRegister();
     }
+    // Document `number` of warehouse 2, type 61, naming invoice `invoice`.
+    static void WriteInvoicedDocument(std::int32_t number, std::int32_t invoice) {
+        TDocumentFile f;
+        f.Init(WorkingPeriod.MonthText, 0);
+        ASSERT_TRUE(f.RegisterDocument(number, 1002, 0));
+        DocumentRecord head{};
+        TDocumentFile::InitRecord(head);
+        head.flags = kDocMovement | kDocNoCardEffect;
+        head.ordinal = 1;
+        head.number = number;
+        head.warehouse = 1002;
+        head.movementType = 61;
+        head.invoiceNumber = invoice;
+        head.dayMonth = 1503;
+        std::int32_t recno = -1;
+        f.WriteMovementRecord(head, recno, -1, kOpNew, true);
+        f.ReleaseDocument(number);
+        f.Done();
+    }
+    // Invoice `number` of the month, stored and free, with the flags.
+    static void StoreInvoice(std::int32_t number, std::uint16_t flags) {
+        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        if (!InvoiceList) CreateInvoiceList(WorkingPeriod.MonthText);
+        InvoiceHeaderRecord h{};
+        InvoiceList->SetNew(h);
+        h.number = number;
+        h.flags |= flags;
+        ASSERT_TRUE(InvoiceList->ReserveNumber(number, 0, WorkingPeriod.MonthText));
+        ASSERT_TRUE(InvoiceList->Store(h, true));
+        InvoiceList->UnlockInvoice(number);
+    }
     static InvoiceHeaderRecord StoredInvoice(std::int32_t number) {
         InvoiceHeaderRecord h{};
         h.number = number;
@@ -192,6 +234,16 @@ protected:
         Type(d->dDoklad, number);
         Type(d->dSklad, "1002");
         Type(d->dDP, "61");
+    }
+    // Runs `act` on the document list window once it is the active one.
+    static void OnAgendaWindow(std::function<void(TDialogVetyA*)> act) {
+        testing::OnNextModal([act = std::move(act)](QWidget* modal) {
+            auto* list = dynamic_cast<TDialogVetyA*>(modal);
+            ASSERT_NE(list, nullptr);
+            list->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+            act(list);
+        });
     }
     // The index entries of the month (from the file).
     static std::vector<DocumentIndexRecord> IndexEntries() {
@@ -427,11 +479,7 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
             grid->reject();
         });
         MessageBoxScript script;
-        testing::OnNextModal([&](QWidget* modal) {
-            auto* list = dynamic_cast<TDialogVetyA*>(modal);
-            ASSERT_NE(list, nullptr);
-            list->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        OnAgendaWindow([&](TDialogVetyA* list) {
             AnswerHeaderDialog([&](TPoriVetaA* d) {
                 TypeInvoiceHeader(d, std::to_string(number));
                 EXPECT_EQ(TextToLong(d->dCisFak->ScreenText()), invoice) << "the next number proposed";
@@ -472,45 +520,19 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
 }
 
 // Refusals of field 4 and of the edit: a printed invoice while printed
-// invoices are blocked, and Cancel on the accounting system's warning.
-TEST_F(DocumentAgendaTest, APrintedInvoiceAndTheKofWarningsCancelRefuseTheInvoice) {
+// invoices are blocked, and Cancel on the accounting system's warning; a
+// new invoice made for a document whose dialog is then cancelled goes again.
+TEST_F(DocumentAgendaTest, FieldFourRefusalsAndTheNewInvoiceOfACancelledDialog) {
     THlavni window;
     Start(window);
     SingleEntryBookkeeping = true;
+    WritePartner7();
     GlobalSettings.blockPrintedInvoices = true;
     InvoiceInKof = [](std::int32_t n) { return n == 9; };
-    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
-    CreateInvoiceList(WorkingPeriod.MonthText);
-    InvoiceHeaderRecord printed{};
-    InvoiceList->SetNew(printed);
-    printed.number = 5;
-    printed.flags |= kInvPrinted;
-    ASSERT_TRUE(InvoiceList->ReserveNumber(5, 0, WorkingPeriod.MonthText));
-    ASSERT_TRUE(InvoiceList->Store(printed, true));
-    InvoiceList->UnlockInvoice(5);
-    {
-        TDocumentFile f;
-        f.Init(WorkingPeriod.MonthText, 0);
-        ASSERT_TRUE(f.RegisterDocument(40, 1002, 0));
-        DocumentRecord head{};
-        TDocumentFile::InitRecord(head);
-        head.flags = kDocMovement | kDocNoCardEffect;
-        head.ordinal = 1;
-        head.number = 40;
-        head.warehouse = 1002;
-        head.movementType = 61;
-        head.invoiceNumber = 5;
-        std::int32_t recno = -1;
-        f.WriteMovementRecord(head, recno, -1, kOpNew, true);
-        f.ReleaseDocument(40);
-        f.Done();
-    }
+    StoreInvoice(5, kInvPrinted);
+    WriteInvoicedDocument(40, 5);
     MessageBoxScript script;
-    testing::OnNextModal([&](QWidget* modal) {
-        auto* list = dynamic_cast<TDialogVetyA*>(modal);
-        ASSERT_NE(list, nullptr);
-        list->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    OnAgendaWindow([&](TDialogVetyA* list) {
         ASSERT_EQ(list->ItemCount(), 1);
         QTest::keyClick(list->ListBox, Qt::Key_Return);  // edit: refused before the dialog
         ASSERT_EQ(script.Boxes().size(), 1u);
@@ -522,6 +544,15 @@ TEST_F(DocumentAgendaTest, APrintedInvoiceAndTheKofWarningsCancelRefuseTheInvoic
             script.Answer(kResultCancel);
             Type(d->dCisFak, "9");
             EXPECT_TRUE(d->dCisFak->hasFocus()) << "Cancel on the warning refuses the number";
+            // A new invoice 20 made here, then the header dialog cancelled.
+            testing::OnNextModalOf<TEditFAK>([](TEditFAK* editor) {
+                editor->Odberatel->ShowText("7");
+                QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+            });
+            Type(d->dCisFak, "20");
+            EXPECT_FALSE(d->dCisFak->isEnabled()) << "invoice 20 attached";
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
             QTest::keyClick(d, Qt::Key_Escape);
         });
         QTest::keyClick(list->ListBox, Qt::Key_Insert);
@@ -533,6 +564,115 @@ TEST_F(DocumentAgendaTest, APrintedInvoiceAndTheKofWarningsCancelRefuseTheInvoic
     EXPECT_EQ(script.Boxes()[2].text, "Tato faktura již existuje v KOF!"_win.str());
     EXPECT_EQ(std::uint16_t{StoredInvoice(5).flags} & kInvInUse, 0) << "the refusal released the invoice";
     EXPECT_EQ(std::int32_t{StoredInvoice(9).number}, 0) << "no invoice was made";
+    EXPECT_EQ(std::int32_t{StoredInvoice(20).number}, 0) << "the cancelled document's new invoice went again";
+}
+
+// An edit that renumbers a document of an issued invoice moves the document
+// on the invoice (UpdateInvoiceFromDocument) and releases the invoice.
+TEST_F(DocumentAgendaTest, RenumberingAnInvoicedDocumentMovesItOnItsInvoice) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    StoreInvoice(1, 0);
+    {
+        TInvoiceDoc invoice;
+        invoice.Open(1);
+        invoice.AddDocument(57);
+        invoice.SaveHeader();
+    }
+    WriteInvoicedDocument(57, 1);
+    MessageBoxScript script;
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        AnswerHeaderDialog([](TPoriVetaA* d) {
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            Type(d->dDoklad, "59");
+            QPointer<QWidget> alive = d;
+            for (int i = 0; i < 12 && alive && alive->isVisible(); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (alive && alive->isVisible()) {
+                ADD_FAILURE() << "the header dialog stayed open";
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Return);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    const InvoiceHeaderRecord h = StoredInvoice(1);
+    EXPECT_EQ(std::int32_t{h.links[0]}, 59);
+    EXPECT_EQ(std::int32_t{h.links[1]}, 0) << "the old number left the invoice";
+    EXPECT_EQ(std::uint16_t{h.flags} & kInvInUse, 0);
+    EXPECT_TRUE(DocumentFile->DocumentExists(59));
+    EXPECT_FALSE(DocumentFile->DocumentExists(57));
+}
+
+// "Kopie příjemky" from the popup of warehouse 2's agenda: the received
+// goods go out again on a new issue document, at the card's average price.
+TEST_F(DocumentAgendaTest, AReceiptCopiedFromThePopupIssuesItsGoods) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    ASSERT_TRUE(testing::PostOneLineDocument(1002, 5, 10, 10, 1000));
+    ASSERT_DOUBLE_EQ(testing::Item100Balance(), 10);
+    MessageBoxScript script;
+    script.AnswerInput(kResultOk, "60");
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        ASSERT_EQ(list->ItemCount(), 1);
+        list->SelectItem(0);
+        QAction* copy = nullptr;
+        for (QAction* a : list->PopupMenu->actions())
+            if (a->objectName() == QLatin1String("Kopie")) copy = a;
+        ASSERT_NE(copy, nullptr);
+        emit list->PopupMenu->aboutToShow();
+        EXPECT_TRUE(copy->isVisible()) << "offered for a received invoice";
+        copy->trigger();
+        EXPECT_EQ(list->ItemCount(), 2) << "the copy is listed";
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
+    for (const auto& box : script.Boxes())
+        if (box.text.rfind("Materiálová skupina"_win.str(), 0) != 0) ADD_FAILURE() << box.text;
+    EXPECT_DOUBLE_EQ(testing::Item100Balance(), 0) << "the copy issued the goods";
+    DocumentRecord copy{};
+    ASSERT_TRUE(DocumentFile->ReadDocumentHeader(6, copy));
+    EXPECT_EQ(copy.movementType, 60);
+}
+
+// An invoiced document emptied in its lines window leaves its invoice empty:
+// "Zrušit též fakturu" is asked, and Yes deletes the invoice.
+TEST_F(DocumentAgendaTest, EmptyingAnInvoicedDocumentOffersToDeleteItsInvoice) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    StoreInvoice(1, 0);
+    {
+        TInvoiceDoc invoice;
+        invoice.Open(1);
+        invoice.AddDocument(57);
+        invoice.SaveHeader();
+    }
+    WriteInvoicedDocument(57, 1);
+    DocumentListCalls.runLines = [](int, int) {
+        // The user deletes the only line.
+        const std::int32_t n = DocumentFile->FindDocument(57);
+        DocumentRecord r{};
+        DocumentFile->ReadRecordInto(n, r);
+        r.flags = static_cast<std::int16_t>(r.flags | kDocCancelled);
+        DocumentFile->WriteRecordFrom(n, r);
+    };
+    MessageBoxScript script;
+    script.Answer(kResultYes);
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        list->HandleCommand(203);
+        EXPECT_EQ(list->ItemCount(), 0) << "the emptied document left the list";
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, "Zrušit též fakturu      1"_win.str());
+    EXPECT_EQ(std::int32_t{StoredInvoice(1).number}, 0) << "deleted";
 }
 
 // Period work opens the month's invoices through the invoice layer.

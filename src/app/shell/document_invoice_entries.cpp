@@ -13,6 +13,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
+#include "sales/invoice_agenda_hooks.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_grid.h"
 #include "sales/invoice_header_editor.h"
@@ -20,6 +21,7 @@
 #include "sales/invoice_series.h"
 #include "sales/invoice_totals.h"
 #include "stock/document_invoice_link.h"
+#include "stock/document_list_window.h"
 #include "stock/month_document_file.h"
 #include "ui/list_box_dialog.h"
 
@@ -224,6 +226,10 @@ void InstallDocumentInvoiceEntries() {
     DocumentInvoiceCalls.update = UpdateInvoiceFromDocument;
     DocumentInvoiceCalls.afterLines = AfterLines;
     DocumentInvoiceCalls.vatRecap = VatRecapOfDocument;
+    // The EET viewer of the sales agenda, when its subsystem installed one.
+    DocumentWindowCalls.showEet = [] {
+        if (ShowEetReceipts) ShowEetReceipts();
+    };
 }
 
 }  // namespace kavlen
