@@ -16,6 +16,7 @@
 #include "base/date_num.h"
 #include "base/message_box.h"
 #include "base/real48.h"
+#include "codelists/countries_of_origin.h"
 #include "codelists/currencies.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
@@ -237,6 +238,10 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
                           QuantityDecimals());
     NoteMnozDleMJ = Note(this, kNoteLeft, top, 150, 1, "NoteMnozDleMJ");
     next();
+    if (GlobalSettings.intrastatRecords && SeznamDP && SeznamDP->IsReceivedInvoiceDP(movementType)) {
+        Stat = Field<TInpStr>(this, ioWord, 3, top, label("země původu  :"_win));
+        next();
+    }
     Label(this, std::string("koruny"_win) + "       :", top);
     KC = new QLabel(this);
     KC->setGeometry(kFieldLeft, top + 3, 120, 16);
@@ -284,6 +289,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         CenaJe->EraseItem();
         StockPriceShown = false;
     }
+    if (Stat) SetFieldLookup(FieldNumber(Stat), std::make_unique<TLookupSP>());
     // New lines pick their item from the list (F4).
     if (isNew) SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(0, movementType));
 }
@@ -314,7 +320,9 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     }
     ShowHeading();
     ShowLong(Objedn, Working.inventoryNumber);
-    ShowWord(Zavod, Working.costPlant);
+    loadedPlant_ = Working.costPlant;
+    ShowWord(Zavod, Stat ? 0 : Working.costPlant);
+    ShowWord(Stat, Working.costPlant % 1000);
     ShowWord(Stred, Working.costCentre);
     ShowWord(Vykon, Working.performance);
     ShowWord(Stroj, Working.machine);
@@ -451,7 +459,9 @@ void TPoriVetaB::GetData(void* record, std::size_t size) {
 
 void TPoriVetaB::ReadFields() {
     if (Objedn) Working.inventoryNumber = LongOf(Objedn);
-    if (Zavod && type_ != 80) Working.costPlant = static_cast<std::int16_t>(WordOf(Zavod));
+    if (Zavod && type_ != 80 && !Stat) Working.costPlant = static_cast<std::int16_t>(WordOf(Zavod));
+    // Intrastat evidence: the country replaces the centre part of offset 34.
+    if (Stat) Working.costPlant = static_cast<std::int16_t>(loadedPlant_ / 1000 * 1000 + WordOf(Stat) % 1000);
     if (Stred && type_ != 80) Working.costCentre = static_cast<std::int16_t>(WordOf(Stred));
     if (Vykon) Working.performance = static_cast<std::int16_t>(WordOf(Vykon));
     if (Stroj) Working.machine = static_cast<std::int16_t>(WordOf(Stroj));

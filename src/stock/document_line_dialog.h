@@ -74,6 +74,7 @@ public:
     TInpStr* CenaPro = nullptr;
     TInpStr* Sleva = nullptr;
     TInpStr* Mnoz = nullptr;
+    TInpStr* Stat = nullptr;  // 21: country of origin (Intrastat evidence)
     QLabel* KC = nullptr;  // the amount, shown only
     TInpStr* Md1 = nullptr;   // 23, shown only
     TInpStr* Dal1 = nullptr;  // 24, shown only
@@ -152,6 +153,7 @@ private:
     Real48 bases_[7] = {};
     Real48 vats_[7] = {};
     double otherLines_ = 0;
+    std::int16_t loadedPlant_ = 0;  // offset 34 as loaded (Intrastat evidence)
 };
 
 }  // namespace kavlen

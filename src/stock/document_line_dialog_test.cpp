@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "app/core/program_ini.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -249,6 +250,32 @@ TEST_F(LineDialogTest, AConsumptionDocumentTakesTheMaterialsWithAnAmountOrIsDele
     EXPECT_EQ(+back.inventoryNumber, number);
     EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 8);
     EXPECT_DOUBLE_EQ(Card("200").balanceQuantity.ToDouble(), 3);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, IntrastatEvidenceEditsTheCountryInTheCentrePartOfOffset34) {
+    GlobalSettings.intrastatRecords = true;
+    std::int32_t recno = -1;
+    DocumentRecord line = CardLine(3, 10, "100", 1, 100);
+    line.costPlant = 5203;
+    ASSERT_TRUE(Post(line, recno));
+    DocumentFile->ReadRecordInto(recno, line);
+    auto d = Open(line, false, recno);
+    ASSERT_NE(d->Stat, nullptr);
+    std::uint8_t country[2] = {};
+    d->Stat->GetData(country);
+    EXPECT_EQ(country[0] | country[1] << 8, 203);
+    const std::uint8_t eleven[2] = {11, 0};
+    d->Stat->SetData(eleven);
+    DocumentRecord out{};
+    d->GetData(&out, sizeof out);
+    EXPECT_EQ(+out.costPlant, 5011);
+    GlobalSettings.intrastatRecords = false;
 }
 
 }  // namespace
