@@ -32,7 +32,9 @@
 #include "stock/movement_posting.h"
 #include "stock/movement_type_link.h"
 #include "stock/stock_card_file.h"
+#include "stock/card_indexes.h"
 #include "stock/stock_item_fields.h"
+#include "stock/stock_item_index.h"
 #include "stock/stock_item_lookup.h"
 #include "ui/foreign_price.h"
 #include "ui/screen_text.h"
@@ -290,12 +292,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         StockPriceShown = false;
     }
     if (Stat) SetFieldLookup(FieldNumber(Stat), std::make_unique<TLookupSP>());
-    // New lines pick their item from the list (F4).
-    if (isNew) SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(0, movementType));
 }
 
 TPoriVetaB::~TPoriVetaB() {
     if (openedBarcodes_) CloseBarcodeFile();
+    if (openedItemIndex_) CloseStockItemIndex();
 }
 
 bool TPoriVetaB::ItemFieldsOpen() const {
@@ -315,9 +316,16 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
         std::memcpy(bases_, header_.bases, sizeof bases_);
         std::memcpy(vats_, header_.vats, sizeof vats_);
         otherLines_ = CurrentLineList->OtherLinesTotal(isNew_ ? -1 : RecordPosition);
-        if (auto* lookup = dynamic_cast<TLookupSklPol*>(SklPol->LookupColl()); lookup && isNew_)
-            SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(static_cast<std::uint16_t>(CurrentLineList->DocumentDate), type_));
     }
+    // New lines pick their item from the list (F4); promotions count on the
+    // document's date; a sale from any warehouse (88, 89) lists them all.
+    if (isNew_ && (type_ == 88 || type_ == 89) && !ItemIndex) {
+        OpenStockItemIndex(false);
+        openedItemIndex_ = ItemIndex != nullptr;
+    }
+    if (isNew_)
+        SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(
+            static_cast<std::uint16_t>(CurrentLineList ? CurrentLineList->DocumentDate : 0), type_));
     ShowHeading();
     ShowLong(Objedn, Working.inventoryNumber);
     loadedPlant_ = Working.costPlant;

@@ -146,6 +146,7 @@ private:
     bool keepPromotion_ = false;
     bool customerPrices_ = false;
     bool openedBarcodes_ = false;
+    bool openedItemIndex_ = false;
     std::string checkedItem_;  // the item key the card copy belongs to
     std::unique_ptr<TStockCardFile> targetCards_;
     TransferReceipt transfer_;
