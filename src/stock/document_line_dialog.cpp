@@ -728,6 +728,12 @@ bool TPoriVetaB::ValidCheck(int n) {
         if (control == Stred && type_ == 80) ok = CheckTarget();
         else if (control == SklPol) ok = CheckItem();
         else if (control == MJ) ok = (ReadFields(), UpdateLineNotes(), true);
+        else if (control == Regal && ParamValues.shelfMode == 3 && !ItemKeyConfig.tarmekMode) {
+            // Shelf mode "dodavatel": no supplier or an existing partner.
+            const int supplier = WordOf(Regal);
+            ok = supplier == 0 || PartnerExists(supplier);
+            if (!ok) ShowErrorBox("Odběratel neexistuje"_kam);
+        }
         else if (control == Vykon) {
             ok = WordOf(Vykon) != 0;
             if (!ok) ShowErrorBox("Výkon nesmí být nula !!!"_kam);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <filesystem>
 
 #include "app/core/program_ini.h"
 #include "app/core/vat_rates.h"
@@ -19,7 +20,13 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "app/core/data_file_names.h"
+#include "app/core/param_files.h"
+#include "testing/temp_dir.h"
+#include "partners/partner_register.h"
+#include "partners/partner_test_support.h"
 #include "stock/barcode_table.h"
+#include "stock/item_partner_file.h"
 #include "stock/document_line_posting.h"
 #include "stock/line_price_computation.h"
 #include "stock/stock_card_test_support.h"
@@ -276,6 +283,53 @@ TEST_F(LineDialogTest, IntrastatEvidenceEditsTheCountryInTheCentrePartOfOffset34
     d->GetData(&out, sizeof out);
     EXPECT_EQ(+out.costPlant, 5011);
     GlobalSettings.intrastatRecords = false;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, ASupplierInTheShelfFieldBecomesTheItemsSupplier) {
+    const auto folder = [](const char* dir) {
+        const std::string host = HostPath(std::string(dir) + "x");
+        std::filesystem::create_directories(host.substr(0, host.size() - 1));
+    };
+    folder("F:\\VJ\\");
+    folder("F:\\PRG\\");
+    VjDataDirectory = "F:\\VJ\\";
+    ProductFolder = "F:\\PRG\\";
+    ProductDirectoryMode = false;
+    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
+    std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
+    end[0] = end[1] = '\xff';
+    testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
+    partner_test::AppendPartner(12, "Dodavatel");
+    OpenPartnerRegister();
+    ParamValues.shelfMode = 3;
+    {
+        auto d = Open(NewLine(10), true);
+        ASSERT_NE(d->Regal, nullptr);
+        Type(d->SklPol, "700");
+        Type(d->Nazev, "Barva");
+        Type(d->MJ, "1");
+        Type(d->Sazba, "5");
+        MessageBoxScript script;
+        Type(d->Regal, "99");
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].text, std::string("Odběratel neexistuje"_win));
+        Type(d->Regal, "12");
+        Type(d->CenaJe, "10");
+        Type(d->Mnoz, "2");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        EXPECT_TRUE(d->Posted);
+    }
+    const std::vector<std::string> items = SupplierItems(12, testing::kCardWarehouse);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].substr(9, 3), "700");
+    ParamValues.shelfMode = 1;
+    ClosePartnerRegister();
 }
 
 }  // namespace
