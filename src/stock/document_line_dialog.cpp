@@ -434,10 +434,8 @@ void TPoriVetaB::SetItemFieldStates() {
         if (CenaJe) CenaJe->Disable();
     }
     const bool open = ItemFieldsOpen();
-    if (!(isNew_ && IsIncomingMovementRecord(Working) && !CardFound) || type_ == 99 || !isNew_)
-        SetOpen(Nazev, open && !(ProgramOptionOn(kOptItemsByName) && CurrentLineList == nullptr));
-    else
-        SetOpen(Nazev, open);
+    // Names come from the name look-up outside a line list when it is on.
+    SetOpen(Nazev, open && !(ProgramOptionOn(kOptItemsByName) && CurrentLineList == nullptr));
     SetOpen(MJ, open);
     SetOpen(Sazba, open);
     SetOpen(Regal, open);
