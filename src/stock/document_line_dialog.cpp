@@ -229,6 +229,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         NoteCenaDPH = Note(this, kNoteLeft, top, 150, 1, "NoteCenaDPH");
         next();
     }
+    // Type 98 defines the card's second unit.
+    if (movementType == 98) {
+        MJ2 = Field<TInpStr>(this, ioByte, 2, top, label("2. měrná jed.:"_win));
+        next();
+    }
     if (sale && ProgramOptionOn(kOptLineDiscounts)) {
         Sleva = Field<TInpStr>(this, ioReal, 6, top, label("sleva          %"_win),
                                IsReceiptMovement(movementType) ? 0 : 2);
@@ -345,6 +350,11 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     ShowByte(MJ, Working.unit);
     ShowByte(Sazba, Working.vatRateCode);
     ShowWord(Regal, Working.weight);
+    if (MJ2) {
+        // The line holds the new second unit; field 10 shows the card's unit.
+        ShowByte(MJ2, Working.unit);
+        Working.amount = 0.0L;
+    }
     ShowReal(CenaJe, Working.unitPrice.ToDouble());
     ShowReal(CenaPro, Working.salePrice.ToDouble());
     ShowReal(Sleva, Working.discount / 100.0);
@@ -358,6 +368,7 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
         CardFound = CardFile->Found;
         CardCopy = CardFile->Card;
         checkedItem_ = std::string(Working.item.View());
+        if (MJ2) ShowByte(MJ, CardCopy.unit);
         SklPol->Disable();
         if (Str6 && (type_ == 88 || type_ == 89)) Str6->Disable();
         if (CardFound && (CardCopy.flags & 0x02) != 0 && Sleva) Sleva->Disable();
@@ -482,6 +493,7 @@ void TPoriVetaB::ReadFields() {
     if (MJ) Working.unit = static_cast<std::uint8_t>(ByteOf(MJ));
     if (Sazba) Working.vatRateCode = static_cast<std::uint8_t>(ByteOf(Sazba));
     if (Regal) Working.weight = static_cast<std::uint16_t>(WordOf(Regal));
+    if (MJ2) Working.unit = static_cast<std::uint8_t>(ByteOf(MJ2));
     Working.unitPrice = RealOf(CenaJe);
     if (CenaPro) Working.salePrice = RealOf(CenaPro);
     if (Sleva) Working.discount = static_cast<std::int16_t>(std::lround(RealOf(Sleva) * 100));
@@ -501,9 +513,10 @@ void TPoriVetaB::ShowAmount() {
 
 void TPoriVetaB::UpdateLineNotes() {
     SetNoteText(RastrZust, NoteBalance(CardCopy, StockPriceShown));
-    const int secondUnit = CardCopy.secondUnit;
-    SetNoteText(NoteMJ, NoteUnits(Working.unit, secondUnit));
-    SetNoteText(NoteMnozDleMJ, NoteQuantityInUnits(Working, characteristic_, Working.unit, secondUnit));
+    const int secondUnit = MJ2 ? ByteOf(MJ2) : CardCopy.secondUnit;
+    const int unit = MJ2 ? ByteOf(MJ) : Working.unit;
+    SetNoteText(NoteMJ, NoteUnits(unit, secondUnit));
+    SetNoteText(NoteMnozDleMJ, NoteQuantityInUnits(Working, characteristic_, unit, secondUnit));
     const auto rate = InvoiceExchangeRate(header_);
     SetNoteText(NoteCenaDPH, NotePriceWithVat(Working.salePrice.ToDouble(), Working.vatRateCode,
                                               WorkingPeriod.Month * 100 + WorkingPeriod.Year2, pricesWithVat_,
@@ -592,6 +605,7 @@ bool TPoriVetaB::CheckItem() {
         Working.vatRateCode = CardCopy.vatCode;
         ShowByte(MJ, Working.unit);
         ShowByte(Sazba, Working.vatRateCode);
+        if (MJ2) Working.unit = static_cast<std::uint8_t>(ByteOf(MJ2));
     }
     if (found && isNew_) {
         ShowReal(CenaJe, CardCopy.averagePrice.ToDouble());
@@ -614,7 +628,8 @@ bool TPoriVetaB::CheckUnitPrice() {
 
 bool TPoriVetaB::CheckQuantity() {
     ReadFields();
-    if (!CheckLineQuantity(Working, false)) return false;
+    // Type 98: a second unit wants its coefficient, none wants 0.
+    if (!CheckLineQuantity(Working, MJ2 != nullptr && Working.unit != 0)) return false;
     // Issues at the average price take the stored card's price.
     if (type_ >= 50 && type_ <= 79 && static_cast<long double>(Working.quantity) >= 0 && CardFile &&
         (Working.flags & kDocFixedPrice) == 0) {
@@ -725,7 +740,7 @@ bool TPoriVetaB::ValidCheck(int n) {
         InputControl* control = InputAt(n);
         if (control == Stred && type_ == 80) ok = CheckTarget();
         else if (control == SklPol) ok = CheckItem();
-        else if (control == MJ) ok = (ReadFields(), UpdateLineNotes(), true);
+        else if (control == MJ || control == MJ2) ok = (ReadFields(), UpdateLineNotes(), true);
         else if (control == Regal && ParamValues.shelfMode == 3 && !ItemKeyConfig.tarmekMode) {
             // Shelf mode "dodavatel": no supplier or an existing partner.
             const int supplier = WordOf(Regal);

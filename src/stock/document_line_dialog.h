@@ -72,6 +72,7 @@ public:
     TInpStr* Regal = nullptr;   // 12
     TInpStr* CenaJe = nullptr;
     TInpStr* CenaPro = nullptr;
+    TInpStr* MJ2 = nullptr;    // 16: type 98, the second unit being defined
     TInpStr* Sleva = nullptr;
     TInpStr* Mnoz = nullptr;
     TInpStr* Stat = nullptr;  // 21: country of origin (Intrastat evidence)

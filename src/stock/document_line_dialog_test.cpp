@@ -334,3 +334,28 @@ TEST_F(LineDialogTest, ASupplierInTheShelfFieldBecomesTheItemsSupplier) {
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, TypeNinetyEightDefinesTheCardsSecondUnit) {
+    testing::UseMovementTypes({{10, 1}, {98, 0}});
+    auto d = Open(NewLine(98), true);
+    ASSERT_NE(d->MJ2, nullptr);
+    Type(d->SklPol, "100");
+    Type(d->MJ2, "3");
+    EXPECT_NE(d->NoteMJ->text().indexOf(QStringLiteral(" (3)")), -1) << d->NoteMJ->text().toStdString();
+    MessageBoxScript script;
+    Type(d->Mnoz, "0");  // a second unit wants its coefficient
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    Type(d->Mnoz, "12");
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    ASSERT_TRUE(d->Posted);
+    const StockCardRecord card = Card("100");
+    EXPECT_EQ(+card.secondUnit, 3);
+    EXPECT_DOUBLE_EQ(card.coefficient.ToDouble(), 12);
+    EXPECT_EQ(+card.unit, 1) << "the card keeps its own unit";
+}
+
+}  // namespace
+}  // namespace kavlen
