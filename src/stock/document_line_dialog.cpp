@@ -239,7 +239,6 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
                                IsReceiptMovement(movementType) ? 0 : 2);
         next();
     }
-    const int quantityTop = top;
     Mnoz = Field<TInpStr>(this, ioReal, 12, top, label(movementType == 6 ? (std::string("koruny"_win) + "       :")
                                                                          : std::string("množství     :"_win)),
                           QuantityDecimals());
@@ -263,8 +262,8 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     }
     // The card's price, balance and last issue beside the item.
     RastrZust = Note(this, kNoteLeft + 60, itemTop, 150, 3, "RastrZust");
-    Note(this, kNoteLeft + 60, itemTop - 18, 150, 1, "RZust")->setText(QStringLiteral("cena/jedn. konečný stav"));
-    (void)quantityTop;
+    Note(this, kNoteLeft + 60, itemTop - 18, 200, 1, "RZust")
+        ->setText(ScreenToQString("cena/jedn. konečný stav posl. výdej"_win));
     RastrHla1 = Note(this, kLabelLeft, top, 120, 3, "RastrHla1");
     RastrFaCe = Note(this, kFieldLeft, top, 120, 1, "RastrFaCe");
     NoteCenRo = Note(this, kFieldLeft, top + 16, 120, 2, "NoteCenRo");
