@@ -16,6 +16,7 @@
 #include "base/date_num.h"
 #include "base/message_box.h"
 #include "base/real48.h"
+#include "codelists/countries_of_origin.h"
 #include "codelists/currencies.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
@@ -31,7 +32,9 @@
 #include "stock/movement_posting.h"
 #include "stock/movement_type_link.h"
 #include "stock/stock_card_file.h"
+#include "stock/card_indexes.h"
 #include "stock/stock_item_fields.h"
+#include "stock/stock_item_index.h"
 #include "stock/stock_item_lookup.h"
 #include "ui/foreign_price.h"
 #include "ui/screen_text.h"
@@ -226,17 +229,25 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         NoteCenaDPH = Note(this, kNoteLeft, top, 150, 1, "NoteCenaDPH");
         next();
     }
+    // Type 98 defines the card's second unit.
+    if (movementType == 98) {
+        MJ2 = Field<TInpStr>(this, ioByte, 2, top, label("2. měrná jed.:"_win));
+        next();
+    }
     if (sale && ProgramOptionOn(kOptLineDiscounts)) {
         Sleva = Field<TInpStr>(this, ioReal, 6, top, label("sleva          %"_win),
                                IsReceiptMovement(movementType) ? 0 : 2);
         next();
     }
-    const int quantityTop = top;
     Mnoz = Field<TInpStr>(this, ioReal, 12, top, label(movementType == 6 ? (std::string("koruny"_win) + "       :")
                                                                          : std::string("množství     :"_win)),
                           QuantityDecimals());
     NoteMnozDleMJ = Note(this, kNoteLeft, top, 150, 1, "NoteMnozDleMJ");
     next();
+    if (GlobalSettings.intrastatRecords && SeznamDP && SeznamDP->IsReceivedInvoiceDP(movementType)) {
+        Stat = Field<TInpStr>(this, ioWord, 3, top, label("země původu  :"_win));
+        next();
+    }
     Label(this, std::string("koruny"_win) + "       :", top);
     KC = new QLabel(this);
     KC->setGeometry(kFieldLeft, top + 3, 120, 16);
@@ -251,8 +262,8 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     }
     // The card's price, balance and last issue beside the item.
     RastrZust = Note(this, kNoteLeft + 60, itemTop, 150, 3, "RastrZust");
-    Note(this, kNoteLeft + 60, itemTop - 18, 150, 1, "RZust")->setText(QStringLiteral("cena/jedn. konečný stav"));
-    (void)quantityTop;
+    Note(this, kNoteLeft + 60, itemTop - 18, 200, 1, "RZust")
+        ->setText(ScreenToQString("cena/jedn. konečný stav posl. výdej"_win));
     RastrHla1 = Note(this, kLabelLeft, top, 120, 3, "RastrHla1");
     RastrFaCe = Note(this, kFieldLeft, top, 120, 1, "RastrFaCe");
     NoteCenRo = Note(this, kFieldLeft, top + 16, 120, 2, "NoteCenRo");
@@ -284,12 +295,12 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         CenaJe->EraseItem();
         StockPriceShown = false;
     }
-    // New lines pick their item from the list (F4).
-    if (isNew) SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(0, movementType));
+    if (Stat) SetFieldLookup(FieldNumber(Stat), std::make_unique<TLookupSP>());
 }
 
 TPoriVetaB::~TPoriVetaB() {
     if (openedBarcodes_) CloseBarcodeFile();
+    if (openedItemIndex_) CloseStockItemIndex();
 }
 
 bool TPoriVetaB::ItemFieldsOpen() const {
@@ -309,12 +320,21 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
         std::memcpy(bases_, header_.bases, sizeof bases_);
         std::memcpy(vats_, header_.vats, sizeof vats_);
         otherLines_ = CurrentLineList->OtherLinesTotal(isNew_ ? -1 : RecordPosition);
-        if (auto* lookup = dynamic_cast<TLookupSklPol*>(SklPol->LookupColl()); lookup && isNew_)
-            SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(static_cast<std::uint16_t>(CurrentLineList->DocumentDate), type_));
     }
+    // New lines pick their item from the list (F4); promotions count on the
+    // document's date; a sale from any warehouse (88, 89) lists them all.
+    if (isNew_ && (type_ == 88 || type_ == 89) && !ItemIndex) {
+        OpenStockItemIndex(false);
+        openedItemIndex_ = ItemIndex != nullptr;
+    }
+    if (isNew_)
+        SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(
+            static_cast<std::uint16_t>(CurrentLineList ? CurrentLineList->DocumentDate : 0), type_));
     ShowHeading();
     ShowLong(Objedn, Working.inventoryNumber);
-    ShowWord(Zavod, Working.costPlant);
+    loadedPlant_ = Working.costPlant;
+    ShowWord(Zavod, Stat ? 0 : Working.costPlant);
+    ShowWord(Stat, Working.costPlant % 1000);
     ShowWord(Stred, Working.costCentre);
     ShowWord(Vykon, Working.performance);
     ShowWord(Stroj, Working.machine);
@@ -329,6 +349,11 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     ShowByte(MJ, Working.unit);
     ShowByte(Sazba, Working.vatRateCode);
     ShowWord(Regal, Working.weight);
+    if (MJ2) {
+        // The line holds the new second unit; field 10 shows the card's unit.
+        ShowByte(MJ2, Working.unit);
+        Working.amount = 0.0L;
+    }
     ShowReal(CenaJe, Working.unitPrice.ToDouble());
     ShowReal(CenaPro, Working.salePrice.ToDouble());
     ShowReal(Sleva, Working.discount / 100.0);
@@ -342,6 +367,7 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
         CardFound = CardFile->Found;
         CardCopy = CardFile->Card;
         checkedItem_ = std::string(Working.item.View());
+        if (MJ2) ShowByte(MJ, CardCopy.unit);
         SklPol->Disable();
         if (Str6 && (type_ == 88 || type_ == 89)) Str6->Disable();
         if (CardFound && (CardCopy.flags & 0x02) != 0 && Sleva) Sleva->Disable();
@@ -418,10 +444,8 @@ void TPoriVetaB::SetItemFieldStates() {
         if (CenaJe) CenaJe->Disable();
     }
     const bool open = ItemFieldsOpen();
-    if (!(isNew_ && IsIncomingMovementRecord(Working) && !CardFound) || type_ == 99 || !isNew_)
-        SetOpen(Nazev, open && !(ProgramOptionOn(kOptItemsByName) && CurrentLineList == nullptr));
-    else
-        SetOpen(Nazev, open);
+    // Names come from the name look-up outside a line list when it is on.
+    SetOpen(Nazev, open && !(ProgramOptionOn(kOptItemsByName) && CurrentLineList == nullptr));
     SetOpen(MJ, open);
     SetOpen(Sazba, open);
     SetOpen(Regal, open);
@@ -451,7 +475,9 @@ void TPoriVetaB::GetData(void* record, std::size_t size) {
 
 void TPoriVetaB::ReadFields() {
     if (Objedn) Working.inventoryNumber = LongOf(Objedn);
-    if (Zavod && type_ != 80) Working.costPlant = static_cast<std::int16_t>(WordOf(Zavod));
+    if (Zavod && type_ != 80 && !Stat) Working.costPlant = static_cast<std::int16_t>(WordOf(Zavod));
+    // Intrastat evidence: the country replaces the centre part of offset 34.
+    if (Stat) Working.costPlant = static_cast<std::int16_t>(loadedPlant_ / 1000 * 1000 + WordOf(Stat) % 1000);
     if (Stred && type_ != 80) Working.costCentre = static_cast<std::int16_t>(WordOf(Stred));
     if (Vykon) Working.performance = static_cast<std::int16_t>(WordOf(Vykon));
     if (Stroj) Working.machine = static_cast<std::int16_t>(WordOf(Stroj));
@@ -466,6 +492,7 @@ void TPoriVetaB::ReadFields() {
     if (MJ) Working.unit = static_cast<std::uint8_t>(ByteOf(MJ));
     if (Sazba) Working.vatRateCode = static_cast<std::uint8_t>(ByteOf(Sazba));
     if (Regal) Working.weight = static_cast<std::uint16_t>(WordOf(Regal));
+    if (MJ2) Working.unit = static_cast<std::uint8_t>(ByteOf(MJ2));
     Working.unitPrice = RealOf(CenaJe);
     if (CenaPro) Working.salePrice = RealOf(CenaPro);
     if (Sleva) Working.discount = static_cast<std::int16_t>(std::lround(RealOf(Sleva) * 100));
@@ -485,9 +512,10 @@ void TPoriVetaB::ShowAmount() {
 
 void TPoriVetaB::UpdateLineNotes() {
     SetNoteText(RastrZust, NoteBalance(CardCopy, StockPriceShown));
-    const int secondUnit = CardCopy.secondUnit;
-    SetNoteText(NoteMJ, NoteUnits(Working.unit, secondUnit));
-    SetNoteText(NoteMnozDleMJ, NoteQuantityInUnits(Working, characteristic_, Working.unit, secondUnit));
+    const int secondUnit = MJ2 ? ByteOf(MJ2) : CardCopy.secondUnit;
+    const int unit = MJ2 ? ByteOf(MJ) : Working.unit;
+    SetNoteText(NoteMJ, NoteUnits(unit, secondUnit));
+    SetNoteText(NoteMnozDleMJ, NoteQuantityInUnits(Working, characteristic_, unit, secondUnit));
     const auto rate = InvoiceExchangeRate(header_);
     SetNoteText(NoteCenaDPH, NotePriceWithVat(Working.salePrice.ToDouble(), Working.vatRateCode,
                                               WorkingPeriod.Month * 100 + WorkingPeriod.Year2, pricesWithVat_,
@@ -576,6 +604,7 @@ bool TPoriVetaB::CheckItem() {
         Working.vatRateCode = CardCopy.vatCode;
         ShowByte(MJ, Working.unit);
         ShowByte(Sazba, Working.vatRateCode);
+        if (MJ2) Working.unit = static_cast<std::uint8_t>(ByteOf(MJ2));
     }
     if (found && isNew_) {
         ShowReal(CenaJe, CardCopy.averagePrice.ToDouble());
@@ -598,7 +627,8 @@ bool TPoriVetaB::CheckUnitPrice() {
 
 bool TPoriVetaB::CheckQuantity() {
     ReadFields();
-    if (!CheckLineQuantity(Working, false)) return false;
+    // Type 98: a second unit wants its coefficient, none wants 0.
+    if (!CheckLineQuantity(Working, MJ2 != nullptr && Working.unit != 0)) return false;
     // Issues at the average price take the stored card's price.
     if (type_ >= 50 && type_ <= 79 && static_cast<long double>(Working.quantity) >= 0 && CardFile &&
         (Working.flags & kDocFixedPrice) == 0) {
@@ -709,7 +739,13 @@ bool TPoriVetaB::ValidCheck(int n) {
         InputControl* control = InputAt(n);
         if (control == Stred && type_ == 80) ok = CheckTarget();
         else if (control == SklPol) ok = CheckItem();
-        else if (control == MJ) ok = (ReadFields(), UpdateLineNotes(), true);
+        else if (control == MJ || control == MJ2) ok = (ReadFields(), UpdateLineNotes(), true);
+        else if (control == Regal && ParamValues.shelfMode == 3 && !ItemKeyConfig.tarmekMode) {
+            // Shelf mode "dodavatel": no supplier or an existing partner.
+            const int supplier = WordOf(Regal);
+            ok = supplier == 0 || PartnerExists(supplier);
+            if (!ok) ShowErrorBox("Odběratel neexistuje"_kam);
+        }
         else if (control == Vykon) {
             ok = WordOf(Vykon) != 0;
             if (!ok) ShowErrorBox("Výkon nesmí být nula !!!"_kam);

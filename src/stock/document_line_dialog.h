@@ -72,8 +72,10 @@ public:
     TInpStr* Regal = nullptr;   // 12
     TInpStr* CenaJe = nullptr;
     TInpStr* CenaPro = nullptr;
+    TInpStr* MJ2 = nullptr;    // 16: type 98, the second unit being defined
     TInpStr* Sleva = nullptr;
     TInpStr* Mnoz = nullptr;
+    TInpStr* Stat = nullptr;  // 21: country of origin (Intrastat evidence)
     QLabel* KC = nullptr;  // the amount, shown only
     TInpStr* Md1 = nullptr;   // 23, shown only
     TInpStr* Dal1 = nullptr;  // 24, shown only
@@ -145,6 +147,7 @@ private:
     bool keepPromotion_ = false;
     bool customerPrices_ = false;
     bool openedBarcodes_ = false;
+    bool openedItemIndex_ = false;
     std::string checkedItem_;  // the item key the card copy belongs to
     std::unique_ptr<TStockCardFile> targetCards_;
     TransferReceipt transfer_;
@@ -152,6 +155,7 @@ private:
     Real48 bases_[7] = {};
     Real48 vats_[7] = {};
     double otherLines_ = 0;
+    std::int16_t loadedPlant_ = 0;  // offset 34 as loaded (Intrastat evidence)
 };
 
 }  // namespace kavlen

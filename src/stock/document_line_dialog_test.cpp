@@ -12,13 +12,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <filesystem>
 
+#include "app/core/program_ini.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "app/core/data_file_names.h"
+#include "app/core/param_files.h"
+#include "testing/temp_dir.h"
+#include "partners/partner_register.h"
+#include "partners/partner_test_support.h"
 #include "stock/barcode_table.h"
+#include "stock/item_partner_file.h"
 #include "stock/document_line_posting.h"
 #include "stock/line_price_computation.h"
 #include "stock/stock_card_test_support.h"
@@ -249,6 +257,104 @@ TEST_F(LineDialogTest, AConsumptionDocumentTakesTheMaterialsWithAnAmountOrIsDele
     EXPECT_EQ(+back.inventoryNumber, number);
     EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 8);
     EXPECT_DOUBLE_EQ(Card("200").balanceQuantity.ToDouble(), 3);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, IntrastatEvidenceEditsTheCountryInTheCentrePartOfOffset34) {
+    GlobalSettings.intrastatRecords = true;
+    std::int32_t recno = -1;
+    DocumentRecord line = CardLine(3, 10, "100", 1, 100);
+    line.costPlant = 5203;
+    ASSERT_TRUE(Post(line, recno));
+    DocumentFile->ReadRecordInto(recno, line);
+    auto d = Open(line, false, recno);
+    ASSERT_NE(d->Stat, nullptr);
+    std::uint8_t country[2] = {};
+    d->Stat->GetData(country);
+    EXPECT_EQ(country[0] | country[1] << 8, 203);
+    const std::uint8_t eleven[2] = {11, 0};
+    d->Stat->SetData(eleven);
+    DocumentRecord out{};
+    d->GetData(&out, sizeof out);
+    EXPECT_EQ(+out.costPlant, 5011);
+    GlobalSettings.intrastatRecords = false;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, ASupplierInTheShelfFieldBecomesTheItemsSupplier) {
+    const auto folder = [](const char* dir) {
+        const std::string host = HostPath(std::string(dir) + "x");
+        std::filesystem::create_directories(host.substr(0, host.size() - 1));
+    };
+    folder("F:\\VJ\\");
+    folder("F:\\PRG\\");
+    VjDataDirectory = "F:\\VJ\\";
+    ProductFolder = "F:\\PRG\\";
+    ProductDirectoryMode = false;
+    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
+    std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
+    end[0] = end[1] = '\xff';
+    testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
+    partner_test::AppendPartner(12, "Dodavatel");
+    OpenPartnerRegister();
+    ParamValues.shelfMode = 3;
+    {
+        auto d = Open(NewLine(10), true);
+        ASSERT_NE(d->Regal, nullptr);
+        Type(d->SklPol, "700");
+        Type(d->Nazev, "Barva");
+        Type(d->MJ, "1");
+        Type(d->Sazba, "5");
+        MessageBoxScript script;
+        Type(d->Regal, "99");
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].text, std::string("Odběratel neexistuje"_win));
+        Type(d->Regal, "12");
+        Type(d->CenaJe, "10");
+        Type(d->Mnoz, "2");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        EXPECT_TRUE(d->Posted);
+    }
+    const std::vector<std::string> items = SupplierItems(12, testing::kCardWarehouse);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].substr(9, 3), "700");
+    ParamValues.shelfMode = 1;
+    ClosePartnerRegister();
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, TypeNinetyEightDefinesTheCardsSecondUnit) {
+    testing::UseMovementTypes({{10, 1}, {98, 0}});
+    auto d = Open(NewLine(98), true);
+    ASSERT_NE(d->MJ2, nullptr);
+    Type(d->SklPol, "100");
+    Type(d->MJ2, "3");
+    EXPECT_NE(d->NoteMJ->text().indexOf(QStringLiteral(" (3)")), -1) << d->NoteMJ->text().toStdString();
+    MessageBoxScript script;
+    Type(d->Mnoz, "0");  // a second unit wants its coefficient
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    Type(d->Mnoz, "12");
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    ASSERT_TRUE(d->Posted);
+    const StockCardRecord card = Card("100");
+    EXPECT_EQ(+card.secondUnit, 3);
+    EXPECT_DOUBLE_EQ(card.coefficient.ToDouble(), 12);
+    EXPECT_EQ(+card.unit, 1) << "the card keeps its own unit";
 }
 
 }  // namespace

@@ -113,7 +113,14 @@ TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner)
     addAction(reopen);
     connect(reopen, &QAction::triggered, this, [this, reopen] { MenuItemClick(reopen); });
     SetPopupMenu(popup);
+    addActions(popup->actions());  // F9 and Shift+Insert work from the list too
     if (PeriodIsLocked()) Nabidka->setEnabled(false);
+    // Site 321: an empty received document offers the menu without find.
+    const int characteristic = MovementCharacteristic(MovementType);
+    if (SiteCode == "321" && (characteristic == 1 || characteristic == 2) && Lines->Count() == 0) {
+        for (QAction* a : popup->actions())
+            if (a->property("tag").toInt() == kCmFind) a->setEnabled(false);
+    }
     DialogFactory = [this](TAccessCollection&) -> AccessDialogPtr {
         auto* dialog = new TPoriVetaB(this, MovementType, Lines->Current, Lines->IsNew, Lines->EditLocked);
         dialog->RecordPosition = Lines->RecordNumber;

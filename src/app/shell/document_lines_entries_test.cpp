@@ -42,6 +42,8 @@
 #include "base/stock_card_record.h"
 #include "stock/stock_item_fields.h"
 #include "ui/input_field.h"
+#include "ui/lookup_window.h"
+#include <QLabel>
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -119,9 +121,27 @@ TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) 
             Type(d->Sazba, "2");
             Type(d->CenaJe, "100");
             Type(d->Mnoz, "10");
+            // The document's running total and the card as the line leaves it.
+            EXPECT_DOUBLE_EQ(d->RunningTotal, 1000);
+            EXPECT_EQ(d->RastrFaCe->text().trimmed(), QStringLiteral("1000.00"));
+            EXPECT_EQ(d->RastrZust->text(), QStringLiteral("       100.00 \n        10.00 "));
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
             lineEntered = !d->isVisible();
             testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* next) {
+                // F4 in the item field lists the warehouse's cards.
+                bool looked = false;
+                testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
+                    looked = true;
+                    EXPECT_EQ(w->Collection().Count(), 1);
+                    std::string line;
+                    w->Collection().GetText(0, line);
+                    EXPECT_NE(line.find("Sroub M6"), std::string::npos) << line;
+                    QTest::keyClick(w->ListBox, Qt::Key_Escape);
+                });
+                QTest::keyClick(next->SklPol, Qt::Key_F4);
+                EXPECT_TRUE(looked);
+                next->activateWindow();
+                (void)QTest::qWaitForWindowActive(next);
                 QTest::keyClick(next, Qt::Key_Escape);
                 testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
                     linesShown = true;
