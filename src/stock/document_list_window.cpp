@@ -93,6 +93,7 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
     Item(popup, "&Tisk dokladu"_win, 204, QKeySequence(Qt::Key_F3));
     Item(popup, "Ode&mknutí dokladu"_win, kCmUnlock);
     Item(popup, "Dodací &list"_win, 205);
+    Item(popup, "Vychystávací list"_win, 222);
     Item(popup, "Opakuj &hledání"_win, kCmRepeatSearch, QKeySequence(Qt::CTRL | Qt::Key_L));
     Item(popup, "Zrus blokaci \"účtování\""_win, kCmTransferBlock)->setObjectName(QStringLiteral("ZrusBlokaci"));
     popup->addSeparator()->setObjectName(QStringLiteral("N4"));
@@ -226,7 +227,7 @@ bool TDialogVetyA::HandleCommand(int command) {
         Redraw();
         return true;
     default:
-        if (command >= 204 && command <= 207) {
+        if ((command >= 204 && command <= 207) || command == 222) {
             if (DocumentWindowCalls.print) DocumentWindowCalls.print(command, p);
             return true;
         }

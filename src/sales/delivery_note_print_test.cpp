@@ -1,0 +1,149 @@
+// Delivery notes and picking lists of stock documents printed on a port
+// (a file): modes, copies, totals, the footer block and the refusals.
+
+#include "sales/delivery_note_print.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/core/param_sections.h"
+#include "app/core/program_ini.h"
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/text_routines.h"
+#include "sales/print_doc_test_support.h"
+#include "stock/document_registry.h"
+
+namespace kavlen {
+namespace {
+
+template <class Text>
+std::string K(const Text& text) {
+    return std::string(text);
+}
+
+// Text block 2: the head, the item-table head at 17 and the signatures.
+std::vector<std::string> DeliveryTemplate() {
+    std::vector<std::string> lines(21);
+    lines[0] = K(" Dodací list                                        č."_kam);
+    lines[2] = K("  IČO:"_kam);
+    lines[3] = K("  DIČ:"_kam);
+    lines[16] = "Oznaceni dodavky              dan jedn.mn.   mnozstvi   cena/jedn.     celkem";
+    lines[17] = "  Vydal:                       Prevzal:";
+    lines[18] = "  Dne:                         Dne:";
+    lines[19] = "  Datum vystaveni:";
+    lines[20] = "  Razitko a podpis";
+    return lines;
+}
+
+class DeliveryNotePrintTest : public testing::PrintedDocFixture {
+protected:
+    void SetUp() override {
+        PrintedDocFixture::SetUp();
+        testing::UseMovementTypes({{1, 0}, {61, 4}});
+        WriteTextBlocks({{2, DeliveryTemplate()}});
+        UsePrinter("LPT1");
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        ASSERT_TRUE(DocumentFile != nullptr);
+    }
+    void TearDown() override {
+        GlobalSettings = GlobalIniSettings{};
+        InvoiceTexts = InvoiceTextSettings{};
+        CloseMonthDocumentFile();
+        PrintedDocFixture::TearDown();
+    }
+    // Document `number` of the type with lines of (name, quantity, sale price);
+    // returns its registry position.
+    int Store(std::int32_t number, int type, const std::vector<std::tuple<const char*, double, double>>& lines) {
+        EXPECT_TRUE(DocumentFile->RegisterDocument(number, 1001, 12));
+        std::int32_t previous = -1;
+        int ordinal = 0;
+        for (const auto& [name, quantity, price] : lines) {
+            DocumentRecord r = testing::Movement(number, ++ordinal, type, 1001);
+            r.headerValue = 4711;
+            r.invoiceNumber = 26001;
+            r.dayMonth = 503;
+            r.name = name;
+            r.unit = 1;
+            r.vatRateCode = 5;
+            r.quantity = quantity;
+            r.salePrice = price;
+            std::int32_t recno = -1;
+            DocumentFile->WriteMovementRecord(r, recno, previous, kOpNew, true);
+            previous = recno;
+        }
+        DocumentFile->ReleaseDocument(number);
+        return DocumentFile->PositionOfDocument(number) + 1;
+    }
+    std::vector<std::string> Lines() const { return PlainLines(PortBytes()); }
+    static bool Holds(const std::vector<std::string>& lines, const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+};
+
+TEST_F(DeliveryNotePrintTest, PickingListHasNoPricesNoSignaturesAndEndsWithTheItemCount) {
+    const int position = Store(57, 61, {{"Sroub M8", 10, 2.5}, {"Matice M8", 20, 1.25}});
+    PrintPickingList(position);
+    const std::vector<std::string> lines = Lines();
+    EXPECT_TRUE(Holds(lines, "V Y C H Y S T")) << PortBytes();
+    EXPECT_TRUE(Holds(lines, "Sroub M8"));
+    EXPECT_FALSE(Holds(lines, "2.50")) << "no prices";
+    EXPECT_FALSE(Holds(lines, "25.00")) << "no values";
+    EXPECT_FALSE(Holds(lines, "Vydal:")) << "no signatures";
+    std::vector<std::string> filled;
+    for (const std::string& l : lines)
+        if (l.find_first_not_of(" \f") != std::string::npos) filled.push_back(l);
+    ASSERT_FALSE(filled.empty());
+    EXPECT_EQ(filled.back().substr(filled.back().size() - 4), " = 2") << filled.back();
+    const std::string bytes = PortBytes();
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 1);
+    EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+TEST_F(DeliveryNotePrintTest, PickingListAndDeliveryNoteRefuseOtherDocuments) {
+    const int receipt = Store(58, 1, {{"Sroub", 1, 1}});
+    PrintPickingList(receipt);
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_EQ(boxes_.Boxes()[0].text, K("Z dokladu nelze tisknout vychystávací list"_win));
+    PrintDocumentDeliveryNote(receipt);
+    ASSERT_EQ(boxes_.Boxes().size(), 2u);
+    EXPECT_EQ(boxes_.Boxes()[1].text, K("Z dokladu nelze tisknout dodací list"_win));
+    EXPECT_TRUE(PortBytes().empty()) << "no printer opened";
+}
+
+TEST_F(DeliveryNotePrintTest, DeliveryNoteCopiesTotalAndFooterBlockOnOnePage) {
+    GlobalSettings.deliveryNoteCopies = 2;
+    const int position = Store(59, 61, {{"Sroub M8", 10, 2.5}, {"Matice M8", 20, 1.25}});
+    boxes_.Answer(kResultNo);  // no VAT recapitulation
+    PrintDocumentDeliveryNote(position);
+    const std::string bytes = PortBytes();
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 3) << "three copies, each ended by a form feed";
+    const std::vector<std::string> lines = Lines();
+    EXPECT_TRUE(Holds(lines, "50.00")) << "the delivery total";
+    EXPECT_TRUE(Holds(lines, "Vydal:"));
+    EXPECT_TRUE(Holds(lines, "59")) << "the document number as delivery-note number";
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+
+    // Five footer texts do not fit on the page: they move to the next one as a block.
+    GlobalSettings.deliveryNoteCopies = 0;
+    for (int i = 0; i < 5; ++i) InvoiceTexts.deliveryFooter[static_cast<std::size_t>(i)] = "Pata " + std::to_string(i + 1);
+    PrinterSetupRecord setup = DefaultPrinterSetup();
+    setup.pageLength = 30;
+    SetPrinterSetup(setup);
+    std::remove(PortFile().c_str());
+    boxes_.Answer(kResultNo);
+    PrintDocumentDeliveryNote(position);
+    const std::string paged = PortBytes();
+    const std::size_t feed = paged.find('\f');
+    ASSERT_NE(feed, std::string::npos);
+    const std::size_t first = paged.find("Pata 1"), last = paged.find("Pata 5");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(first < feed, last < feed) << "the footer texts stay together";
+}
+
+}  // namespace
+}  // namespace kavlen
