@@ -313,7 +313,8 @@ void TDeliveryNotePrint::PrintFooter() {
 
 // --- the print
 
-void PrintDeliveryNote(TDeliveryNotePrint& note, bool noQuestion, char mode) {
+void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
+    TDeliveryNotePrint& note = *this;
     note.SetupWindowsGeometry();
     double beforeDiscount = 0;
     PrintCurrency = (note.Header.flags & kInvForeignCurrency) != 0 ? InvoiceCurrencyLabel(note.Header) : HomeCurrencyLabel;
@@ -432,7 +433,19 @@ void PrintDocumentDeliveryNote(int position) {
     TDeliveryNotePrint note;
     note.InitFromDocument(header);
     if (!OpenDocumentPrinter(3, "Dodací list "_kam.str() + IntToStrWidth(header.number, DocumentNumberLength()))) return;
-    PrintDeliveryNote(note, false, kPrintNormal);
+    note.PrintDeliveryNote(false, kPrintNormal);
+    ClosePrintOutput();
+}
+
+void PrintInvoiceDeliveryNote(const InvoiceHeaderRecord& header) {
+    TPrintedDoc built;
+    built.Header = header;
+    if (!built.BuildPrintItems()) return;
+    TDeliveryNotePrint note;
+    note.InitFromInvoice(header, built.ItemList);
+    if (!OpenDocumentPrinter(3, "Dodací list "_kam.str() + note.DocNumberText)) return;
+    SetLSTFont(kStyleElite | kStyleCondensedOff);
+    note.PrintDeliveryNote(false, kPrintNormal);
     ClosePrintOutput();
 }
 
@@ -446,7 +459,7 @@ void PrintPickingList(int position) {
     TPickingListPrint list(header);
     if (!OpenDocumentPrinter(3, "vychystávací list "_kam.str() + IntToStrWidth(header.number, DocumentNumberLength()))) return;
     SetLSTFont(kStyleElite | kStyleCondensedOff);
-    PrintDeliveryNote(list, true, kPrintPickingList);
+    list.PrintDeliveryNote(true, kPrintPickingList);
     ClosePrintOutput();
 }
 

@@ -12,7 +12,7 @@
 //
 //     TDeliveryNotePrint note;
 //     note.InitFromDocument(header);            // or InitFromInvoice
-//     if (OpenDocumentPrinter(3, title)) { PrintDeliveryNote(note, false, ' '); ClosePrintOutput(); }
+//     if (OpenDocumentPrinter(3, title)) { note.PrintDeliveryNote(false, ' '); ClosePrintOutput(); }
 //
 // Copies: DODLIKOP of TISKDODLI gives the copies after the first; each
 // copy ends with a form feed except the last on a Windows printer.
@@ -51,6 +51,10 @@ public:
     virtual void BuildHeader(int vatPeriod, char mode);
     virtual void PrintFooter();
 
+    // Prints the document with all its copies; noQuestion skips the
+    // question for the VAT recapitulation.
+    void PrintDeliveryNote(bool noQuestion, char mode);
+
     // Moves the customer block up for the offer, the order copy, the
     // picking list and the half-page form.
     void RearrangeHeader(char mode);
@@ -85,15 +89,15 @@ public:
 // (DATVY1) or none (DATVY2).
 DateNum IssueDateOf(const InvoiceHeaderRecord& header);
 
-// Prints the document with all its copies; noQuestion skips the question
-// for the VAT recapitulation.
-void PrintDeliveryNote(TDeliveryNotePrint& note, bool noQuestion, char mode);
 
 // The document list's delivery note (205) of the document at a 1-based
 // registry position; refused unless the document is an issued invoice, a
 // cash sale, goods to the shop or of type 80 or 82, and when it has no
 // delivery-note number.
 void PrintDocumentDeliveryNote(int position);
+// The invoice agenda's delivery note (159) of an invoice: its items in the
+// chosen order, printer kind 3.
+void PrintInvoiceDeliveryNote(const InvoiceHeaderRecord& header);
 // The document list's picking list (222); only for issued invoices.
 void PrintPickingList(int position);
 

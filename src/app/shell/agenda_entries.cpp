@@ -8,6 +8,7 @@
 #include "app/shell/document_lines_entries.h"
 #include "app/shell/document_entries.h"
 #include "app/shell/invoice_agenda_entries.h"
+#include "app/shell/invoice_print_entries.h"
 #include "app/shell/partner_agenda_entries.h"
 #include "app/shell/partner_entries.h"
 #include "app/shell/sales_entries.h"
@@ -209,6 +210,7 @@ void InstallAgendaEntries() {
     InstallInvoiceAgendaEntries();
     InstallDocumentLinesEntries();
     InstallStockPrintEntries();
+    InstallInvoicePrintEntries();
 }
 
 }  // namespace kavlen

@@ -1,0 +1,21 @@
+#include "app/shell/invoice_print_entries.h"
+
+#include "sales/delivery_note_print.h"
+#include "sales/invoice_agenda_hooks.h"
+#include "sales/invoice_doc.h"
+
+namespace kavlen {
+
+namespace {
+
+constexpr int kCmDeliveryNote = 159;
+
+}  // namespace
+
+void InstallInvoicePrintEntries() {
+    PrintDeliveryNote = [](TInvoiceDoc& invoice, int command) {
+        if (command == kCmDeliveryNote) PrintInvoiceDeliveryNote(invoice.Header);
+    };
+}
+
+}  // namespace kavlen
