@@ -3,6 +3,7 @@
 #include "sales/delivery_note_print.h"
 #include "sales/invoice_agenda_hooks.h"
 #include "sales/invoice_doc.h"
+#include "sales/invoice_print.h"
 
 namespace kavlen {
 
@@ -13,6 +14,7 @@ constexpr int kCmDeliveryNote = 159;
 }  // namespace
 
 void InstallInvoicePrintEntries() {
+    PrintInvoice = [](TInvoiceDoc& invoice, bool accountingRecap) { PrintInvoiceDocument(invoice, accountingRecap); };
     PrintDeliveryNote = [](TInvoiceDoc& invoice, int command) {
         if (command == kCmDeliveryNote) PrintInvoiceDeliveryNote(invoice.Header);
     };

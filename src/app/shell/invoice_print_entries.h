@@ -1,6 +1,6 @@
 #pragma once
-// Installs the prints of the invoice agenda: the delivery note of an invoice
-// (159).
+// Installs the prints of the invoice agenda: the invoice (204, 802) and its
+// delivery note (159).
 
 namespace kavlen {
 

@@ -22,6 +22,7 @@
 #include "print/print_test_fixture.h"
 #include "print/windows_printer.h"
 #include "sales/invoice_agenda_window.h"
+#include "sales/invoice_doc.h"
 #include "sales/invoice_list.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
@@ -41,9 +42,60 @@ protected:
         r.name = "Prodej";
         r.characteristic = 4;
         std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
-        std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary)
-            << DocumentKindName(3) << "=" << PdfPrinterName() << ",0\r\n";
+        std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
+        for (int kind : {3, 4}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();
+    }
+    // An invoice of document 57: one line of 4 x 12.50.
+    void MakeInvoice() {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        CreateInvoiceList(WorkingPeriod.MonthText);
+        InvoiceHeaderRecord h{};
+        InvoiceList->SetNew(h);
+        h.partner = 7;
+        EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 7, WorkingPeriod.MonthText));
+        h.links[0] = 57;
+        h.ownItems = -1;
+        h.vatKindOverride = 255;
+        h.deliveryNote = "DL-57";
+        {
+            TDocumentFile f;
+            f.Init(WorkingPeriod.MonthText, 0);
+            EXPECT_TRUE(f.RegisterDocument(57, 1001, 7));
+            DocumentRecord line{};
+            TDocumentFile::InitRecord(line);
+            line.flags = kDocMovement;
+            line.ordinal = 1;
+            line.number = 57;
+            line.warehouse = 1001;
+            line.movementType = 61;
+            line.invoiceNumber = h.number;
+            line.firm = 7;
+            line.dayMonth = 503;
+            line.name = "Sroub M6";
+            line.unit = 1;
+            line.vatRateCode = 5;
+            line.quantity = 4;
+            line.salePrice = 12.5;
+            std::int32_t recno = -1;
+            f.WriteMovementRecord(line, recno, -1, kOpNew, true);
+            f.ReleaseDocument(57);
+            f.Done();
+        }
+        InvoiceList->Store(h, true);
+        InvoiceList->UnlockInvoice(h.number);
+        // Its total from its items, as the agenda keeps it.
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        TInvoiceDoc doc;
+        doc.Open(h.number);
+        doc.OpenPrintItems();
+        doc.Recalculate();
+        doc.SaveHeader();
+        doc.Done();
+        CloseMonthDocumentFile();
+        FreeCurrentInvoiceList();
     }
     void TearDown() override {
         ClosePrintOutput();
@@ -56,46 +108,7 @@ protected:
 TEST_F(InvoicePrintEntryTest, DeliveryNoteOfAnInvoiceFromItsAgenda) {
     THlavni window;
     Start(window);
-    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-    CreateDocumentFile();
-    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
-    CreateInvoiceList(WorkingPeriod.MonthText);
-    InvoiceHeaderRecord h{};
-    InvoiceList->SetNew(h);
-    h.partner = 7;
-    ASSERT_TRUE(InvoiceList->ReserveNumber(h.number, 7, WorkingPeriod.MonthText));
-    h.links[0] = 57;
-    h.ownItems = -1;
-    h.vatKindOverride = 255;
-    h.deliveryNote = "DL-57";
-    {
-        TDocumentFile f;
-        f.Init(WorkingPeriod.MonthText, 0);
-        ASSERT_TRUE(f.RegisterDocument(57, 1001, 7));
-        DocumentRecord line{};
-        TDocumentFile::InitRecord(line);
-        line.flags = kDocMovement;
-        line.ordinal = 1;
-        line.number = 57;
-        line.warehouse = 1001;
-        line.movementType = 61;
-        line.invoiceNumber = h.number;
-        line.firm = 7;
-        line.dayMonth = 503;
-        line.name = "Sroub M6";
-        line.unit = 1;
-        line.vatRateCode = 5;
-        line.quantity = 4;
-        line.salePrice = 12.5;
-        std::int32_t recno = -1;
-        f.WriteMovementRecord(line, recno, -1, kOpNew, true);
-        f.ReleaseDocument(57);
-        f.Done();
-    }
-    InvoiceList->Store(h, true);
-    InvoiceList->UnlockInvoice(h.number);
-    FreeCurrentInvoiceList();
-
+    MakeInvoice();
     const std::string pdf = File("dodaci.pdf");
     SelectPdfPrinter(pdf);
     MessageBoxScript script;
@@ -111,6 +124,30 @@ TEST_F(InvoicePrintEntryTest, DeliveryNoteOfAnInvoiceFromItsAgenda) {
     EXPECT_NE(text.find("Sroub M6"), std::string::npos) << text;
     EXPECT_NE(text.find("50.00"), std::string::npos) << "the delivery total\n" << text;
     EXPECT_NE(text.find("DL-57"), std::string::npos) << "the invoice's delivery-note text as number\n" << text;
+}
+
+TEST_F(InvoicePrintEntryTest, InvoicePrintedFromItsAgendaAndMarkedPrinted) {
+    THlavni window;
+    Start(window);
+    MakeInvoice();
+    const std::string pdf = File("faktura.pdf");
+    SelectPdfPrinter(pdf);
+    MessageBoxScript script;
+    testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
+        list->HandleCommand(204);
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    EXPECT_NE(text.find("Sroub M6"), std::string::npos) << text;
+    EXPECT_NE(text.find("Celkem k úhradě"), std::string::npos) << text;
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    InvoiceHeaderRecord h{};
+    ASSERT_EQ(InvoiceList->Count(), 1);
+    InvoiceList->ReadHeader(0, h);
+    EXPECT_NE(h.flags & kInvPrinted, 0);
 }
 
 }  // namespace
