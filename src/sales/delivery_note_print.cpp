@@ -255,6 +255,10 @@ void TDeliveryNotePrint::NewPage() {
         if (line.find_first_not_of(' ') == std::string::npos) continue;
         PrintNormalLine(line);
         ++LineNo;
+        if (i == 0 && HasDangerousGoods) {
+            PrintNormalLine("Nákladní list pro přepravu nebezpečných věcí"_kam);
+            ++LineNo;
+        }
     }
     PrintItemTableHead((Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0);
     if ((Ks3ParConfig.invoicePrintFlags & kPrintCondensed) == 0 &&
@@ -274,6 +278,18 @@ void TDeliveryNotePrint::NewPage() {
 // --- the footer
 
 void TDeliveryNotePrint::PrintFooter() {
+    if (HasDangerousGoods) {
+        CheckPageBreak(PageLines() - 4);
+        while (LineNo < PageLines() - 5) {
+            PrintLine("");
+            ++LineNo;
+        }
+        for (int i = 0; i < 3; ++i) PrintLine("");
+        PrintNormalLine("____________________         ____________________         ____________________");
+        PrintNormalLine("     Dodavatel                     Dopravce                     Odběratel     "_kam);
+        LineNo += 5;
+        return;
+    }
     if (GlobalSettings.noteOnDeliveryNote) {
         const std::string note = TrimRight(DocumentNoteText(Header.links[0], 76));
         if (!note.empty()) {
@@ -309,6 +325,87 @@ void TDeliveryNotePrint::PrintFooter() {
         PrintNormalLine(HeaderLines[20]);
         ++LineNo;
     }
+}
+
+// --- dangerous goods
+
+void TDeliveryNotePrint::CollectDangerousGoods() {
+    HasDangerousGoods = false;
+    DangerousGoods.clear();
+    ChemRegister = TSeznamChem::Create();
+    if (!ChemRegister || ChemRegister->Count() == 0 || !Items) return;
+    for (const DocumentRecord& item : *Items)
+        if (ChemRegister->Search(item.item.View()) >= 0)
+            DangerousGoods.emplace(ItemKeyText(item.item.View()), item.name.Str());
+    HasDangerousGoods = !DangerousGoods.empty();
+}
+
+void TDeliveryNotePrint::PrintPackagingLineOfItem(const DocumentRecord& item) {
+    const int index = ChemRegister ? ChemRegister->Search(item.item.View()) : -1;
+    if (index < 0) return;
+    const ChemEntry& entry = ChemRegister->Entries[static_cast<std::size_t>(index)];
+    const std::string designation = TrimRight(entry.designation);
+    if (designation.empty()) return;
+    DocumentRecord line{};
+    line.flags = static_cast<std::int16_t>(kDocMovement | kDocOwnInvoiceItem | kDocText | kDocPricesWithVat);
+    line.name.Assign("obal: " + designation, true);
+    const double quantity = static_cast<double>(item.quantity);
+    line.quantity = entry.packageSize > 0 ? std::round(quantity / entry.packageSize + 0.499) : 0.0;
+    CheckPageBreak(PageLines());
+    PrintItemLine(line, false, kPrintNormal, Header.vatPeriod, 1, nullptr);
+}
+
+void TDeliveryNotePrint::PrintAdrLine(std::string_view text, std::int32_t linesNeeded) {
+    CheckPageBreak(PageLines() - linesNeeded);
+    PrintLine(Spaces(Indent) + FileToScreen(text));
+    ++LineNo;
+}
+
+void TDeliveryNotePrint::PrintAdrCondensedLine(std::string_view text) {
+    CheckPageBreak(PageLines() - 1);
+    PrintTextNoFeed(Spaces(Indent));
+    SelectCondensedStyle();
+    PrintLine(FileToScreen(text));
+    ++LineNo;
+    SelectNormalStyle();
+}
+
+void TDeliveryNotePrint::PrintDangerousGoodsTexts(char mode) {
+    if (!HasDangerousGoods) return;
+    PrintAdrLine("", 3);
+    SetLSTFont(kStyleBold);
+    PrintAdrLine("Označení látky podle ADR:"_kam, 0);
+    SetLSTFont(kStyleBoldOff);
+    for (const auto& [keyText, name] : DangerousGoods) {
+        const int index = ChemRegister->Search(ItemKeyFromText(keyText));
+        const std::string label = PadRight(30, name) + ": ";
+        bool first = true;
+        for (const std::string& text : ChemRegister->SubstanceLines(index)) {
+            PrintAdrCondensedLine((first ? label : Spaces(static_cast<int>(label.size()))) + text);
+            first = false;
+        }
+    }
+    PrintAdrLine("", 2);
+    if (mode == 'B') {
+        SetLSTFont(kStyleBold);
+        PrintAdrLine("Prohlášení odesílatele - podlimitní množství:"_kam, 1);
+        PrintAdrLine("---------------------------------------------", 1);
+        SetLSTFont(kStyleBoldOff);
+        // The declaration reads "vynětí" (the stored text had a code-page slip).
+        PrintAdrLine("Náklad nepřekračující limity pro vynětí z platnosti předepsané v bodě 1.1.3.6."_kam, 0);
+        return;
+    }
+    SetLSTFont(kStyleBold);
+    PrintAdrLine("Prohlášení odesílatele:"_kam, 1);
+    SetLSTFont(kStyleBoldOff);
+    for (std::string_view line : {"Látky nebo  předměty  podávané k přepravě  je  dovoleno  přepravovat  silniční"_kam.view(),
+                                  "dopravou podle ustanovení  dohody o ADR. Jejich  stav,  úprava,  popř.  jejich"_kam.view(),
+                                  "obaly a bezpečnostní  značky  odpovídají  ustanovení o ADR.  Pokud je v jednom"_kam.view(),
+                                  "společném obalu  nebo v jednom  kontejneru  několik  nebezpečných  věcí,  není"_kam.view(),
+                                  "toto společné balení zakázáno."_kam.view(),
+                                  "Dopravci byly předány písemné pokyny pro případ nehody nebo mimořádné události"_kam.view(),
+                                  "a to pro každou převáženou látku."_kam.view()})
+        PrintAdrLine(line, 0);
 }
 
 // --- the print
@@ -355,6 +452,7 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
             }
             note.PrintItemLine(line, prices, mode, note.Header.vatPeriod, 1, nullptr);
             ++printed;
+            if (note.HasDangerousGoods) note.PrintPackagingLineOfItem(line);
             note.DeliveryTotal += static_cast<double>(LineSaleValue(line, nullptr));
             beforeDiscount += static_cast<double>(LineSaleValueBeforeDiscount(line, nullptr));
         }
@@ -390,6 +488,7 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
             }
         }
         beforeDiscount = 0;
+        note.PrintDangerousGoodsTexts(mode);
         if (!rearranged) note.PrintFooter();
         --note.CopiesLeft;
         const bool last = note.CopiesLeft < 0;
@@ -416,7 +515,13 @@ void TPickingListPrint::PrintItemTableHead(bool) {
 
 // --- the document list's prints
 
-void PrintDocumentDeliveryNote(int position) {
+namespace {
+
+char ModeOfCommand(int command) { return command == 206 || command == 160 ? 'A' : command == 207 || command == 161 ? 'B' : ' '; }
+
+}  // namespace
+
+void PrintDocumentDeliveryNote(int command, int position) {
     if (!DocumentFile || !DocumentFile->GoToDocument(position)) return;
     DocumentRecord header = DocumentFile->Rec;
     const int characteristic = MovementCharacteristic(header.movementType);
@@ -432,20 +537,24 @@ void PrintDocumentDeliveryNote(int position) {
     }
     TDeliveryNotePrint note;
     note.InitFromDocument(header);
+    const char mode = ModeOfCommand(command);
+    if (mode != ' ') note.CollectDangerousGoods();
     if (!OpenDocumentPrinter(3, "Dodací list "_kam.str() + IntToStrWidth(header.number, DocumentNumberLength()))) return;
-    note.PrintDeliveryNote(false, kPrintNormal);
+    note.PrintDeliveryNote(false, mode);
     ClosePrintOutput();
 }
 
-void PrintInvoiceDeliveryNote(const InvoiceHeaderRecord& header) {
+void PrintInvoiceDeliveryNote(const InvoiceHeaderRecord& header, int command) {
     TPrintedDoc built;
     built.Header = header;
     if (!built.BuildPrintItems()) return;
     TDeliveryNotePrint note;
     note.InitFromInvoice(header, built.ItemList);
+    const char mode = ModeOfCommand(command);
+    if (mode != ' ') note.CollectDangerousGoods();
     if (!OpenDocumentPrinter(3, "Dodací list "_kam.str() + note.DocNumberText)) return;
     SetLSTFont(kStyleElite | kStyleCondensedOff);
-    note.PrintDeliveryNote(false, kPrintNormal);
+    note.PrintDeliveryNote(false, mode);
     ClosePrintOutput();
 }
 

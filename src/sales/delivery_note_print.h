@@ -19,6 +19,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "app/core/invoice_header_record.h"
 #include "base/date_num.h"
 #include "partners/partner_record.h"
+#include "sales/chemical_register.h"
 #include "sales/printed_document.h"
 
 namespace kavlen {
@@ -55,6 +58,16 @@ public:
     // question for the VAT recapitulation.
     void PrintDeliveryNote(bool noQuestion, char mode);
 
+    // --- dangerous goods (consignment notes 'A' and 'B')
+    // The items found in the register of chemical substances, once per key.
+    void CollectDangerousGoods();
+    // The "obal: " line after a dangerous item with a packaging designation.
+    void PrintPackagingLineOfItem(const DocumentRecord& item);
+    // The substances, and the sender's declaration of the mode.
+    void PrintDangerousGoodsTexts(char mode);
+    void PrintAdrLine(std::string_view text, std::int32_t linesNeeded);
+    void PrintAdrCondensedLine(std::string_view text);
+
     // Moves the customer block up for the offer, the order copy, the
     // picking list and the half-page form.
     void RearrangeHeader(char mode);
@@ -74,6 +87,9 @@ public:
     std::int32_t FormTop = 230;
     // The items were built from an invoice (not from a stock document).
     bool FromInvoice = false;
+    std::unique_ptr<TSeznamChem> ChemRegister;
+    std::map<std::string, std::string> DangerousGoods;  // item key text -> name
+    bool HasDangerousGoods = false;
 };
 
 // The picking list of an issued-invoice document: the item code, name,
@@ -90,14 +106,14 @@ public:
 DateNum IssueDateOf(const InvoiceHeaderRecord& header);
 
 
-// The document list's delivery note (205) of the document at a 1-based
-// registry position; refused unless the document is an issued invoice, a
+// The document list's delivery note (205), consignment note A (206) or B
+// (207) of the document at a 1-based registry position; refused unless the document is an issued invoice, a
 // cash sale, goods to the shop or of type 80 or 82, and when it has no
 // delivery-note number.
-void PrintDocumentDeliveryNote(int position);
-// The invoice agenda's delivery note (159) of an invoice: its items in the
-// chosen order, printer kind 3.
-void PrintInvoiceDeliveryNote(const InvoiceHeaderRecord& header);
+void PrintDocumentDeliveryNote(int command, int position);
+// The invoice agenda's delivery note (159) or consignment note A (160) or
+// B (161) of an invoice: its items in the chosen order, printer kind 3.
+void PrintInvoiceDeliveryNote(const InvoiceHeaderRecord& header, int command);
 // The document list's picking list (222); only for issued invoices.
 void PrintPickingList(int position);
 

@@ -109,7 +109,7 @@ TEST_F(DeliveryNotePrintTest, PickingListAndDeliveryNoteRefuseOtherDocuments) {
     PrintPickingList(receipt);
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     EXPECT_EQ(boxes_.Boxes()[0].text, K("Z dokladu nelze tisknout vychystávací list"_win));
-    PrintDocumentDeliveryNote(receipt);
+    PrintDocumentDeliveryNote(205, receipt);
     ASSERT_EQ(boxes_.Boxes().size(), 2u);
     EXPECT_EQ(boxes_.Boxes()[1].text, K("Z dokladu nelze tisknout dodací list"_win));
     EXPECT_TRUE(PortBytes().empty()) << "no printer opened";
@@ -119,7 +119,7 @@ TEST_F(DeliveryNotePrintTest, DeliveryNoteCopiesTotalAndFooterBlockOnOnePage) {
     GlobalSettings.deliveryNoteCopies = 2;
     const int position = Store(59, 61, {{"Sroub M8", 10, 2.5}, {"Matice M8", 20, 1.25}});
     boxes_.Answer(kResultNo);  // no VAT recapitulation
-    PrintDocumentDeliveryNote(position);
+    PrintDocumentDeliveryNote(205, position);
     const std::string bytes = PortBytes();
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 3) << "three copies, each ended by a form feed";
     const std::vector<std::string> lines = Lines();
@@ -136,7 +136,7 @@ TEST_F(DeliveryNotePrintTest, DeliveryNoteCopiesTotalAndFooterBlockOnOnePage) {
     SetPrinterSetup(setup);
     std::remove(PortFile().c_str());
     boxes_.Answer(kResultNo);
-    PrintDocumentDeliveryNote(position);
+    PrintDocumentDeliveryNote(205, position);
     const std::string paged = PortBytes();
     const std::size_t feed = paged.find('\f');
     ASSERT_NE(feed, std::string::npos);

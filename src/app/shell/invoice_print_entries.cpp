@@ -10,13 +10,14 @@ namespace kavlen {
 namespace {
 
 constexpr int kCmDeliveryNote = 159;
+constexpr int kCmConsignmentNoteB = 161;
 
 }  // namespace
 
 void InstallInvoicePrintEntries() {
     PrintInvoice = [](TInvoiceDoc& invoice, bool accountingRecap) { PrintInvoiceDocument(invoice, accountingRecap); };
     PrintDeliveryNote = [](TInvoiceDoc& invoice, int command) {
-        if (command == kCmDeliveryNote) PrintInvoiceDeliveryNote(invoice.Header);
+        if (command >= kCmDeliveryNote && command <= kCmConsignmentNoteB) PrintInvoiceDeliveryNote(invoice.Header, command);
     };
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kCmPrintDocument = 204;
 constexpr int kCmDeliveryNote = 205;
+constexpr int kCmConsignmentNoteB = 207;
 constexpr int kCmPickingList = 222;
 
 // The window hands over the document's registry position (0-based; -1 with
@@ -17,7 +18,7 @@ constexpr int kCmPickingList = 222;
 void PrintFromDocumentList(int command, int position) {
     if (position < 0) return;
     if (command == kCmPrintDocument) PrintStockDocumentAt(position + 1);
-    if (command == kCmDeliveryNote) PrintDocumentDeliveryNote(position + 1);
+    if (command >= kCmDeliveryNote && command <= kCmConsignmentNoteB) PrintDocumentDeliveryNote(command, position + 1);
     if (command == kCmPickingList) PrintPickingList(position + 1);
 }
 
