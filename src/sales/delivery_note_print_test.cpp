@@ -15,10 +15,19 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
+#include "print/czech_printer.h"
 #include "sales/print_doc_test_support.h"
+#include "app/core/item_keys.h"
+#include "sales/chemical_register.h"
 #include "stock/document_registry.h"
 
 namespace kavlen {
+namespace testing {
+void WriteChemRegister(const std::vector<std::array<char, 83>>& records);
+std::array<char, 83> Substance(std::int16_t kind, const char* itemText, const char* name, std::int32_t firstLine,
+                               const char* designation, double packageSize);
+std::array<char, 83> TextLine(const char* text, std::int32_t next);
+}  // namespace testing
 namespace {
 
 template <class Text>
@@ -68,6 +77,7 @@ protected:
             r.invoiceNumber = 26001;
             r.dayMonth = 503;
             r.name = name;
+            r.item = TextToItemKey(std::string(name).substr(0, 3), ItemKeyType());
             r.unit = 1;
             r.vatRateCode = 5;
             r.quantity = quantity;
@@ -143,6 +153,52 @@ TEST_F(DeliveryNotePrintTest, DeliveryNoteCopiesTotalAndFooterBlockOnOnePage) {
     const std::size_t first = paged.find("Pata 1"), last = paged.find("Pata 5");
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(first < feed, last < feed) << "the footer texts stay together";
+}
+
+// Items "200" (a substance of package size 10) on three lines and "300"
+// (not in the register): the substance once, packages rounded up, the
+// declaration of the mode, the carrier's signature block.
+TEST_F(DeliveryNotePrintTest, ConsignmentNotesListEachSubstanceOnceWithItsPackages) {
+    testing::WriteChemRegister({testing::Substance(1, "200", "Benzin", 1, "kanystr", 10),
+                                testing::TextLine("UN 1203 BENZIN, 3, II", -1)});
+    const int position = Store(60, 61, {{"200 Benzin", 21, 30}, {"300 Olej", 1, 99}, {"200 Benzin", 20, 30},
+                                        {"200 Benzin", 5, 30}});
+    CzechSettings.mode = kCzechKamenicky;  // the port prints the file's own bytes
+    for (const int command : {206, 207}) {
+        SCOPED_TRACE(command);
+        std::remove(PortFile().c_str());
+        boxes_.Answer(kResultNo);
+        PrintDocumentDeliveryNote(command, position);
+        const std::string bytes = PortBytes();
+        const std::vector<std::string> lines = Lines();
+        EXPECT_TRUE(Holds(lines, "list pro p")) << "the consignment-note title";
+        std::vector<std::string> packages;
+        for (const std::string& l : lines)
+            if (l.find("obal: kanystr") != std::string::npos) packages.push_back(l);
+        ASSERT_EQ(packages.size(), 3u) << "one packaging line per dangerous item line";
+        EXPECT_NE(packages[0].find("3.00"), std::string::npos) << packages[0];
+        EXPECT_NE(packages[1].find("2.00"), std::string::npos) << packages[1];
+        EXPECT_NE(packages[2].find("1.00"), std::string::npos) << packages[2];
+        std::size_t substances = 0;
+        for (std::size_t at = bytes.find("UN 1203"); at != std::string::npos; at = bytes.find("UN 1203", at + 1)) ++substances;
+        EXPECT_EQ(substances, 1u) << "the substance listed once";
+        EXPECT_TRUE(Holds(lines, "Dopravce"));
+        if (command == 207) {
+            EXPECT_NE(bytes.find(K("vynětí z platnosti"_kam)), std::string::npos);
+        } else {
+            EXPECT_TRUE(Holds(lines, "toto spole"));
+        }
+    }
+    // Without any dangerous item both variants print as the delivery note.
+    const int plain = Store(61, 61, {{"300 Olej", 1, 99}});
+    std::remove(PortFile().c_str());
+    boxes_.Answer(kResultNo);
+    PrintDocumentDeliveryNote(206, plain);
+    const std::string a = PortBytes();
+    std::remove(PortFile().c_str());
+    boxes_.Answer(kResultNo);
+    PrintDocumentDeliveryNote(205, plain);
+    EXPECT_EQ(a, PortBytes());
 }
 
 }  // namespace
