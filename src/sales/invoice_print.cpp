@@ -20,6 +20,7 @@
 #include "partners/partner_register.h"
 #include "print/document_printers.h"
 #include "print/print_channel.h"
+#include "sales/accounting_recap.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_items.h"
 #include "sales/invoice_list.h"
@@ -320,6 +321,9 @@ void TInvoicePrint::PrintInvoiceBody() {
         if (InForeignCurrency) PrintEuroTotal(*this, Customer.country.View());
     }
     if (CashLike(Header)) PrintEetLines();
+    const bool recapWithVat = GlobalSettings.recapWithVat || AccountingRecapSwitch;
+    if ((GlobalSettings.recapWithoutVat || recapWithVat) && !InOtherCurrency && Header.type != kProFormaKind)
+        PrintAccountingRecap(*this, static_cast<int>(coefficient), recapWithVat, PageLinesValue);
     PrintDiscountLine(Header.discount1, Header.discount1Name);
     PrintDiscountLine(Header.discount2, Header.discount2Name);
     const bool may2004 = Header.supplyDate >= EncodeDateNum(1, 5, 2004);
@@ -349,8 +353,8 @@ void TInvoicePrint::PrintInvoiceBody() {
 // --- the command
 
 void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
-    (void)accountingRecap;
     TInvoicePrint print;
+    print.AccountingRecapSwitch = accountingRecap;
     print.Header = invoice.Header;
     const InvoiceHeaderRecord saved = invoice.Header;
     print.InOtherCurrency = false;

@@ -64,6 +64,8 @@ public:
     std::array<std::string, 27> HeaderLines;
     std::vector<std::string> NoteLines;
     std::vector<std::string> EetTextLines;
+    // Command 802: the accounting recapitulation with its VAT lines.
+    bool AccountingRecapSwitch = false;
 };
 
 // The footer lines of an invoice (cash-like or not), up to the last filled

@@ -64,6 +64,7 @@ protected:
         h.vatKindOverride = 255;
         h.vatPeriod = 326;
         h.paymentForm = static_cast<std::uint8_t>(paymentForm);
+        h.receivablesAccount = 311000;
         EXPECT_TRUE(DocumentFile->RegisterDocument(57, 1001, 7));
         DocumentRecord line = testing::Movement(57, 1, 61, 1001);
         line.invoiceNumber = h.number;
@@ -73,6 +74,7 @@ protected:
         line.vatRateCode = 5;
         line.quantity = 4;
         line.salePrice = 12.5;
+        line.accountDal2 = 604000;
         std::int32_t recno = -1;
         DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
         DocumentFile->ReleaseDocument(57);
@@ -106,6 +108,18 @@ TEST_F(InvoicePrintTest, TwoFurtherCopiesEachEndedByAFormFeedAndTheInvoiceMarked
     EXPECT_EQ(Occurrences(bytes, "Sroub M6"), 3u);
     EXPECT_NE(Stored(number).flags & kInvPrinted, 0);
     EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+TEST_F(InvoicePrintTest, AccountingRecapitulationUnderTheTotals) {
+    GlobalSettings.recapWithoutVat = true;
+    const std::int32_t number = MakeInvoice(0);
+    TInvoiceDoc invoice;
+    invoice.Open(number);
+    PrintInvoiceDocument(invoice, false);
+    invoice.Done();
+    const std::string bytes = PortBytes();
+    EXPECT_NE(bytes.find("311000/604000       50.00"), std::string::npos) << bytes;
+    GlobalSettings = GlobalIniSettings{};
 }
 
 TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes) {
