@@ -11,7 +11,9 @@
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "codelists/currencies.h"
+#include "sales/invoice_items.h"
 #include "sales/item_order_dialog.h"
+#include "sales/vat_recap_block.h"
 #include "sales/printed_item_table.h"
 #include "print/print_channel.h"
 
@@ -25,6 +27,13 @@ constexpr std::size_t kMaxRun = 120;
 std::int32_t DeviceTextWidth(std::string_view text) { return CurrentPrinterDevice().TextWidth(text); }
 
 std::string Dashes(std::int32_t n) { return RepeatChar('-', n); }
+
+std::vector<DocumentRecord> RecordsOf(const TSeznamPOL& list) {
+    std::vector<DocumentRecord> records;
+    records.reserve(list.Items.size());
+    for (const TInvoiceLine& item : list.Items) records.push_back(item.record);
+    return records;
+}
 
 }  // namespace
 
@@ -62,6 +71,38 @@ bool TPrintedDoc::BuildPrintItems(std::vector<DocumentRecord> items) {
     ListBorrowed = false;
     PricesWithVat = !ItemList.empty() && (ItemList.front().flags & kDocPricesWithVat) != 0;
     return true;
+}
+
+bool TPrintedDoc::BuildPrintItems() {
+    int order = kOrderOfEntry;
+    if ((Ks3ParConfig.invoicePrintFlags & kPrintSortedLines) != 0) {
+        order = ItemOrderDialog(nullptr);
+        if (order < 0) return false;
+    }
+    const TSeznamPOL list(TSeznamPOL::SortedBy{order}, ExpandDocumentList(Header), Header.vatPeriod,
+                          Header.revenueAccount, Header.receivablesAccount, Header.ownItems);
+    ItemList = RecordsOf(list);
+    Items = &ItemList;
+    ListBorrowed = false;
+    ShelfOrder = order == kOrderByShelf;
+    PricesWithVat = !ItemList.empty() && (ItemList.front().flags & kDocPricesWithVat) != 0;
+    return true;
+}
+
+void TPrintedDoc::OpenPrintItems() {
+    ItemList = RecordsOf(*TSeznamPOL::OfHeader(Header, false));
+    Items = &ItemList;
+    ListBorrowed = false;
+}
+
+void TPrintedDoc::OpenPrintItemsKeyed() {
+    ItemList = RecordsOf(*TSeznamPOL::OfHeader(Header, true));
+    Items = &ItemList;
+    ListBorrowed = false;
+}
+
+double TPrintedDoc::OldNegativeItemsTotal() const {
+    return NegativeOldItemsTotal(RecordsOf(*TSeznamPOL::OfHeader(Header, false)));
 }
 
 void TPrintedDoc::BorrowPrintItems(const std::vector<DocumentRecord>& items) {

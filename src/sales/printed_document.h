@@ -72,6 +72,15 @@ public:
     // chosen in "Pořadí položek" when the print flag POLABC is set (false
     // when that dialog is cancelled), PricesWithVat from the first item.
     bool BuildPrintItems(std::vector<DocumentRecord> items);
+    // The same for the items of Header (its documents in the month's
+    // document file and its own items), in the chosen order.
+    bool BuildPrintItems();
+    // Header's live items in their stored order as the object's own list;
+    // the keyed form takes the cancelled document lines too.
+    void OpenPrintItems();
+    void OpenPrintItemsKeyed();
+    // The sum of Header's old-period negative items (the advance received).
+    double OldNegativeItemsTotal() const;
     // Prints with the caller's list, which stays the caller's.
     void BorrowPrintItems(const std::vector<DocumentRecord>& items);
     void FreePrintItems();

@@ -10,6 +10,7 @@
 #include "base/code_page_literal.h"
 #include "print/print_channel.h"
 #include "sales/print_doc_test_support.h"
+#include "stock/document_registry.h"
 
 namespace kavlen {
 namespace {
@@ -132,6 +133,47 @@ TEST_F(PrintedDocTest, WideRuleOnPdfIsAsLongAsANormalLine) {
     ASSERT_EQ(rules.size(), 2u);
     EXPECT_NEAR(rules[0].first, rules[1].first, 2);
     EXPECT_EQ(rules[0].second, rules[1].second);
+}
+
+// The items of an invoice header come from its documents in the month's file:
+// the live lines for the print, the cancelled ones too in the keyed form.
+TEST_F(PrintedDocTest, ItemsOfTheHeaderFromItsDocuments) {
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    ASSERT_TRUE(DocumentFile != nullptr);
+    ASSERT_TRUE(DocumentFile->RegisterDocument(57, 1001, 12));
+    std::int32_t previous = -1;
+    const char* names[] = {"Sroub", "Matice", "Podlozka"};
+    for (int i = 1; i <= 3; ++i) {
+        DocumentRecord r = testing::Movement(57, i, 5, 1001);
+        r.name = names[i - 1];
+        r.quantity = 1;
+        r.salePrice = 10;
+        if (i == 2) r.flags = static_cast<std::int16_t>(r.flags | kDocCancelled);
+        std::int32_t recno = -1;
+        DocumentFile->WriteMovementRecord(r, recno, previous, kOpNew, true);
+        previous = recno;
+    }
+    DocumentFile->ReleaseDocument(57);
+    TPrintedDoc doc;
+    doc.Header.links[0] = 57;
+    doc.Header.ownItems = -1;
+    doc.Header.number = 1;
+    const auto namesOf = [&] {
+        std::vector<std::string> out;
+        for (const DocumentRecord& r : *doc.Items) out.push_back(r.name.Str());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    doc.OpenPrintItems();
+    EXPECT_EQ(namesOf(), (Names{"Sroub", "Podlozka"}));
+    EXPECT_FALSE(doc.ListBorrowed);
+    doc.OpenPrintItemsKeyed();
+    EXPECT_EQ(namesOf(), (Names{"Sroub", "Matice", "Podlozka"}));
+    ASSERT_TRUE(doc.BuildPrintItems());
+    EXPECT_EQ(namesOf(), (Names{"Sroub", "Podlozka"})) << "entry order without POLABC";
+    doc.FreePrintItems();
+    EXPECT_EQ(doc.Items, nullptr);
+    CloseMonthDocumentFile();
 }
 
 }  // namespace

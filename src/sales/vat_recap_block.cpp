@@ -231,6 +231,18 @@ void PrintCurrencyTotals(TPrintedDoc& doc) {
     }
 }
 
+void PrintEuroTotal(TPrintedDoc& doc, std::string_view customerCountry) {
+    const GlobalIniSettings& g = GlobalSettings;
+    if (customerCountry != "SK" || !doc.InForeignCurrency || !g.secondCurrencyOn) return;
+    const DateNum supply = doc.Header.supplyDate;
+    if (supply < g.secondCurrencyFrom || YearOfDateNum(supply) > 2008) return;
+    const double total = static_cast<double>(doc.Header.total);
+    const double euro = g.secondCurrencyRate != 0 ? total / g.secondCurrencyRate : 0;
+    const std::string label = g.secondCurrencyLabel.empty() ? "Celkem Euro        " : g.secondCurrencyLabel;
+    doc.PrintNormalLine(PadLeft(kRecapWidth, label + RealToStr(euro, 13, 2)));
+    ++doc.LineNo;
+}
+
 void PrintVatRecap(TPrintedDoc& doc, bool totalFirst) {
     doc.CheckPageBreak(doc.PageLines());
     doc.PrintRule(doc.LineWidth, false);

@@ -52,5 +52,9 @@ double NegativeOldItemsTotal(const std::vector<DocumentRecord>& items);
 
 void PrintVatRecap(TPrintedDoc& doc, bool totalFirst);
 void PrintCurrencyTotals(TPrintedDoc& doc);
+// The euro line of an invoice printed in its foreign currency for a Slovak
+// customer (country "SK"): with EUROSK2008 set, a supply on or after its date
+// and not after 2008, the total divided by its rate, right-aligned in 78.
+void PrintEuroTotal(TPrintedDoc& doc, std::string_view customerCountry);
 
 }  // namespace kavlen

@@ -128,5 +128,44 @@ TEST_F(VatRecapTest, PrintEnclosesTotalsInBoldCodesAndPrintsTheBlockUnderARule) 
     EXPECT_EQ(doc.LineNo, 7);
 }
 
+TEST_F(VatRecapTest, EuroLineOnlyForASlovakCustomerInTheInvoiceCurrencyUpTo2008) {
+    GlobalSettings.secondCurrencyOn = true;
+    GlobalSettings.secondCurrencyFrom = EncodeDateNum(1, 11, 2008);
+    GlobalSettings.secondCurrencyRate = 30.126;
+    struct Case {
+        const char* country;
+        bool foreign;
+        DateNum supply;
+        std::string label;
+        std::string expected;  // empty: nothing printed
+    };
+    const std::vector<Case> cases = {
+        {"SK", true, EncodeDateNum(15, 12, 2008), "", PadLeft(78, "Celkem Euro        " + RealToStr(100, 13, 2))},
+        {"SK", true, EncodeDateNum(15, 12, 2008), "EUR", PadLeft(78, "EUR" + RealToStr(100, 13, 2))},
+        {"CZ", true, EncodeDateNum(15, 12, 2008), "", ""},
+        {"SK", false, EncodeDateNum(15, 12, 2008), "", ""},
+        {"SK", true, EncodeDateNum(31, 10, 2008), "", ""},
+        {"SK", true, EncodeDateNum(2, 1, 2009), "", ""},
+    };
+    for (const Case& c : cases) {
+        GlobalSettings.secondCurrencyLabel = c.label;
+        TPrintedDoc doc;
+        doc.Header.total = 3012.6;
+        doc.Header.supplyDate = static_cast<std::uint16_t>(c.supply);
+        doc.InForeignCurrency = c.foreign;
+        const auto lines = PlainLines(OnPort([&] { PrintEuroTotal(doc, c.country); }));
+        const std::string context = std::string(c.country) + " " + DateNumToLongText(c.supply);
+        if (c.expected.empty()) {
+            EXPECT_TRUE(lines.empty()) << context;
+            EXPECT_EQ(doc.LineNo, 0) << context;
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << context;
+            EXPECT_EQ(lines[0], c.expected) << context;
+            EXPECT_EQ(doc.LineNo, 1) << context;
+        }
+    }
+    GlobalSettings = GlobalIniSettings{};
+}
+
 }  // namespace
 }  // namespace kavlen

@@ -10,6 +10,7 @@
 #include "app/shell/document_entries.h"
 #include "app/shell/eet_entries.h"
 #include "app/shell/invoice_agenda_entries.h"
+#include "app/shell/invoice_print_entries.h"
 #include "app/shell/invoice_report_entries.h"
 #include "app/shell/partner_agenda_entries.h"
 #include "app/shell/partner_entries.h"
@@ -221,6 +222,7 @@ void InstallAgendaEntries() {
     InstallToolsEntries();
     InstallEetEntries();
     InstallSupplierEntries();
+    InstallInvoicePrintEntries();
 }
 
 }  // namespace kavlen

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QListView>
 #include <QPointer>
 #include <QTest>
@@ -19,6 +21,8 @@
 #include "app/shell/command_dispatcher.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
 #include "base/message_box_script.h"
 #include "base/system_helpers.h"
 #include "base/stock_card_record.h"
@@ -74,13 +78,17 @@ protected:
         MainWindowFirmTest::SetUp();
         WriteFirm();
         // Type 1: a receipt (characteristic 9) without header fields.
-        MovementTypeRecord r{};
-        r.code = 1;
-        r.name = "Prijem";
-        r.characteristic = 9;
-        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
-        std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary)
-            << DocumentKindName(kDocumentKindDoklady) << "=" << PdfPrinterName() << ",0\r\n";
+        // Type 61: an issued invoice.
+        std::ofstream types(File("FIRMA/KVC01.DAT"), std::ios::binary);
+        for (auto [code, characteristic] : {std::pair{1, 9}, std::pair{61, 4}}) {
+            MovementTypeRecord r{};
+            r.code = static_cast<std::uint8_t>(code);
+            r.name = "Pohyb";
+            r.characteristic = static_cast<std::uint8_t>(characteristic);
+            types.write(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+        std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
+        for (int kind : {kDocumentKindDoklady, 3}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();
     }
     void TearDown() override {
@@ -161,6 +169,65 @@ TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
     for (const char* expected : {"PŘÍJEMKA", "strana: 1", "Sroub M6", "100.00", "120.00", "1000.00", "1200.00",
                                  "2200.00", "20.00"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+// The picking list (222) and the delivery note (205) of an issued-invoice
+// document from the document list's menu, on the PDF printer of kind 3.
+TEST_F(StockPrintEntryTest, PickingListAndDeliveryNoteFromTheDocumentListMenu) {
+    THlavni window;
+    Start(window);
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CreateDocumentFile();
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    ASSERT_TRUE(DocumentFile->RegisterDocument(58, 1001, 0));
+    DocumentRecord line{};
+    TDocumentFile::InitRecord(line);
+    line.flags = kDocMovement;
+    line.ordinal = 1;
+    line.number = 58;
+    line.warehouse = 1001;
+    line.movementType = 61;
+    line.headerValue = 58;
+    line.dayMonth = 503;
+    line.name = "Sroub M6";
+    line.unit = 1;
+    line.vatRateCode = 5;
+    line.quantity = 3;
+    line.salePrice = 12.5;
+    std::int32_t recno = -1;
+    DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
+    DocumentFile->ReleaseDocument(58);
+    CloseMonthDocumentFile();
+
+    MessageBoxScript script;
+    std::string picking, delivery;
+    const std::string pdf = File("dodaci.pdf");
+    const auto run = [&](TDialogVetyA* list, int tag) {
+        std::filesystem::remove(pdf);
+        SelectPdfPrinter(pdf);
+        for (QAction* action : list->PopupMenu->actions())
+            if (action->property("tag").toInt() == tag) action->trigger();
+        return std::filesystem::exists(pdf) ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
+                                            : std::string();
+    };
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        EXPECT_EQ(list->ItemCount(), 1);
+        picking = run(list, 222);
+        script.Answer(kResultNo);  // no VAT recapitulation on the delivery note
+        delivery = run(list, 205);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    LastDispatchedTag = 0;
+    PostToMainWindow(101);
+    ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    for (const auto& box : script.Boxes())
+        if (box.text != std::string("Tisknout daňovou rekapitulaci?"_win)) ADD_FAILURE() << box.text;
+    EXPECT_NE(picking.find("V Y C H Y S T"), std::string::npos) << picking;
+    EXPECT_NE(picking.find("počet položek = 1"), std::string::npos) << picking;
+    EXPECT_EQ(picking.find("37.50"), std::string::npos) << "no prices on a picking list";
+    EXPECT_NE(delivery.find("Sroub M6"), std::string::npos) << delivery;
+    EXPECT_NE(delivery.find("37.50"), std::string::npos) << "the delivery total\n" << delivery;
 }
 
 }  // namespace

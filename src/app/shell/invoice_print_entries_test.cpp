@@ -1,0 +1,154 @@
+// The invoice agenda's prints reached through the main window: the delivery
+// note of an invoice (159) on the PDF printer of document kind 3.
+
+#include "app/shell/invoice_print_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListView>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/working_period.h"
+#include "app/shell/main_window.h"
+#include "app/shell/main_window_test_fixture.h"
+#include "base/message_box_script.h"
+#include "codelists/movement_types.h"
+#include "platform/host_path.h"
+#include "print/document_printers.h"
+#include "print/print_channel.h"
+#include "print/print_test_fixture.h"
+#include "print/windows_printer.h"
+#include "sales/invoice_agenda_window.h"
+#include "sales/invoice_doc.h"
+#include "sales/invoice_list.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+#include "testing/program_output.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace {
+
+class InvoicePrintEntryTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
+        MovementTypeRecord r{};
+        r.code = 61;
+        r.name = "Prodej";
+        r.characteristic = 4;
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+        std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
+        for (int kind : {3, 4}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
+        ResetPrintStation();
+    }
+    // An invoice of document 57: one line of 4 x 12.50.
+    void MakeInvoice() {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        CreateInvoiceList(WorkingPeriod.MonthText);
+        InvoiceHeaderRecord h{};
+        InvoiceList->SetNew(h);
+        h.partner = 7;
+        EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 7, WorkingPeriod.MonthText));
+        h.links[0] = 57;
+        h.ownItems = -1;
+        h.vatKindOverride = 255;
+        h.deliveryNote = "DL-57";
+        {
+            TDocumentFile f;
+            f.Init(WorkingPeriod.MonthText, 0);
+            EXPECT_TRUE(f.RegisterDocument(57, 1001, 7));
+            DocumentRecord line{};
+            TDocumentFile::InitRecord(line);
+            line.flags = kDocMovement;
+            line.ordinal = 1;
+            line.number = 57;
+            line.warehouse = 1001;
+            line.movementType = 61;
+            line.invoiceNumber = h.number;
+            line.firm = 7;
+            line.dayMonth = 503;
+            line.name = "Sroub M6";
+            line.unit = 1;
+            line.vatRateCode = 5;
+            line.quantity = 4;
+            line.salePrice = 12.5;
+            std::int32_t recno = -1;
+            f.WriteMovementRecord(line, recno, -1, kOpNew, true);
+            f.ReleaseDocument(57);
+            f.Done();
+        }
+        InvoiceList->Store(h, true);
+        InvoiceList->UnlockInvoice(h.number);
+        // Its total from its items, as the agenda keeps it.
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        TInvoiceDoc doc;
+        doc.Open(h.number);
+        doc.OpenPrintItems();
+        doc.Recalculate();
+        doc.SaveHeader();
+        doc.Done();
+        CloseMonthDocumentFile();
+        FreeCurrentInvoiceList();
+    }
+    void TearDown() override {
+        ClosePrintOutput();
+        FreeCurrentInvoiceList();
+        CloseMonthDocumentFile();
+        MainWindowFirmTest::TearDown();
+    }
+};
+
+TEST_F(InvoicePrintEntryTest, DeliveryNoteOfAnInvoiceFromItsAgenda) {
+    THlavni window;
+    Start(window);
+    MakeInvoice();
+    const std::string pdf = File("dodaci.pdf");
+    SelectPdfPrinter(pdf);
+    MessageBoxScript script;
+    script.Answer(kResultNo);  // no VAT recapitulation
+    testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
+        EXPECT_EQ(list->ItemCount(), 1);
+        list->HandleCommand(159);
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    EXPECT_NE(text.find("Sroub M6"), std::string::npos) << text;
+    EXPECT_NE(text.find("50.00"), std::string::npos) << "the delivery total\n" << text;
+    EXPECT_NE(text.find("DL-57"), std::string::npos) << "the invoice's delivery-note text as number\n" << text;
+}
+
+TEST_F(InvoicePrintEntryTest, InvoicePrintedFromItsAgendaAndMarkedPrinted) {
+    THlavni window;
+    Start(window);
+    MakeInvoice();
+    const std::string pdf = File("faktura.pdf");
+    SelectPdfPrinter(pdf);
+    MessageBoxScript script;
+    testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
+        list->HandleCommand(204);
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    EXPECT_NE(text.find("Sroub M6"), std::string::npos) << text;
+    EXPECT_NE(text.find("Celkem k úhradě"), std::string::npos) << text;
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    InvoiceHeaderRecord h{};
+    ASSERT_EQ(InvoiceList->Count(), 1);
+    InvoiceList->ReadHeader(0, h);
+    EXPECT_NE(h.flags & kInvPrinted, 0);
+}
+
+}  // namespace
+}  // namespace kavlen

@@ -1,0 +1,80 @@
+#pragma once
+// The print of an invoice, credit note, advance or pro-forma invoice as a
+// text document: the 27-line header template (text block 1) with the
+// supplier, the customer, numbers, dates and bank data laid over it, the
+// item table, the VAT recapitulation and totals, the EET codes of a cash
+// sale, discounts, the message and the footer; PocKop further copies.
+//
+//     PrintInvoiceDocument(invoice, false);   // commands 204 and 802 of the invoice agenda
+//
+// Marking. The invoice is marked printed (0x1000), and a cash invoice that
+// got an EET answer posted, only when at least one copy was printed.
+// EET. A cash-like invoice is registered once, before the first copy, and
+// every copy prints the same codes.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/invoice_header_record.h"
+#include "partners/partner_record.h"
+#include "sales/printed_document.h"
+
+namespace kavlen {
+
+class TInvoiceDoc;
+
+// --- the EET registration of a cash sale, installed by the EET layer; until
+// then no sale is registered and none gets codes.
+struct EetAnswer {
+    int state = 0;  // 0 no codes, 1 a FIK, 2 a PKP only
+    std::string bkp, fik, pkp;
+    std::string modeLine;
+};
+// Whether the sale (number + offset) is in the EET receipt store already.
+extern std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> EetSaleRegistered;
+// Registers the sale with the bases and VAT of the printed recapitulation.
+extern std::function<EetAnswer(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId)>
+    RegisterEetSale;
+
+// The EET lines of an answer: "BKP: "/"Fik: " (4 lines) or the PKP in pieces
+// of 64 characters (10 lines); none without codes.
+std::vector<std::string> EetAnswerLines(const EetAnswer& answer);
+
+class TInvoicePrint : public TPrintedDoc {
+public:
+    void CheckPageBreak(std::int32_t limit) override;
+    std::int32_t PageLines() override { return PageLinesValue; }
+
+    void BuildInvoiceHeaderLines();
+    void PlaceSupplierAndCustomer();
+    // One copy.
+    void PrintInvoiceBody();
+    void PrintInvoiceFooter();
+    void PrintEetLines();
+    void PrintDiscountLine(std::int16_t discount, std::uint16_t reason);
+
+    PartnerRecord Customer{};
+    std::int32_t PageLinesValue = 0;
+    std::int32_t HeaderLineCount = 23;
+    bool HasIban = false;
+    std::array<std::string, 27> HeaderLines;
+    std::vector<std::string> NoteLines;
+    std::vector<std::string> EetTextLines;
+    // Command 802: the accounting recapitulation with its VAT lines.
+    bool AccountingRecapSwitch = false;
+};
+
+// The footer lines of an invoice (cash-like or not), up to the last filled
+// one: "DD.MM.RRRR" becomes the due date and each run of '$' the total
+// right-aligned in the run; with the packaging return both become blanks
+// and the first "Kč" too.
+std::vector<std::string> BuildFooterLines(const InvoiceHeaderRecord& header, bool packagingReturn);
+
+// The print command (204, 802) on the open invoice object.
+void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap);
+
+}  // namespace kavlen

@@ -1,0 +1,189 @@
+// The invoice print on a port (a file): copies, the printed mark, the EET
+// codes registered once and printed on every copy, and the footer texts.
+
+#include "sales/invoice_print.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/core/param_sections.h"
+#include "app/core/program_ini.h"
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/text_routines.h"
+#include "sales/invoice_doc.h"
+#include "sales/invoice_list.h"
+#include "sales/print_doc_test_support.h"
+#include "sales/sales_test_support.h"
+#include "stock/document_registry.h"
+
+namespace kavlen {
+namespace {
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class InvoicePrintTest : public testing::PrintedDocFixture {
+protected:
+    void SetUp() override {
+        PrintedDocFixture::SetUp();
+        testing::SetUpInvoiceStation();
+        testing::UseMovementTypes({{61, 4}});
+        UsePrinter("LPT1");
+        std::vector<std::string> header(27, std::string(80, ' ')), closing(21);
+        header[0] = " FAKTURA";
+        closing[16] = "Oznaceni dodavky              dan jedn.mn.   mnozstvi   cena/jedn.     celkem";
+        WriteTextBlocks({{1, header}, {2, closing}});
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateInvoiceList(WorkingPeriod.MonthText);
+    }
+    void TearDown() override {
+        EetSaleRegistered = nullptr;
+        RegisterEetSale = nullptr;
+        Ks3ParConfig = Ks3ParSettings{};
+        InvoiceTexts = InvoiceTextSettings{};
+        FreeCurrentInvoiceList();
+        CloseMonthDocumentFile();
+        PrintedDocFixture::TearDown();
+    }
+    // An invoice of one document line (4 x 12.50 at code 5) with the payment form.
+    std::int32_t MakeInvoice(int paymentForm) {
+        InvoiceHeaderRecord h{};
+        InvoiceList->SetNew(h);
+        h.partner = 7;
+        EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 7, WorkingPeriod.MonthText));
+        h.links[0] = 57;
+        h.ownItems = -1;
+        h.vatKindOverride = 255;
+        h.vatPeriod = 326;
+        h.paymentForm = static_cast<std::uint8_t>(paymentForm);
+        h.receivablesAccount = 311000;
+        EXPECT_TRUE(DocumentFile->RegisterDocument(57, 1001, 7));
+        DocumentRecord line = testing::Movement(57, 1, 61, 1001);
+        line.invoiceNumber = h.number;
+        line.firm = 7;
+        line.name = "Sroub M6";
+        line.unit = 1;
+        line.vatRateCode = 5;
+        line.quantity = 4;
+        line.salePrice = 12.5;
+        line.accountDal2 = 604000;
+        std::int32_t recno = -1;
+        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
+        DocumentFile->ReleaseDocument(57);
+        TInvoiceDoc doc;
+        InvoiceList->Store(h, true);
+        InvoiceList->UnlockInvoice(h.number);
+        doc.Open(h.number);
+        doc.OpenPrintItems();
+        doc.Recalculate();
+        doc.SaveHeader();
+        doc.Done();
+        return h.number;
+    }
+    InvoiceHeaderRecord Stored(std::int32_t number) {
+        InvoiceHeaderRecord h{};
+        h.number = number;
+        InvoiceList->ReadByNumber(h);
+        return h;
+    }
+};
+
+TEST_F(InvoicePrintTest, TwoFurtherCopiesEachEndedByAFormFeedAndTheInvoiceMarkedPrinted) {
+    Ks3ParConfig.copies = 2;
+    const std::int32_t number = MakeInvoice(0);
+    TInvoiceDoc invoice;
+    invoice.Open(number);
+    PrintInvoiceDocument(invoice, false);
+    invoice.Done();
+    const std::string bytes = PortBytes();
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 3) << bytes;
+    EXPECT_EQ(Occurrences(bytes, "Sroub M6"), 3u);
+    EXPECT_NE(Stored(number).flags & kInvPrinted, 0);
+    EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+TEST_F(InvoicePrintTest, AccountingRecapitulationUnderTheTotals) {
+    GlobalSettings.recapWithoutVat = true;
+    const std::int32_t number = MakeInvoice(0);
+    TInvoiceDoc invoice;
+    invoice.Open(number);
+    PrintInvoiceDocument(invoice, false);
+    invoice.Done();
+    const std::string bytes = PortBytes();
+    EXPECT_NE(bytes.find("311000/604000       50.00"), std::string::npos) << bytes;
+    GlobalSettings = GlobalIniSettings{};
+}
+
+TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes) {
+    Ks3ParConfig.copies = 1;
+    int registrations = 0;
+    EetSaleRegistered = [](const InvoiceHeaderRecord&, int) { return false; };
+    RegisterEetSale = [&](const InvoiceHeaderRecord&, int, std::string_view) {
+        ++registrations;
+        EetAnswer a;
+        a.state = 2;  // the service failed: a PKP only
+        a.pkp = std::string(64, 'P') + std::to_string(registrations);
+        a.bkp = "BKP-" + std::to_string(registrations);
+        return a;
+    };
+    const std::int32_t number = MakeInvoice(1);
+    boxes_.Answer(kResultYes);  // "EET"
+    TInvoiceDoc invoice;
+    invoice.Open(number);
+    PrintInvoiceDocument(invoice, false);
+    invoice.Done();
+    EXPECT_EQ(registrations, 1) << "registered once, before the first copy";
+    const std::string bytes = PortBytes();
+    EXPECT_EQ(Occurrences(bytes, "BKP: BKP-1"), 2u) << "the same codes on both copies";
+    EXPECT_EQ(Occurrences(bytes, "BKP-2"), 0u);
+    const InvoiceHeaderRecord stored = Stored(number);
+    EXPECT_NE(stored.flags & kInvPrinted, 0);
+    EXPECT_EQ(stored.flags & (kInvPosted | kInvReleased), kInvPosted | kInvReleased) << "an EET answer posts it";
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+}
+
+TEST_F(InvoicePrintTest, CashInvoiceAlreadyInTheStoreIsNotAskedAgain) {
+    EetSaleRegistered = [](const InvoiceHeaderRecord&, int) { return true; };
+    RegisterEetSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
+        EetAnswer a;
+        a.state = 1;
+        a.bkp = "B1";
+        a.fik = "F1";
+        return a;
+    };
+    const std::int32_t number = MakeInvoice(1);
+    TInvoiceDoc invoice;
+    invoice.Open(number);
+    PrintInvoiceDocument(invoice, false);
+    invoice.Done();
+    EXPECT_TRUE(boxes_.Boxes().empty()) << "no question EET";
+    EXPECT_EQ(Occurrences(PortBytes(), "Fik: F1"), 1u);
+}
+
+TEST_F(InvoicePrintTest, FooterTakesTheDueDateAndTheTotalOrBlanksForThePackagingReturn) {
+    InvoiceHeaderRecord h{};
+    h.paymentForm = 0;
+    h.dueDate = static_cast<std::uint16_t>(EncodeDateNum(17, 3, 2026));
+    h.total = 1234.5;
+    InvoiceTexts.secondFooter[0] = "Splatno DD.MM.RRRR, k úhradě $$$$$$$$$$ Kč"_kam.str();
+    InvoiceTexts.secondFooter[2] = "Dekujeme";
+    const auto lines = BuildFooterLines(h, false);
+    ASSERT_EQ(lines.size(), 3u) << "up to the last filled line";
+    EXPECT_EQ(lines[0], "Splatno 17.03.2026, k úhradě    1234.50 Kč"_kam.str());
+    const auto returned = BuildFooterLines(h, true);
+    EXPECT_EQ(returned[0], "Splatno 17.03.2026, k úhradě "_kam.str() + Spaces(10) + "   ");
+    InvoiceTexts.footer[0] = "Hotove";
+    h.paymentForm = 1;
+    EXPECT_EQ(BuildFooterLines(h, false), std::vector<std::string>{"Hotove"}) << "a cash invoice's own footer";
+}
+
+}  // namespace
+}  // namespace kavlen
