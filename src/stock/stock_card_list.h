@@ -18,8 +18,8 @@
 // line, which then stays selected.
 //
 // Reports that belong to other agendas (181, 182, 183, 189, 213, 1390) are
-// posted to the main window; the price-list dialogs, blocking cards, excise
-// duty, recipes, the .DBF export and the balances by country go through
+// posted to the main window; blocking cards, excise duty, recipes, the .DBF
+// export, the Intrastat supplements and the balances by country go through
 // StockCardListCalls and do nothing until their agendas install them.
 
 #include <cstdint>
