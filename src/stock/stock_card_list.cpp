@@ -528,12 +528,14 @@ bool TDialogSklad::HandleCommand(int command) {
         list_->ClearCache();
         Redraw();
         return true;
+    case 723:
+        if (CurrentCard()) ShowCountryBalances();
+        return true;
     case 0:
     case 710:
     case 713:
     case 719:
     case 722:
-    case 723:
     case 725:
         if (command != 713 && command != 719 && !CurrentCard()) return true;
         if (StockCardListCalls.cardCommand) StockCardListCalls.cardCommand(command);

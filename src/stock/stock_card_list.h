@@ -19,7 +19,7 @@
 //
 // Reports that belong to other agendas (181, 182, 183, 189, 213, 1390) are
 // posted to the main window; blocking cards, excise duty, recipes, the .DBF
-// export, the Intrastat supplements and the balances by country go through
+// export and the Intrastat supplements go through
 // StockCardListCalls and do nothing until their agendas install them.
 
 #include <cstdint>
@@ -44,8 +44,8 @@ extern bool CardListSecondNames;
 
 // Commands of the card list that other agendas carry out on the current card
 // (in the program-wide card buffer): 0 recipe, 710 blocking cards, 713 .DBF
-// export, 719 FORMULA, 722 INTRASTAT supplements, 723 balances by country,
-// 725 excise duty, 180 the warehouse recalculation. An empty entry does
+// export, 719 FORMULA, 722 INTRASTAT supplements, 725 excise duty, 180 the
+// warehouse recalculation. An empty entry does
 // nothing.
 struct StockCardListServices {
     std::function<void(int command)> cardCommand;
