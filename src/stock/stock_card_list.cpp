@@ -361,6 +361,7 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
         for (int c : {12, 205, 206, 210, 211}) disabled.Include(c);
     }
     SetDisabledCommands(disabled);
+    Karta->setEnabled(!disabled.Contains(205));
     // The icon legend (cancelled cards, and recipes where the site has
     // them), then "Index".
     std::string legend = std::string(" \x05") + " zrušená položka "_win.str();
@@ -372,6 +373,13 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
     ShowIndexPanel();
     SetItemCount(list->Count());
     if (list->Count() > 0) SelectItem(0);
+}
+
+void TDialogSklad::SetCmdState(const CommandSet& commands, bool enable) {
+    if (!commands.Contains(kCmNew) && !commands.Contains(kCmDelete)) TListBoxDialog::SetCmdState(commands, enable);
+    const std::pair<int, QPushButton*> buttons[] = {{kCmState, Stav}, {205, Karta}, {kCmSearchMenu, Hledani}};
+    for (const auto& [command, button] : buttons)
+        if (button && commands.Contains(command)) button->setEnabled(enable);
 }
 
 void TDialogSklad::ShowIndexPanel() {

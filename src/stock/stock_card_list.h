@@ -109,6 +109,8 @@ public:
     void MenuItemClick(QObject* sender) override;
     // At site 206 an item in a sales promotion today shows the promotion's colour.
     QColor GetItemBackColor(std::int32_t index) override;
+    // 200 switches Stav, 205 Karta and 17 Hledání, besides the list's own.
+    void SetCmdState(const CommandSet& commands, bool enable) override;
 
     QPushButton* Stav = nullptr;
     QPushButton* Karta = nullptr;
