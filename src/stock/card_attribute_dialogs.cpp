@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "app/core/item_keys.h"
@@ -17,6 +18,7 @@
 #include "base/status_hints.h"
 #include "base/text_routines.h"
 #include "codelists/dialog_fields.h"
+#include "codelists/origin_balances.h"
 #include "partners/partner_picker.h"
 #include "print/label_printer.h"
 #include "stock/card_indexes.h"
@@ -221,6 +223,35 @@ void EditLargeCustomers() {
     if (!LockParamFile()) return;
     std::memcpy(ParamRecord().wholesalePartners, numbers, sizeof numbers);
     WriteParamFile();
+}
+
+// ------------------------------------------------------------------ balances by country
+
+std::vector<std::string> CountryBalanceLines(const StockCardRecord& card) {
+    TLookupMSSP list(card.item.View(), static_cast<long double>(card.balanceQuantity));
+    std::vector<std::string> lines;
+    for (std::int32_t i = 0; i < std::min<std::int32_t>(5, list.Count()); ++i) lines.push_back(list.LineAt(i));
+    return lines;
+}
+
+void ShowCountryBalances() {
+    if (!CardFile) return;
+    const std::vector<std::string> lines = CountryBalanceLines(CardFile->Card);
+    QDialog box;
+    box.setObjectName(QStringLiteral("TViewZeme"));
+    box.setWindowTitle(ScreenToQString("Zůstatky dle zemí původu"_win));
+    auto* layout = new QVBoxLayout(&box);
+    for (int i = 0; i < 5; ++i) {
+        auto* label = new QLabel(&box);
+        label->setObjectName(QStringLiteral("NewLabel%1").arg(i + 1));
+        label->setFont(QFont(QStringLiteral("Courier New")));
+        if (i < static_cast<int>(lines.size())) label->setText(ScreenToQString(FileToScreen(lines[static_cast<std::size_t>(i)])));
+        layout->addWidget(label);
+    }
+    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    layout->addWidget(ok);
+    box.exec();
 }
 
 // ------------------------------------------------------------------ information and labels

@@ -21,6 +21,7 @@
 namespace kavlen {
 
 class TStockCardFile;
+struct StockCardRecord;
 
 #pragma pack(push, 1)
 struct CardLimitsDialogRecord {
@@ -75,6 +76,11 @@ void EditCardProperties();
 void EditItemSpecification(std::string_view storedKey, std::string_view name);
 void EditItemSecondName(std::string_view storedKey, std::string_view name);
 void EditLargeCustomers();
+// The first five lines of the item's balances by country of origin
+// (file code page), for the card's balance quantity.
+std::vector<std::string> CountryBalanceLines(const StockCardRecord& card);
+// The window "Zůstatky dle zemí původu" over them, for the current card.
+void ShowCountryBalances();
 // The box "Informace" with the text (screen code page, lines separated by "\r").
 void ShowFileInfo(const std::string& text);
 // Prints one label of every card of the file whose shelf number is `shelf`;

@@ -8,6 +8,7 @@
 
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "codelists/origin_balances.h"
 #include "stock/document_registry.h"
 #include "stock/stock_card_test_support.h"
 #include "testing/child_process.h"
@@ -87,6 +88,21 @@ TEST_F(CardLimitsStationTest, PropertiesKeepTheValidBitAndReachTheLimitsFile) {
     LimitsFile->ReadIS(&record, found);
     ASSERT_TRUE(found);
     EXPECT_EQ(+record.flags, 0x02) << "the limits file keeps the flags without the valid bit";
+}
+
+TEST_F(CardLimitsStationTest, CountryBalancesSplitTheCardsBalance) {
+    CloseOriginFile();
+    std::vector<std::string> lines = CountryBalanceLines(Card("100"));
+    ASSERT_EQ(lines.size(), 1u) << "no origin file: all of unknown origin";
+    EXPECT_EQ(lines[0].substr(25), RealToStr(10, 10, 2));
+    OpenOriginFile(testing::CardWarehouseCode(), WorkingPeriod.Month, WorkingPeriod.Year2);
+    ASSERT_NE(CurrentOriginFile, nullptr);
+    PostCurrentOrigin(Card("100").item.View(), 203, 1, 4);
+    lines = CountryBalanceLines(Card("100"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(25), RealToStr(4, 10, 2));
+    EXPECT_EQ(lines[1].substr(25), RealToStr(6, 10, 2)) << "the rest of unknown origin";
+    CloseOriginFile();
 }
 
 TEST_F(CardLimitsStationTest, LimitsWrittenWhileAnotherStationPostsKeepBothChanges) {

@@ -1,5 +1,6 @@
 #include "stock/oil_report_regions.h"
 
+#include "base/program_values.h"
 #include "base/text_ini.h"
 
 namespace kavlen {
@@ -16,12 +17,12 @@ std::string Upper(std::string_view text) {
 bool HasKey(std::string_view section, std::string_view code) {
     if (code.empty()) return false;
     std::string value;
-    return ReadIniValue(kTarmekIniFile, section, Upper(code), 30, value);
+    return ReadIniValue(TarmekIniFileName(), section, Upper(code), 30, value);
 }
 
 std::string NameOf(std::string_view section, std::string_view code) {
     const std::string key = Upper(code);
-    for (const auto& [k, v] : ReadIniEntries(kTarmekIniFile, section)) {
+    for (const auto& [k, v] : ReadIniEntries(TarmekIniFileName(), section)) {
         if (k != key) continue;
         return v.substr(0, 30);
     }
@@ -29,6 +30,8 @@ std::string NameOf(std::string_view section, std::string_view code) {
 }
 
 }  // namespace
+
+std::string TarmekIniFileName() { return DataDirectory + "\\TARMEK.INI"; }
 
 bool IsRegionCode(std::string_view code) { return HasKey("Kraj", code); }
 bool IsDistrictCode(std::string_view code) { return HasKey("Okres", code); }

@@ -11,7 +11,8 @@
 
 namespace kavlen {
 
-inline constexpr const char* kTarmekIniFile = "TARMEK.INI";
+// The data directory's TARMEK.INI.
+std::string TarmekIniFileName();
 
 bool IsRegionCode(std::string_view code);
 bool IsDistrictCode(std::string_view code);

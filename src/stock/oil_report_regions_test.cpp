@@ -16,7 +16,7 @@ namespace {
 class OilRegionsTest : public testing::ConfigTest {};
 
 TEST_F(OilRegionsTest, WithoutTheFileEveryCodeIsWrongAndEveryNameEmpty) {
-    std::filesystem::remove(HostPath(kTarmekIniFile));
+    std::filesystem::remove(HostPath(TarmekIniFileName()));
     for (const char* code : {"CZ", "CZ010", ""}) {
         EXPECT_FALSE(IsRegionCode(code)) << code;
         EXPECT_FALSE(IsDistrictCode(code)) << code;
@@ -26,7 +26,7 @@ TEST_F(OilRegionsTest, WithoutTheFileEveryCodeIsWrongAndEveryNameEmpty) {
 }
 
 TEST_F(OilRegionsTest, RegionsAndDistrictsByCode) {
-    std::ofstream(HostPath(kTarmekIniFile), std::ios::binary)
+    std::ofstream(HostPath(TarmekIniFileName()), std::ios::binary)
         << "[Kraj]\r\nCZ01=Hlavni mesto Praha\r\nCZ02=Stredocesky kraj s velmi dlouhym nazvem\r\n"
            "[Okres]\r\nCZ021=Benesov\r\n";
     struct Case {

@@ -162,13 +162,15 @@ int AppendOpeningBalanceDocuments(TStockCardFile& cards, const OpeningBalanceReq
     AssignFile(file, target);
     const int savedMode = FileMode;
     FileMode = kOpenReadWrite | kShareDenyWrite;
-    int result = floppy ? 2 : ResetFile(file, kRecLen);
+    int result = floppy ? kErrorFileNotFound : ResetFile(file, kRecLen);
     if (result == kErrorSharingViolation) {
         FileMode = savedMode;
         message = "Soubor dokladů "_kam.str() + target + " je otevřen jinou stanicí"_kam.str();
         return -1;
     }
-    if (result != 0) result = RewriteFile(file, kRecLen);
+    // Only a missing file is made anew: one that exists but will not open
+    // keeps its documents.
+    if (result == kErrorFileNotFound || result == kErrorPathNotFound) result = RewriteFile(file, kRecLen);
     FileMode = savedMode;
     if (result != 0) {
         message = target + ":\r" + ErrorNumberText(result);
@@ -176,7 +178,8 @@ int AppendOpeningBalanceDocuments(TStockCardFile& cards, const OpeningBalanceReq
     }
     std::int64_t count = 0;
     RecordCount(file, &count);
-    if (std::filesystem::file_size(HostPath(target)) % kRecLen != 0) {
+    std::error_code ec;
+    if (std::filesystem::file_size(HostPath(target), ec) % kRecLen != 0 || ec) {
         CloseFile(file);
         message = "Soubor dokladů "_kam.str() + target + " je poškozen"_kam.str();
         return -1;
@@ -226,7 +229,6 @@ int AppendOpeningBalanceDocuments(TStockCardFile& cards, const OpeningBalanceReq
         message = target + ":\r" + ErrorNumberText(result);
         return -1;
     }
-    (void)ownPeriod;
     return static_cast<int>(out.size());
 }
 

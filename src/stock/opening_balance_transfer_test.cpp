@@ -196,6 +196,18 @@ TEST_F(OpeningBalanceTest, OwnFirmAndPeriodIsRecognised) {
     SiteCode.clear();
 }
 
+TEST_F(OpeningBalanceTest, ADamagedTargetIsRefusedUntouched) {
+    WriteCards(3);
+    const std::string target = File("ZIROZ98/ABC/KVABC/DATA.R26/KVD010.M04");
+    std::ofstream(target, std::ios::binary) << std::string(150, 'x');
+    std::string message;
+    int written = 0;
+    Append(Request(), message, written);
+    EXPECT_EQ(written, -1);
+    EXPECT_NE(message.find("poškozen"_kam.str()), std::string::npos) << message;
+    EXPECT_EQ(std::filesystem::file_size(target), 150u);
+}
+
 TEST_F(OpeningBalanceTest, ATargetAnotherStationHasOpenIsRefusedUntouched) {
     WriteCards(3);
     const std::string target = File("ZIROZ98/ABC/KVABC/DATA.R26/KVD010.M04");

@@ -361,6 +361,7 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
         for (int c : {12, 205, 206, 210, 211}) disabled.Include(c);
     }
     SetDisabledCommands(disabled);
+    Karta->setEnabled(!disabled.Contains(205));
     // The icon legend (cancelled cards, and recipes where the site has
     // them), then "Index".
     std::string legend = std::string(" \x05") + " zrušená položka "_win.str();
@@ -372,6 +373,13 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
     ShowIndexPanel();
     SetItemCount(list->Count());
     if (list->Count() > 0) SelectItem(0);
+}
+
+void TDialogSklad::SetCmdState(const CommandSet& commands, bool enable) {
+    if (!commands.Contains(kCmNew) && !commands.Contains(kCmDelete)) TListBoxDialog::SetCmdState(commands, enable);
+    const std::pair<int, QPushButton*> buttons[] = {{kCmState, Stav}, {205, Karta}, {kCmSearchMenu, Hledani}};
+    for (const auto& [command, button] : buttons)
+        if (button && commands.Contains(command)) button->setEnabled(enable);
 }
 
 void TDialogSklad::ShowIndexPanel() {
@@ -528,12 +536,14 @@ bool TDialogSklad::HandleCommand(int command) {
         list_->ClearCache();
         Redraw();
         return true;
+    case 723:
+        if (CurrentCard()) ShowCountryBalances();
+        return true;
     case 0:
     case 710:
     case 713:
     case 719:
     case 722:
-    case 723:
     case 725:
         if (command != 713 && command != 719 && !CurrentCard()) return true;
         if (StockCardListCalls.cardCommand) StockCardListCalls.cardCommand(command);

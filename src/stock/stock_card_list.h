@@ -18,8 +18,8 @@
 // line, which then stays selected.
 //
 // Reports that belong to other agendas (181, 182, 183, 189, 213, 1390) are
-// posted to the main window; the price-list dialogs, blocking cards, excise
-// duty, recipes, the .DBF export and the balances by country go through
+// posted to the main window; blocking cards, excise duty, recipes, the .DBF
+// export and the Intrastat supplements go through
 // StockCardListCalls and do nothing until their agendas install them.
 
 #include <cstdint>
@@ -44,8 +44,8 @@ extern bool CardListSecondNames;
 
 // Commands of the card list that other agendas carry out on the current card
 // (in the program-wide card buffer): 0 recipe, 710 blocking cards, 713 .DBF
-// export, 719 FORMULA, 722 INTRASTAT supplements, 723 balances by country,
-// 725 excise duty, 180 the warehouse recalculation. An empty entry does
+// export, 719 FORMULA, 722 INTRASTAT supplements, 725 excise duty, 180 the
+// warehouse recalculation. An empty entry does
 // nothing.
 struct StockCardListServices {
     std::function<void(int command)> cardCommand;
@@ -109,6 +109,8 @@ public:
     void MenuItemClick(QObject* sender) override;
     // At site 206 an item in a sales promotion today shows the promotion's colour.
     QColor GetItemBackColor(std::int32_t index) override;
+    // 200 switches Stav, 205 Karta and 17 Hledání, besides the list's own.
+    void SetCmdState(const CommandSet& commands, bool enable) override;
 
     QPushButton* Stav = nullptr;
     QPushButton* Karta = nullptr;

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QListView>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/core/param_sections.h"
+#include "app/core/program_ini.h"
 #include "app/core/program_options.h"
 #include "partners/price_dialogs.h"
 #include "print/label_printer.h"
@@ -178,6 +182,19 @@ TEST_F(CardListTest, CommandsRefusedForTheirSettings) {
     }
     LabelSettings.shelfNumbering = false;
     Ks3ParConfig.salesPriceLevels = levels;
+}
+
+TEST_F(CardListTest, CashDeskModeDisablesTheMenuAndTheCardViews) {
+    GlobalSettings.cashDeskMode = true;
+    TSeznamKaret list(*CardFile, testing::kCardWarehouse);
+    TDialogSklad window(nullptr, &list);
+    GlobalSettings.cashDeskMode = false;
+    for (int command : {12, 205, 206, 210, 211}) EXPECT_TRUE(window.DisabledSet.Contains(command)) << command;
+    EXPECT_FALSE(window.DisabledSet.Contains(207));
+    EXPECT_FALSE(window.Karta->isEnabled());
+    QAction* limits = window.PopupMenu->findChild<QAction*>(QStringLiteral("Limity"));
+    ASSERT_NE(limits, nullptr);
+    EXPECT_FALSE(limits->isVisible());
 }
 
 TEST_F(CardListTest, TheIndexPanelOpensTheMaterialGroupsOnlyInNumberOrder) {
