@@ -163,9 +163,14 @@ TEST_F(InvoiceHeaderEditorTest, AnotherCashiersInvoiceOpensWithEveryFieldButTheD
         EXPECT_EQ(line, " 2 Petr");
     }
     h.cashier = 1;
+    h.clerk = 2;
+    const int clerkMode = GlobalSettings.invoicingClerkMode;
+    GlobalSettings.invoicingClerkMode = 2;
     TEditFAK own(nullptr, InvoiceList.get(), false);
     own.SetData(&h, sizeof h);
     EXPECT_TRUE(dynamic_cast<QWidget*>(own.GetField(5))->isEnabled()) << "the logged-in cashier's invoice";
+    EXPECT_EQ(own.FakturantNote->text().trimmed(), QStringLiteral("Petr")) << "the clerk's name beside field 13";
+    GlobalSettings.invoicingClerkMode = clerkMode;
 }
 
 

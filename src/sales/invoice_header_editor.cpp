@@ -48,6 +48,7 @@ std::string KindItems(bool all) {
 }  // namespace
 
 TFakturanti::TFakturanti() : TLookupColl(34, 1, 2) {
+    DescColumn = 4;
     SetText(kLookupCaptionText, "Fakturanti"_kam);
     SetText(kLookupNotFoundText, "Špatný kód fakturanta"_kam);
     if (!Pokladnici) return;
@@ -125,6 +126,10 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     NoteBanka = note("NoteBanka", 190, InpStr9->y(), 180, 20);
     NoteUcet = note("NoteUcet", 370, InpStr9->y(), 180, 20);
     DealerNote = note("DealerNote", 200, InpStr12->y(), 200, 20);
+    FakturantNote = note("FakturantNote", 190, InpStr8->y(), 200, 20);
+    PokladnaNote = note("PokladnaNote", 190, InpStr13->y(), 100, 20);
+    InpStr8->SetLookupNote(FakturantNote);
+    InpStr13->SetLookupNote(PokladnaNote);
     KursLabel = new QLabel(this);
     KursLabel->setObjectName(QStringLiteral("KursLabel"));
     KursLabel->setGeometry(300, InpStr13->y(), 250, 20);
@@ -142,7 +147,10 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     SetFieldLookup(14, offer(std::make_unique<TLookupUctyD>()));
     if (GlobalSettings.invoicingClerkMode != 0) LabelFakturant->setText(ScreenToQString("Fakturoval:"_win.str()));
     if (Pokladnici && Pokladnici->Count() > 0) SetFieldLookup(13, std::make_unique<TFakturanti>());
-    if (GlobalSettings.invoicingClerkMode == 0) HideField(13);
+    if (GlobalSettings.invoicingClerkMode == 0) {
+        HideField(13);
+        FakturantNote->hide();
+    }
     else if (GlobalSettings.invoicingClerkMode == 1) ShowFieldAsText(13);
     ShowFieldAsText(11);
     if (SingleEntryBookkeeping) HideField(4);

@@ -92,6 +92,8 @@ public:
     TNote* NoteBanka = nullptr;
     TNote* NoteUcet = nullptr;
     TNote* DealerNote = nullptr;
+    TNote* FakturantNote = nullptr;
+    TNote* PokladnaNote = nullptr;
 
     bool ValidCheck(int fieldNumber) override;
     bool ValidEdit(int fieldNumber) override;
