@@ -124,10 +124,10 @@ TEST(EetValues, AmountsUseAPointUnderAnyLocale) {
     std::string saved = old ? old : "C";
     std::setlocale(LC_ALL, "cs_CZ.UTF-8") || std::setlocale(LC_ALL, "de_DE.UTF-8") ||
         std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
-    EXPECT_EQ(AmountText(1234.5), "1234.50");
-    EXPECT_EQ(AmountText(-0.004), "0.00");
-    EXPECT_EQ(AmountText(-12.345), "-12.35");
-    EXPECT_EQ(AmountText(0), "0.00");
+    EXPECT_EQ(EetAmountText(1234.5), "1234.50");
+    EXPECT_EQ(EetAmountText(-0.004), "0.00");
+    EXPECT_EQ(EetAmountText(-12.345), "-12.35");
+    EXPECT_EQ(EetAmountText(0), "0.00");
     std::setlocale(LC_ALL, saved.c_str());
 }
 

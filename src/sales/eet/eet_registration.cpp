@@ -267,11 +267,11 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
     d.id_pokl = std::to_string(cashDesk);
     d.porad_cis = std::to_string(header.number);
     d.dat_trzby = saleDate;
-    d.celk_trzba = AmountText(header.total.ToDouble());
-    d.zakl_dan1 = AmountText(header.bases[4].ToDouble());
-    d.dan1 = AmountText(header.vats[4].ToDouble());
-    d.zakl_dan2 = AmountText(header.bases[3].ToDouble());
-    d.dan2 = AmountText(header.vats[3].ToDouble());
+    d.celk_trzba = EetAmountText(header.total.ToDouble());
+    d.zakl_dan1 = EetAmountText(header.bases[4].ToDouble());
+    d.dan1 = EetAmountText(header.vats[4].ToDouble());
+    d.zakl_dan2 = EetAmountText(header.bases[3].ToDouble());
+    d.dan2 = EetAmountText(header.vats[3].ToDouble());
 
     EetRequest request;
     if (!BuildEetRequest(trzba, *credentials, request, error)) {

@@ -26,7 +26,7 @@ std::string IsoDateTime(std::time_t moment) {
 
 std::string IsoDateTimeNow() { return IsoDateTime(std::time(nullptr)); }
 
-std::string AmountText(double value) {
+std::string EetAmountText(double value) {
     char buffer[64];
     double rounded = std::round(value * 100.0) / 100.0;
     if (rounded == 0) rounded = 0;  // no "-0.00"

@@ -14,7 +14,7 @@ namespace kavlen {
 std::string IsoDateTime(std::time_t moment);
 std::string IsoDateTimeNow();
 // Fixed point with two decimals, "." whatever the locale, "-" for negatives.
-std::string AmountText(double value);
+std::string EetAmountText(double value);
 // A random version-4 UUID in upper case, 36 characters.
 std::string NewMessageUuid();
 // The VAT number as the message needs it: "CZ" + the digits of the old
