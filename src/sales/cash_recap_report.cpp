@@ -194,6 +194,19 @@ void CashRecapReport::Put(const RecapWorkRecord& r, bool checkCondition) {
     ++count_;
 }
 
+void CashRecapReport::PutRoundingLine(const RecapWorkRecord& base, long double rest) {
+    RecapWorkRecord rounding = base;
+    rounding.account = ParamRecord().roundingAccount;
+    rounding.centre = ParamRecord().roundingCentre;
+    if (LayoutLetter() == 'A')
+        rounding.performance = ParamRecord().roundingJob;
+    else
+        rounding.order = ParamRecord().roundingJob;
+    rounding.rounding = 1;
+    rounding.notInVat = RoundMoney(rest);
+    if (!IsZeroAmount(L(rounding.notInVat))) Put(rounding);
+}
+
 void CashRecapReport::AddLine(const DocumentRecord& line, RecapWorkRecord r, std::array<long double, 8>& bases,
                               const InvoiceHeaderRecord* invoice) {
     const char layout = LayoutLetter();
@@ -284,16 +297,7 @@ void CashRecapReport::CollectInvoices() {
                 long double all = 0;
                 for (int k = 0; k < 7; ++k) all += L(recap.bases[k]);
                 all += L(recap.vats[0]) + L(recap.vats[3]) + L(recap.vats[4]) + L(recap.vats[6]);
-                RecapWorkRecord rounding = base;
-                rounding.account = ParamRecord().roundingAccount;
-                rounding.centre = ParamRecord().roundingCentre;
-                if (LayoutLetter() == 'A')
-                    rounding.performance = ParamRecord().roundingJob;
-                else
-                    rounding.order = ParamRecord().roundingJob;
-                rounding.rounding = 1;
-                rounding.notInVat = RoundMoney(L(h.total) - all);
-                if (!IsZeroAmount(L(rounding.notInVat))) Put(rounding);
+                PutRoundingLine(base, L(h.total) - all);
             }
             CloseInvoiceItems();
         }
@@ -358,16 +362,7 @@ void CashRecapReport::CollectDocuments() {
                 long double all = 0;
                 for (int k = 1; k <= 7; ++k) all += recapBases[static_cast<std::size_t>(k)];
                 all += recapVats[1] + recapVats[4] + recapVats[5] + recapVats[7];
-                RecapWorkRecord rounding = base;
-                rounding.account = ParamRecord().roundingAccount;
-                rounding.centre = ParamRecord().roundingCentre;
-                if (LayoutLetter() == 'A')
-                    rounding.performance = ParamRecord().roundingJob;
-                else
-                    rounding.order = ParamRecord().roundingJob;
-                rounding.rounding = 1;
-                rounding.notInVat = RoundMoney(total - all);
-                if (!IsZeroAmount(L(rounding.notInVat))) Put(rounding);
+                PutRoundingLine(base, total - all);
             }
             if ((h.flags & kDocMarkA) != 0) {
                 RecapWorkRecord euro = base;

@@ -141,6 +141,10 @@ private:
     void AddLine(const DocumentRecord& line, RecapWorkRecord base, std::array<long double, 8>& bases,
                  const InvoiceHeaderRecord* invoice);
     void Put(const RecapWorkRecord& r, bool checkCondition = true);
+    // The rounding-difference line of a document: the account, cost centre
+    // and performance code or order of "Haléřové vyrovnání", the rest not in
+    // VAT; nothing when the rest is zero.
+    void PutRoundingLine(const RecapWorkRecord& base, long double rest);
     bool DocumentSelected(const DocumentRecord& header) const;
     void GroupHeader(TLineReport& r);
     void GroupFooter(TLineReport& r);
