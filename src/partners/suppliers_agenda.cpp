@@ -14,6 +14,7 @@
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "codelists/warehouses.h"
+#include "partners/card_access.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_register.h"
 #include "print/report_print_dialog.h"
@@ -47,8 +48,8 @@ std::int32_t NumberIn(TInpStr* field) { return std::atoi(StripChar('B', ' ', fie
 std::string Stripped(std::string_view text) { return StripChar('B', ' ', text); }
 
 bool ReadWorkingCard(int warehouse, std::string_view item, StockCardRecord& card) {
-    return SupplierGoodsCalls.readCard &&
-           SupplierGoodsCalls.readCard(warehouse, item, WorkingPeriod.MonthText, WorkingPeriod.YearText2, card);
+    return CardAccess.readCard &&
+           CardAccess.readCard(warehouse, item, WorkingPeriod.MonthText, WorkingPeriod.YearText2, card);
 }
 
 }  // namespace

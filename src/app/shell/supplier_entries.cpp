@@ -2,12 +2,14 @@
 
 #include "app/shell/agenda_entries.h"
 #include "partners/price_list_ext.h"
+#include "partners/promotions.h"
 #include "partners/suppliers_agenda.h"
 
 namespace kavlen {
 
 void InstallSupplierEntries() {
     SuppliersAgenda = RunSuppliersAgenda;
+    ShowPromotionItems = RunPromotionItems;
     InstallSupplierStockHooks();
     InstallPriceListExtension();
 }

@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QListWidget>
+#include <QTabBar>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell_test_fixture.h"
+#include "app/shell/supplier_test_support.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/storage/rda_file.h"
@@ -30,6 +34,7 @@
 #include "codelists/warehouses.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
+#include "partners/promotions.h"
 #include "partners/suppliers_agenda.h"
 #include "print/report_run.h"
 #include "testing/child_process.h"
@@ -41,13 +46,6 @@ namespace kavlen {
 
 std::string PartnerDefinitionName();
 
-namespace testing {
-// supplier_cards_test.cpp
-void PutCard(const std::string& warehouse, int month, int year, const std::string& item, const std::string& name,
-             double purchases, double sales, double balance);
-void PutLink(int supplier, int warehouse, const std::string& item, bool live);
-void StandOnTheSupplierFirm(int month, int year);
-}  // namespace testing
 using testing::PutCard;
 using testing::PutLink;
 
@@ -136,12 +134,15 @@ class SuppliersAgendaTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
+        testing::SupplierFirm = firm_;
+        StandOnTheFirm();
+        std::filesystem::create_directories(File(firm_));
         testing::InstallAgendaEntriesForTestFirm();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
-        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 5);
+        testing::WriteWarehouses(File(testing::SupplierFirm + "/KVC04.DAT"), 5);
         testing::WritePeriod(3, 26);
-        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Menu]\r\nDODAVATELE=\r\n";
+        std::ofstream(File(testing::SupplierFirm + "/KAVLEN.INI"), std::ios::binary) << "[Menu]\r\nDODAVATELE=\r\n";
         std::filesystem::create_directories(File("VJ"));
         testing::WriteFileBytes(File("VJ/NAZVY11.RDF"), partner_test::Nazvy11Definition(false));
         std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
@@ -163,6 +164,8 @@ protected:
         CloseSemaphoreFile();
         StationParFile.reset();
         ItemKeyConfig.overrideKeyType = 0;
+        testing::SupplierFirm = "FIRMA";
+        SiteCode.clear();
         ConfigTest::TearDown();
     }
     THlavni& Start() {
@@ -188,8 +191,9 @@ protected:
         item->trigger();
         QApplication::processEvents();
     }
-    std::string Ks3m03() { return File("FIRMA/KS3M03.DAT"); }
+    std::string Ks3m03() { return File(testing::SupplierFirm + "/KS3M03.DAT"); }
 
+    std::string firm_ = "FIRMA";
     std::unique_ptr<THlavni> window_;
     MessageBoxScript script_;
 
@@ -398,6 +402,105 @@ TEST_F(SuppliersAgendaTest, TheCompanyNumberSearchNeedsAllEightCharacters) {
         EXPECT_EQ(window->CurrentIndex(), 1);
         ASSERT_FALSE(script_.InputBoxes().empty());
     });
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// Site 206, where the promotions are on the menu.
+class PromotionsTest : public SuppliersAgendaTest {
+public:
+    PromotionsTest() { firm_ = "FIRMA206"; }
+};
+
+TEST_F(PromotionsTest, PromotionsKeepDatesAnItemInOnePromotionAndAnotherStationsPrices) {
+    for (const auto& [item, name] : {std::pair{"A", "Alfa"}, std::pair{"B", "Beta"}, std::pair{"C", "Gama"}})
+        PutCard("01/001", 3, 2026, item, name, 0, 0, 0);
+    CurrentWarehouse = "01/001";
+    const DateNum may1 = EncodeDateNum(1, 5, 2024), may31 = EncodeDateNum(31, 5, 2024);
+    testing::PutPromotion("B", 2, may1, may31, 8);
+    testing::PutPromotion("C", 3, may1, may31, 9);
+    Start();
+    CurrentWarehouse = "01/001";
+    testing::ChildProcess station("PromotionPriceChanger", {firm_});
+    testing::OnNextModal([&](QWidget* modal) {
+        auto* form = dynamic_cast<TAkceForm*>(modal);
+        ASSERT_NE(form, nullptr) << modal->metaObject()->className();
+        ASSERT_EQ(form->SkladList->count(), 3);
+        EXPECT_EQ(form->Lists[1].Lines.size(), 1u);
+        EXPECT_EQ(form->Lists[2].Start, may1);
+        auto select = [form](const char* name) {
+            for (int i = 0; i < form->SkladList->count(); ++i)
+                if (form->SkladList->item(i)->text() == QString::fromLatin1(name)) form->SkladList->setCurrentRow(i);
+        };
+        auto clickTab = [form](int index) {
+            QTest::mouseClick(form->AkceTab, Qt::LeftButton, {}, form->AkceTab->tabRect(index).center());
+        };
+        // Dates in the wrong order keep the user on the tab.
+        form->DatumOd->setText(QStringLiteral("01.05.2024"));
+        form->DatumDo->setText(QStringLiteral("30.04.2024"));
+        clickTab(1);
+        EXPECT_EQ(form->CurrentTab, 0);
+        ASSERT_FALSE(script_.Boxes().empty());
+        EXPECT_EQ(script_.Boxes().back().text, "Je chybně zadán některý z datumů"_win);
+        form->DatumOd->setText(QStringLiteral("01.04.2024"));
+
+        // An item of promotion 3 cannot join promotion 1, one of promotion 2 not promotion 4.
+        select("Gama");
+        form->PresunBtnClick();
+        EXPECT_EQ(script_.Boxes().back().text, "Položka existuje v druhé akci !!!"_win);
+        EXPECT_TRUE(form->Lists[0].Lines.empty());
+        clickTab(3);
+        ASSERT_EQ(form->CurrentTab, 3);
+        select("Beta");
+        form->PresunBtnClick();
+        EXPECT_TRUE(form->Lists[3].Lines.empty());
+        EXPECT_EQ(script_.Boxes().back().text, "Položka existuje v druhé akci !!!"_win);
+
+        // Alfa into promotion 1 at 12.50, a decimal point read as a comma.
+        clickTab(0);
+        ASSERT_EQ(form->CurrentTab, 0);
+        select("Alfa");
+        script_.AnswerInput(kResultOk, "12.50");
+        form->PresunBtnClick();
+        form->PresunBtnClick();
+        ASSERT_EQ(form->Lists[0].Lines.size(), 1u) << "once only";
+        EXPECT_EQ(script_.InputBoxes().back().caption, "Prodejní cena pro akci"_win);
+
+        // Gama leaves promotion 3 keeping its price and dates.
+        clickTab(2);
+        form->AkceList->setCurrentRow(0);
+        QTest::mouseClick(form->ZrusPolozku, Qt::LeftButton);
+        EXPECT_TRUE(form->Lists[2].Lines.empty());
+
+        // Another station changes Alfa's price A before the window closes.
+        station.WriteLine("go");
+        EXPECT_EQ(station.ReadLine(), "changed");
+        clickTab(0);
+        QTest::mouseClick(form->Konec, Qt::LeftButton);
+    });
+    QAction* item = window_->MenuAction("MPolozkyAkce");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isVisible());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(station.Wait(), 0);
+
+    const testing::PromotionState alfa = testing::PromotionOf("A");
+    EXPECT_EQ(alfa.number, 1);
+    EXPECT_EQ(alfa.start, EncodeDateNum(1, 4, 2024));
+    EXPECT_EQ(alfa.end, EncodeDateNum(30, 4, 2024));
+    EXPECT_EQ(alfa.priceD, 12.5);
+    EXPECT_EQ(alfa.priceA, 100) << "the other station's price survives";
+    const testing::PromotionState gama = testing::PromotionOf("C");
+    EXPECT_EQ(gama.number, 0);
+    EXPECT_EQ(gama.start, may1);
+    EXPECT_EQ(gama.end, may31);
+    EXPECT_EQ(gama.priceD, 9);
+    EXPECT_EQ(testing::PromotionOf("B").number, 2);
 }
 
 }  // namespace
