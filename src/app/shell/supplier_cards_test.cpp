@@ -43,6 +43,7 @@ void PutCard(const std::string& warehouse, int month, int year, const std::strin
     file.Card.salesQuantity = sales;
     file.Card.balanceQuantity = balance;
     file.Card.averagePrice = 2.5;
+    file.Card.unit = 99;  // "komplet"
     file.Store(&file.Card, file.Found);
     file.UnlockWhole();
 }

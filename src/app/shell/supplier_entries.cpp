@@ -1,6 +1,7 @@
 #include "app/shell/supplier_entries.h"
 
 #include "app/shell/agenda_entries.h"
+#include "partners/price_list_excel.h"
 #include "partners/price_list_ext.h"
 #include "partners/promotions.h"
 #include "partners/suppliers_agenda.h"
@@ -10,6 +11,7 @@ namespace kavlen {
 void InstallSupplierEntries() {
     SuppliersAgenda = RunSuppliersAgenda;
     ShowPromotionItems = RunPromotionItems;
+    RunPriceListExcel = RunPriceListToExcel;
     InstallSupplierStockHooks();
     InstallPriceListExtension();
 }

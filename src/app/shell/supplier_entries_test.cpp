@@ -34,12 +34,15 @@
 #include "codelists/warehouses.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
+#include "partners/price_list_excel.h"
 #include "partners/promotions.h"
 #include "partners/suppliers_agenda.h"
 #include "print/report_run.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
+#include "base/text_ini.h"
 #include "ui/input_field.h"
+#include "ui/save_file_dialog.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -501,6 +504,101 @@ TEST_F(PromotionsTest, PromotionsKeepDatesAnItemInOnePromotionAndAnotherStations
     EXPECT_EQ(gama.end, may31);
     EXPECT_EQ(gama.priceD, 9);
     EXPECT_EQ(testing::PromotionOf("B").number, 2);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// Site 706, where "Ceník do Excel" is on the menu.
+class PriceListExcelTest : public SuppliersAgendaTest {
+public:
+    PriceListExcelTest() { firm_ = "FIRMA706"; }
+};
+
+// The workbook as openpyxl reads it, one fact a line.
+std::string WorkbookFacts(const std::string& path) {
+    const std::string script = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print('sheets', ','.join(wb.sheetnames))
+o = wb['Obsah']
+a6 = o['A6']
+print('A6', a6.value, a6.font.name, int(a6.font.sz), a6.font.b, a6.font.u)
+print('A7', repr(o['A7'].value), o['A7'].font.name, int(o['A7'].font.sz))
+print('A8', repr(o['A8'].value))
+print('fillA', ','.join(o['A%d' % r].fill.fgColor.rgb for r in (6, 7, 8)))
+print('frameA', ''.join('%s%s%s%s' % tuple('T' if s == 'thick' else '-' for s in (c.border.top.style, c.border.bottom.style, c.border.left.style, c.border.right.style)) for c in (o['A6'], o['A7'], o['A8'])))
+print('widthA', int(o.column_dimensions['A'].width))
+for name in wb.sheetnames[1:]:
+    s = wb[name]
+    print('sheet', name, 'widths', ','.join(str(int(s.column_dimensions[c].width)) for c in 'ABCD'))
+    print('head', '|'.join(s.cell(1, c).value for c in range(1, 5)), s['A1'].font.b, s['A1'].fill.fgColor.rgb)
+    print('frame1', ''.join('%s%s%s%s' % tuple('T' if x == 'thick' else '-' for x in (c.border.top.style, c.border.bottom.style, c.border.left.style, c.border.right.style)) for c in s[1]))
+    for r in range(2, s.max_row + 1):
+        a, b, c, d = (s.cell(r, k) for k in range(1, 5))
+        if a.value is None: continue
+        print('row', a.value, b.value, c.value, repr(d.value), d.number_format, a.alignment.horizontal, c.alignment.horizontal, d.alignment.horizontal)
+)";
+    return testing::ProgramOutput({"/usr/bin/python3", "-c", script, path});
+}
+
+TEST_F(PriceListExcelTest, TheWorkbookHoldsTheContentsAndASheetPerEntry) {
+    std::ofstream(File(firm_ + "/KAVLEN.INI"), std::ios::binary | std::ios::app)
+        << "[CenikExcel]\r\nSesit5=100,199," << std::string("Nápoje, pivo"_kam) << "\r\nSesit2=300,200,Prazdny\r\n";
+    PutCard("01/001", 3, 2026, "100", "Žluťoučký kůň"_kam, 0, 0, 0);
+    PutCard("01/001", 3, 2026, "150", "Beta", 0, 0, 0);
+    PutCard("01/001", 3, 2026, "250", "Mimo", 0, 0, 0);
+    CurrentWarehouse = "01/001";
+    testing::PutPromotion("100", 0, 0, 0, 0);  // prices 1, 2, 3, 0, 5: price A 1
+    Start();
+    CurrentWarehouse = "01/001";
+    const std::string path = File("cenik.xlsx");
+    SaveFileDialogHook = [&path](std::string_view, std::string_view, std::string_view) { return std::optional(path); };
+    testing::OnNextModal([this](QWidget* modal) {
+        auto* window = dynamic_cast<TSesityCeniExLBD*>(modal);
+        ASSERT_NE(window, nullptr) << modal->metaObject()->className();
+        const auto lines = Lines(window);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "  1    100              199           " + std::string("Nápoje, pivo"_win));
+        QTest::mouseClick(window->Prevod, Qt::LeftButton);
+        QTest::keyClick(window->ListBox, Qt::Key_Escape);
+    });
+    QAction* item = window_->MenuAction("CenikExcel");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isVisible());
+    item->trigger();
+    QApplication::processEvents();
+    SaveFileDialogHook = nullptr;
+    EXPECT_TRUE(script_.Boxes().empty()) << BoxTexts();
+
+    const std::string facts = WorkbookFacts(path);
+    const std::string expected =
+        "sheets Obsah,1,2\n"
+        "A6 Obsah listů Arial 14 True single\n"
+        "A7 ' 1 - Nápoje, pivo' Arial 14\n"
+        "A8 ' 2 - Prazdny'\n"
+        "fillA FF78D7FA,FF78D7FA,FF78D7FA\n"
+        "frameA T-TT--TT-TTT\n"  // top and sides of A6, sides of A7, bottom and sides of A8
+        "widthA 100\n"
+        "sheet 1 widths 12,30,15,15\n"
+        "head Kód položky|Název položky|Měrná jednotka|Cena/jedn. True FF78D7FA\n"
+        "frame1 TTT-TT--TT--TT-T\n"
+        "row 100 Žluťoučký kůň komplet 1 #,##0.00 left center right\n"
+        "row 150 Beta komplet 0 #,##0.00 left center right\n"
+        "sheet 2 widths 12,30,15,15\n"
+        "head Kód položky|Název položky|Měrná jednotka|Cena/jedn. True FF78D7FA\n"
+        "frame1 TTT-TT--TT--TT-T\n";
+    EXPECT_EQ(facts, expected);
+
+    // The section is written back renumbered, the title's comma kept.
+    const auto entries = ReadIniEntries(ProgramIniFileName(), "CenikExcel");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].first, "SESIT1");
+    EXPECT_EQ(entries[0].second, "100,199," + std::string("Nápoje, pivo"_kam));
+    EXPECT_EQ(entries[1].first, "SESIT2");
 }
 
 }  // namespace
