@@ -17,6 +17,7 @@
 #include "base/message_box.h"
 #include "base/text_ini.h"
 #include "base/text_routines.h"
+#include "codelists/dialog_fields.h"
 #include "codelists/warehouses.h"
 #include "partners/card_access.h"
 #include "partners/price_list.h"
@@ -275,18 +276,11 @@ std::vector<PriceListWorkbookEntry> TCenik::Entries() const {
 namespace {
 
 QLabel* Label(QWidget* parent, std::string_view storedText, int top) {
-    auto* label = new QLabel(ScreenToQString(FileToScreen(storedText)), parent);
-    label->setGeometry(12, top + 3, 120, 16);
-    return label;
+    return codelist_dialog::Label(parent, FileToScreen(storedText), top);
 }
 
 TInpStr* Field(QWidget* parent, int chars, int top, QLabel* label) {
-    auto* field = new TInpStr(parent);
-    field->SetTypItem(ioString);
-    field->SetSizeInChars(chars);
-    field->move(140, top);
-    field->SetMyLabel(label);
-    return field;
+    return codelist_dialog::Field(parent, ioString, chars, 140, top, label);
 }
 
 }  // namespace
