@@ -16,7 +16,7 @@ packages=(
   # the help file's reader (compiled HTML)
   libchm-dev
   # real peers and readers the tests check our output with
-  python3 python3-dbfread poppler-utils unzip
+  python3 python3-dbfread python3-openpyxl poppler-utils unzip
   # barcode reader and reference encoder for the EAN-13 symbols
   zbar-tools zint
   # checkers of the EET request: the schema and the XML signature

@@ -187,6 +187,15 @@ void TPriceList::WritePrices(const std::array<double, 5>& prices) {
     });
 }
 
+void TPriceList::WritePromotion(std::uint8_t number, bool keepDates, std::uint16_t start, std::uint16_t end) {
+    UpdateItem([&](PriceListRecord& r) {
+        r.promotion = number;
+        if (keepDates) return;
+        r.promotionStart = start;
+        r.promotionEnd = end;
+    });
+}
+
 void TPriceList::WriteBasePrice(double price) {
     UpdateItem([&](PriceListRecord& r) { r.basePrice = price; });
 }

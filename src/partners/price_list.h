@@ -86,6 +86,8 @@ public:
     void WriteBasePrice(double price);
     void WriteMarkups(const std::array<double, 5>& markups);
     void WriteRecipeLink(std::uint16_t number, std::uint16_t year);
+    // The item's promotion number (0 none, 1 to 4), with its dates unless keepDates.
+    void WritePromotion(std::uint8_t number, bool keepDates, std::uint16_t start = 0, std::uint16_t end = 0);
     void ReadRecipeLink(std::string_view keyText, std::uint16_t& number, std::uint16_t& year);
     bool InPromotion(std::uint16_t day) const;
     bool HasBasePrice() const;

@@ -122,7 +122,7 @@ TPriceListExt::TPriceListExt(std::string_view warehouse)
     if (result != kNoError) Fail(result);
     sortedCount_ = ReadCount(index);
     CloseFile(index);
-    indexedUpTo_ = SortedCount();
+    appendedFrom_ = indexedUpTo_ = SortedCount();
 }
 
 TPriceListExt::~TPriceListExt() {
@@ -153,14 +153,30 @@ void TPriceListExt::ReadAt(std::int32_t n, PriceListExtRecord& record) {
 
 void TPriceListExt::CatchUpAppended(std::int32_t count) {
     const std::int32_t sorted = SortedCount();
-    if (indexedUpTo_ < sorted || indexedUpTo_ > count) {
+    if (appendedFrom_ != sorted || indexedUpTo_ > count) {
         appended_.clear();
-        indexedUpTo_ = sorted;
+        appendedFrom_ = indexedUpTo_ = sorted;
     }
     for (; indexedUpTo_ < count; ++indexedUpTo_) {
         PriceListExtRecord r{};
         ReadAt(indexedUpTo_, r);
         appended_.emplace(std::string(r.key.View()), indexedUpTo_);  // the first of a key wins
+    }
+}
+
+void TPriceListExt::LoadSortedKeys(std::int32_t n) {
+    if (static_cast<std::int32_t>(sortedKeys_.size()) == n) return;
+    std::vector<PriceListExtRecord> records(static_cast<std::size_t>(n));
+    int result = SeekFile(data_, 0);
+    if (result == kNoError) result = BlockRead(data_, records.data(), static_cast<std::uint32_t>(n));
+    if (result != kNoError) Fail(result);
+    sortedKeys_.clear();
+    sortedKeys_.reserve(records.size());
+    for (const PriceListExtRecord& r : records) sortedKeys_.emplace_back(r.key.View());
+    // A sorted part that is not in order is not trusted either: every record is searched.
+    if (!std::is_sorted(sortedKeys_.begin(), sortedKeys_.end())) {
+        sortedKeys_.clear();
+        sortedCount_ = 0;
     }
 }
 
@@ -170,21 +186,13 @@ bool TPriceListExt::Find(PriceListExtRecord& record) {
     const std::string wanted(record.key.View());
     const std::int32_t n = SortedCount();
     PriceListExtRecord r{};
-    if (n > 0) {
-        std::int32_t lo = 0, hi = n - 1;
-        while (lo + 1 < hi) {
-            const std::int32_t mid = (lo + hi) / 2;
-            ReadAt(mid, r);
-            if (wanted < r.key.View()) hi = mid;
-            else lo = mid;
-        }
-        for (std::int32_t at : {lo, hi}) {
-            ReadAt(at, r);
-            if (r.key.View() == wanted) {
-                Found = true;
-                Position = at;
-                break;
-            }
+    if (n > 0) LoadSortedKeys(n);
+    if (n > 0 && !sortedKeys_.empty()) {
+        const auto at = std::lower_bound(sortedKeys_.begin(), sortedKeys_.end(), wanted);
+        if (at != sortedKeys_.end() && *at == wanted) {
+            Position = static_cast<std::int32_t>(at - sortedKeys_.begin());
+            ReadAt(Position, r);
+            Found = true;
         }
     }
     if (!Found) {

@@ -19,8 +19,9 @@
 // nobody else's open allowed while it re-reads and writes its record, waiting
 // with the lock-wait hint while another station holds it. Records are never
 // deleted and their keys never change; a changed record is rewritten in place.
-// Appended records are found through an in-memory index that catches up from
-// the file size.
+// So the keys of the sorted part are read once and searched in memory, and
+// appended records are found through an in-memory index that catches up from
+// the file size; a look-up then reads only the record it found.
 //
 // The reconstruction (RebuildPriceListExt) needs the data file closed at
 // every other station. It sorts the records with the lines of KVCEN.DAT
@@ -37,6 +38,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/real48.h"
 #include "base/short_string.h"
@@ -108,12 +110,15 @@ public:
 private:
     void ReadAt(std::int32_t n, PriceListExtRecord& record);
     void CatchUpAppended(std::int32_t count);
+    void LoadSortedKeys(std::int32_t n);
     [[noreturn]] void Fail(int code);
 
     FileVar data_;
     std::int32_t sortedCount_ = 0;
-    std::int32_t indexedUpTo_ = 0;  // appended records known to appended_
+    std::int32_t appendedFrom_ = 0;  // the first record appended_ covers
+    std::int32_t indexedUpTo_ = 0;   // appended records known to appended_
     std::map<std::string, std::int32_t> appended_;
+    std::vector<std::string> sortedKeys_;
 };
 
 // The program-wide extension of the open price list; null while none is open.

@@ -10,6 +10,7 @@
 #include "base/text_routines.h"
 #include "codelists/countries_of_origin.h"
 #include "codelists/customs_codes.h"
+#include "codelists/dialog_fields.h"
 #include "ui/dialog_runner.h"
 #include "ui/input_field.h"
 #include "ui/main_window_hooks.h"
@@ -19,19 +20,14 @@ namespace kavlen {
 
 namespace {
 
-QLabel* Label(QWidget* parent, std::string_view screenText, int left, int top, int width = 190) {
-    auto* label = new QLabel(ScreenToQString(screenText), parent);
-    label->setGeometry(left, top + 3, width, 16);
+QLabel* Label(QWidget* parent, std::string_view screenText, int left, int top) {
+    QLabel* label = codelist_dialog::Label(parent, screenText, top, left);
+    label->setFixedWidth(190);
     return label;
 }
 
 TInpStr* Field(QWidget* parent, TTypItem type, int chars, int top, QLabel* label) {
-    auto* field = new TInpStr(parent);
-    field->SetTypItem(type);
-    field->SetSizeInChars(chars);
-    field->move(210, top);
-    field->SetMyLabel(label);
-    return field;
+    return codelist_dialog::Field(parent, type, chars, 210, top, label);
 }
 
 long double RealIn(TInpStr* field) {
@@ -65,7 +61,7 @@ TEditCenik_::TEditCenik_(QWidget* owner, std::string_view unitText) : TEditDialo
     Koeficient->SetRealDP(3);
     Hmotnost = Field(this, ioReal, 10, 140, Label(this, "Hmotnost  :"_win, 12, 140));
     Hmotnost->SetRealDP(3);
-    Label(this, "Kg"_win, 320, 140, 30);
+    Label(this, "Kg"_win, 320, 140);
     Kraj = Field(this, ioByte, 2, 168, Label(this, "Kraj původu :"_win, 12, 168));
     Kraj->SetLookupColl(NewRegionOfOriginLookup());
     EnsureBuilt();

@@ -87,6 +87,7 @@ TEST_F(PriceListExtTest, EveryKeyIsFoundWhateverTheSortedCount) {
     };
     const Case cases[] = {
         {{"C", "A", "B"}, 0}, {{"B", "C", "A"}, 1}, {{"A", "B", "D", "C"}, 3}, {{"C", "A", "B"}, 7},
+        {{"C", "A", "B"}, 2},  // a sorted part out of order
     };
     for (const Case& c : cases) {
         std::vector<PriceListExtRecord> records;

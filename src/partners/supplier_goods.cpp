@@ -11,11 +11,13 @@
 #include "base/storage/indexed_file.h"
 #include "base/text_routines.h"
 #include "codelists/warehouses.h"
+#include "partners/card_access.h"
 #include "partners/partner_register.h"
 
 namespace kavlen {
 
 SupplierGoodsHooks SupplierGoodsCalls;
+StockCardAccess CardAccess;
 
 namespace {
 
@@ -32,7 +34,7 @@ int CompareNames(const std::string& a, const std::string& b, std::size_t from, s
 bool ReadCardOf(int warehouse, std::string_view item, std::string_view month, std::string_view year, StockCardRecord& card) {
     card = StockCardRecord{};
     card.name.Assign(std::string(30, ' '));
-    return SupplierGoodsCalls.readCard && SupplierGoodsCalls.readCard(warehouse, item, month, year, card);
+    return CardAccess.readCard && CardAccess.readCard(warehouse, item, month, year, card);
 }
 
 int LineWarehouse(const std::string& line) { return std::atoi(line.substr(0, 5).c_str()); }

@@ -8,7 +8,8 @@
 //     goods.TakeIn(&edit);             // stores key 0012 + 01005 + item
 //
 // The file and the stock cards belong to the stock side: this module reaches
-// them through SupplierGoodsCalls, which start-up installs. Reads and stores
+// them through SupplierGoodsCalls and CardAccess (partners/card_access.h),
+// which start-up installs. Reads and stores
 // go through the indexed file's own sharing; a deleted link stays with
 // active byte 0 until the list closes and rebuilds the file, which the
 // rebuild skips while another station holds it open.
@@ -41,12 +42,6 @@ struct SupplierGoodsHooks {
     std::function<std::unique_ptr<TIndexedFile>()> openFile;
     // Rebuilds KS3M03.DAT keeping its live links, unless another station has it open.
     std::function<void()> rebuildFile;
-    // The card of an item (text as displayed) in warehouse ZZSSS for the
-    // period given by its month and two-digit year texts; false when the
-    // card file or the card is missing.
-    std::function<bool(int warehouse, std::string_view item, std::string_view month, std::string_view year,
-                       StockCardRecord& card)>
-        readCard;
 };
 extern SupplierGoodsHooks SupplierGoodsCalls;
 

@@ -13,7 +13,9 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
+#include "codelists/dialog_fields.h"
 #include "codelists/warehouses.h"
+#include "partners/card_access.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_register.h"
 #include "print/report_print_dialog.h"
@@ -26,29 +28,18 @@ namespace kavlen {
 
 namespace {
 
-QLabel* FieldLabel(QWidget* parent, std::string_view screenText, int left, int top, int width = 130) {
-    auto* label = new QLabel(ScreenToQString(screenText), parent);
-    label->setGeometry(left, top + 3, width, 16);
-    return label;
-}
+using codelist_dialog::Field;
+using codelist_dialog::NumberValue;
 
-TInpStr* NewField(QWidget* parent, TTypItem type, int chars, int left, int top, QLabel* label) {
-    auto* field = new TInpStr(parent);
-    field->SetTypItem(type);
-    field->SetSizeInChars(chars);
-    field->move(left, top);
-    field->SetMyLabel(label);
-    return field;
+QLabel* FieldLabel(QWidget* parent, std::string_view screenText, int left, int top) {
+    return codelist_dialog::Label(parent, screenText, top, left);
 }
-
-// The number a numeric field shows (its data are written only on leaving it).
-std::int32_t NumberIn(TInpStr* field) { return std::atoi(StripChar('B', ' ', field->ScreenText()).c_str()); }
 
 std::string Stripped(std::string_view text) { return StripChar('B', ' ', text); }
 
 bool ReadWorkingCard(int warehouse, std::string_view item, StockCardRecord& card) {
-    return SupplierGoodsCalls.readCard &&
-           SupplierGoodsCalls.readCard(warehouse, item, WorkingPeriod.MonthText, WorkingPeriod.YearText2, card);
+    return CardAccess.readCard &&
+           CardAccess.readCard(warehouse, item, WorkingPeriod.MonthText, WorkingPeriod.YearText2, card);
 }
 
 }  // namespace
@@ -80,7 +71,7 @@ void TDodavDialog::SetupControls() {
 TDodavatelEdit::TDodavatelEdit(QWidget* owner) : TEditDialog(owner, sizeof(std::int32_t)) {
     SetCaption("Dodavatel"_kam);
     resize(420, 110);
-    Cif = NewField(this, ioWord, 4, 80, 12, FieldLabel(this, "ČIF:"_win, 12, 12, 60));
+    Cif = Field(this, ioWord, 4, 80, 12, FieldLabel(this, "ČIF:"_win, 12, 12));
     Cif->SetMaxLength(4);
     Cif->SetLookupColl(std::make_unique<TLookupCIF>());
     NazevCIF = new TNote(this);
@@ -93,7 +84,7 @@ TDodavatelEdit::TDodavatelEdit(QWidget* owner) : TEditDialog(owner, sizeof(std::
 
 bool TDodavatelEdit::ValidCheck(int fieldNumber) {
     if (fieldNumber == 1 || fieldNumber > 1) {
-        if (!PartnerExists(NumberIn(Cif))) {
+        if (!PartnerExists(NumberValue(Cif))) {
             ShowErrorBox("Dodavatel neexistuje"_kam);
             FocusField(1);
             return false;
@@ -105,26 +96,26 @@ bool TDodavatelEdit::ValidCheck(int fieldNumber) {
 TZboziDodEdit::TZboziDodEdit(QWidget* owner) : TEditDialog(owner, sizeof(SupplierGoodsEditRecord)) {
     SetCaption("Zboží"_kam);
     resize(460, 230);
-    Sklad = NewField(this, ioLongint, 5, 150, 12, FieldLabel(this, "Sklad"_win, 12, 12));
-    Polozka = NewField(this, ioString, 15, 150, 40, FieldLabel(this, "Skl. položka"_win, 12, 40));
+    Sklad = Field(this, ioLongint, 5, 150, 12, FieldLabel(this, "Sklad"_win, 12, 12));
+    Polozka = Field(this, ioString, 15, 150, 40, FieldLabel(this, "Skl. položka"_win, 12, 40));
     FieldLabel(this, "Cena/jedn."_win, 12, 66);
     Jmenovka = new TNote(this);
     Jmenovka->setGeometry(150, 66, 290, 34);
     Jmenovka->UpdateProc = [this](TInpStr&, TNote&, QWidget*) { UpdateName(); };
     Polozka->AddNote(Jmenovka);
-    Objem = NewField(this, ioWord, 4, 150, 108, FieldLabel(this, "Objem"_win, 12, 108));
-    FieldLabel(this, "ml"_win, 210, 108, 30);
-    Procento = NewField(this, ioReal, 5, 150, 136, FieldLabel(this, "Procento alkoholu"_win, 12, 136));
+    Objem = Field(this, ioWord, 4, 150, 108, FieldLabel(this, "Objem"_win, 12, 108));
+    FieldLabel(this, "ml"_win, 210, 108);
+    Procento = Field(this, ioReal, 5, 150, 136, FieldLabel(this, "Procento alkoholu"_win, 12, 136));
     Procento->SetRealDP(1);
-    FieldLabel(this, "%"_win, 210, 136, 30);
-    EANInp = NewField(this, ioString, 13, 150, 164, FieldLabel(this, "EAN"_win, 12, 164));
+    FieldLabel(this, "%"_win, 210, 136);
+    EANInp = Field(this, ioString, 13, 150, 164, FieldLabel(this, "EAN"_win, 12, 164));
     EANInp->setObjectName(QStringLiteral("EANInp"));
     EANInp->installEventFilter(this);
     SetHelpContext(566);
     EnsureBuilt();
 }
 
-int TZboziDodEdit::WarehouseTyped() { return NumberIn(Sklad); }
+int TZboziDodEdit::WarehouseTyped() { return NumberValue(Sklad); }
 
 void TZboziDodEdit::UpdateName() {
     const int warehouse = WarehouseTyped();
@@ -152,7 +143,7 @@ bool TZboziDodEdit::ValidCheck(int fieldNumber) {
         if (!ReadWorkingCard(warehouse, Stripped(ScreenToInput(Polozka->ScreenText())), card))
             return refuse(2, "Tato položka neexistuje!"_kam);
     }
-    if ((fieldNumber == 3 || all) && NumberIn(Objem) % 65536 == 0) return refuse(3, "Objem musí být vyplněn."_kam);
+    if ((fieldNumber == 3 || all) && NumberValue(Objem) % 65536 == 0) return refuse(3, "Objem musí být vyplněn."_kam);
     if (fieldNumber == 4 || all) {
         Real48 percent;
         Procento->GetData(percent.bytes);

@@ -10,15 +10,19 @@
 #include "app/core/item_keys.h"
 #include "app/core/working_period.h"
 #include "app/core/core_test_fixture.h"
+#include "app/shell/supplier_test_support.h"
+#include "partners/price_list.h"
 #include "stock/item_partner_file.h"
 #include "stock/stock_card_file.h"
 #include "testing/child_process.h"
 
 namespace kavlen::testing {
 
+std::string SupplierFirm = "FIRMA";
+
 void StandOnTheSupplierFirm(int month, int year) {
     ItemKeyConfig.overrideKeyType = 2;
-    DataDirectory = "F:\\FIRMA";
+    DataDirectory = "F:\\" + SupplierFirm;
     VjDataDirectory = "F:\\VJ\\";
     ProductFolder = "F:\\VJ\\";
     SetPeriod(month, year);
@@ -39,6 +43,7 @@ void PutCard(const std::string& warehouse, int month, int year, const std::strin
     file.Card.salesQuantity = sales;
     file.Card.balanceQuantity = balance;
     file.Card.averagePrice = 2.5;
+    file.Card.unit = 99;  // "komplet"
     file.Store(&file.Card, file.Found);
     file.UnlockWhole();
 }
@@ -55,6 +60,42 @@ void PutLink(int supplier, int warehouse, const std::string& item, bool live) {
     file.ReadIS(&probe, found);
     file.Store(&r, found && probe.key.View() == r.key.View());
     file.UnlockWhole();
+}
+
+// The item's price D and promotion in the current warehouse's price list.
+void PutPromotion(const std::string& item, int number, DateNum start, DateNum end, double priceD) {
+    OpenPriceList(CurrentWarehouse);
+    PriceListFile->ReadItem(item);
+    std::array<double, 5> prices{1, 2, 3, priceD, 5};
+    PriceListFile->WritePrices(prices);
+    PriceListFile->WritePromotion(static_cast<std::uint8_t>(number), false, start, end);
+    ClosePriceList();
+}
+
+PromotionState PromotionOf(const std::string& item) {
+    OpenPriceList(CurrentWarehouse);
+    PriceListFile->ReadItem(item);
+    const PriceListRecord& r = PriceListFile->Record;
+    const PromotionState state{r.promotion, r.promotionStart, r.promotionEnd, r.prices[0].ToDouble(), r.prices[3].ToDouble()};
+    ClosePriceList();
+    return state;
+}
+
+// A second station that sets price A of item A to 100 when the parent says so.
+KAVLEN_TEST_CHILD(PromotionPriceChanger) {
+    if (!args.empty()) SupplierFirm = args[0];
+    StandOnTheSupplierFirm(3, 2026);
+    CurrentWarehouse = "01/001";
+    WaitForParent();
+    OpenPriceList(CurrentWarehouse);
+    PriceListFile->ReadItem("A");
+    std::array<double, 5> prices{};
+    for (int i = 0; i < 5; ++i) prices[static_cast<std::size_t>(i)] = PriceListFile->Record.prices[i].ToDouble();
+    prices[0] = 100;
+    PriceListFile->WritePrices(prices);
+    ClosePriceList();
+    TellParent("changed");
+    return 0;
 }
 
 // A second station holding KS3M03.DAT open until the parent lets go.

@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QListWidget>
+#include <QTabBar>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell_test_fixture.h"
+#include "app/shell/supplier_test_support.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/storage/rda_file.h"
@@ -30,24 +34,21 @@
 #include "codelists/warehouses.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
+#include "partners/price_list_excel.h"
+#include "partners/promotions.h"
 #include "partners/suppliers_agenda.h"
 #include "print/report_run.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
+#include "base/text_ini.h"
 #include "ui/input_field.h"
+#include "ui/save_file_dialog.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
 
 std::string PartnerDefinitionName();
 
-namespace testing {
-// supplier_cards_test.cpp
-void PutCard(const std::string& warehouse, int month, int year, const std::string& item, const std::string& name,
-             double purchases, double sales, double balance);
-void PutLink(int supplier, int warehouse, const std::string& item, bool live);
-void StandOnTheSupplierFirm(int month, int year);
-}  // namespace testing
 using testing::PutCard;
 using testing::PutLink;
 
@@ -136,12 +137,15 @@ class SuppliersAgendaTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
+        testing::SupplierFirm = firm_;
+        StandOnTheFirm();
+        std::filesystem::create_directories(File(firm_));
         testing::InstallAgendaEntriesForTestFirm();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
-        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 5);
+        testing::WriteWarehouses(File(testing::SupplierFirm + "/KVC04.DAT"), 5);
         testing::WritePeriod(3, 26);
-        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Menu]\r\nDODAVATELE=\r\n";
+        std::ofstream(File(testing::SupplierFirm + "/KAVLEN.INI"), std::ios::binary) << "[Menu]\r\nDODAVATELE=\r\n";
         std::filesystem::create_directories(File("VJ"));
         testing::WriteFileBytes(File("VJ/NAZVY11.RDF"), partner_test::Nazvy11Definition(false));
         std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
@@ -163,6 +167,8 @@ protected:
         CloseSemaphoreFile();
         StationParFile.reset();
         ItemKeyConfig.overrideKeyType = 0;
+        testing::SupplierFirm = "FIRMA";
+        SiteCode.clear();
         ConfigTest::TearDown();
     }
     THlavni& Start() {
@@ -188,8 +194,9 @@ protected:
         item->trigger();
         QApplication::processEvents();
     }
-    std::string Ks3m03() { return File("FIRMA/KS3M03.DAT"); }
+    std::string Ks3m03() { return File(testing::SupplierFirm + "/KS3M03.DAT"); }
 
+    std::string firm_ = "FIRMA";
     std::unique_ptr<THlavni> window_;
     MessageBoxScript script_;
 
@@ -398,6 +405,200 @@ TEST_F(SuppliersAgendaTest, TheCompanyNumberSearchNeedsAllEightCharacters) {
         EXPECT_EQ(window->CurrentIndex(), 1);
         ASSERT_FALSE(script_.InputBoxes().empty());
     });
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// Site 206, where the promotions are on the menu.
+class PromotionsTest : public SuppliersAgendaTest {
+public:
+    PromotionsTest() { firm_ = "FIRMA206"; }
+};
+
+TEST_F(PromotionsTest, PromotionsKeepDatesAnItemInOnePromotionAndAnotherStationsPrices) {
+    for (const auto& [item, name] : {std::pair{"A", "Alfa"}, std::pair{"B", "Beta"}, std::pair{"C", "Gama"}})
+        PutCard("01/001", 3, 2026, item, name, 0, 0, 0);
+    CurrentWarehouse = "01/001";
+    const DateNum may1 = EncodeDateNum(1, 5, 2024), may31 = EncodeDateNum(31, 5, 2024);
+    testing::PutPromotion("B", 2, may1, may31, 8);
+    testing::PutPromotion("C", 3, may1, may31, 9);
+    Start();
+    CurrentWarehouse = "01/001";
+    testing::ChildProcess station("PromotionPriceChanger", {firm_});
+    testing::OnNextModal([&](QWidget* modal) {
+        auto* form = dynamic_cast<TAkceForm*>(modal);
+        ASSERT_NE(form, nullptr) << modal->metaObject()->className();
+        ASSERT_EQ(form->SkladList->count(), 3);
+        EXPECT_EQ(form->Lists[1].Lines.size(), 1u);
+        EXPECT_EQ(form->Lists[2].Start, may1);
+        auto select = [form](const char* name) {
+            for (int i = 0; i < form->SkladList->count(); ++i)
+                if (form->SkladList->item(i)->text() == QString::fromLatin1(name)) form->SkladList->setCurrentRow(i);
+        };
+        auto clickTab = [form](int index) {
+            QTest::mouseClick(form->AkceTab, Qt::LeftButton, {}, form->AkceTab->tabRect(index).center());
+        };
+        // Dates in the wrong order keep the user on the tab.
+        form->DatumOd->setText(QStringLiteral("01.05.2024"));
+        form->DatumDo->setText(QStringLiteral("30.04.2024"));
+        clickTab(1);
+        EXPECT_EQ(form->CurrentTab, 0);
+        ASSERT_FALSE(script_.Boxes().empty());
+        EXPECT_EQ(script_.Boxes().back().text, "Je chybně zadán některý z datumů"_win);
+        form->DatumOd->setText(QStringLiteral("01.04.2024"));
+
+        // An item of promotion 3 cannot join promotion 1, one of promotion 2 not promotion 4.
+        select("Gama");
+        form->PresunBtnClick();
+        EXPECT_EQ(script_.Boxes().back().text, "Položka existuje v druhé akci !!!"_win);
+        EXPECT_TRUE(form->Lists[0].Lines.empty());
+        clickTab(3);
+        ASSERT_EQ(form->CurrentTab, 3);
+        select("Beta");
+        form->PresunBtnClick();
+        EXPECT_TRUE(form->Lists[3].Lines.empty());
+        EXPECT_EQ(script_.Boxes().back().text, "Položka existuje v druhé akci !!!"_win);
+
+        // Alfa into promotion 1 at 12.50, a decimal point read as a comma.
+        clickTab(0);
+        ASSERT_EQ(form->CurrentTab, 0);
+        select("Alfa");
+        script_.AnswerInput(kResultOk, "12.50");
+        form->PresunBtnClick();
+        form->PresunBtnClick();
+        ASSERT_EQ(form->Lists[0].Lines.size(), 1u) << "once only";
+        EXPECT_EQ(script_.InputBoxes().back().caption, "Prodejní cena pro akci"_win);
+
+        // Gama leaves promotion 3 keeping its price and dates.
+        clickTab(2);
+        form->AkceList->setCurrentRow(0);
+        QTest::mouseClick(form->ZrusPolozku, Qt::LeftButton);
+        EXPECT_TRUE(form->Lists[2].Lines.empty());
+
+        // Another station changes Alfa's price A before the window closes.
+        station.WriteLine("go");
+        EXPECT_EQ(station.ReadLine(), "changed");
+        clickTab(0);
+        QTest::mouseClick(form->Konec, Qt::LeftButton);
+    });
+    QAction* item = window_->MenuAction("MPolozkyAkce");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isVisible());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(station.Wait(), 0);
+
+    const testing::PromotionState alfa = testing::PromotionOf("A");
+    EXPECT_EQ(alfa.number, 1);
+    EXPECT_EQ(alfa.start, EncodeDateNum(1, 4, 2024));
+    EXPECT_EQ(alfa.end, EncodeDateNum(30, 4, 2024));
+    EXPECT_EQ(alfa.priceD, 12.5);
+    EXPECT_EQ(alfa.priceA, 100) << "the other station's price survives";
+    const testing::PromotionState gama = testing::PromotionOf("C");
+    EXPECT_EQ(gama.number, 0);
+    EXPECT_EQ(gama.start, may1);
+    EXPECT_EQ(gama.end, may31);
+    EXPECT_EQ(gama.priceD, 9);
+    EXPECT_EQ(testing::PromotionOf("B").number, 2);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// Site 706, where "Ceník do Excel" is on the menu.
+class PriceListExcelTest : public SuppliersAgendaTest {
+public:
+    PriceListExcelTest() { firm_ = "FIRMA706"; }
+};
+
+// The workbook as openpyxl reads it, one fact a line.
+std::string WorkbookFacts(const std::string& path) {
+    const std::string script = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print('sheets', ','.join(wb.sheetnames))
+o = wb['Obsah']
+a6 = o['A6']
+print('A6', a6.value, a6.font.name, int(a6.font.sz), a6.font.b, a6.font.u)
+print('A7', repr(o['A7'].value), o['A7'].font.name, int(o['A7'].font.sz))
+print('A8', repr(o['A8'].value))
+print('fillA', ','.join(o['A%d' % r].fill.fgColor.rgb for r in (6, 7, 8)))
+print('frameA', ''.join('%s%s%s%s' % tuple('T' if s == 'thick' else '-' for s in (c.border.top.style, c.border.bottom.style, c.border.left.style, c.border.right.style)) for c in (o['A6'], o['A7'], o['A8'])))
+print('widthA', int(o.column_dimensions['A'].width))
+for name in wb.sheetnames[1:]:
+    s = wb[name]
+    print('sheet', name, 'widths', ','.join(str(int(s.column_dimensions[c].width)) for c in 'ABCD'))
+    print('head', '|'.join(s.cell(1, c).value for c in range(1, 5)), s['A1'].font.b, s['A1'].fill.fgColor.rgb)
+    print('frame1', ''.join('%s%s%s%s' % tuple('T' if x == 'thick' else '-' for x in (c.border.top.style, c.border.bottom.style, c.border.left.style, c.border.right.style)) for c in s[1]))
+    for r in range(2, s.max_row + 1):
+        a, b, c, d = (s.cell(r, k) for k in range(1, 5))
+        if a.value is None: continue
+        print('row', a.value, b.value, c.value, repr(d.value), d.number_format, a.alignment.horizontal, c.alignment.horizontal, d.alignment.horizontal)
+)";
+    return testing::ProgramOutput({"/usr/bin/python3", "-c", script, path});
+}
+
+TEST_F(PriceListExcelTest, TheWorkbookHoldsTheContentsAndASheetPerEntry) {
+    std::ofstream(File(firm_ + "/KAVLEN.INI"), std::ios::binary | std::ios::app)
+        << "[CenikExcel]\r\nSesit5=100,199," << std::string("Nápoje, pivo"_kam) << "\r\nSesit2=300,200,Prazdny\r\n";
+    PutCard("01/001", 3, 2026, "100", "Žluťoučký kůň"_kam, 0, 0, 0);
+    PutCard("01/001", 3, 2026, "150", "Beta", 0, 0, 0);
+    PutCard("01/001", 3, 2026, "250", "Mimo", 0, 0, 0);
+    CurrentWarehouse = "01/001";
+    testing::PutPromotion("100", 0, 0, 0, 0);  // prices 1, 2, 3, 0, 5: price A 1
+    Start();
+    CurrentWarehouse = "01/001";
+    const std::string path = File("cenik.xlsx");
+    SaveFileDialogHook = [&path](std::string_view, std::string_view, std::string_view) { return std::optional(path); };
+    testing::OnNextModal([this](QWidget* modal) {
+        auto* window = dynamic_cast<TSesityCeniExLBD*>(modal);
+        ASSERT_NE(window, nullptr) << modal->metaObject()->className();
+        const auto lines = Lines(window);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "  1    100              199           " + std::string("Nápoje, pivo"_win));
+        QTest::mouseClick(window->Prevod, Qt::LeftButton);
+        QTest::keyClick(window->ListBox, Qt::Key_Escape);
+    });
+    QAction* item = window_->MenuAction("CenikExcel");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isVisible());
+    item->trigger();
+    QApplication::processEvents();
+    SaveFileDialogHook = nullptr;
+    EXPECT_TRUE(script_.Boxes().empty()) << BoxTexts();
+
+    const std::string facts = WorkbookFacts(path);
+    const std::string expected =
+        "sheets Obsah,1,2\n"
+        "A6 Obsah listů Arial 14 True single\n"
+        "A7 ' 1 - Nápoje, pivo' Arial 14\n"
+        "A8 ' 2 - Prazdny'\n"
+        "fillA FF78D7FA,FF78D7FA,FF78D7FA\n"
+        "frameA T-TT--TT-TTT\n"  // top and sides of A6, sides of A7, bottom and sides of A8
+        "widthA 100\n"
+        "sheet 1 widths 12,30,15,15\n"
+        "head Kód položky|Název položky|Měrná jednotka|Cena/jedn. True FF78D7FA\n"
+        "frame1 TTT-TT--TT--TT-T\n"
+        "row 100 Žluťoučký kůň komplet 1 #,##0.00 left center right\n"
+        "row 150 Beta komplet 0 #,##0.00 left center right\n"
+        "sheet 2 widths 12,30,15,15\n"
+        "head Kód položky|Název položky|Měrná jednotka|Cena/jedn. True FF78D7FA\n"
+        "frame1 TTT-TT--TT--TT-T\n";
+    EXPECT_EQ(facts, expected);
+
+    // The section is written back renumbered, the title's comma kept.
+    const auto entries = ReadIniEntries(ProgramIniFileName(), "CenikExcel");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].first, "SESIT1");
+    EXPECT_EQ(entries[0].second, "100,199," + std::string("Nápoje, pivo"_kam));
+    EXPECT_EQ(entries[1].first, "SESIT2");
 }
 
 }  // namespace

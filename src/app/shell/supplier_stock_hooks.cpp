@@ -3,6 +3,8 @@
 
 #include "app/core/item_keys.h"
 #include "app/shell/supplier_entries.h"
+#include "app/core/working_period.h"
+#include "partners/card_access.h"
 #include "partners/supplier_goods.h"
 #include "stock/item_partner_file.h"
 #include "stock/stock_card_file.h"
@@ -10,6 +12,27 @@
 namespace kavlen {
 
 namespace {
+
+bool WalkCards(std::string_view warehouse, std::string_view fromItem,
+               const std::function<bool(const StockCardRecord&)>& visit) {
+    const std::string& month = WorkingPeriod.MonthText;
+    const std::string& year = WorkingPeriod.YearText2;
+    if (!StockCardFileExists(warehouse, month, year)) return false;
+    TStockCardFile file;
+    if (!file.InitKeyed(warehouse, month, year)) return false;
+    std::int32_t n = 0;
+    if (!fromItem.empty()) {
+        file.ReadCard(fromItem);
+        n = file.FoundLogicalNo();
+    }
+    for (; n < file.TotalRecords(); ++n) {
+        file.ReadCardAt(n);
+        if (!file.OK()) break;
+        if (!file.CardIsActive()) continue;
+        if (!visit(file.Card)) break;
+    }
+    return true;
+}
 
 bool ReadCardOfPeriod(int warehouse, std::string_view item, std::string_view month, std::string_view year,
                       StockCardRecord& card) {
@@ -32,7 +55,11 @@ void InstallSupplierStockHooks() {
         return file;
     };
     SupplierGoodsCalls.rebuildFile = [] { RebuildItemPartnerFile(); };
-    SupplierGoodsCalls.readCard = ReadCardOfPeriod;
+    CardAccess.readCard = ReadCardOfPeriod;
+    CardAccess.walkCards = WalkCards;
+    CardAccess.cardFileExists = [](std::string_view warehouse) {
+        return StockCardFileExists(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    };
 }
 
 }  // namespace kavlen

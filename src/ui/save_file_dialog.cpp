@@ -1,0 +1,23 @@
+#include "ui/save_file_dialog.h"
+
+#include <QFileDialog>
+
+#include "base/code_page.h"
+#include "ui/main_window_hooks.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+
+SaveFileDialogProc SaveFileDialogHook;
+
+std::optional<std::string> AskSaveFileName(std::string_view storedCaption, std::string_view storedFilter,
+                                           std::string_view suggested) {
+    if (SaveFileDialogHook) return SaveFileDialogHook(storedCaption, storedFilter, suggested);
+    const QString chosen = QFileDialog::getSaveFileName(MainWindowWidget, ScreenToQString(FileToScreen(storedCaption)),
+                                                        QString::fromStdString(std::string(suggested)),
+                                                        ScreenToQString(FileToScreen(storedFilter)));
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.toStdString();
+}
+
+}  // namespace kavlen
