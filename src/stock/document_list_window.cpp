@@ -146,13 +146,6 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
     named(Item(popup, "Převod prodejek do XW"_win, kCmSlipTransfer), "PrevodDoFI");
     named(Item(popup, "Rekpitulace převodu do XW"_win, kCmTransferRecap), "Rekapitulace52");
     named(Item(popup, "Zrus blokaci \"účtování\""_win, kCmTransferBlock), "ZrusBlokaci");
-    Item(popup, "&Otevření dokladu"_win, kCmOpen, QKeySequence(Qt::Key_F2));
-    Item(popup, "&Tisk dokladu"_win, 204, QKeySequence(Qt::Key_F3));
-    Item(popup, "Ode&mknutí dokladu"_win, kCmUnlock);
-    Item(popup, "Dodací &list"_win, 205);
-    Item(popup, "Vychystávací list"_win, 222);
-    Item(popup, "Opakuj &hledání"_win, kCmRepeatSearch, QKeySequence(Qt::CTRL | Qt::Key_L));
-    Item(popup, "Zrus blokaci \"účtování\""_win, kCmTransferBlock)->setObjectName(QStringLiteral("ZrusBlokaci"));
     popup->addSeparator()->setObjectName(QStringLiteral("N4"));
     named(Item(popup, "RedukceDat"_win, kCmReduce), "RedukceDat");
     named(Item(popup, "Zruš doklad"_win, kCmDeleteDocument), "ZrusDoklad");
