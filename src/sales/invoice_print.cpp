@@ -31,7 +31,7 @@
 namespace kavlen {
 
 std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> EetSaleRegistered;
-std::function<EetAnswer(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId)>
+std::function<EetPrintAnswer(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId)>
     RegisterEetSale;
 
 namespace {
@@ -62,7 +62,7 @@ void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
 
 }  // namespace
 
-std::vector<std::string> EetAnswerLines(const EetAnswer& answer) {
+std::vector<std::string> EetAnswerLines(const EetPrintAnswer& answer) {
     std::vector<std::string> lines;
     if (answer.state == 1) {
         lines = {"", "BKP: " + answer.bkp, "Fik: " + answer.fik, answer.modeLine};
@@ -391,7 +391,7 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     if (!OpenDocumentPrinter(4, title)) return;
     SetLSTFont(kStyleElite | kStyleCondensedOff | kStyleUser1);
     print.SetupWindowsGeometry();
-    EetAnswer answer;
+    EetPrintAnswer answer;
     if (cash && eetUsed && RegisterEetSale) {
         InvoiceHeaderRecord registered = print.Header;
         for (int k = 0; k < 7; ++k) {

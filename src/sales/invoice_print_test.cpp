@@ -128,7 +128,7 @@ TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes
     EetSaleRegistered = [](const InvoiceHeaderRecord&, int) { return false; };
     RegisterEetSale = [&](const InvoiceHeaderRecord&, int, std::string_view) {
         ++registrations;
-        EetAnswer a;
+        EetPrintAnswer a;
         a.state = 2;  // the service failed: a PKP only
         a.pkp = std::string(64, 'P') + std::to_string(registrations);
         a.bkp = "BKP-" + std::to_string(registrations);
@@ -153,7 +153,7 @@ TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes
 TEST_F(InvoicePrintTest, CashInvoiceAlreadyInTheStoreIsNotAskedAgain) {
     EetSaleRegistered = [](const InvoiceHeaderRecord&, int) { return true; };
     RegisterEetSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
-        EetAnswer a;
+        EetPrintAnswer a;
         a.state = 1;
         a.bkp = "B1";
         a.fik = "F1";

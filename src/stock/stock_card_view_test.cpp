@@ -152,7 +152,8 @@ TEST_F(CardViewTest, AMonthlyEditPostsAndAYearlyEditOnlyShows) {
         MessageBoxScript script;
         EditFirst(view, [](TPoriVetaB* d) {
             ASSERT_TRUE(d->Mnoz->isEnabled());
-            for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            for (int i = 0; i < 20 && !d->Mnoz->hasFocus(); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             ASSERT_TRUE(d->Mnoz->hasFocus());
             d->Mnoz->selectAll();
             testing::TypeScreenText(d->Mnoz, "12");

@@ -53,6 +53,7 @@ protected:
 TEST_F(EetEntriesTest, EetButtonOfTheInvoiceAgendaShowsTheMonthsReceipts) {
     THlavni window;
     Start(window);
+    testing::CreateCurrentCardFile();
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
     TDocumentFile documents;
@@ -82,6 +83,7 @@ TEST_F(EetEntriesTest, EetButtonOfTheInvoiceAgendaShowsTheMonthsReceipts) {
 TEST_F(EetEntriesTest, CashDeskParametersWriteKasantorIni) {
     THlavni window;
     Start(window);
+    testing::CreateCurrentCardFile();
     const std::string ini = HostPath(CashDeskIniFileName());
     testing::WriteFileBytes(ini, "[Global]\r\nParagon=Dalsi\r\n[PKarty]\r\n7=Stara karta\r\n");
     testing::OnNextModalOf<TParamPoklForm>([&](TParamPoklForm* form) {
@@ -133,6 +135,7 @@ TEST_F(EetEntriesTest, CashDeskParametersWriteKasantorIni) {
 TEST_F(EetEntriesTest, StationChoiceSwitchesTheUserLetter) {
     THlavni window;
     Start(window);
+    testing::CreateCurrentCardFile();
     ParamValues.remoteTransferOn = true;  // the station commands serve remote transfer
     window.UpdateMenuVisibility();
     UserLetter = "1";

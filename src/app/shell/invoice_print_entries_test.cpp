@@ -108,6 +108,7 @@ protected:
 TEST_F(InvoicePrintEntryTest, DeliveryNoteOfAnInvoiceFromItsAgenda) {
     THlavni window;
     Start(window);
+    testing::CreateCurrentCardFile();
     MakeInvoice();
     const std::string pdf = File("dodaci.pdf");
     SelectPdfPrinter(pdf);
@@ -129,6 +130,7 @@ TEST_F(InvoicePrintEntryTest, DeliveryNoteOfAnInvoiceFromItsAgenda) {
 TEST_F(InvoicePrintEntryTest, InvoicePrintedFromItsAgendaAndMarkedPrinted) {
     THlavni window;
     Start(window);
+    testing::CreateCurrentCardFile();
     MakeInvoice();
     const std::string pdf = File("faktura.pdf");
     SelectPdfPrinter(pdf);

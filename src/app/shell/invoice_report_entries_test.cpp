@@ -57,6 +57,7 @@ protected:
 TEST_F(InvoiceReportEntriesTest, TheBookInEveryOrderRunsOverTwoMonthsIntoThePreviewAndATextFile) {
     THlavni window;
     Start(window);
+    testing::CreateCurrentCardFile();
     const std::string own = UserLetter;
     WriteInvoices();
     for (int tag = 350; tag <= 353; ++tag) {
@@ -98,6 +99,7 @@ TEST_F(InvoiceReportEntriesTest, TheBookInEveryOrderRunsOverTwoMonthsIntoThePrev
 TEST_F(InvoiceReportEntriesTest, ShopTransfersOfTheChosenMonthsRunIntoATextFile) {
     THlavni window;
     Start(window);
+    testing::CreateCurrentCardFile();
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     testing::UseMovementTypes({{7, 8}});
     for (const char* month : {"02", "03"}) {
@@ -127,6 +129,7 @@ TEST_F(InvoiceReportEntriesTest, ShopTransfersOfTheChosenMonthsRunIntoATextFile)
 TEST_F(InvoiceReportEntriesTest, TheCashRecapitulationsAndTheReceiptsRunIntoTextFiles) {
     THlavni window;
     Start(window);
+    testing::CreateCurrentCardFile();
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     std::filesystem::create_directories(HostPath("C:\\OUT"));
     const DateNum d = EncodeDateNum(5, 3, 2026);
@@ -183,6 +186,7 @@ TEST_F(InvoiceReportEntriesTest, TheCashRecapitulationsAndTheReceiptsRunIntoText
 TEST_F(InvoiceReportEntriesTest, TheReportLookStoresTheTextColumnBitInTheParameterFile) {
     THlavni window;
     Start(window);
+    testing::CreateCurrentCardFile();
     for (int choice : {1, 0}) {
         int preset = -1;
         testing::OnNextModalOf<TNastavVzhledDlg>([&](TNastavVzhledDlg* dialog) {
@@ -255,6 +259,7 @@ protected:
 TEST_F(InvoiceMonthCommandsTest, RecalculationAndCashTransferRunFromTheAgendaMenu) {
     THlavni window;
     Start(window);
+    testing::CreateCurrentCardFile();
     const std::string own = UserLetter;
     BusinessConfig.par52Method = 1;
     BusinessConfig.par52Range = 1;
@@ -280,6 +285,7 @@ TEST_F(InvoiceMonthCommandsTest, RecalculationAndCashTransferRunFromTheAgendaMen
 TEST_F(InvoiceMonthCommandsTest, TheReductionRunsInTheReservedModeAfterTheAgendaCloses) {
     THlavni window;
     Start(window);
+    testing::CreateCurrentCardFile();
     const std::string own = UserLetter;
     WriteMonth(own);
     CreateInvoiceList("03");

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "app/core/config_test_fixture.h"
+#include "app/core/item_keys.h"
 #include "app/core/period_state.h"
 #include "app/core/semaphore_file.h"
 #include "app/core/station_files.h"
@@ -28,7 +29,19 @@
 #include "codelists/code_list_loading.h"
 #include "codelists/warehouses.h"
 
-namespace kavlen::testing {
+namespace kavlen {
+
+// The stock-card layer's (its header's names clash with the main window's
+// entries).
+void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
+
+namespace testing {
+
+// The current warehouse's card file of the working month, which the period
+// choice makes in a real firm and agendas that post or price open.
+inline void CreateCurrentCardFile() {
+    CreateStockCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+}
 
 // Frees what a run of the main window leaves program-wide.
 inline void ResetAfterMainWindow() {
@@ -70,4 +83,5 @@ protected:
     }
 };
 
-}  // namespace kavlen::testing
+}  // namespace testing
+}  // namespace kavlen
