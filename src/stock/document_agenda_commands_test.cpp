@@ -383,3 +383,31 @@ TEST_F(DocumentCommandsTest, RowsMarkDocumentsWithIntrastatStatistics) {
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// A cash sale at a cash desk goes on to its sales slip after its lines,
+// held meanwhile.
+TEST_F(DocumentCommandsTest, ACashSaleAtADeskGoesOnToItsSalesSlip) {
+    testing::UseMovementTypes({{10, 1}, {62, 5}});
+    Unposted(1, 0, {testing::CardLine(1, 62, "100", 1, 10)});
+    bool heldDuringSlip = false;
+    int slips = 0;
+    DocumentWindowCalls.salesSlip = [&](const DocumentRecord& header) {
+        ++slips;
+        heldDuringSlip = DocumentFile->IsHeldAt(DocumentFile->PositionOfDocument(header.number));
+    };
+    TSeznamA list;
+    TDialogVetyA window(nullptr, &list);
+    window.SelectItem(0);
+    MessageBoxScript script;
+    window.HandleCommand(203);
+    EXPECT_EQ(slips, 1);
+    EXPECT_TRUE(heldDuringSlip);
+    EXPECT_FALSE(DocumentFile->IsHeldAt(0));
+    DocumentWindowCalls = {};
+}
+
+}  // namespace
+}  // namespace kavlen

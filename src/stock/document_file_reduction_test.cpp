@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "stock/card_recalculation.h"
+
+#include "app/core/working_period.h"
 #include "base/message_box_script.h"
+#include "base/text_routines.h"
 #include "platform/file_system.h"
 #include "stock/document_list.h"
 #include "stock/stock_card_test_support.h"
@@ -64,6 +70,13 @@ protected:
 };
 
 TEST_F(ReductionTest, KeepsEveryLiveRecordAndRewritesEveryLink) {
+    {
+        // The month before has an empty card file: the recalculation at the end finds no opening.
+        int month = WorkingPeriod.Month, year2 = WorkingPeriod.Year2;
+        ShiftPeriod(-1, month, year2);
+        CreateStockCardFile(testing::CardWarehouseCode(), IntToStrZero(month, 2), IntToStrZero(year2, 2));
+        ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+    }
     Posted(1, 10, 10);
     Written(2);
     const std::int32_t deleted = Posted(3, 60, 1);
@@ -141,6 +154,13 @@ TEST_F(ReductionTest, KeepsEveryLiveRecordAndRewritesEveryLink) {
     EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 4}));
     EXPECT_EQ(+card.tail, last);
     EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 8);
+
+    // Recalculating the card from its chain in the reduced file changes nothing.
+    MessageBoxScript recalculation;
+    ASSERT_TRUE(RecalculateCard(false));
+    const StockCardRecord again = Card("100");
+    EXPECT_EQ(std::memcmp(&again, &card, sizeof card), 0) << "the recalculation changed the card";
+    EXPECT_TRUE(recalculation.Boxes().empty());
 }
 
 TEST_F(ReductionTest, AFailureBeforeTheRenameLeavesTheFileAsItWas) {

@@ -527,6 +527,14 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
     }
     list_->Refresh();
     SelectDocument(header.number);
+    // A cash sale at a cash desk goes on to its sales slip.
+    if (!empty && MovementCharacteristic(header.movementType) == 5 && SeznamDP->HasHeaderField(header.movementType, 16) &&
+        DocumentWindowCalls.salesSlip) {
+        file.HoldDocument(header.number);
+        DocumentWindowCalls.salesSlip(after.front());
+        Redraw();
+        file.ReleaseDocument(header.number);
+    }
     if (invoiced && DocumentInvoiceCalls.release) DocumentInvoiceCalls.release(header.invoiceNumber);
 }
 

@@ -110,6 +110,17 @@ void Type(TInpStr* field, std::string_view text) {
     QTest::keyClick(field, Qt::Key_Return);
 }
 
+// Enter through the remaining fields until OK closes the header dialog.
+void PressEnterUntilClosed(TPoriVetaA* d) {
+    QPointer<QWidget> alive = d;
+    for (int i = 0; i < 12 && alive && alive->isVisible(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (alive && alive->isVisible()) {
+        ADD_FAILURE() << "the header dialog stayed open in field " << d->ActiveFieldNumber();
+        QTest::keyClick(d, Qt::Key_Escape);
+    }
+}
+
 class DocumentAgendaTest : public testing::MainWindowFirmTest {
 protected:
     void SetUp() override {
@@ -485,17 +496,11 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
                 EXPECT_EQ(TextToLong(d->dCisFak->ScreenText()), invoice) << "the next number proposed";
                 QTest::keyClick(d->dCisFak, Qt::Key_Return);
                 EXPECT_FALSE(d->dCisFak->isEnabled()) << "the attached invoice stays";
-                QPointer<QWidget> alive = d;
                 // The invoice editor closed: the header dialog is the active window again.
                 d->activateWindow();
                 ASSERT_TRUE(QTest::qWaitForWindowActive(d));
                 Type(d->InpStr7, "1503");
-                for (int i = 0; i < 12 && alive && alive->isVisible(); ++i)
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                if (alive && alive->isVisible()) {
-                    ADD_FAILURE() << "the header dialog stayed open";
-                    QTest::keyClick(d, Qt::Key_Escape);
-                }
+                PressEnterUntilClosed(d);
             });
             QTest::keyClick(list->ListBox, Qt::Key_Insert);
             QTest::keyClick(list->ListBox, Qt::Key_Escape);
@@ -587,13 +592,7 @@ TEST_F(DocumentAgendaTest, RenumberingAnInvoicedDocumentMovesItOnItsInvoice) {
             d->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(d));
             Type(d->dDoklad, "59");
-            QPointer<QWidget> alive = d;
-            for (int i = 0; i < 12 && alive && alive->isVisible(); ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            if (alive && alive->isVisible()) {
-                ADD_FAILURE() << "the header dialog stayed open";
-                QTest::keyClick(d, Qt::Key_Escape);
-            }
+            PressEnterUntilClosed(d);
         });
         QTest::keyClick(list->ListBox, Qt::Key_Return);
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
