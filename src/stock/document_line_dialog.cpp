@@ -229,6 +229,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         NoteCenaDPH = Note(this, kNoteLeft, top, 150, 1, "NoteCenaDPH");
         next();
     }
+    // Categories in use: field 16 holds the line's category.
+    if (UsesCategory(movementType) && movementType != 98) {
+        Kategorie = Field<TInpStr>(this, ioByte, 2, top, label("kategorie    :"_win));
+        next();
+    }
     // Type 98 defines the card's second unit.
     if (movementType == 98) {
         MJ2 = Field<TInpStr>(this, ioByte, 2, top, label("2. měrná jed.:"_win));
@@ -339,7 +344,9 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     ShowWord(Vykon, Working.performance);
     ShowWord(Stroj, Working.machine);
     ShowWord(Zakaz, Working.job);
-    ShowLong(Str6, type_ == 88 || type_ == 89 ? Working.warehouse : Working.plotOrCategory);
+    // With categories the category stands in field 16 and field 7 shows 0.
+    ShowLong(Str6, type_ == 88 || type_ == 89 ? Working.warehouse : Kategorie ? 0 : Working.plotOrCategory);
+    ShowByte(Kategorie, Working.plotOrCategory / 1000000);
     std::uint8_t item[11];
     std::memcpy(item, &Working.item, sizeof item);
     SklPol->SetData(item);
@@ -449,6 +456,7 @@ void TPoriVetaB::SetItemFieldStates() {
     SetOpen(MJ, open);
     SetOpen(Sazba, open);
     SetOpen(Regal, open);
+    SetOpen(Kategorie, (isNew_ && !CardFound) || type_ == 99);
     // An item no longer active takes no prices.
     if (CardFound && (CardCopy.flags & 1) == 0) {
         SetOpen(CenaJe, false);
@@ -483,6 +491,8 @@ void TPoriVetaB::ReadFields() {
     if (Stroj) Working.machine = static_cast<std::int16_t>(WordOf(Stroj));
     if (Zakaz) Working.job = static_cast<std::int16_t>(WordOf(Zakaz));
     if (Str6 && type_ != 88 && type_ != 89) Working.plotOrCategory = LongOf(Str6);
+    if (Kategorie)
+        Working.plotOrCategory = (Str6 && type_ != 88 && type_ != 89 ? LongOf(Str6) : 0) + ByteOf(Kategorie) * 1000000;
     std::uint8_t item[11] = {};
     SklPol->GetData(item);
     std::memcpy(&Working.item, item, sizeof item);

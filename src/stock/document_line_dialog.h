@@ -73,6 +73,7 @@ public:
     TInpStr* CenaJe = nullptr;
     TInpStr* CenaPro = nullptr;
     TInpStr* MJ2 = nullptr;    // 16: type 98, the second unit being defined
+    TInpStr* Kategorie = nullptr;  // 16: the category, where categories are in use
     TInpStr* Sleva = nullptr;
     TInpStr* Mnoz = nullptr;
     TInpStr* Stat = nullptr;  // 21: country of origin (Intrastat evidence)

@@ -20,6 +20,7 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/param_files.h"
 #include "testing/temp_dir.h"
@@ -355,6 +356,43 @@ TEST_F(LineDialogTest, TypeNinetyEightDefinesTheCardsSecondUnit) {
     EXPECT_EQ(+card.secondUnit, 3);
     EXPECT_DOUBLE_EQ(card.coefficient.ToDouble(), 12);
     EXPECT_EQ(+card.unit, 1) << "the card keeps its own unit";
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, WithCategoriesFieldSixteenHoldsTheCategoryOfOffset44) {
+    BusinessConfig.categoriesOn = true;
+    std::int32_t recno = -1;
+    DocumentRecord line = CardLine(3, 10, "100", 1, 100);
+    line.plotOrCategory = 3000000;
+    ASSERT_TRUE(Post(line, recno));
+    DocumentFile->ReadRecordInto(recno, line);
+    {
+        auto d = Open(line, false, recno);
+        ASSERT_NE(d->Kategorie, nullptr);
+        std::uint8_t category = 0;
+        d->Kategorie->GetData(&category);
+        EXPECT_EQ(category, 3);
+        EXPECT_FALSE(d->Kategorie->isEnabled()) << "an existing card keeps its category";
+        DocumentRecord out{};
+        d->GetData(&out, sizeof out);
+        EXPECT_EQ(+out.plotOrCategory, 3000000);
+    }
+    auto d = Open(NewLine(10), true);
+    Type(d->SklPol, "600");  // a new card: its category is entered
+    Type(d->Nazev, "Nove");
+    Type(d->MJ, "1");
+    Type(d->Sazba, "5");
+    Type(d->CenaJe, "10");
+    Type(d->Kategorie, "4");
+    DocumentRecord out{};
+    d->GetData(&out, sizeof out);
+    EXPECT_EQ(+out.plotOrCategory, 4000000);
+    BusinessConfig.categoriesOn = false;
 }
 
 }  // namespace
