@@ -25,6 +25,7 @@
 #include "sales/invoice_items.h"
 #include "sales/invoice_list.h"
 #include "sales/invoice_totals.h"
+#include "sales/packaging_return.h"
 #include "sales/printed_item_table.h"
 #include "sales/vat_recap_block.h"
 
@@ -36,19 +37,9 @@ std::function<EetAnswer(const InvoiceHeaderRecord& header, int numberOffset, std
 
 namespace {
 
-constexpr char kBoldOn = '\x03';
-constexpr char kBoldOff = '\x04';
-constexpr char kWideOn = '\x05';
-constexpr char kWideOff = '\x06';
-constexpr char kSeparator = '\x07';
 constexpr int kInvoiceKind = 0, kCreditNoteKind = 1, kAdvanceKind = 2, kProFormaKind = 3;
 
-void Put(std::array<std::string, 27>& lines, int line, int column, std::string_view text) {
-    std::string& l = lines[static_cast<std::size_t>(line - 1)];
-    l = OverlayText(column, text, l);
-}
-
-std::string Bold(std::string_view text) { return std::string(1, kBoldOn) + std::string(text) + kBoldOff; }
+std::string Bold(std::string_view text) { return std::string(1, kCodeBoldOn) + std::string(text) + kCodeBoldOff; }
 
 std::string CutRight(std::string_view text) { return StripChar('R', ' ', text); }
 
@@ -105,54 +96,54 @@ std::vector<std::string> BuildFooterLines(const InvoiceHeaderRecord& header, boo
 
 void TInvoicePrint::PlaceSupplierAndCustomer() {
     std::array<std::string, 27>& l = HeaderLines;
-    for (int line = 3; line <= 17; ++line) Put(l, line, 37, std::string(1, kSeparator));
-    Put(l, 3, 19, ParamValues.firmId);
-    Put(l, 4, 19, PadRight(16, VatIdForDate(ParamValues.firmTaxNumber, "CZ", Header.supplyDate)).substr(0, 16));
-    for (int i = 0; i < 4; ++i) Put(l, 6 + i, 2, ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)]));
+    for (int line = 3; line <= 17; ++line) PutText(l, line, 37, std::string(1, kCodeSeparator));
+    PutText(l, 3, 19, ParamValues.firmId);
+    PutText(l, 4, 19, PadRight(16, VatIdForDate(ParamValues.firmTaxNumber, "CZ", Header.supplyDate)).substr(0, 16));
+    for (int i = 0; i < 4; ++i) PutText(l, 6 + i, 2, ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)]));
     const bool shortHeader = (Ks3ParConfig.invoicePrintFlags & kPrintShortHeading) != 0;
     const auto& sender = InvoiceTexts.senderAddress;
     if (!shortHeader && (sender[0].find_first_not_of(' ') != std::string::npos ||
                          sender[1].find_first_not_of(' ') != std::string::npos)) {
-        Put(l, 11, 1, PadRight(36, sender[0]));
-        Put(l, 12, 1, PadRight(36, sender[1]));
-        Put(l, 13, 1, std::string(36, '='));
+        PutText(l, 11, 1, PadRight(36, sender[0]));
+        PutText(l, 12, 1, PadRight(36, sender[1]));
+        PutText(l, 13, 1, std::string(36, '='));
     }
     const int shift = Ks3ParConfig.addressIndent;
     int n = 14;
     if (shift > 1) {
-        Put(l, 5, 39, "Odběratel:"_kam);
-        Put(l, 4, 38, std::string(41, '-'));
-        Put(l, 3, 71, "list:");
+        PutText(l, 5, 39, "Odběratel:"_kam);
+        PutText(l, 4, 38, std::string(41, '-'));
+        PutText(l, 3, 71, "list:");
         n = shift < 5 ? 16 : 5;
     } else {
-        Put(l, 3, 39, "Odběratel:"_kam);
-        Put(l, 16, 38, std::string(41, '-'));
-        Put(l, 17, 71, "list:");
+        PutText(l, 3, 39, "Odběratel:"_kam);
+        PutText(l, 16, 38, std::string(41, '-'));
+        PutText(l, 17, 71, "list:");
     }
-    Put(l, n, 59, "IČO:"_kam);
-    Put(l, n + 1, 59, "DIČ:"_kam);
+    PutText(l, n, 59, "IČO:"_kam);
+    PutText(l, n + 1, 59, "DIČ:"_kam);
     const std::int64_t ico = LeadingNumber(Customer.companyNumber.View());
-    if (ico > 0) Put(l, n, 64, IntToStrZero(static_cast<std::int32_t>(ico), 8));
-    Put(l, n + 1, 64, PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice,
+    if (ico > 0) PutText(l, n, 64, IntToStrZero(static_cast<std::int32_t>(ico), 8));
+    PutText(l, n + 1, 64, PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice,
                                        Header.supplyDate));
     const int c = shortHeader ? 51 : 47, w = shortHeader ? 26 : 30;
     int line = shift + 3;
     for (const std::string& text : {Customer.name.Str(), Customer.registeredName.Str(), Customer.further1.Str(),
                                     Customer.street.Str()}) {
         if (text.find_first_not_of(' ') == std::string::npos) continue;
-        Put(l, line++, c + 2, Bold(PadRight(w, text).substr(0, static_cast<std::size_t>(w))));
+        PutText(l, line++, c + 2, Bold(PadRight(w, text).substr(0, static_cast<std::size_t>(w))));
     }
     if (Customer.postcode > 0)
-        Put(l, line, c - 5, PostalCodeText(Customer.postcode) + " " + Bold(Customer.place.Str()));
+        PutText(l, line, c - 5, PostalCodeText(Customer.postcode) + " " + Bold(Customer.place.Str()));
     else
-        Put(l, line, c - 4, Spaces(6) + Bold(Customer.place.Str()));
+        PutText(l, line, c - 4, Spaces(6) + Bold(Customer.place.Str()));
     ++line;
-    if (Customer.state.Str().find_first_not_of(' ') != std::string::npos) Put(l, line++, c + 2, Bold(Customer.state.Str()));
+    if (Customer.state.Str().find_first_not_of(' ') != std::string::npos) PutText(l, line++, c + 2, Bold(Customer.state.Str()));
     const int numberLine = std::min(line + 2, 17);
     if (Header.partner > 0)
-        Put(l, numberLine, 46, IntToStrWidth(Header.partner, 4) + "  " + " (číslo firmy)  "_kam.str());
+        PutText(l, numberLine, 46, IntToStrWidth(Header.partner, 4) + "  " + " (číslo firmy)  "_kam.str());
     const int phone = GlobalSettings.phoneNumberSetting;
-    if (phone >= 1 && phone <= 4) Put(l, numberLine, 68, PadRight(11, Customer.phones[phone - 1].Str()).substr(0, 11));
+    if (phone >= 1 && phone <= 4) PutText(l, numberLine, 68, PadRight(11, Customer.phones[phone - 1].Str()).substr(0, 11));
 }
 
 void TInvoicePrint::BuildInvoiceHeaderLines() {
@@ -165,10 +156,10 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
     HasIban = false;
     PlaceSupplierAndCustomer();
     std::array<std::string, 27>& l = HeaderLines;
-    if (Header.number > 0) Put(l, 1, 61, std::string(1, kWideOn) + InvoiceNumberText(Header.number) + kWideOff);
-    Put(l, 19, 22, Header.contract.Str());
-    Put(l, 15, 3, Header.finalRecipient.Str());
-    Put(l, 16, 18, Header.transport.Str());
+    if (Header.number > 0) PutText(l, 1, 61, std::string(1, kCodeBoldWideOn) + InvoiceNumberText(Header.number) + kCodeBoldWideOff);
+    PutText(l, 19, 22, Header.contract.Str());
+    PutText(l, 15, 3, Header.finalRecipient.Str());
+    PutText(l, 16, 18, Header.transport.Str());
     std::string deliveryNote = Header.deliveryNote.Str();
     if (deliveryNote.find_first_not_of(' ') == std::string::npos && Items) {
         for (const DocumentRecord& r : *Items)
@@ -177,22 +168,22 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
                 break;
             }
     }
-    if (GlobalSettings.printDeliveryNoteNumber) Put(l, 17, 14, deliveryNote);
-    Put(l, 21, 32, Bold(DateNumToLongText(Header.supplyDate)));
+    if (GlobalSettings.printDeliveryNoteNumber) PutText(l, 17, 14, deliveryNote);
+    PutText(l, 21, 32, Bold(DateNumToLongText(Header.supplyDate)));
     l[20].insert(std::min<std::size_t>(43, l[20].size()), "  ");
     std::string& line22 = l[21];
     line22 = PadRight(98, line22);
     const std::string moved = line22.substr(43, 15);
     line22.replace(43, 15, Spaces(15));
     line22.replace(0, 15, moved);
-    Put(l, 22, 32, Bold(DateNumToLongText(Header.dueDate)));
-    Put(l, 20, 26, PaymentFormName(Header.paymentForm));
-    Put(l, 21, 75, IntToStrZero(Header.constantSymbol, 4));
+    PutText(l, 22, 32, Bold(DateNumToLongText(Header.dueDate)));
+    PutText(l, 20, 26, PaymentFormName(Header.paymentForm));
+    PutText(l, 21, 75, IntToStrZero(Header.constantSymbol, 4));
     if (CashLike(Header)) {
-        Put(l, 20, 57, std::string{kBoldOn, kBoldOff});
+        PutText(l, 20, 57, std::string{kCodeBoldOn, kCodeBoldOff});
     } else {
-        Put(l, 19, 59, PadLeft(20, BankAccountName(Header.bankAccount)).substr(0, 20));
-        Put(l, 20, 57, Bold(BankAccountText(Header.bankAccount)));
+        PutText(l, 19, 59, PadLeft(20, BankAccountName(Header.bankAccount)).substr(0, 20));
+        PutText(l, 20, 57, Bold(BankAccountText(Header.bankAccount)));
     }
     std::string issued = "Datum vystavení dokladu:"_kam.str() + Spaces(7) + Bold(DateNumToLongText(Header.issueDate));
     if ((Ks3ParConfig.invoicePrintFlags & kPrintDealer) != 0 && Header.dealer > 0)
@@ -205,9 +196,9 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
             std::string& s = l[static_cast<std::size_t>(line - 1)];
             if (s.size() >= 43) s.erase(42, 1);
         }
-        Put(l, 21, 45, "IBAN: " + Bold(PadRight(30, iban)));
-        Put(l, 22, 45, "BIC:  " + Bold(bic));
-        Put(l, 23, 45, std::string(1, kBoldOff) + "Konstantní symbol: "_kam.str() + IntToStrZero(Header.constantSymbol, 3));
+        PutText(l, 21, 45, "IBAN: " + Bold(PadRight(30, iban)));
+        PutText(l, 22, 45, "BIC:  " + Bold(bic));
+        PutText(l, 23, 45, std::string(1, kCodeBoldOff) + "Konstantní symbol: "_kam.str() + IntToStrZero(Header.constantSymbol, 3));
         HasIban = true;
     }
 }
@@ -229,15 +220,15 @@ void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
         if (Header.type == kProFormaKind) title += Spaces(18);
     }
     std::array<std::string, 27> lines = HeaderLines;
-    Put(lines, 1, 2, title);
+    PutText(lines, 1, 2, title);
     if (Header.type == kProFormaKind) {
-        Put(lines, 21, 1, Spaces(45));
-        Put(lines, 22, 1, Spaces(43));
+        PutText(lines, 21, 1, Spaces(45));
+        PutText(lines, 22, 1, Spaces(43));
     }
-    Put(lines, 1, 1, std::string(1, kBoldOn));
-    if (Header.type != kAdvanceKind) Put(lines, 1, 36, std::string(1, kBoldOff));
+    PutText(lines, 1, 1, std::string(1, kCodeBoldOn));
+    if (Header.type != kAdvanceKind) PutText(lines, 1, 36, std::string(1, kCodeBoldOff));
     ++PageNo;
-    Put(lines, Ks3ParConfig.addressIndent > 1 ? 3 : 17, 77, IntToStrWidth(PageNo, 2));
+    PutText(lines, Ks3ParConfig.addressIndent > 1 ? 3 : 17, 77, IntToStrWidth(PageNo, 2));
     for (int i = 1; i <= HeaderLineCount; ++i) {
         if (PageNo > 1 && i > 6) break;
         if (Header.type == kProFormaKind && i >= 19 && i <= 22) continue;
@@ -334,6 +325,7 @@ void TInvoicePrint::PrintInvoiceBody() {
         PrintNormalLine(legal);
         ++LineNo;
     }
+    if (PrintPackagingReturn) kavlen::PrintPackagingReturn(*this, Header.total.ToDouble());
     std::vector<std::string> notes;
     for (const std::string& n : NoteLines)
         if (!CutRight(n).empty()) notes.push_back(CutRight(n));
@@ -343,7 +335,7 @@ void TInvoicePrint::PrintInvoiceBody() {
         PrintLine("");
         PrintNormalLine(std::string(78, '='));
         for (const std::string& note : notes)
-            PrintNormalLine(std::string(1, kSeparator) + " " + PadRight(74, note) + " " + kSeparator);
+            PrintNormalLine(std::string(1, kCodeSeparator) + " " + PadRight(74, note) + " " + kCodeSeparator);
         PrintNormalLine(std::string(78, '='));
         LineNo += n + 3;
     }
@@ -360,6 +352,8 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     print.InOtherCurrency = false;
     print.ShowOtherVatPrice = false;
     print.PrintPackagingReturn = false;
+    if ((Ks3ParConfig.invoicePrintFlags & kPrintPackagingReturn) != 0)
+        print.PrintPackagingReturn = AskYesNo("Tisknout vratku obalů?"_kam);
     if (print.Header.vatPeriod == 0) {
         const DateParts d = DecodeDateNum(print.Header.supplyDate);
         print.Header.vatPeriod = static_cast<std::uint16_t>(d.month * 100 + d.year % 100);
