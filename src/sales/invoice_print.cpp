@@ -22,6 +22,7 @@
 #include "print/print_channel.h"
 #include "sales/accounting_recap.h"
 #include "sales/invoice_doc.h"
+#include "sales/invoice_form.h"
 #include "sales/invoice_items.h"
 #include "sales/invoice_list.h"
 #include "sales/invoice_totals.h"
@@ -206,6 +207,11 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
 void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
     if (LineNo < limit) return;
     if (PageNo > 0) PrintNewPage();
+    if (IsFormMode()) {
+        PrintFormHeader(*this, Customer);
+        ++PageNo;
+        return;
+    }
     for (int i = 0; i < Ks3ParConfig.topMargin; ++i) PrintLine("");
     LineNo = Ks3ParConfig.topMargin;
     static const char* const kTitles[] = {"F A K T U R A        ", "D O B R O P I S      ", nullptr,
@@ -294,7 +300,8 @@ void TInvoicePrint::PrintInvoiceFooter() {
 void TInvoicePrint::PrintInvoiceBody() {
     GroupKey = 0;
     GroupCount = 0;
-    PageLinesValue = PageLength - Ks3ParConfig.bottomMargin;
+    PageLinesValue = FormPageLength() - Ks3ParConfig.bottomMargin;
+    const bool form = IsFormMode();
     PageNo = 0;
     LineNo = 99;
     const double coefficient = Header.type == kCreditNoteKind ? -1 : 1;
@@ -303,7 +310,10 @@ void TInvoicePrint::PrintInvoiceBody() {
         if (Header.vatKindOverride != 255) line.vatRateCode = Header.vatKindOverride;
         if (IsPre2004NegativeLine(line)) continue;
         CheckPageBreak(PageLinesValue - 2);
-        PrintItemLine(line, true, kPrintNormal, Header.vatPeriod, coefficient, CurrencyRate);
+        if (form)
+            PrintFormItem(*this, line, coefficient);
+        else
+            PrintItemLine(line, true, kPrintNormal, Header.vatPeriod, coefficient, CurrencyRate);
     }
     PrintVatRecap(*this, PricesWithVat);
     if (!PrintPackagingReturn && !PricesWithVat) {
@@ -315,8 +325,10 @@ void TInvoicePrint::PrintInvoiceBody() {
     const bool recapWithVat = GlobalSettings.recapWithVat || AccountingRecapSwitch;
     if ((GlobalSettings.recapWithoutVat || recapWithVat) && !InOtherCurrency && Header.type != kProFormaKind)
         PrintAccountingRecap(*this, static_cast<int>(coefficient), recapWithVat, PageLinesValue);
-    PrintDiscountLine(Header.discount1, Header.discount1Name);
-    PrintDiscountLine(Header.discount2, Header.discount2Name);
+    if (!form) {
+        PrintDiscountLine(Header.discount1, Header.discount1Name);
+        PrintDiscountLine(Header.discount2, Header.discount2Name);
+    }
     const bool may2004 = Header.supplyDate >= EncodeDateNum(1, 5, 2004);
     const std::string& legal = Header.vatKindOverride == 3   ? GlobalSettings.vatTextPar66
                                : Header.vatKindOverride == 8 ? GlobalSettings.vatTextPar64
@@ -325,6 +337,7 @@ void TInvoicePrint::PrintInvoiceBody() {
         PrintNormalLine(legal);
         ++LineNo;
     }
+    if (form) return;  // the form has its own boxes for the rest
     if (PrintPackagingReturn) kavlen::PrintPackagingReturn(*this, Header.total.ToDouble());
     std::vector<std::string> notes;
     for (const std::string& n : NoteLines)
@@ -385,8 +398,11 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     if (!OpenDocumentPrinter(4, title)) return;
     SetLSTFont(kStyleElite | kStyleCondensedOff | kStyleUser1);
     print.SetupWindowsGeometry();
+    LoadFormLayout();
+    print.Indent = FormIndent();
+    const bool formOk = FormLayoutOk();
     EetAnswer answer;
-    if (cash && eetUsed && RegisterEetSale) {
+    if (formOk && cash && eetUsed && RegisterEetSale) {
         InvoiceHeaderRecord registered = print.Header;
         for (int k = 0; k < 7; ++k) {
             registered.bases[k] = static_cast<double>(EetRecapAmounts.bases[static_cast<std::size_t>(k)]);
@@ -395,7 +411,8 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
         answer = RegisterEetSale(registered, 0, ParamValues.firmTaxNumber);
     }
     print.EetTextLines = EetAnswerLines(answer);
-    const int copies = std::max(Ks3ParConfig.copies, 0) + 1;
+    // An unusable form prints nothing, and the invoice stays unprinted.
+    const int copies = formOk ? std::max(Ks3ParConfig.copies, 0) + 1 : 0;
     int printed = 0;
     for (int copy = 0; copy < copies; ++copy) {
         print.PrintInvoiceBody();
@@ -403,6 +420,7 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
         const bool last = copy + 1 == copies;
         if (!(last && IsGraphicPrinter())) PrintNewPage();
     }
+    FreeFormLayout();
     ClosePrintOutput();
     invoice.Header = saved;
     PrintCurrency = HomeCurrencyLabel;
