@@ -250,6 +250,7 @@ void TDeliveryNotePrint::NewPage() {
             ++LineNo;
         }
     }
+    if (DocKind == kDeliveryNote) PrintRegistrationLine();
     PrintItemTableHead((Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0);
     if ((Ks3ParConfig.invoicePrintFlags & kPrintCondensed) == 0 &&
         ((FromInvoice && PaidInCash(Header)) || DocKind == kSalesSlip) && ProgramOptionOn(kOptionOtherVatPrice) &&

@@ -202,6 +202,34 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
         PutText(l, 23, 45, std::string(1, kCodeBoldOff) + "Konstantní symbol: "_kam.str() + IntToStrZero(Header.constantSymbol, 3));
         HasIban = true;
     }
+    if ((Ks3ParConfig.invoicePrintFlags & kPrintShortHeading) != 0) ShortHeaderLines();
+}
+
+void TInvoicePrint::ShortHeaderLines() {
+    std::array<std::string, 27>& l = HeaderLines;
+    for (std::string& line : l) line = PadRight(98, line);
+    const std::array<std::string, 27> src = l;
+    const auto from = [&](int line, int column, int count) {
+        return src[static_cast<std::size_t>(line - 1)].substr(static_cast<std::size_t>(column - 1),
+                                                              static_cast<std::size_t>(count));
+    };
+    const int a = HasIban ? 43 : 44, b = HasIban ? 44 : 42;
+    const std::string separator(1, kCodeSeparator);
+    HeaderLineCount = 17;
+    l[8] = from(19, a, 35);
+    std::string line10 = from(20, a, 38) + separator;
+    line10.insert(std::min<std::size_t>(41, line10.size()), "  ");
+    l[9] = line10;
+    PutText(l, 11, 37, "=======");
+    l[11] = from(20, 1, 42) + separator;
+    std::string line13 = from(21, 1, 44) + separator;
+    line13.insert(std::min<std::size_t>(45, line13.size()), "  ");
+    l[12] = line13;
+    l[13] = from(22, 1, 44) + separator;
+    l[14] = "Datum vystavení dokladu:"_kam.str() + Spaces(7) + std::string(1, kCodeBoldOn) +
+            DateNumToLongText(Header.issueDate) + kCodeBoldOff + " " + separator;
+    l[15] = from(21, a + 2, b) + separator;
+    l[16] = from(22, a + 2, b) + separator;
 }
 
 void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
@@ -241,6 +269,7 @@ void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
         PrintNormalLine(lines[static_cast<std::size_t>(i - 1)]);
         ++LineNo;
     }
+    if ((Ks3ParConfig.invoicePrintFlags & kPrintShortHeading) != 0) PrintRegistrationLine();
     PrintItemTableHead((Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0);
     PrintLine("");
     ++LineNo;

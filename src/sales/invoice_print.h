@@ -51,6 +51,8 @@ public:
 
     void BuildInvoiceHeaderLines();
     void PlaceSupplierAndCustomer();
+    // KRATKE: the payment part moved up beside the addresses, 17 lines.
+    void ShortHeaderLines();
     // One copy.
     void PrintInvoiceBody();
     void PrintInvoiceFooter();

@@ -161,6 +161,21 @@ TEST_F(InvoicePrintTest, ProFormaNeverPrintsHeaderLines19To22) {
     EXPECT_EQ(pages[0].size(), 18u) << "lines 1 to 18 and 23 (rewritten)";
 }
 
+TEST_F(InvoicePrintTest, ShortHeaderPrintsSeventeenLinesAndTheRegistration) {
+    Ks3ParConfig.invoicePrintFlags |= kPrintShortHeading;
+    InvoiceTexts.senderAddress = {"Zapsano v OR   ", "oddil C 123"};
+    const std::int32_t number = MakeInvoice(0);
+    TInvoiceDoc invoice;
+    invoice.Open(number);
+    PrintInvoiceDocument(invoice, false);
+    invoice.Done();
+    const std::string bytes = PortBytes();
+    const auto pages = TemplateLinesByPage(bytes);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages[0], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 11})) << "lines 9 to 17 rebuilt from the payment part";
+    EXPECT_NE(bytes.find("Reg.: </B>Zapsano v OR oddil C 123"), std::string::npos) << bytes;
+}
+
 TEST_F(InvoicePrintTest, AddressShiftPlacesTheCustomerCaption) {
     struct Case {
         int shift;

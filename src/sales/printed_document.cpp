@@ -106,6 +106,15 @@ double TPrintedDoc::OldNegativeItemsTotal() const {
     return NegativeOldItemsTotal(RecordsOf(*TSeznamPOL::OfHeader(Header, false)));
 }
 
+void TPrintedDoc::PrintRegistrationLine() {
+    const auto& sender = InvoiceTexts.senderAddress;
+    const std::string text = StripChar('R', ' ', StripChar('R', ' ', sender[0]) + " " + sender[1]);
+    if (text.empty()) return;
+    PrintNormalLine(std::string(78, '-'));
+    PrintNormalLine(std::string(1, kCodeBoldOn) + "Reg.: " + kCodeBoldOff + text);
+    LineNo += 2;
+}
+
 void TPrintedDoc::BorrowPrintItems(const std::vector<DocumentRecord>& items) {
     Items = &items;
     ListBorrowed = true;

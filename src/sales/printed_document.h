@@ -111,6 +111,9 @@ public:
     void PrintCondensedStyledLine(std::string_view text);
     // Stored lines up to index last; the printed count is added to LineNo.
     std::int32_t PrintTextBlock(const std::vector<std::string>& lines, std::int32_t last, bool spaceAfter);
+    // "Reg.: " and the firm's registration in the trade register (ADRESARR1,
+    // ADRESARR2) under a rule, when there is one.
+    void PrintRegistrationLine();
     // A table line, condensed or normal, counted in LineNo.
     void PrintItemTextLine(std::string_view text, bool condensed);
 
