@@ -21,6 +21,7 @@
 #include "print/document_printers.h"
 #include "print/print_channel.h"
 #include "sales/accounting_recap.h"
+#include "sales/excise_note.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_form.h"
 #include "sales/invoice_items.h"
@@ -351,6 +352,7 @@ void TInvoicePrint::PrintInvoiceBody() {
         if (InForeignCurrency) PrintEuroTotal(*this, Customer.country.View());
     }
     if (CashLike(Header)) PrintEetLines();
+    if (GlobalSettings.exciseProofOn || SiteCode == "204" || SiteCode == "206") PrintExciseNote(*this);
     const bool recapWithVat = GlobalSettings.recapWithVat || AccountingRecapSwitch;
     if ((GlobalSettings.recapWithoutVat || recapWithVat) && !InOtherCurrency && Header.type != kProFormaKind)
         PrintAccountingRecap(*this, static_cast<int>(coefficient), recapWithVat, PageLinesValue);
