@@ -1,6 +1,7 @@
 #include "sales/invoice_print.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
@@ -55,6 +56,15 @@ void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
 
 }  // namespace
 
+SupplierRecord OwnFirmSupplier() {
+    SupplierRecord s;
+    for (int i = 0; i < 4; ++i)
+        s.lines[static_cast<std::size_t>(i)] = ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)]);
+    s.companyNumber = ParamValues.firmId;
+    s.vatId = ParamValues.firmTaxNumber;
+    return s;
+}
+
 std::vector<std::string> EetAnswerLines(const EetAnswer& answer) {
     std::vector<std::string> lines;
     if (answer.state == 1) {
@@ -99,9 +109,10 @@ std::vector<std::string> BuildFooterLines(const InvoiceHeaderRecord& header, boo
 void TInvoicePrint::PlaceSupplierAndCustomer() {
     std::array<std::string, 27>& l = HeaderLines;
     for (int line = 3; line <= 17; ++line) PutText(l, line, 37, std::string(1, kCodeSeparator));
-    PutText(l, 3, 19, ParamValues.firmId);
-    PutText(l, 4, 19, PadRight(16, VatIdForDate(ParamValues.firmTaxNumber, "CZ", Header.supplyDate)).substr(0, 16));
-    for (int i = 0; i < 4; ++i) PutText(l, 6 + i, 2, ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)]));
+    PutText(l, 3, 19, Supplier.companyNumber);
+    const std::string vatId = Supplier.vatIdAsIs ? Supplier.vatId : VatIdForDate(Supplier.vatId, "CZ", Header.supplyDate);
+    PutText(l, 4, 19, PadRight(16, vatId).substr(0, 16));
+    for (int i = 0; i < 4; ++i) PutText(l, 6 + i, 2, Supplier.lines[static_cast<std::size_t>(i)]);
     const bool shortHeader = (Ks3ParConfig.invoicePrintFlags & kPrintShortHeading) != 0;
     const auto& sender = InvoiceTexts.senderAddress;
     if (!shortHeader && (sender[0].find_first_not_of(' ') != std::string::npos ||
@@ -308,6 +319,94 @@ void TInvoicePrint::PrintDiscountLine(std::int16_t discount, std::uint16_t reaso
     LineNo += 2;
 }
 
+void TInvoicePrint::PrintPackagingReturnPage() {
+    const std::array<std::string, 2> sender = InvoiceTexts.senderAddress;
+    const PartnerRecord customer = Customer;
+    const SupplierRecord supplier = Supplier;
+    const std::string deliveryNote = Header.deliveryNote.Str();
+    PageNo = 0;
+    GroupCount = 0;
+    LineNo = 99;
+    // The customer becomes the supplier block and the firm the customer.
+    SupplierRecord swapped;
+    swapped.lines = {customer.name.Str(), customer.registeredName.Str(), customer.street.Str(),
+                     PostalCodeText(customer.postcode) + " " + customer.place.Str()};
+    for (std::string& line : swapped.lines) line = PadRight(30, line).substr(0, 30);
+    swapped.companyNumber = PadRight(10, std::string(customer.companyNumber.View())).substr(0, 10);
+    swapped.vatId = PartnerVatIdText(customer.country.View(), customer.vatNumber.View(), customer.taxOffice,
+                                     Header.supplyDate).substr(0, 16);
+    swapped.vatIdAsIs = true;
+    PartnerRecord firm{};
+    std::string lines[4];
+    for (int i = 0; i < 4; ++i) lines[i] = StripChar('B', ' ', supplier.lines[static_cast<std::size_t>(i)]);
+    // The postal code: the leading digits and blanks of the street line when
+    // they hold four digits, else of the town line.
+    const auto takePostcode = [&firm](std::string& line) {
+        std::size_t end = 0;
+        int digits = 0;
+        while (end < line.size() && (std::isdigit(static_cast<unsigned char>(line[end])) || line[end] == ' ')) {
+            if (line[end] != ' ') ++digits;
+            ++end;
+        }
+        if (digits < 4) return false;
+        firm.postcode = TextToLong(StripChar('A', ' ', line.substr(0, end)));
+        line.erase(0, end);
+        return true;
+    };
+    if (!takePostcode(lines[2])) takePostcode(lines[3]);
+    firm.name.Assign(lines[0], true);
+    firm.registeredName.Assign(lines[1], true);
+    firm.street.Assign(lines[2], true);
+    firm.place.Assign(lines[3], true);
+    firm.companyNumber.Assign(supplier.companyNumber.substr(0, 8), true);
+    const std::string ownVat = supplier.vatId.size() > 4 && supplier.vatId[4] == '-' ? supplier.vatId.substr(4, 12)
+                                                                                      : supplier.vatId;
+    firm.vatNumber.Assign(ownVat, true);
+    Customer = firm;
+    Supplier = swapped;
+    InvoiceTexts.senderAddress = {"", ""};
+    Header.deliveryNote.Assign("", true);
+    BuildInvoiceHeaderLines();
+    PrintNewPage();
+    CheckPageBreak(PageLinesValue);
+    PrintNormalLine("Ceny obalů uvedeny včetně DPH."_kam);
+    PrintLine("");
+    LineNo += 2;
+    PrintPackagingPriceList(*this);
+    CheckPageBreak(PageLinesValue);
+    PrintNormalLine(std::string(78, '-'));
+    ++LineNo;
+    CheckPageBreak(PageLinesValue - 2);
+    PrintNormalLine(PadLeft(65, TotalLabel(Header.type) + "Kč"));
+    PrintNormalLine(Spaces(46) + std::string(32, '='));
+    LineNo += 2;
+    // The slip for the cash desk never splits.
+    if (PageLinesValue - LineNo < 11) {
+        PrintNewPage();
+        LineNo = 0;
+    }
+    PrintLine("");
+    PrintLine("");
+    const std::string indent = Spaces(Indent);
+    const auto slip = [&](const std::string& text) { PrintStyledLine(indent + PadLeft(51, text)); };
+    slip("Podklad pro pokladnu          ze dne "_kam.str() + DateNumToText(TodayNum(), 2));
+    slip(std::string(51, '-'));
+    slip("Dodávka dle faktury      "_kam.str() + InvoiceNumberText(Header.number) +
+         RealToStr(Header.total.ToDouble(), 13, 2) + " Kč"_kam.str());
+    slip("Vrácené obaly dle faktury"_kam.str() + Spaces(23) + " Kč"_kam.str());
+    slip(std::string(51, '-'));
+    slip("Celkem k úhradě"_kam.str() + Spaces(13) + " Kč"_kam.str());
+    slip(std::string(32, '='));
+    slip("");
+    slip("Přijal: "_kam.str() + Spaces(29) + "Vydal:");
+    LineNo += 11;
+    InvoiceTexts.senderAddress = sender;
+    Customer = customer;
+    Supplier = supplier;
+    Header.deliveryNote.Assign(deliveryNote, true);
+    BuildInvoiceHeaderLines();
+}
+
 void TInvoicePrint::PrintInvoiceFooter() {
     std::vector<std::string> lines = BuildFooterLines(Header, PrintPackagingReturn);
     if (Header.type == kCreditNoteKind && !lines.empty() && !AskYesNo("Tisknout patičku"_kam)) lines.clear();
@@ -346,7 +445,7 @@ void TInvoicePrint::PrintInvoiceBody() {
             PrintItemLine(line, true, kPrintNormal, Header.vatPeriod, coefficient, CurrencyRate);
     }
     PrintVatRecap(*this, PricesWithVat);
-    if (!PrintPackagingReturn && !PricesWithVat) {
+    if ((!PrintPackagingReturn || GlobalSettings.packagingReturnsFromReceivedInvoices) && !PricesWithVat) {
         CheckPageBreak(PageLinesValue);
         PrintCurrencyTotals(*this);
         if (InForeignCurrency) PrintEuroTotal(*this, Customer.country.View());
@@ -369,7 +468,6 @@ void TInvoicePrint::PrintInvoiceBody() {
         ++LineNo;
     }
     if (form) return;  // the form has its own boxes for the rest
-    if (PrintPackagingReturn) kavlen::PrintPackagingReturn(*this, Header.total.ToDouble());
     std::vector<std::string> notes;
     for (const std::string& n : NoteLines)
         if (!CutRight(n).empty()) notes.push_back(CutRight(n));
@@ -382,6 +480,12 @@ void TInvoicePrint::PrintInvoiceBody() {
             PrintNormalLine(std::string(1, kCodeSeparator) + " " + PadRight(74, note) + " " + kCodeSeparator);
         PrintNormalLine(std::string(78, '='));
         LineNo += n + 3;
+    }
+    if (PrintPackagingReturn) {
+        if (GlobalSettings.packagingReturnsFromReceivedInvoices)
+            PrintPackagingReturnPage();
+        else
+            kavlen::PrintPackagingReturn(*this, Header.total.ToDouble());
     }
     PrintInvoiceFooter();
 }

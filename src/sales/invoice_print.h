@@ -44,6 +44,16 @@ extern std::function<EetAnswer(const InvoiceHeaderRecord& header, int numberOffs
 // of 64 characters (10 lines); none without codes.
 std::vector<std::string> EetAnswerLines(const EetAnswer& answer);
 
+// The supplier block of the invoice header (file code page): four name and
+// address lines, the registration number and the VAT identification.
+struct SupplierRecord {
+    std::array<std::string, 4> lines;
+    std::string companyNumber, vatId;
+    bool vatIdAsIs = false;  // printed as it stands, not dated
+};
+// The firm's own data of the text parameter file.
+SupplierRecord OwnFirmSupplier();
+
 class TInvoicePrint : public TPrintedDoc {
 public:
     void CheckPageBreak(std::int32_t limit) override;
@@ -58,8 +68,12 @@ public:
     void PrintInvoiceFooter();
     void PrintEetLines();
     void PrintDiscountLine(std::int16_t discount, std::uint16_t reason);
+    // The packaging return on its own page with supplier and customer
+    // swapped, and the slip for the cash desk.
+    void PrintPackagingReturnPage();
 
     PartnerRecord Customer{};
+    SupplierRecord Supplier = OwnFirmSupplier();
     std::int32_t PageLinesValue = 0;
     std::int32_t HeaderLineCount = 23;
     bool HasIban = false;

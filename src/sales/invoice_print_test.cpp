@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
@@ -174,6 +175,49 @@ TEST_F(InvoicePrintTest, ShortHeaderPrintsSeventeenLinesAndTheRegistration) {
     ASSERT_FALSE(pages.empty());
     EXPECT_EQ(pages[0], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 11})) << "lines 9 to 17 rebuilt from the payment part";
     EXPECT_NE(bytes.find("Reg.: </B>Zapsano v OR oddil C 123"), std::string::npos) << bytes;
+}
+
+TEST_F(InvoicePrintTest, PackagingReturnOnItsOwnPageSwapsThePartiesAndKeepsTheSlipWhole) {
+    Ks3ParConfig.invoicePrintFlags |= kPrintPackagingReturn;
+    GlobalSettings.packagingReturnsFromReceivedInvoices = true;
+    const auto savedHeadings = ParamValues.firmHeadings;
+    ParamValues.firmHeadings = {"Nova firma s.r.o.", "Hlavni 1", "Praha", "110 00 Praha 1", ""};
+    PrinterSetupRecord setup = DefaultPrinterSetup();
+    setup.pageLength = 45;
+    SetPrinterSetup(setup);
+    const std::int32_t number = MakeInvoice(0);
+    boxes_.Answer(kResultYes);  // "Tisknout vratku obalů?"
+    TInvoiceDoc invoice;
+    invoice.Open(number);
+    PrintInvoiceDocument(invoice, false);
+    invoice.Done();
+    ParamValues.firmHeadings = savedHeadings;
+    GlobalSettings = GlobalIniSettings{};
+    const std::string bytes = PortBytes();
+    std::vector<std::string> pages(1);
+    for (char c : bytes) {
+        if (c == '\f') pages.emplace_back();
+        else pages.back() += c;
+    }
+    ASSERT_GE(pages.size(), 3u) << bytes;
+    // Page 1: the firm as supplier at column 2; the return page: the firm as customer.
+    const auto columnOf = [](const std::string& page, const std::string& text) {
+        const std::size_t at = page.find(text);
+        if (at == std::string::npos) return -1;
+        const std::size_t lineStart = page.rfind('\n', at);
+        return static_cast<int>(at - (lineStart == std::string::npos ? 0 : lineStart + 1));
+    };
+    EXPECT_LT(columnOf(pages[0], "Nova firma"), 20) << "the supplier block (style tags before it)";
+    std::size_t returnPage = 1;
+    while (returnPage < pages.size() && pages[returnPage].find("Ceny obal") == std::string::npos) ++returnPage;
+    ASSERT_LT(returnPage, pages.size());
+    EXPECT_GT(columnOf(pages[returnPage], "Nova firma"), 40) << pages[returnPage];
+    // The slip stands whole on one page.
+    std::size_t slipPage = returnPage;
+    while (slipPage < pages.size() && pages[slipPage].find("Podklad pro pokladnu") == std::string::npos) ++slipPage;
+    ASSERT_LT(slipPage, pages.size());
+    EXPECT_NE(pages[slipPage].find("Vydal:"), std::string::npos);
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
 }
 
 TEST_F(InvoicePrintTest, AddressShiftPlacesTheCustomerCaption) {
