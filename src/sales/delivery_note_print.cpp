@@ -22,6 +22,7 @@
 #include "print/print_channel.h"
 #include "sales/invoice_items.h"
 #include "sales/invoice_totals.h"
+#include "sales/packaging_return.h"
 #include "sales/printed_item_table.h"
 #include "sales/vat_recap_block.h"
 #include "stock/document_file.h"
@@ -33,22 +34,11 @@ namespace kavlen {
 
 namespace {
 
-constexpr char kCodeBoldOn = '\x03';
-constexpr char kCodeBoldOff = '\x04';
-constexpr char kCodeWideOn = '\x05';
-constexpr char kCodeWideOff = '\x06';
-constexpr char kCodeSeparator = '\x07';
 constexpr std::int32_t kOptionPricesOff = 0x400000;
 constexpr std::int32_t kOptionOtherVatPrice = 2048;
 
-// Writes text over the 1-based line and column of the template.
-void Put(std::array<std::string, 21>& lines, int line, int column, std::string_view text) {
-    std::string& l = lines[static_cast<std::size_t>(line - 1)];
-    l = OverlayText(column, text, l);
-}
-
 void SetChar(std::array<std::string, 21>& lines, int line, int column, char c) {
-    Put(lines, line, column, std::string(1, c));
+    PutText(lines, line, column, std::string(1, c));
 }
 
 std::string Trimmed(std::string_view text) { return StripChar('B', ' ', text); }
@@ -148,55 +138,55 @@ void TDeliveryNotePrint::BuildHeader(int vatPeriod, char mode) {
     }
     SetChar(lines, 1, 1, kCodeBoldOn);
     SetChar(lines, 1, 23, kCodeBoldOff);
-    if (mode == kPrintOffer) Put(lines, 1, 2, "N A B Í D K A        "_kam);
-    if (mode == kPrintOrderCopy) Put(lines, 1, 2, "O B J E D N Á V K A  "_kam);
-    if (mode == kPrintPickingList) Put(lines, 1, 2, std::string("V Y C H Y S T Á V A C Í   L I S T"_kam) + kCodeBoldOff);
+    if (mode == kPrintOffer) PutText(lines, 1, 2, "N A B Í D K A        "_kam);
+    if (mode == kPrintOrderCopy) PutText(lines, 1, 2, "O B J E D N Á V K A  "_kam);
+    if (mode == kPrintPickingList) PutText(lines, 1, 2, std::string("V Y C H Y S T Á V A C Í   L I S T"_kam) + kCodeBoldOff);
     for (int line = 3; line <= 15; ++line) SetChar(lines, line, 38, kCodeSeparator);
 
     // The supplier: the firm's own data.
     const DateNum periodStart = EncodeDateNum(1, static_cast<std::uint16_t>(vatPeriod / 100),
                                               ExpandYear(static_cast<std::uint16_t>(vatPeriod % 100)));
-    if (TextToLong(ParamValues.firmId) > 0) Put(lines, 3, 21, PadRight(10, ParamValues.firmId));
-    Put(lines, 4, 21, VatIdForDate(ParamValues.firmTaxNumber, "CZ", periodStart));
+    if (TextToLong(ParamValues.firmId) > 0) PutText(lines, 3, 21, PadRight(10, ParamValues.firmId));
+    PutText(lines, 4, 21, VatIdForDate(ParamValues.firmTaxNumber, "CZ", periodStart));
     for (int i = 0; i < 4; ++i)
-        Put(lines, 6 + i, 4, ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)]));
+        PutText(lines, 6 + i, 4, ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)]));
 
     // The customer.
     const std::int64_t companyNumber = LeadingNumber(Customer.companyNumber.View());
-    if (companyNumber > 0) Put(lines, 7, 59, IntToStrZero(static_cast<std::int32_t>(companyNumber), 8));
-    Put(lines, 8, 59,
+    if (companyNumber > 0) PutText(lines, 7, 59, IntToStrZero(static_cast<std::int32_t>(companyNumber), 8));
+    PutText(lines, 8, 59,
         PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice, periodStart));
-    Put(lines, 10, 49, Customer.name.Str());
-    Put(lines, 11, 49, Customer.registeredName.Str());
-    Put(lines, 12, 49, Customer.street.Str());
-    Put(lines, 13, 49, Customer.place.Str());
-    if (Customer.postcode > 0) Put(lines, 13, 42, PostalCodeText(Customer.postcode));
-    if (Header.partner > 0) Put(lines, 15, 42, IntToStrWidth(Header.partner, 4) + "    (číslo firmy)"_kam.str());
+    PutText(lines, 10, 49, Customer.name.Str());
+    PutText(lines, 11, 49, Customer.registeredName.Str());
+    PutText(lines, 12, 49, Customer.street.Str());
+    PutText(lines, 13, 49, Customer.place.Str());
+    if (Customer.postcode > 0) PutText(lines, 13, 42, PostalCodeText(Customer.postcode));
+    if (Header.partner > 0) PutText(lines, 15, 42, IntToStrWidth(Header.partner, 4) + "    (číslo firmy)"_kam.str());
     const int phone = GlobalSettings.phoneNumberSetting;
     if (phone >= 1 && phone <= 4)
-        Put(lines, 15, 68, PadRight(11, Customer.phones[phone - 1].Str()).substr(0, 11));
+        PutText(lines, 15, 68, PadRight(11, Customer.phones[phone - 1].Str()).substr(0, 11));
 
-    Put(lines, 14, 21, Header.transport.Str());
-    Put(lines, 15, 20, DateNumToLongText(Header.supplyDate));
-    if (mode == kPrintOffer) Put(lines, 15, 1, Spaces(30));
+    PutText(lines, 14, 21, Header.transport.Str());
+    PutText(lines, 15, 20, DateNumToLongText(Header.supplyDate));
+    if (mode == kPrintOffer) PutText(lines, 15, 1, Spaces(30));
     const std::string recipient = Header.finalRecipient.Str();
     if (recipient.find_first_not_of(' ') != std::string::npos) {
-        Put(lines, 12, 6, PadLeft(30, TrimRight(recipient)));
+        PutText(lines, 12, 6, PadLeft(30, TrimRight(recipient)));
     } else if (!GlobalSettings.printPaymentForm && PartnerRegister && Header.partner > 0) {
         std::string address[4];
         PartnerDeliveryAddress(address);
         for (int i = 0; i < 4; ++i)
-            if (address[i].find_first_not_of(' ') != std::string::npos) Put(lines, 12 + i, 1, address[i] + "  ");
+            if (address[i].find_first_not_of(' ') != std::string::npos) PutText(lines, 12 + i, 1, address[i] + "  ");
     }
-    Put(lines, 5, 58, PadLeft(20, TrimRight(Header.contract.Str())));
-    if (Header.number != 0) Put(lines, 4, 68, InvoiceNumberText(Header.number));
+    PutText(lines, 5, 58, PadLeft(20, TrimRight(Header.contract.Str())));
+    if (Header.number != 0) PutText(lines, 4, 68, InvoiceNumberText(Header.number));
     DocNumberText = Trimmed(Header.deliveryNote.View());
     if (DocNumberText == "0") DocNumberText.clear();
     if (DocNumberText.empty()) DocNumberText = Trimmed(InvoiceNumberText(Header.number));
-    Put(lines, 1, 61, std::string(1, kCodeWideOn) + PadLeft(10, DocNumberText) + kCodeWideOff);
+    PutText(lines, 1, 61, std::string(1, kCodeBoldWideOn) + PadLeft(10, DocNumberText) + kCodeBoldWideOff);
     if (GlobalSettings.printPaymentForm)
-        Put(lines, 13, 1, "Forma úhrady: "_kam.str() + PaymentFormName(Header.paymentForm));
-    if (IssueDate != 0) Put(lines, 20, 6, DateNumToLongText(IssueDate));
+        PutText(lines, 13, 1, "Forma úhrady: "_kam.str() + PaymentFormName(Header.paymentForm));
+    if (IssueDate != 0) PutText(lines, 20, 6, DateNumToLongText(IssueDate));
     HeaderLines = lines;
     HeaderLineCount = 21;
     PageNo = 0;
@@ -220,13 +210,13 @@ void TDeliveryNotePrint::RearrangeHeader(char mode) {
         target = PadRight(at - 1, target).substr(0, static_cast<std::size_t>(at - 1)) + text;
     }
     (void)from;
-    Put(l, 11, 1, Spaces(27));
-    Put(l, 14, 1, Spaces(30));
+    PutText(l, 11, 1, Spaces(27));
+    PutText(l, 14, 1, Spaces(30));
     l[12].clear();
     l[13].clear();
     if (mode == kPrintOrderCopy) {
-        Put(l, 10, 1, Spaces(37));
-        Put(l, 15, 1, Spaces(37));
+        PutText(l, 10, 1, Spaces(37));
+        PutText(l, 15, 1, Spaces(37));
         l[10] = l[11];
         l[11].clear();
     }
@@ -242,9 +232,9 @@ void TDeliveryNotePrint::NewPage() {
     if (PageNo > 0) PrintNewPage();
     ++PageNo;
     if (DocKind == kDeliveryNote || DocKind == kOrderCopy) {
-        Put(HeaderLines, 3, 76, IntToStrZero(PageNo, 2));
+        PutText(HeaderLines, 3, 76, IntToStrZero(PageNo, 2));
     } else {
-        Put(HeaderLines, 4, 71, "List: " + IntToStrZero(PageNo, 2));
+        PutText(HeaderLines, 4, 71, "List: " + IntToStrZero(PageNo, 2));
     }
     LineNo = 0;
     const int top = Ks3ParConfig.topMargin + (IsGraphicPrinter() ? 1 : 0);
@@ -260,6 +250,7 @@ void TDeliveryNotePrint::NewPage() {
             ++LineNo;
         }
     }
+    if (DocKind == kDeliveryNote) PrintRegistrationLine();
     PrintItemTableHead((Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0);
     if ((Ks3ParConfig.invoicePrintFlags & kPrintCondensed) == 0 &&
         ((FromInvoice && PaidInCash(Header)) || DocKind == kSalesSlip) && ProgramOptionOn(kOptionOtherVatPrice) &&
@@ -423,6 +414,9 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
     }
     note.ShowOtherVatPrice = ProgramOptionOn(kOptionOtherVatPrice) &&
                              ((note.FromInvoice && PaidInCash(note.Header)) || note.DocKind == kSalesSlip);
+    if ((Ks3ParConfig.invoicePrintFlags & kPrintPackagingReturn) != 0 && note.DocKind == kDeliveryNote &&
+        !GlobalSettings.packagingReturnsFromReceivedInvoices)
+        note.PrintPackagingReturn = AskYesNo("Tisknout vratku obalů?"_kam);
     bool prices = PricesShown(note.DocKind);
     if (mode == kPrintOffer) note.IssueDate = 0;
     if (mode == kPrintOrderCopy) note.DocKind = kOrderCopy;
@@ -438,7 +432,7 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
             const std::size_t at = first.find(std::string("Dodací"_kam));
             if (at != std::string::npos) first = OverlayText(static_cast<int>(at) + 1, "Výdejový doklad  "_kam, first);
             prices = false;
-            Put(note.HeaderLines, 15, 1, "Objednáno dne: "_kam.str() + DateNumToLongText(note.IssueDate) + Spaces(4));
+            PutText(note.HeaderLines, 15, 1, "Objednáno dne: "_kam.str() + DateNumToLongText(note.IssueDate) + Spaces(4));
         }
         int printed = 0;
         for (DocumentRecord line : items) {
@@ -488,6 +482,7 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
             }
         }
         beforeDiscount = 0;
+        if (note.PrintPackagingReturn) kavlen::PrintPackagingReturn(note, note.Header.total.ToDouble());
         note.PrintDangerousGoodsTexts(mode);
         if (!rearranged) note.PrintFooter();
         --note.CopiesLeft;

@@ -201,5 +201,36 @@ TEST_F(DeliveryNotePrintTest, ConsignmentNotesListEachSubstanceOnceWithItsPackag
     EXPECT_EQ(a, PortBytes());
 }
 
+// The modes the received orders use: the order copy prints '_' for a zero
+// price and "Objednáno dne: " on its total line; the dispatch slip replaces
+// "Dodací" and counts the items; the offer has no date of issue.
+TEST_F(DeliveryNotePrintTest, OrderCopyDispatchSlipAndOfferModes) {
+    CzechSettings.mode = kCzechKamenicky;
+    const int position = Store(62, 61, {{"Sroub M8", 10, 2.5}, {"Matice M8", 0, 0}});
+    DocumentFile->GoToDocument(position);
+    const DocumentRecord header = DocumentFile->Rec;
+    struct Case {
+        char mode;
+        std::vector<std::string> present, absent;
+    };
+    const std::vector<Case> cases = {
+        {'O', {K("Objednáno dne: "_kam), "Celkem  ", " " + std::string(11, '_')}, {K("Dodávka"_kam)}},
+        {'X', {K("Výdejový doklad  "_kam), K("počet položek = 2"_kam)}, {"2.50", K("Dodací"_kam)}},
+        {'N', {K("N A B Í D K A"_kam)}, {"Vydal:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::remove(PortFile().c_str());
+        TDeliveryNotePrint note;
+        note.InitFromDocument(header);
+        ASSERT_EQ(OpenPortOutput("LPT1:"), 0);
+        note.PrintDeliveryNote(true, c.mode);
+        ClosePrintOutput();
+        const std::string bytes = PortBytes();
+        for (const std::string& text : c.present) EXPECT_NE(bytes.find(text), std::string::npos) << text << "\n" << bytes;
+        for (const std::string& text : c.absent) EXPECT_EQ(bytes.find(text), std::string::npos) << text;
+    }
+}
+
 }  // namespace
 }  // namespace kavlen

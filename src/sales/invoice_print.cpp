@@ -1,6 +1,7 @@
 #include "sales/invoice_print.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
@@ -21,10 +22,13 @@
 #include "print/document_printers.h"
 #include "print/print_channel.h"
 #include "sales/accounting_recap.h"
+#include "sales/excise_note.h"
 #include "sales/invoice_doc.h"
+#include "sales/invoice_form.h"
 #include "sales/invoice_items.h"
 #include "sales/invoice_list.h"
 #include "sales/invoice_totals.h"
+#include "sales/packaging_return.h"
 #include "sales/printed_item_table.h"
 #include "sales/vat_recap_block.h"
 
@@ -36,19 +40,9 @@ std::function<EetPrintAnswer(const InvoiceHeaderRecord& header, int numberOffset
 
 namespace {
 
-constexpr char kBoldOn = '\x03';
-constexpr char kBoldOff = '\x04';
-constexpr char kWideOn = '\x05';
-constexpr char kWideOff = '\x06';
-constexpr char kSeparator = '\x07';
 constexpr int kInvoiceKind = 0, kCreditNoteKind = 1, kAdvanceKind = 2, kProFormaKind = 3;
 
-void Put(std::array<std::string, 27>& lines, int line, int column, std::string_view text) {
-    std::string& l = lines[static_cast<std::size_t>(line - 1)];
-    l = OverlayText(column, text, l);
-}
-
-std::string Bold(std::string_view text) { return std::string(1, kBoldOn) + std::string(text) + kBoldOff; }
+std::string Bold(std::string_view text) { return std::string(1, kCodeBoldOn) + std::string(text) + kCodeBoldOff; }
 
 std::string CutRight(std::string_view text) { return StripChar('R', ' ', text); }
 
@@ -61,6 +55,15 @@ void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
 }
 
 }  // namespace
+
+SupplierRecord OwnFirmSupplier() {
+    SupplierRecord s;
+    for (int i = 0; i < 4; ++i)
+        s.lines[static_cast<std::size_t>(i)] = ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)]);
+    s.companyNumber = ParamValues.firmId;
+    s.vatId = ParamValues.firmTaxNumber;
+    return s;
+}
 
 std::vector<std::string> EetAnswerLines(const EetPrintAnswer& answer) {
     std::vector<std::string> lines;
@@ -105,54 +108,55 @@ std::vector<std::string> BuildFooterLines(const InvoiceHeaderRecord& header, boo
 
 void TInvoicePrint::PlaceSupplierAndCustomer() {
     std::array<std::string, 27>& l = HeaderLines;
-    for (int line = 3; line <= 17; ++line) Put(l, line, 37, std::string(1, kSeparator));
-    Put(l, 3, 19, ParamValues.firmId);
-    Put(l, 4, 19, PadRight(16, VatIdForDate(ParamValues.firmTaxNumber, "CZ", Header.supplyDate)).substr(0, 16));
-    for (int i = 0; i < 4; ++i) Put(l, 6 + i, 2, ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)]));
+    for (int line = 3; line <= 17; ++line) PutText(l, line, 37, std::string(1, kCodeSeparator));
+    PutText(l, 3, 19, Supplier.companyNumber);
+    const std::string vatId = Supplier.vatIdAsIs ? Supplier.vatId : VatIdForDate(Supplier.vatId, "CZ", Header.supplyDate);
+    PutText(l, 4, 19, PadRight(16, vatId).substr(0, 16));
+    for (int i = 0; i < 4; ++i) PutText(l, 6 + i, 2, Supplier.lines[static_cast<std::size_t>(i)]);
     const bool shortHeader = (Ks3ParConfig.invoicePrintFlags & kPrintShortHeading) != 0;
     const auto& sender = InvoiceTexts.senderAddress;
     if (!shortHeader && (sender[0].find_first_not_of(' ') != std::string::npos ||
                          sender[1].find_first_not_of(' ') != std::string::npos)) {
-        Put(l, 11, 1, PadRight(36, sender[0]));
-        Put(l, 12, 1, PadRight(36, sender[1]));
-        Put(l, 13, 1, std::string(36, '='));
+        PutText(l, 11, 1, PadRight(36, sender[0]));
+        PutText(l, 12, 1, PadRight(36, sender[1]));
+        PutText(l, 13, 1, std::string(36, '='));
     }
     const int shift = Ks3ParConfig.addressIndent;
     int n = 14;
     if (shift > 1) {
-        Put(l, 5, 39, "Odběratel:"_kam);
-        Put(l, 4, 38, std::string(41, '-'));
-        Put(l, 3, 71, "list:");
+        PutText(l, 5, 39, "Odběratel:"_kam);
+        PutText(l, 4, 38, std::string(41, '-'));
+        PutText(l, 3, 71, "list:");
         n = shift < 5 ? 16 : 5;
     } else {
-        Put(l, 3, 39, "Odběratel:"_kam);
-        Put(l, 16, 38, std::string(41, '-'));
-        Put(l, 17, 71, "list:");
+        PutText(l, 3, 39, "Odběratel:"_kam);
+        PutText(l, 16, 38, std::string(41, '-'));
+        PutText(l, 17, 71, "list:");
     }
-    Put(l, n, 59, "IČO:"_kam);
-    Put(l, n + 1, 59, "DIČ:"_kam);
+    PutText(l, n, 59, "IČO:"_kam);
+    PutText(l, n + 1, 59, "DIČ:"_kam);
     const std::int64_t ico = LeadingNumber(Customer.companyNumber.View());
-    if (ico > 0) Put(l, n, 64, IntToStrZero(static_cast<std::int32_t>(ico), 8));
-    Put(l, n + 1, 64, PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice,
+    if (ico > 0) PutText(l, n, 64, IntToStrZero(static_cast<std::int32_t>(ico), 8));
+    PutText(l, n + 1, 64, PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice,
                                        Header.supplyDate));
     const int c = shortHeader ? 51 : 47, w = shortHeader ? 26 : 30;
     int line = shift + 3;
     for (const std::string& text : {Customer.name.Str(), Customer.registeredName.Str(), Customer.further1.Str(),
                                     Customer.street.Str()}) {
         if (text.find_first_not_of(' ') == std::string::npos) continue;
-        Put(l, line++, c + 2, Bold(PadRight(w, text).substr(0, static_cast<std::size_t>(w))));
+        PutText(l, line++, c + 2, Bold(PadRight(w, text).substr(0, static_cast<std::size_t>(w))));
     }
     if (Customer.postcode > 0)
-        Put(l, line, c - 5, PostalCodeText(Customer.postcode) + " " + Bold(Customer.place.Str()));
+        PutText(l, line, c - 5, PostalCodeText(Customer.postcode) + " " + Bold(Customer.place.Str()));
     else
-        Put(l, line, c - 4, Spaces(6) + Bold(Customer.place.Str()));
+        PutText(l, line, c - 4, Spaces(6) + Bold(Customer.place.Str()));
     ++line;
-    if (Customer.state.Str().find_first_not_of(' ') != std::string::npos) Put(l, line++, c + 2, Bold(Customer.state.Str()));
+    if (Customer.state.Str().find_first_not_of(' ') != std::string::npos) PutText(l, line++, c + 2, Bold(Customer.state.Str()));
     const int numberLine = std::min(line + 2, 17);
     if (Header.partner > 0)
-        Put(l, numberLine, 46, IntToStrWidth(Header.partner, 4) + "  " + " (číslo firmy)  "_kam.str());
+        PutText(l, numberLine, 46, IntToStrWidth(Header.partner, 4) + "  " + " (číslo firmy)  "_kam.str());
     const int phone = GlobalSettings.phoneNumberSetting;
-    if (phone >= 1 && phone <= 4) Put(l, numberLine, 68, PadRight(11, Customer.phones[phone - 1].Str()).substr(0, 11));
+    if (phone >= 1 && phone <= 4) PutText(l, numberLine, 68, PadRight(11, Customer.phones[phone - 1].Str()).substr(0, 11));
 }
 
 void TInvoicePrint::BuildInvoiceHeaderLines() {
@@ -165,10 +169,10 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
     HasIban = false;
     PlaceSupplierAndCustomer();
     std::array<std::string, 27>& l = HeaderLines;
-    if (Header.number > 0) Put(l, 1, 61, std::string(1, kWideOn) + InvoiceNumberText(Header.number) + kWideOff);
-    Put(l, 19, 22, Header.contract.Str());
-    Put(l, 15, 3, Header.finalRecipient.Str());
-    Put(l, 16, 18, Header.transport.Str());
+    if (Header.number > 0) PutText(l, 1, 61, std::string(1, kCodeBoldWideOn) + InvoiceNumberText(Header.number) + kCodeBoldWideOff);
+    PutText(l, 19, 22, Header.contract.Str());
+    PutText(l, 15, 3, Header.finalRecipient.Str());
+    PutText(l, 16, 18, Header.transport.Str());
     std::string deliveryNote = Header.deliveryNote.Str();
     if (deliveryNote.find_first_not_of(' ') == std::string::npos && Items) {
         for (const DocumentRecord& r : *Items)
@@ -177,22 +181,22 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
                 break;
             }
     }
-    if (GlobalSettings.printDeliveryNoteNumber) Put(l, 17, 14, deliveryNote);
-    Put(l, 21, 32, Bold(DateNumToLongText(Header.supplyDate)));
+    if (GlobalSettings.printDeliveryNoteNumber) PutText(l, 17, 14, deliveryNote);
+    PutText(l, 21, 32, Bold(DateNumToLongText(Header.supplyDate)));
     l[20].insert(std::min<std::size_t>(43, l[20].size()), "  ");
     std::string& line22 = l[21];
     line22 = PadRight(98, line22);
     const std::string moved = line22.substr(43, 15);
     line22.replace(43, 15, Spaces(15));
     line22.replace(0, 15, moved);
-    Put(l, 22, 32, Bold(DateNumToLongText(Header.dueDate)));
-    Put(l, 20, 26, PaymentFormName(Header.paymentForm));
-    Put(l, 21, 75, IntToStrZero(Header.constantSymbol, 4));
+    PutText(l, 22, 32, Bold(DateNumToLongText(Header.dueDate)));
+    PutText(l, 20, 26, PaymentFormName(Header.paymentForm));
+    PutText(l, 21, 75, IntToStrZero(Header.constantSymbol, 4));
     if (CashLike(Header)) {
-        Put(l, 20, 57, std::string{kBoldOn, kBoldOff});
+        PutText(l, 20, 57, std::string{kCodeBoldOn, kCodeBoldOff});
     } else {
-        Put(l, 19, 59, PadLeft(20, BankAccountName(Header.bankAccount)).substr(0, 20));
-        Put(l, 20, 57, Bold(BankAccountText(Header.bankAccount)));
+        PutText(l, 19, 59, PadLeft(20, BankAccountName(Header.bankAccount)).substr(0, 20));
+        PutText(l, 20, 57, Bold(BankAccountText(Header.bankAccount)));
     }
     std::string issued = "Datum vystavení dokladu:"_kam.str() + Spaces(7) + Bold(DateNumToLongText(Header.issueDate));
     if ((Ks3ParConfig.invoicePrintFlags & kPrintDealer) != 0 && Header.dealer > 0)
@@ -205,16 +209,49 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
             std::string& s = l[static_cast<std::size_t>(line - 1)];
             if (s.size() >= 43) s.erase(42, 1);
         }
-        Put(l, 21, 45, "IBAN: " + Bold(PadRight(30, iban)));
-        Put(l, 22, 45, "BIC:  " + Bold(bic));
-        Put(l, 23, 45, std::string(1, kBoldOff) + "Konstantní symbol: "_kam.str() + IntToStrZero(Header.constantSymbol, 3));
+        PutText(l, 21, 45, "IBAN: " + Bold(PadRight(30, iban)));
+        PutText(l, 22, 45, "BIC:  " + Bold(bic));
+        PutText(l, 23, 45, std::string(1, kCodeBoldOff) + "Konstantní symbol: "_kam.str() + IntToStrZero(Header.constantSymbol, 3));
         HasIban = true;
     }
+    if ((Ks3ParConfig.invoicePrintFlags & kPrintShortHeading) != 0) ShortHeaderLines();
+}
+
+void TInvoicePrint::ShortHeaderLines() {
+    std::array<std::string, 27>& l = HeaderLines;
+    for (std::string& line : l) line = PadRight(98, line);
+    const std::array<std::string, 27> src = l;
+    const auto from = [&](int line, int column, int count) {
+        return src[static_cast<std::size_t>(line - 1)].substr(static_cast<std::size_t>(column - 1),
+                                                              static_cast<std::size_t>(count));
+    };
+    const int a = HasIban ? 43 : 44, b = HasIban ? 44 : 42;
+    const std::string separator(1, kCodeSeparator);
+    HeaderLineCount = 17;
+    l[8] = from(19, a, 35);
+    std::string line10 = from(20, a, 38) + separator;
+    line10.insert(std::min<std::size_t>(41, line10.size()), "  ");
+    l[9] = line10;
+    PutText(l, 11, 37, "=======");
+    l[11] = from(20, 1, 42) + separator;
+    std::string line13 = from(21, 1, 44) + separator;
+    line13.insert(std::min<std::size_t>(45, line13.size()), "  ");
+    l[12] = line13;
+    l[13] = from(22, 1, 44) + separator;
+    l[14] = "Datum vystavení dokladu:"_kam.str() + Spaces(7) + std::string(1, kCodeBoldOn) +
+            DateNumToLongText(Header.issueDate) + kCodeBoldOff + " " + separator;
+    l[15] = from(21, a + 2, b) + separator;
+    l[16] = from(22, a + 2, b) + separator;
 }
 
 void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
     if (LineNo < limit) return;
     if (PageNo > 0) PrintNewPage();
+    if (IsFormMode()) {
+        PrintFormHeader(*this, Customer);
+        ++PageNo;
+        return;
+    }
     for (int i = 0; i < Ks3ParConfig.topMargin; ++i) PrintLine("");
     LineNo = Ks3ParConfig.topMargin;
     static const char* const kTitles[] = {"F A K T U R A        ", "D O B R O P I S      ", nullptr,
@@ -229,21 +266,22 @@ void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
         if (Header.type == kProFormaKind) title += Spaces(18);
     }
     std::array<std::string, 27> lines = HeaderLines;
-    Put(lines, 1, 2, title);
+    PutText(lines, 1, 2, title);
     if (Header.type == kProFormaKind) {
-        Put(lines, 21, 1, Spaces(45));
-        Put(lines, 22, 1, Spaces(43));
+        PutText(lines, 21, 1, Spaces(45));
+        PutText(lines, 22, 1, Spaces(43));
     }
-    Put(lines, 1, 1, std::string(1, kBoldOn));
-    if (Header.type != kAdvanceKind) Put(lines, 1, 36, std::string(1, kBoldOff));
+    PutText(lines, 1, 1, std::string(1, kCodeBoldOn));
+    if (Header.type != kAdvanceKind) PutText(lines, 1, 36, std::string(1, kCodeBoldOff));
     ++PageNo;
-    Put(lines, Ks3ParConfig.addressIndent > 1 ? 3 : 17, 77, IntToStrWidth(PageNo, 2));
+    PutText(lines, Ks3ParConfig.addressIndent > 1 ? 3 : 17, 77, IntToStrWidth(PageNo, 2));
     for (int i = 1; i <= HeaderLineCount; ++i) {
         if (PageNo > 1 && i > 6) break;
         if (Header.type == kProFormaKind && i >= 19 && i <= 22) continue;
         PrintNormalLine(lines[static_cast<std::size_t>(i - 1)]);
         ++LineNo;
     }
+    if ((Ks3ParConfig.invoicePrintFlags & kPrintShortHeading) != 0) PrintRegistrationLine();
     PrintItemTableHead((Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0);
     PrintLine("");
     ++LineNo;
@@ -281,6 +319,94 @@ void TInvoicePrint::PrintDiscountLine(std::int16_t discount, std::uint16_t reaso
     LineNo += 2;
 }
 
+void TInvoicePrint::PrintPackagingReturnPage() {
+    const std::array<std::string, 2> sender = InvoiceTexts.senderAddress;
+    const PartnerRecord customer = Customer;
+    const SupplierRecord supplier = Supplier;
+    const std::string deliveryNote = Header.deliveryNote.Str();
+    PageNo = 0;
+    GroupCount = 0;
+    LineNo = 99;
+    // The customer becomes the supplier block and the firm the customer.
+    SupplierRecord swapped;
+    swapped.lines = {customer.name.Str(), customer.registeredName.Str(), customer.street.Str(),
+                     PostalCodeText(customer.postcode) + " " + customer.place.Str()};
+    for (std::string& line : swapped.lines) line = PadRight(30, line).substr(0, 30);
+    swapped.companyNumber = PadRight(10, std::string(customer.companyNumber.View())).substr(0, 10);
+    swapped.vatId = PartnerVatIdText(customer.country.View(), customer.vatNumber.View(), customer.taxOffice,
+                                     Header.supplyDate).substr(0, 16);
+    swapped.vatIdAsIs = true;
+    PartnerRecord firm{};
+    std::string lines[4];
+    for (int i = 0; i < 4; ++i) lines[i] = StripChar('B', ' ', supplier.lines[static_cast<std::size_t>(i)]);
+    // The postal code: the leading digits and blanks of the street line when
+    // they hold four digits, else of the town line.
+    const auto takePostcode = [&firm](std::string& line) {
+        std::size_t end = 0;
+        int digits = 0;
+        while (end < line.size() && (std::isdigit(static_cast<unsigned char>(line[end])) || line[end] == ' ')) {
+            if (line[end] != ' ') ++digits;
+            ++end;
+        }
+        if (digits < 4) return false;
+        firm.postcode = TextToLong(StripChar('A', ' ', line.substr(0, end)));
+        line.erase(0, end);
+        return true;
+    };
+    if (!takePostcode(lines[2])) takePostcode(lines[3]);
+    firm.name.Assign(lines[0], true);
+    firm.registeredName.Assign(lines[1], true);
+    firm.street.Assign(lines[2], true);
+    firm.place.Assign(lines[3], true);
+    firm.companyNumber.Assign(supplier.companyNumber.substr(0, 8), true);
+    const std::string ownVat = supplier.vatId.size() > 4 && supplier.vatId[4] == '-' ? supplier.vatId.substr(4, 12)
+                                                                                      : supplier.vatId;
+    firm.vatNumber.Assign(ownVat, true);
+    Customer = firm;
+    Supplier = swapped;
+    InvoiceTexts.senderAddress = {"", ""};
+    Header.deliveryNote.Assign("", true);
+    BuildInvoiceHeaderLines();
+    PrintNewPage();
+    CheckPageBreak(PageLinesValue);
+    PrintNormalLine("Ceny obalů uvedeny včetně DPH."_kam);
+    PrintLine("");
+    LineNo += 2;
+    PrintPackagingPriceList(*this);
+    CheckPageBreak(PageLinesValue);
+    PrintNormalLine(std::string(78, '-'));
+    ++LineNo;
+    CheckPageBreak(PageLinesValue - 2);
+    PrintNormalLine(PadLeft(65, TotalLabel(Header.type) + "Kč"));
+    PrintNormalLine(Spaces(46) + std::string(32, '='));
+    LineNo += 2;
+    // The slip for the cash desk never splits.
+    if (PageLinesValue - LineNo < 11) {
+        PrintNewPage();
+        LineNo = 0;
+    }
+    PrintLine("");
+    PrintLine("");
+    const std::string indent = Spaces(Indent);
+    const auto slip = [&](const std::string& text) { PrintStyledLine(indent + PadLeft(51, text)); };
+    slip("Podklad pro pokladnu          ze dne "_kam.str() + DateNumToText(TodayNum(), 2));
+    slip(std::string(51, '-'));
+    slip("Dodávka dle faktury      "_kam.str() + InvoiceNumberText(Header.number) +
+         RealToStr(Header.total.ToDouble(), 13, 2) + " Kč"_kam.str());
+    slip("Vrácené obaly dle faktury"_kam.str() + Spaces(23) + " Kč"_kam.str());
+    slip(std::string(51, '-'));
+    slip("Celkem k úhradě"_kam.str() + Spaces(13) + " Kč"_kam.str());
+    slip(std::string(32, '='));
+    slip("");
+    slip("Přijal: "_kam.str() + Spaces(29) + "Vydal:");
+    LineNo += 11;
+    InvoiceTexts.senderAddress = sender;
+    Customer = customer;
+    Supplier = supplier;
+    Header.deliveryNote.Assign(deliveryNote, true);
+    BuildInvoiceHeaderLines();
+}
+
 void TInvoicePrint::PrintInvoiceFooter() {
     std::vector<std::string> lines = BuildFooterLines(Header, PrintPackagingReturn);
     if (Header.type == kCreditNoteKind && !lines.empty() && !AskYesNo("Tisknout patičku"_kam)) lines.clear();
@@ -303,7 +429,8 @@ void TInvoicePrint::PrintInvoiceFooter() {
 void TInvoicePrint::PrintInvoiceBody() {
     GroupKey = 0;
     GroupCount = 0;
-    PageLinesValue = PageLength - Ks3ParConfig.bottomMargin;
+    PageLinesValue = FormPageLength() - Ks3ParConfig.bottomMargin;
+    const bool form = IsFormMode();
     PageNo = 0;
     LineNo = 99;
     const double coefficient = Header.type == kCreditNoteKind ? -1 : 1;
@@ -312,20 +439,26 @@ void TInvoicePrint::PrintInvoiceBody() {
         if (Header.vatKindOverride != 255) line.vatRateCode = Header.vatKindOverride;
         if (IsPre2004NegativeLine(line)) continue;
         CheckPageBreak(PageLinesValue - 2);
-        PrintItemLine(line, true, kPrintNormal, Header.vatPeriod, coefficient, CurrencyRate);
+        if (form)
+            PrintFormItem(*this, line, coefficient);
+        else
+            PrintItemLine(line, true, kPrintNormal, Header.vatPeriod, coefficient, CurrencyRate);
     }
     PrintVatRecap(*this, PricesWithVat);
-    if (!PrintPackagingReturn && !PricesWithVat) {
+    if ((!PrintPackagingReturn || GlobalSettings.packagingReturnsFromReceivedInvoices) && !PricesWithVat) {
         CheckPageBreak(PageLinesValue);
         PrintCurrencyTotals(*this);
         if (InForeignCurrency) PrintEuroTotal(*this, Customer.country.View());
     }
     if (CashLike(Header)) PrintEetLines();
+    if (GlobalSettings.exciseProofOn || SiteCode == "204" || SiteCode == "206") PrintExciseNote(*this);
     const bool recapWithVat = GlobalSettings.recapWithVat || AccountingRecapSwitch;
     if ((GlobalSettings.recapWithoutVat || recapWithVat) && !InOtherCurrency && Header.type != kProFormaKind)
         PrintAccountingRecap(*this, static_cast<int>(coefficient), recapWithVat, PageLinesValue);
-    PrintDiscountLine(Header.discount1, Header.discount1Name);
-    PrintDiscountLine(Header.discount2, Header.discount2Name);
+    if (!form) {
+        PrintDiscountLine(Header.discount1, Header.discount1Name);
+        PrintDiscountLine(Header.discount2, Header.discount2Name);
+    }
     const bool may2004 = Header.supplyDate >= EncodeDateNum(1, 5, 2004);
     const std::string& legal = Header.vatKindOverride == 3   ? GlobalSettings.vatTextPar66
                                : Header.vatKindOverride == 8 ? GlobalSettings.vatTextPar64
@@ -334,6 +467,7 @@ void TInvoicePrint::PrintInvoiceBody() {
         PrintNormalLine(legal);
         ++LineNo;
     }
+    if (form) return;  // the form has its own boxes for the rest
     std::vector<std::string> notes;
     for (const std::string& n : NoteLines)
         if (!CutRight(n).empty()) notes.push_back(CutRight(n));
@@ -343,9 +477,15 @@ void TInvoicePrint::PrintInvoiceBody() {
         PrintLine("");
         PrintNormalLine(std::string(78, '='));
         for (const std::string& note : notes)
-            PrintNormalLine(std::string(1, kSeparator) + " " + PadRight(74, note) + " " + kSeparator);
+            PrintNormalLine(std::string(1, kCodeSeparator) + " " + PadRight(74, note) + " " + kCodeSeparator);
         PrintNormalLine(std::string(78, '='));
         LineNo += n + 3;
+    }
+    if (PrintPackagingReturn) {
+        if (GlobalSettings.packagingReturnsFromReceivedInvoices)
+            PrintPackagingReturnPage();
+        else
+            kavlen::PrintPackagingReturn(*this, Header.total.ToDouble());
     }
     PrintInvoiceFooter();
 }
@@ -360,6 +500,8 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     print.InOtherCurrency = false;
     print.ShowOtherVatPrice = false;
     print.PrintPackagingReturn = false;
+    if ((Ks3ParConfig.invoicePrintFlags & kPrintPackagingReturn) != 0)
+        print.PrintPackagingReturn = AskYesNo("Tisknout vratku obalů?"_kam);
     if (print.Header.vatPeriod == 0) {
         const DateParts d = DecodeDateNum(print.Header.supplyDate);
         print.Header.vatPeriod = static_cast<std::uint16_t>(d.month * 100 + d.year % 100);
@@ -391,8 +533,11 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     if (!OpenDocumentPrinter(4, title)) return;
     SetLSTFont(kStyleElite | kStyleCondensedOff | kStyleUser1);
     print.SetupWindowsGeometry();
+    LoadFormLayout();
+    print.Indent = FormIndent();
+    const bool formOk = FormLayoutOk();
     EetPrintAnswer answer;
-    if (cash && eetUsed && RegisterEetSale) {
+    if (formOk && cash && eetUsed && RegisterEetSale) {
         InvoiceHeaderRecord registered = print.Header;
         for (int k = 0; k < 7; ++k) {
             registered.bases[k] = static_cast<double>(EetRecapAmounts.bases[static_cast<std::size_t>(k)]);
@@ -401,7 +546,8 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
         answer = RegisterEetSale(registered, 0, ParamValues.firmTaxNumber);
     }
     print.EetTextLines = EetAnswerLines(answer);
-    const int copies = std::max(Ks3ParConfig.copies, 0) + 1;
+    // An unusable form prints nothing, and the invoice stays unprinted.
+    const int copies = formOk ? std::max(Ks3ParConfig.copies, 0) + 1 : 0;
     int printed = 0;
     for (int copy = 0; copy < copies; ++copy) {
         print.PrintInvoiceBody();
@@ -409,6 +555,7 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
         const bool last = copy + 1 == copies;
         if (!(last && IsGraphicPrinter())) PrintNewPage();
     }
+    FreeFormLayout();
     ClosePrintOutput();
     invoice.Header = saved;
     PrintCurrency = HomeCurrencyLabel;

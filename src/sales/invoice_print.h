@@ -44,6 +44,16 @@ extern std::function<EetPrintAnswer(const InvoiceHeaderRecord& header, int numbe
 // of 64 characters (10 lines); none without codes.
 std::vector<std::string> EetAnswerLines(const EetPrintAnswer& answer);
 
+// The supplier block of the invoice header (file code page): four name and
+// address lines, the registration number and the VAT identification.
+struct SupplierRecord {
+    std::array<std::string, 4> lines;
+    std::string companyNumber, vatId;
+    bool vatIdAsIs = false;  // printed as it stands, not dated
+};
+// The firm's own data of the text parameter file.
+SupplierRecord OwnFirmSupplier();
+
 class TInvoicePrint : public TPrintedDoc {
 public:
     void CheckPageBreak(std::int32_t limit) override;
@@ -51,13 +61,19 @@ public:
 
     void BuildInvoiceHeaderLines();
     void PlaceSupplierAndCustomer();
+    // KRATKE: the payment part moved up beside the addresses, 17 lines.
+    void ShortHeaderLines();
     // One copy.
     void PrintInvoiceBody();
     void PrintInvoiceFooter();
     void PrintEetLines();
     void PrintDiscountLine(std::int16_t discount, std::uint16_t reason);
+    // The packaging return on its own page with supplier and customer
+    // swapped, and the slip for the cash desk.
+    void PrintPackagingReturnPage();
 
     PartnerRecord Customer{};
+    SupplierRecord Supplier = OwnFirmSupplier();
     std::int32_t PageLinesValue = 0;
     std::int32_t HeaderLineCount = 23;
     bool HasIban = false;

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
@@ -24,6 +26,11 @@
 namespace kavlen {
 namespace {
 
+template <class Text>
+std::string K(const Text& text) {
+    return std::string(text);
+}
+
 std::size_t Occurrences(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -37,8 +44,9 @@ protected:
         testing::SetUpInvoiceStation();
         testing::UseMovementTypes({{61, 4}});
         UsePrinter("LPT1");
-        std::vector<std::string> header(27, std::string(80, ' ')), closing(21);
-        header[0] = " FAKTURA";
+        // Each template line carries its number at column 90.
+        std::vector<std::string> header(27), closing(21);
+        for (int i = 0; i < 27; ++i) header[static_cast<std::size_t>(i)] = std::string(89, ' ') + "#" + IntToStrZero(i + 1, 2);
         closing[16] = "Oznaceni dodavky              dan jedn.mn.   mnozstvi   cena/jedn.     celkem";
         WriteTextBlocks({{1, header}, {2, closing}});
         OpenDocumentFile(WorkingPeriod.MonthText);
@@ -54,7 +62,7 @@ protected:
         PrintedDocFixture::TearDown();
     }
     // An invoice of one document line (4 x 12.50 at code 5) with the payment form.
-    std::int32_t MakeInvoice(int paymentForm) {
+    std::int32_t MakeInvoice(int paymentForm, int lines = 1, int type = 0) {
         InvoiceHeaderRecord h{};
         InvoiceList->SetNew(h);
         h.partner = 7;
@@ -65,18 +73,23 @@ protected:
         h.vatPeriod = 326;
         h.paymentForm = static_cast<std::uint8_t>(paymentForm);
         h.receivablesAccount = 311000;
+        h.type = static_cast<std::int16_t>(type);
         EXPECT_TRUE(DocumentFile->RegisterDocument(57, 1001, 7));
-        DocumentRecord line = testing::Movement(57, 1, 61, 1001);
-        line.invoiceNumber = h.number;
-        line.firm = 7;
-        line.name = "Sroub M6";
-        line.unit = 1;
-        line.vatRateCode = 5;
-        line.quantity = 4;
-        line.salePrice = 12.5;
-        line.accountDal2 = 604000;
-        std::int32_t recno = -1;
-        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
+        std::int32_t previous = -1;
+        for (int n = 1; n <= lines; ++n) {
+            DocumentRecord line = testing::Movement(57, n, 61, 1001);
+            line.invoiceNumber = h.number;
+            line.firm = 7;
+            line.name = n == 1 ? "Sroub M6" : "Matice " + std::to_string(n);
+            line.unit = 1;
+            line.vatRateCode = 5;
+            line.quantity = 4;
+            line.salePrice = 12.5;
+            line.accountDal2 = 604000;
+            std::int32_t recno = -1;
+            DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
+            previous = recno;
+        }
         DocumentFile->ReleaseDocument(57);
         TInvoiceDoc doc;
         InvoiceList->Store(h, true);
@@ -108,6 +121,123 @@ TEST_F(InvoicePrintTest, TwoFurtherCopiesEachEndedByAFormFeedAndTheInvoiceMarked
     EXPECT_EQ(Occurrences(bytes, "Sroub M6"), 3u);
     EXPECT_NE(Stored(number).flags & kInvPrinted, 0);
     EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+// The template line numbers (#nn) printed on each page of the port output.
+std::vector<std::vector<int>> TemplateLinesByPage(const std::string& bytes) {
+    std::vector<std::vector<int>> pages(1);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\f') pages.emplace_back();
+        if (bytes[i] == '#' && i + 2 < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[i + 1])))
+            pages.back().push_back(std::stoi(bytes.substr(i + 1, 2)));
+    }
+    while (!pages.empty() && pages.back().empty()) pages.pop_back();
+    return pages;
+}
+
+TEST_F(InvoicePrintTest, PageTwoRepeatsHeaderLinesOneToSixAndAProFormaSkips19To22) {
+    PrinterSetupRecord setup = DefaultPrinterSetup();
+    setup.pageLength = 40;
+    SetPrinterSetup(setup);
+    const std::int32_t number = MakeInvoice(0, 20);
+    TInvoiceDoc invoice;
+    invoice.Open(number);
+    PrintInvoiceDocument(invoice, false);
+    invoice.Done();
+    auto pages = TemplateLinesByPage(PortBytes());
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_EQ(pages[0].size(), 22u) << "23 header lines on page 1, line 23 rewritten with the date of issue";
+    EXPECT_EQ(pages[1], (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(InvoicePrintTest, ProFormaNeverPrintsHeaderLines19To22) {
+    const std::int32_t number = MakeInvoice(0, 1, 3);
+    TInvoiceDoc invoice;
+    invoice.Open(number);
+    PrintInvoiceDocument(invoice, false);
+    invoice.Done();
+    const auto pages = TemplateLinesByPage(PortBytes());
+    ASSERT_FALSE(pages.empty());
+    for (int line : pages[0]) EXPECT_TRUE(line < 19 || line > 22) << line;
+    EXPECT_EQ(pages[0].size(), 18u) << "lines 1 to 18 and 23 (rewritten)";
+}
+
+TEST_F(InvoicePrintTest, ShortHeaderPrintsSeventeenLinesAndTheRegistration) {
+    Ks3ParConfig.invoicePrintFlags |= kPrintShortHeading;
+    InvoiceTexts.senderAddress = {"Zapsano v OR   ", "oddil C 123"};
+    const std::int32_t number = MakeInvoice(0);
+    TInvoiceDoc invoice;
+    invoice.Open(number);
+    PrintInvoiceDocument(invoice, false);
+    invoice.Done();
+    const std::string bytes = PortBytes();
+    const auto pages = TemplateLinesByPage(bytes);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages[0], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 11})) << "lines 9 to 17 rebuilt from the payment part";
+    EXPECT_NE(bytes.find("Reg.: </B>Zapsano v OR oddil C 123"), std::string::npos) << bytes;
+}
+
+TEST_F(InvoicePrintTest, PackagingReturnOnItsOwnPageSwapsThePartiesAndKeepsTheSlipWhole) {
+    Ks3ParConfig.invoicePrintFlags |= kPrintPackagingReturn;
+    GlobalSettings.packagingReturnsFromReceivedInvoices = true;
+    const auto savedHeadings = ParamValues.firmHeadings;
+    ParamValues.firmHeadings = {"Nova firma s.r.o.", "Hlavni 1", "Praha", "110 00 Praha 1", ""};
+    PrinterSetupRecord setup = DefaultPrinterSetup();
+    setup.pageLength = 45;
+    SetPrinterSetup(setup);
+    const std::int32_t number = MakeInvoice(0);
+    boxes_.Answer(kResultYes);  // "Tisknout vratku obalů?"
+    TInvoiceDoc invoice;
+    invoice.Open(number);
+    PrintInvoiceDocument(invoice, false);
+    invoice.Done();
+    ParamValues.firmHeadings = savedHeadings;
+    GlobalSettings = GlobalIniSettings{};
+    const std::string bytes = PortBytes();
+    std::vector<std::string> pages(1);
+    for (char c : bytes) {
+        if (c == '\f') pages.emplace_back();
+        else pages.back() += c;
+    }
+    ASSERT_GE(pages.size(), 3u) << bytes;
+    // Page 1: the firm as supplier at column 2; the return page: the firm as customer.
+    const auto columnOf = [](const std::string& page, const std::string& text) {
+        const std::size_t at = page.find(text);
+        if (at == std::string::npos) return -1;
+        const std::size_t lineStart = page.rfind('\n', at);
+        return static_cast<int>(at - (lineStart == std::string::npos ? 0 : lineStart + 1));
+    };
+    EXPECT_LT(columnOf(pages[0], "Nova firma"), 20) << "the supplier block (style tags before it)";
+    std::size_t returnPage = 1;
+    while (returnPage < pages.size() && pages[returnPage].find("Ceny obal") == std::string::npos) ++returnPage;
+    ASSERT_LT(returnPage, pages.size());
+    EXPECT_GT(columnOf(pages[returnPage], "Nova firma"), 40) << pages[returnPage];
+    // The slip stands whole on one page.
+    std::size_t slipPage = returnPage;
+    while (slipPage < pages.size() && pages[slipPage].find("Podklad pro pokladnu") == std::string::npos) ++slipPage;
+    ASSERT_LT(slipPage, pages.size());
+    EXPECT_NE(pages[slipPage].find("Vydal:"), std::string::npos);
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+}
+
+TEST_F(InvoicePrintTest, AddressShiftPlacesTheCustomerCaption) {
+    struct Case {
+        int shift;
+        int captionLine, icoLine;
+    };
+    for (const Case c : {Case{0, 3, 14}, Case{1, 3, 14}, Case{5, 5, 5}}) {
+        Ks3ParConfig.addressIndent = c.shift;
+        TInvoicePrint print;
+        print.Customer.name = "Odberatel s.r.o.";
+        print.Customer.street = "Dlouha 1";
+        print.Customer.place = "Brno";
+        print.Customer.postcode = 60200;
+        print.BuildInvoiceHeaderLines();
+        const auto& l = print.HeaderLines;
+        EXPECT_EQ(l[static_cast<std::size_t>(c.captionLine - 1)].substr(38, 10), K("Odběratel:"_kam)) << c.shift;
+        EXPECT_EQ(l[static_cast<std::size_t>(c.icoLine - 1)].substr(58, 4), K("IČO:"_kam)) << c.shift;
+        EXPECT_EQ(l[static_cast<std::size_t>(c.icoLine)].substr(58, 4), K("DIČ:"_kam)) << c.shift;
+    }
 }
 
 TEST_F(InvoicePrintTest, AccountingRecapitulationUnderTheTotals) {

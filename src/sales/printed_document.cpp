@@ -11,6 +11,7 @@
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "codelists/currencies.h"
+#include "sales/invoice_form.h"
 #include "sales/invoice_items.h"
 #include "sales/item_order_dialog.h"
 #include "sales/vat_recap_block.h"
@@ -37,7 +38,7 @@ std::vector<DocumentRecord> RecordsOf(const TSeznamPOL& list) {
 
 }  // namespace
 
-std::int32_t FormIndent() { return Ks3ParConfig.leftMargin; }
+std::int32_t FormIndent() { return IsFormMode() && InvoiceForm.loaded ? InvoiceForm.indent : Ks3ParConfig.leftMargin; }
 
 std::int32_t JkpovMaskLength() {
     std::string_view mask = ItemKeyConfig.productCodeMask;
@@ -103,6 +104,15 @@ void TPrintedDoc::OpenPrintItemsKeyed() {
 
 double TPrintedDoc::OldNegativeItemsTotal() const {
     return NegativeOldItemsTotal(RecordsOf(*TSeznamPOL::OfHeader(Header, false)));
+}
+
+void TPrintedDoc::PrintRegistrationLine() {
+    const auto& sender = InvoiceTexts.senderAddress;
+    const std::string text = StripChar('R', ' ', StripChar('R', ' ', sender[0]) + " " + sender[1]);
+    if (text.empty()) return;
+    PrintNormalLine(std::string(78, '-'));
+    PrintNormalLine(std::string(1, kCodeBoldOn) + "Reg.: " + kCodeBoldOff + text);
+    LineNo += 2;
 }
 
 void TPrintedDoc::BorrowPrintItems(const std::vector<DocumentRecord>& items) {

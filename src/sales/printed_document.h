@@ -32,6 +32,7 @@
 #include "app/core/document_record.h"
 #include "app/core/invoice_header_record.h"
 #include "base/exchange_rate.h"
+#include "base/text_routines.h"
 
 namespace kavlen {
 
@@ -47,6 +48,17 @@ inline constexpr std::uint16_t kColumnItemCode = 1;
 inline constexpr std::uint16_t kColumnOtherVatPrice = 2;
 inline constexpr std::uint16_t kColumnValueBeforeDiscount = 4;
 inline constexpr std::uint16_t kColumnDiscount = 8;
+
+// Control codes inside printed lines (PrintStyledLine).
+inline constexpr char kCodeBoldOn = '\x03';
+inline constexpr char kCodeBoldOff = '\x04';
+inline constexpr char kCodeBoldWideOn = '\x05';
+inline constexpr char kCodeBoldWideOff = '\x06';
+inline constexpr char kCodeSeparator = '\x07';
+
+// Lays a text over a header template at its 1-based line and column.
+template <std::size_t N>
+void PutText(std::array<std::string, N>& lines, int line, int column, std::string_view text);
 
 // Pre-printed form mode of the invoice print flag word.
 inline constexpr std::uint16_t kPrintPreprintedForm = 0x0400;
@@ -99,6 +111,9 @@ public:
     void PrintCondensedStyledLine(std::string_view text);
     // Stored lines up to index last; the printed count is added to LineNo.
     std::int32_t PrintTextBlock(const std::vector<std::string>& lines, std::int32_t last, bool spaceAfter);
+    // "Reg.: " and the firm's registration in the trade register (ADRESARR1,
+    // ADRESARR2) under a rule, when there is one.
+    void PrintRegistrationLine();
     // A table line, condensed or normal, counted in LineNo.
     void PrintItemTextLine(std::string_view text, bool condensed);
 
@@ -131,6 +146,12 @@ public:
     const ExchangeRate* CurrencyRate = nullptr;
     double TotalInPrintCurrency = 0;
 };
+
+template <std::size_t N>
+void PutText(std::array<std::string, N>& lines, int line, int column, std::string_view text) {
+    std::string& l = lines[static_cast<std::size_t>(line - 1)];
+    l = OverlayText(column, text, l);
+}
 
 // The indentation of every printed line: the left shift PosunFAK.
 std::int32_t FormIndent();
