@@ -266,7 +266,7 @@ bool TZbozi::SearchText(std::string_view text) {
     for (std::int32_t i = 0; i < Count(); ++i) {
         std::string name = Line(i).substr(20, 30);
         UpperCaseCz(name, InputCodePage);
-        if (name.compare(0, typed.size(), typed) >= 0 && !(name < typed)) {
+        if (!(name < typed)) {
             FoundIndex = i;
             break;
         }

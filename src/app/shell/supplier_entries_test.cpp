@@ -593,6 +593,20 @@ TEST_F(PriceListExcelTest, TheWorkbookHoldsTheContentsAndASheetPerEntry) {
         "frame1 TTT-TT--TT--TT-T\n";
     EXPECT_EQ(facts, expected);
 
+    // A spreadsheet reads the same cells: LibreOffice writes every sheet as CSV.
+    const std::string out = File("csv");
+    int exitCode = -1;
+    testing::ProgramOutput({"/usr/bin/soffice", "--headless", "-env:UserInstallation=file://" + File("lo-profile"),
+                            "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                            "--outdir", out, path},
+                           &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(testing::ReadFileBytes(out + "/cenik-Obsah.csv"),
+              "\n\n\n\n\nObsah listů\n\" 1 - Nápoje, pivo\"\n 2 - Prazdny\n");
+    EXPECT_EQ(testing::ReadFileBytes(out + "/cenik-1.csv"),
+              "Kód položky,Název položky,Měrná jednotka,Cena/jedn.\n100,Žluťoučký kůň,komplet,1\n150,Beta,komplet,0\n");
+    EXPECT_EQ(testing::ReadFileBytes(out + "/cenik-2.csv"), "Kód položky,Název položky,Měrná jednotka,Cena/jedn.\n");
+
     // The section is written back renumbered, the title's comma kept.
     const auto entries = ReadIniEntries(ProgramIniFileName(), "CenikExcel");
     ASSERT_EQ(entries.size(), 2u);
