@@ -63,22 +63,22 @@ bool KofLess(int mode, const KofWorkRecord& a, const KofWorkRecord& b) {
     }
 }
 
-std::string TextColumnTitle(bool specification) {
-    return specification ? std::string("specifikace dodávky           "_kam) : std::string("konečný příjemce    "_kam);
+std::string TextColumnTitle(bool deliveryText) {
+    return deliveryText ? std::string("specifikace dodávky           "_kam) : std::string("konečný příjemce    "_kam);
 }
 
-std::string HeadOf(int mode, bool specification) {
+std::string HeadOf(int mode, bool deliveryText) {
     const std::string ending = "        koruny   splatno    uhrazeno   ";
     switch (mode) {
     case 1:
         return std::string("     o d b ě r a t e l        faktura vystavena   dod. list  "_kam) +
-               TextColumnTitle(specification) + ending;
+               TextColumnTitle(deliveryText) + ending;
     case 2:
         return std::string(
             "     d e a l e r              faktura vystavena   dod. list        koruny   z á k l a d     s l e v a      po slevě"_kam);
     default:
         return std::string("   faktura vystavena   dod. list       o d b ě r a t e l     "_kam) +
-               TextColumnTitle(specification) + ending;
+               TextColumnTitle(deliveryText) + ending;
     }
 }
 
@@ -88,7 +88,7 @@ std::string NameOf(int mode) {
     return "Kniha odeslaných faktur"_kam;
 }
 
-// The 30 characters of a record's name as the specification text.
+// The 30 characters of a record's name as the delivery text.
 void TakeSpecification(const DocumentRecord& record, ShortString<30>& out) { out = record.name; }
 
 }  // namespace
@@ -218,12 +218,12 @@ void KofBookReport::CollectStationMonth(TSeznamFAK& list, std::int32_t& progress
             const NumberList documents = ExpandDocumentList(h);
             DocumentRecord first{};
             if (documents[0] > 0 && DocumentFile->ReadDocumentHeader(documents[0], first))
-                TakeSpecification(first, r.specification);
+                TakeSpecification(first, r.deliveryText);
             else if (firstOwn >= 0) {
                 DocumentFile->ReadRecordInto(firstOwn, first);
-                TakeSpecification(first, r.specification);
+                TakeSpecification(first, r.deliveryText);
             } else {
-                r.specification.Assign(Spaces(30), true);
+                r.deliveryText.Assign(Spaces(30), true);
             }
         }
         Cond = r;
@@ -331,7 +331,7 @@ bool KofBookReport::AtEnd() { return next_ >= count_; }
 std::int32_t KofBookReport::RecordCount() { return count_; }
 
 std::string KofBookReport::TextColumn() const {
-    if (specification_) return JustifyLeft(Rec.specification.Str(), 30).substr(0, 30);
+    if (specification_) return JustifyLeft(Rec.deliveryText.Str(), 30).substr(0, 30);
     return PadRight(20, Rec.finalRecipient.Str());
 }
 

@@ -16,7 +16,7 @@
 // changed.
 //
 // The text column shows the final recipient or, with bit 0 of the parameter
-// word at 6722 (command 433, "Vzhled sestavy"), the specification of the
+// word at 6722 (command 433, "Vzhled sestavy"), the delivery text of the
 // delivery: 30 characters of the first document's name, and the report is
 // then 10 characters wider.
 
@@ -52,7 +52,7 @@ struct KofWorkRecord {
     ShortString<10> deliveryNote;    // 20
     ShortString<20> customerName;    // 31
     ShortString<30> finalRecipient;  // 52
-    ShortString<30> specification;   // 83
+    ShortString<30> deliveryText;   // 83
     Real48 bases[7];                 // 114: recomputed, rate codes 1..7
     Real48 vats[7];                  // 156
     std::int16_t dealer;             // 198
@@ -66,7 +66,7 @@ struct KofWorkRecord {
 static_assert(sizeof(KofWorkRecord) == 230, "the book's work record");
 
 // Bit 0 of the parameter word at 6722: the text column shows the
-// specification instead of the final recipient.
+// delivery text instead of the final recipient.
 bool KofShowsSpecification();
 
 class KofBookReport : public TDataReport {

@@ -12,7 +12,7 @@ namespace kavlen {
 namespace {
 
 // RFC 3986 unreserved characters stay; every other byte of the UTF-8 text
-// becomes %XX. In the address "@" stays as well (RFC 6068 addr-spec).
+// becomes %XX. In the address "@" stays as well (RFC 6068 address syntax).
 std::string PercentEncode(std::string_view screenText, bool address) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const std::string utf8 = CodePageToUtf8(ScreenCodePage, screenText);

@@ -1,7 +1,7 @@
 #pragma once
 // The small dialogs of the stock-card list on the current card (the card
 // buffer of the program-wide card file) or on the installation: limits,
-// properties, specification text, second name, large customers, the card
+// properties, item detail text, second name, large customers, the card
 // file's information box, and the shelf labels.
 //
 // Writes. Limits and properties are written under the card file's update
