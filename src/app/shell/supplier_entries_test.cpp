@@ -37,10 +37,12 @@
 #include "partners/price_list_excel.h"
 #include "partners/promotions.h"
 #include "partners/suppliers_agenda.h"
+#include "print/report_print_dialog.h"
 #include "print/report_run.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "base/text_ini.h"
+#include "ui/choice_controls.h"
 #include "ui/input_field.h"
 #include "ui/save_file_dialog.h"
 #include "ui/ui_test_support.h"
@@ -387,6 +389,33 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnoverCase{"FebruaryIsTheYearToDate", 2, 19, 8},
                       TurnoverCase{"MarchLessJanuary", 3, 39 - 15, 21 - 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SuppliersAgendaTest, TheTurnoverRunsFromTheSupplierListToAFile) {
+    PutCard("01/001", 1, 2026, "A", "Alfa", 10, 4, 3);
+    PutCard("01/001", 3, 2026, "A", "Alfa", 30, 16, 3);
+    PutLink(12, 1001, "A", true);
+    Start();
+    OpenSuppliers([](TDodavDialog* window) {
+        ASSERT_EQ(window->ItemCount(), 1);
+        testing::OnNextModal([](QWidget* modal) {
+            auto* dialog = dynamic_cast<TTiskSestavy*>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            dialog->Vystup->SetItemIndex(kOutputFile);
+            testing::OnNextModal([](QWidget* files) {
+                auto* names = dynamic_cast<TNameOfFileDlg*>(files);
+                ASSERT_NE(names, nullptr);
+                names->NazevSoub->ShowText("C:\\OBRATY.TXT");
+                QTest::mouseClick(names->OKButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            if (dialog->isVisible()) dialog->done(0);
+        });
+        QTest::mouseClick(window->ObratyZbo, Qt::LeftButton);
+    });
+    const std::string text = testing::ReadFileBytes(File("OBRATY.TXT"));
+    EXPECT_NE(text.find("Dodavatel dvanact: Obraty zbo"), std::string::npos) << text;
+    EXPECT_NE(text.find(PadRight(30, "Alfa") + PadLeft(9, "20") + PadLeft(9, "12") + PadLeft(10, "3")), std::string::npos) << text;
+}
 
 TEST_F(SuppliersAgendaTest, TheCompanyNumberSearchNeedsAllEightCharacters) {
     PutCard("01/001", 3, 2026, "A", "Pivo", 0, 0, 0);
