@@ -48,7 +48,6 @@ std::int32_t TBlockIndex::LogicalToPhysical(std::int32_t logical) {
     }
     if (Entries.empty()) return logical;
 
-    PosCache.clear();
     std::int32_t lo = 0;
     std::int32_t hi = LastEntry();
     while (lo + 1 < hi) {
@@ -59,22 +58,33 @@ std::int32_t TBlockIndex::LogicalToPhysical(std::int32_t logical) {
             lo = mid;
         }
     }
-    const BlockEntry& block =
-        Entries[static_cast<std::size_t>(logical >= Entries[static_cast<std::size_t>(hi)].FirstLogical ? hi : lo)];
+    const std::int32_t blockNo = logical >= Entries[static_cast<std::size_t>(hi)].FirstLogical ? hi : lo;
+    const BlockEntry& block = Entries[static_cast<std::size_t>(blockNo)];
 
-    // Walk the block, caching what it passes, but never beyond the file's
-    // records: a block's count may overstate them (the last block counts a
-    // whole block).
+    // The cache holds the block's positions from its head on, so a block that
+    // inserts made long (all of a file's appends land in its last block) is
+    // walked once while a list reads it forwards, not once per record. The
+    // walk goes a block's length past the record wanted, never beyond the
+    // file's records: a block's count may overstate them (the last block
+    // counts a whole block).
     const std::int32_t total = RecordCount();
-    const auto cacheRoom = static_cast<std::size_t>(std::max(BlockSize, 0));
-    std::int32_t found = 0;
+    std::int32_t k = 1;
     std::int32_t position = block.HeadPhys;
-    for (std::int32_t k = 1; k <= block.Count && position != 0; ++k) {
-        std::int32_t here = block.FirstLogical + k - 1;
+    if (PosCacheBlock == blockNo && !PosCache.empty() && logical > PosCache.back().Logical) {
+        k = PosCache.back().Logical - block.FirstLogical + 1;
+        position = PosCache.back().Physical;
+    } else {
+        PosCache.clear();
+        PosCacheBlock = blockNo;
+    }
+    const std::int32_t until = logical + std::max(BlockSize, 1) - 1;
+    std::int32_t found = 0;
+    for (; k <= block.Count && position != 0; ++k) {
+        const std::int32_t here = block.FirstLogical + k - 1;
         if (here >= total) break;
-        if (PosCache.size() < cacheRoom) PosCache.push_back({here, position});
+        if (PosCache.empty() || here > PosCache.back().Logical) PosCache.push_back({here, position});
         if (here == logical) found = position;
-        if (here >= logical && PosCache.size() >= cacheRoom) break;
+        if (here >= until) break;
         if (k < block.Count && here + 1 < total) position = NextOf(position);
     }
     return found;

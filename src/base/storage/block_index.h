@@ -79,7 +79,8 @@ public:
     std::int32_t PosCacheCount() const { return static_cast<std::int32_t>(PosCache.size()); }
 
     std::vector<BlockEntry> Entries;
-    std::vector<CachedPosition> PosCache;  // consecutive logical numbers of one block
+    std::vector<CachedPosition> PosCache;  // consecutive logical numbers of one block, from its head
+    std::int32_t PosCacheBlock = -1;       // the block PosCache belongs to
     std::int32_t BlockSize = 0;
     std::int32_t HeadPos = 1;
 };

@@ -118,6 +118,20 @@ TEST(BlockIndex, EveryLogicalNumberReachesItsRecordAfterInserts) {
     }
 }
 
+// Appends all land in one block; a list reading it forwards (and back again)
+// walks its chain once, not once per record.
+TEST(BlockIndex, ALongBlockIsWalkedOnceWhileReadInOrder) {
+    MemoryChain chain(20, 0);
+    for (int i = 0; i < 1000; ++i) chain.Insert(chain.Order().size());
+    chain.Freeze();
+    ASSERT_TRUE(chain.Build(0, chain.Head()));
+    const std::vector<std::int32_t> order = chain.Order();
+    chain.reads = 0;
+    for (std::int32_t i = 0; i < 1000; ++i) ASSERT_EQ(chain.LogicalToPhysical(i), order[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = 999; i >= 0; --i) ASSERT_EQ(chain.LogicalToPhysical(i), order[static_cast<std::size_t>(i)]);
+    EXPECT_LE(chain.reads, 1100);
+}
+
 TEST(BlockIndex, ANeighbourInTheSameBlockComesFromTheCache) {
     MemoryChain chain(20, 45);
     chain.Freeze();
