@@ -30,9 +30,6 @@
 
 namespace kavlen {
 
-std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> EetSaleRegistered;
-std::function<EetAnswer(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId)>
-    RegisterEetSale;
 
 namespace {
 
@@ -61,20 +58,6 @@ void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
 }
 
 }  // namespace
-
-std::vector<std::string> EetAnswerLines(const EetAnswer& answer) {
-    std::vector<std::string> lines;
-    if (answer.state == 1) {
-        lines = {"", "BKP: " + answer.bkp, "Fik: " + answer.fik, answer.modeLine};
-    } else if (answer.state == 2) {
-        lines = {"", "PKP:"};
-        for (std::size_t at = 0; at < 320; at += 64) lines.push_back(at < answer.pkp.size() ? answer.pkp.substr(at, 64) : "");
-        lines.push_back(answer.pkp.size() > 320 ? answer.pkp.substr(320) : "");
-        lines.push_back("");
-        lines.push_back("BKP: " + answer.bkp);
-    }
-    return lines;
-}
 
 std::vector<std::string> BuildFooterLines(const InvoiceHeaderRecord& header, bool packagingReturn) {
     const auto& source = CashLike(header) ? InvoiceTexts.footer : InvoiceTexts.secondFooter;
@@ -391,16 +374,9 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     if (!OpenDocumentPrinter(4, title)) return;
     SetLSTFont(kStyleElite | kStyleCondensedOff | kStyleUser1);
     print.SetupWindowsGeometry();
-    EetAnswer answer;
-    if (cash && eetUsed && RegisterEetSale) {
-        InvoiceHeaderRecord registered = print.Header;
-        for (int k = 0; k < 7; ++k) {
-            registered.bases[k] = static_cast<double>(EetRecapAmounts.bases[static_cast<std::size_t>(k)]);
-            registered.vats[k] = static_cast<double>(EetRecapAmounts.vats[static_cast<std::size_t>(k)]);
-        }
-        answer = RegisterEetSale(registered, 0, ParamValues.firmTaxNumber);
-    }
-    print.EetTextLines = EetAnswerLines(answer);
+    EetPrintCodes answer;
+    if (cash && eetUsed) answer = RegisterPrintWithEet(print.Header, 0, ParamValues.firmTaxNumber);
+    print.EetTextLines = EetPrintLines(answer);
     const int copies = std::max(Ks3ParConfig.copies, 0) + 1;
     int printed = 0;
     for (int copy = 0; copy < copies; ++copy) {

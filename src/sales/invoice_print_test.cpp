@@ -17,8 +17,7 @@
 #include "base/text_routines.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_list.h"
-#include "sales/print_doc_test_support.h"
-#include "sales/sales_test_support.h"
+#include "sales/invoice_print_test_support.h"
 #include "stock/document_registry.h"
 
 namespace kavlen {
@@ -30,71 +29,7 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
-class InvoicePrintTest : public testing::PrintedDocFixture {
-protected:
-    void SetUp() override {
-        PrintedDocFixture::SetUp();
-        testing::SetUpInvoiceStation();
-        testing::UseMovementTypes({{61, 4}});
-        UsePrinter("LPT1");
-        std::vector<std::string> header(27, std::string(80, ' ')), closing(21);
-        header[0] = " FAKTURA";
-        closing[16] = "Oznaceni dodavky              dan jedn.mn.   mnozstvi   cena/jedn.     celkem";
-        WriteTextBlocks({{1, header}, {2, closing}});
-        OpenDocumentFile(WorkingPeriod.MonthText);
-        CreateInvoiceList(WorkingPeriod.MonthText);
-    }
-    void TearDown() override {
-        EetSaleRegistered = nullptr;
-        RegisterEetSale = nullptr;
-        Ks3ParConfig = Ks3ParSettings{};
-        InvoiceTexts = InvoiceTextSettings{};
-        FreeCurrentInvoiceList();
-        CloseMonthDocumentFile();
-        PrintedDocFixture::TearDown();
-    }
-    // An invoice of one document line (4 x 12.50 at code 5) with the payment form.
-    std::int32_t MakeInvoice(int paymentForm) {
-        InvoiceHeaderRecord h{};
-        InvoiceList->SetNew(h);
-        h.partner = 7;
-        EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 7, WorkingPeriod.MonthText));
-        h.links[0] = 57;
-        h.ownItems = -1;
-        h.vatKindOverride = 255;
-        h.vatPeriod = 326;
-        h.paymentForm = static_cast<std::uint8_t>(paymentForm);
-        h.receivablesAccount = 311000;
-        EXPECT_TRUE(DocumentFile->RegisterDocument(57, 1001, 7));
-        DocumentRecord line = testing::Movement(57, 1, 61, 1001);
-        line.invoiceNumber = h.number;
-        line.firm = 7;
-        line.name = "Sroub M6";
-        line.unit = 1;
-        line.vatRateCode = 5;
-        line.quantity = 4;
-        line.salePrice = 12.5;
-        line.accountDal2 = 604000;
-        std::int32_t recno = -1;
-        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
-        DocumentFile->ReleaseDocument(57);
-        TInvoiceDoc doc;
-        InvoiceList->Store(h, true);
-        InvoiceList->UnlockInvoice(h.number);
-        doc.Open(h.number);
-        doc.OpenPrintItems();
-        doc.Recalculate();
-        doc.SaveHeader();
-        doc.Done();
-        return h.number;
-    }
-    InvoiceHeaderRecord Stored(std::int32_t number) {
-        InvoiceHeaderRecord h{};
-        h.number = number;
-        InvoiceList->ReadByNumber(h);
-        return h;
-    }
-};
+using InvoicePrintTest = testing::InvoicePrintFixture;
 
 TEST_F(InvoicePrintTest, TwoFurtherCopiesEachEndedByAFormFeedAndTheInvoiceMarkedPrinted) {
     Ks3ParConfig.copies = 2;
@@ -128,7 +63,7 @@ TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes
     EetSaleRegistered = [](const InvoiceHeaderRecord&, int) { return false; };
     RegisterEetSale = [&](const InvoiceHeaderRecord&, int, std::string_view) {
         ++registrations;
-        EetAnswer a;
+        EetPrintCodes a;
         a.state = 2;  // the service failed: a PKP only
         a.pkp = std::string(64, 'P') + std::to_string(registrations);
         a.bkp = "BKP-" + std::to_string(registrations);
@@ -153,7 +88,7 @@ TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes
 TEST_F(InvoicePrintTest, CashInvoiceAlreadyInTheStoreIsNotAskedAgain) {
     EetSaleRegistered = [](const InvoiceHeaderRecord&, int) { return true; };
     RegisterEetSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
-        EetAnswer a;
+        EetPrintCodes a;
         a.state = 1;
         a.bkp = "B1";
         a.fik = "F1";
