@@ -24,6 +24,7 @@
 #include "sales/invoice_doc.h"
 #include "sales/invoice_items.h"
 #include "sales/invoice_list.h"
+#include "sales/invoice_mail.h"
 #include "sales/invoice_totals.h"
 #include "sales/printed_item_table.h"
 #include "sales/vat_recap_block.h"
@@ -371,7 +372,9 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
         eetUsed = (EetSaleRegistered && EetSaleRegistered(print.Header, 0)) || AskYesNo("EET");
     }
     const std::string title = "Faktura "_kam.str() + InvoiceNumberText(print.Header.number);
+    TakeMailInvoiceNumber(InvoiceNumberText(print.Header.number));
     if (!OpenDocumentPrinter(4, title)) return;
+    TakeMailCustomer(print.Customer);
     SetLSTFont(kStyleElite | kStyleCondensedOff | kStyleUser1);
     print.SetupWindowsGeometry();
     EetPrintCodes answer;
