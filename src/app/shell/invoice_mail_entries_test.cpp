@@ -20,6 +20,7 @@
 #include "app/core/param_sections.h"
 #include "app/core/working_period.h"
 #include "app/shell/main_window.h"
+#include "app/shell/invoice_agenda_test_fixture.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "base/message_box_script.h"
 #include "base/storage/rda_file.h"
@@ -45,7 +46,6 @@
 namespace kavlen {
 
 std::string PartnerDefinitionName();
-void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 
 namespace {
 
@@ -98,57 +98,6 @@ protected:
         t.Done();
         partner_calls::OpenRegister();
     }
-    // Invoice of customer 7 over document 57: one line of 4 x 12.50.
-    std::int32_t MakeInvoice() {
-        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-        CreateDocumentFile();
-        CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);  // the agenda opens it
-        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
-        CreateInvoiceList(WorkingPeriod.MonthText);
-        InvoiceHeaderRecord h{};
-        InvoiceList->SetNew(h);
-        h.partner = 7;
-        EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 7, WorkingPeriod.MonthText));
-        h.links[0] = 57;
-        h.ownItems = -1;
-        h.vatKindOverride = 255;
-        {
-            TDocumentFile f;
-            f.Init(WorkingPeriod.MonthText, 0);
-            EXPECT_TRUE(f.RegisterDocument(57, 1001, 7));
-            DocumentRecord line{};
-            TDocumentFile::InitRecord(line);
-            line.flags = kDocMovement;
-            line.ordinal = 1;
-            line.number = 57;
-            line.warehouse = 1001;
-            line.movementType = 61;
-            line.invoiceNumber = h.number;
-            line.firm = 7;
-            line.dayMonth = 503;
-            line.name = "Sroub M6";
-            line.unit = 1;
-            line.vatRateCode = 5;
-            line.quantity = 4;
-            line.salePrice = 12.5;
-            std::int32_t recno = -1;
-            f.WriteMovementRecord(line, recno, -1, kOpNew, true);
-            f.ReleaseDocument(57);
-            f.Done();
-        }
-        InvoiceList->Store(h, true);
-        InvoiceList->UnlockInvoice(h.number);
-        OpenDocumentFile(WorkingPeriod.MonthText);
-        TInvoiceDoc doc;
-        doc.Open(h.number);
-        doc.OpenPrintItems();
-        doc.Recalculate();
-        doc.SaveHeader();
-        doc.Done();
-        CloseMonthDocumentFile();
-        FreeCurrentInvoiceList();
-        return h.number;
-    }
     // Runs "Tisk do Mailu" in the invoice agenda opened from the main menu.
     void MailFromAgenda(THlavni& window) {
         testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
@@ -169,7 +118,7 @@ TEST_F(InvoiceMailTest, OneCopyPrintedAndTheCustomersAddressMailed) {
     THlavni window;
     Start(window);
     Customer({"", "  info@odberatel.cz "});
-    const std::int32_t number = MakeInvoice();
+    const std::int32_t number = testing::MakeAgendaInvoice();
     const std::string pdf = File("faktura.pdf");
     SelectPdfPrinter(pdf);
     Ks3ParConfig.copies = 2;
@@ -187,7 +136,7 @@ TEST_F(InvoiceMailTest, AmongSeveralAddressesTheUserPicksOne) {
     THlavni window;
     Start(window);
     Customer({"a@odberatel.cz", "", "b @odberatel.cz", "c@odberatel.cz"});
-    const std::int32_t number = MakeInvoice();
+    const std::int32_t number = testing::MakeAgendaInvoice();
     SelectPdfPrinter(File("faktura.pdf"));
     MessageBoxScript script;
     std::vector<std::string> offered;
