@@ -111,14 +111,16 @@ bool TBarcodeBridgeWindow::HandleCommand(int command) {
     return true;
 }
 
-void RunBarcodeBridge(QWidget* owner) {
+void RunBarcodeBridge() {
     const int warehouse = ParamRecord().salesSlipWarehouse;
+    const std::string current = CurrentWarehouse;
     if (!OpenCardFileOfWarehouse(warehouse)) return;
     auto* codes = new TMustek();
     auto* window = new TBarcodeBridgeWindow(nullptr, codes, warehouse);
-    (void)owner;  // the window has no owner
-    ExecuteDialog(window);
+    ExecuteDialog(window);  // frees the table, which closes the barcode file
     CloseCardFile();
+    // The rest of the program goes on with the warehouse it had.
+    CurrentWarehouse = current;
 }
 
 }  // namespace kavlen

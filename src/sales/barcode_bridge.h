@@ -4,7 +4,7 @@
 // codes are kept (the table's own edit dialog) and from which EAN-13 labels
 // are printed on the Windows printer ("&Tisk čár. kódu", command 204).
 //
-//     RunBarcodeBridge(MainWindowWidget);
+//     RunBarcodeBridge();   // a window without owner
 //
 // A label is the symbol with, 5 mm right of it and centred on its height,
 // the item code through the display mask and the item's name. Every page of
@@ -47,7 +47,7 @@ void PrintBarcodeLabels(TMustek& codes, const std::vector<std::int32_t>& lines);
 // nothing); tests collect the pages with it.
 extern std::function<void(int labels)> BarcodeLabelJobEnded;
 
-// Command 485.
-void RunBarcodeBridge(QWidget* owner);
+// Command 485; the current warehouse is the same afterwards.
+void RunBarcodeBridge();
 
 }  // namespace kavlen

@@ -2,12 +2,11 @@
 
 #include "app/shell/agenda_entries.h"
 #include "sales/barcode_bridge.h"
-#include "ui/main_window_hooks.h"
 
 namespace kavlen {
 
 void InstallBarcodeBridgeEntries() {
-    OpenBarcodeBridge = [] { RunBarcodeBridge(MainWindowWidget); };
+    OpenBarcodeBridge = [] { RunBarcodeBridge(); };
 }
 
 }  // namespace kavlen

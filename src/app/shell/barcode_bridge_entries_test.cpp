@@ -153,8 +153,10 @@ TEST_F(BarcodeBridgeTest, FiveSelectedCodesPrintAsTwoJobsThatReadBack) {
         QTest::mouseClick(w->TiskKodu, Qt::LeftButton);
         w->close();
     });
+    CurrentWarehouse = "01/005";
     window.Dispatch(485);
     ASSERT_TRUE(ran);
+    EXPECT_EQ(CurrentWarehouse, "01/005") << "the program's warehouse stays";
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     ASSERT_EQ(jobs, (std::vector<int>{3, 2}));
 
