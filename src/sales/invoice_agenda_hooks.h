@@ -15,6 +15,7 @@
 
 namespace kavlen {
 
+class TDialogFAK;
 class TInvoiceDoc;
 
 // --- the accounting hand-over (commands 158, 164, 165, 175)
@@ -46,8 +47,8 @@ extern std::function<void()> ShowEetReceipts;
 extern std::function<void()> TransferInvoicesToCashBook;
 extern std::function<void()> ReduceInvoiceData;
 extern std::function<void()> RecalculateAllInvoices;
-// "Tisk do Mailu": the mail print of the selected invoices.
-extern std::function<void()> MailSelectedInvoices;
+// "Tisk do Mailu": the mail print of the window's selected invoices.
+extern std::function<void(TDialogFAK& window)> MailSelectedInvoices;
 // The grid's 163: what the customer paid (0 = nothing entered).
 extern std::function<double(TInvoiceDoc& invoice)> PaidByCustomer;
 

@@ -298,7 +298,7 @@ void TDialogFAK::ApplyMenuVisibility() {
 void TDialogFAK::MenuItemClick(QObject* sender) {
     auto* action = qobject_cast<QAction*>(sender);
     if (action == MailAction) {
-        if (MailSelectedInvoices) MailSelectedInvoices();
+        if (MailSelectedInvoices) MailSelectedInvoices(*this);
         return;
     }
     const int tag = sender ? sender->property("tag").toInt() : 0;

@@ -27,6 +27,7 @@
 #include "sales/invoice_form.h"
 #include "sales/invoice_items.h"
 #include "sales/invoice_list.h"
+#include "sales/invoice_mail.h"
 #include "sales/invoice_totals.h"
 #include "sales/packaging_return.h"
 #include "sales/printed_item_table.h"
@@ -34,9 +35,6 @@
 
 namespace kavlen {
 
-std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> EetSaleRegistered;
-std::function<EetPrintAnswer(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId)>
-    RegisterEetSale;
 
 namespace {
 
@@ -63,20 +61,6 @@ SupplierRecord OwnFirmSupplier() {
     s.companyNumber = ParamValues.firmId;
     s.vatId = ParamValues.firmTaxNumber;
     return s;
-}
-
-std::vector<std::string> EetAnswerLines(const EetPrintAnswer& answer) {
-    std::vector<std::string> lines;
-    if (answer.state == 1) {
-        lines = {"", "BKP: " + answer.bkp, "Fik: " + answer.fik, answer.modeLine};
-    } else if (answer.state == 2) {
-        lines = {"", "PKP:"};
-        for (std::size_t at = 0; at < 320; at += 64) lines.push_back(at < answer.pkp.size() ? answer.pkp.substr(at, 64) : "");
-        lines.push_back(answer.pkp.size() > 320 ? answer.pkp.substr(320) : "");
-        lines.push_back("");
-        lines.push_back("BKP: " + answer.bkp);
-    }
-    return lines;
 }
 
 std::vector<std::string> BuildFooterLines(const InvoiceHeaderRecord& header, bool packagingReturn) {
@@ -530,22 +514,17 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
         eetUsed = (EetSaleRegistered && EetSaleRegistered(print.Header, 0)) || AskYesNo("EET");
     }
     const std::string title = "Faktura "_kam.str() + InvoiceNumberText(print.Header.number);
+    TakeMailInvoiceNumber(InvoiceNumberText(print.Header.number));
     if (!OpenDocumentPrinter(4, title)) return;
+    TakeMailCustomer(print.Customer);
     SetLSTFont(kStyleElite | kStyleCondensedOff | kStyleUser1);
     print.SetupWindowsGeometry();
     LoadFormLayout();
     print.Indent = FormIndent();
     const bool formOk = FormLayoutOk();
-    EetPrintAnswer answer;
-    if (formOk && cash && eetUsed && RegisterEetSale) {
-        InvoiceHeaderRecord registered = print.Header;
-        for (int k = 0; k < 7; ++k) {
-            registered.bases[k] = static_cast<double>(EetRecapAmounts.bases[static_cast<std::size_t>(k)]);
-            registered.vats[k] = static_cast<double>(EetRecapAmounts.vats[static_cast<std::size_t>(k)]);
-        }
-        answer = RegisterEetSale(registered, 0, ParamValues.firmTaxNumber);
-    }
-    print.EetTextLines = EetAnswerLines(answer);
+    EetPrintCodes answer;
+    if (formOk && cash && eetUsed) answer = RegisterPrintWithEet(print.Header, 0, ParamValues.firmTaxNumber);
+    print.EetTextLines = EetPrintLines(answer);
     // An unusable form prints nothing, and the invoice stays unprinted.
     const int copies = formOk ? std::max(Ks3ParConfig.copies, 0) + 1 : 0;
     int printed = 0;

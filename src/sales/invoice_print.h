@@ -21,28 +21,12 @@
 
 #include "app/core/invoice_header_record.h"
 #include "partners/partner_record.h"
+#include "sales/eet_print.h"
 #include "sales/printed_document.h"
 
 namespace kavlen {
 
 class TInvoiceDoc;
-
-// --- the EET registration of a cash sale, installed by the EET layer; until
-// then no sale is registered and none gets codes.
-struct EetPrintAnswer {
-    int state = 0;  // 0 no codes, 1 a FIK, 2 a PKP only
-    std::string bkp, fik, pkp;
-    std::string modeLine;
-};
-// Whether the sale (number + offset) is in the EET receipt store already.
-extern std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> EetSaleRegistered;
-// Registers the sale with the bases and VAT of the printed recapitulation.
-extern std::function<EetPrintAnswer(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId)>
-    RegisterEetSale;
-
-// The EET lines of an answer: "BKP: "/"Fik: " (4 lines) or the PKP in pieces
-// of 64 characters (10 lines); none without codes.
-std::vector<std::string> EetAnswerLines(const EetPrintAnswer& answer);
 
 // The supplier block of the invoice header (file code page): four name and
 // address lines, the registration number and the VAT identification.

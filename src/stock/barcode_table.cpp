@@ -19,18 +19,8 @@ constexpr std::int32_t kRebuildBlockFactor = 20;
 
 std::unique_ptr<TIndexedFile> BarcodeFile;
 
-int Ean13CheckDigit(std::string_view code) {
-    int odd = 0, even = 0;
-    for (std::size_t i = 0; i < 12; ++i) {
-        const int d = i < code.size() ? (static_cast<unsigned char>(code[i]) & 0x0F) : 0;
-        (i % 2 == 0 ? odd : even) += d;
-    }
-    const int sum = odd + 3 * even;
-    return (10 - sum % 10) % 10;
-}
-
 bool CheckEan13(std::string_view code) {
-    const int expected = Ean13CheckDigit(code);
+    const int expected = Ean13CheckDigit(code) - '0';
     const int last = code.size() >= 13 ? (static_cast<unsigned char>(code[12]) & 0x0F) : 0;
     if (last == expected) return true;
     ShowErrorBox(std::string("Chybné kontr. číslo; poslední číslice musí být "_kam) + std::to_string(expected));

@@ -20,6 +20,7 @@
 
 #include "base/short_string.h"
 #include "base/storage/indexed_file.h"
+#include "print/barcode.h"  // Ean13CheckDigit
 
 namespace kavlen {
 
@@ -32,8 +33,6 @@ struct BarcodeRecord {
 #pragma pack(pop)
 static_assert(sizeof(BarcodeRecord) == 31, "the barcode record");
 
-// The EAN-13 check digit of the first twelve digits (low four bits of each).
-int Ean13CheckDigit(std::string_view code);
 // "Chybné kontr. číslo; poslední číslice musí být <d>" in an error box when
 // the thirteenth digit is wrong.
 bool CheckEan13(std::string_view code);

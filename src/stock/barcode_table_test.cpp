@@ -30,7 +30,7 @@ TEST(BarcodeCheck, AcceptsWhatZintAccepts) {
             ASSERT_EQ(script.Boxes().size(), 1u);
             EXPECT_EQ(script.Boxes()[0].text,
                       std::string("Chybné kontr. číslo; poslední číslice musí být "_win) +
-                          std::to_string(Ean13CheckDigit(code)));
+                          std::string(1, Ean13CheckDigit(code)));
         }
     }
 }

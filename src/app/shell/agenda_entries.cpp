@@ -2,6 +2,7 @@
 
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
+#include "app/shell/barcode_bridge_entries.h"
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/codelist_entries_c.h"
 #include "app/shell/document_agenda_entries.h"
@@ -223,6 +224,7 @@ void InstallAgendaEntries() {
     InstallEetEntries();
     InstallSupplierEntries();
     InstallInvoicePrintEntries();
+    InstallBarcodeBridgeEntries();
 }
 
 }  // namespace kavlen

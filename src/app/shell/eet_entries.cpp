@@ -22,13 +22,11 @@ namespace kavlen {
 
 void InstallEetEntries() {
     ReadEetSettings = [] { LoadEETSettings(); };
-    IsSaleRegisteredEet = [](const InvoiceHeaderRecord& header, std::int32_t offset) {
-        return IsRegisteredEET(header, offset);
-    };
-    RegisterSaleForPrint = [](const InvoiceHeaderRecord& header, std::int32_t offset, const std::string& vatId) {
+    EetSaleRegistered = [](const InvoiceHeaderRecord& header, int offset) { return IsRegisteredEET(header, offset); };
+    RegisterEetSale = [](const InvoiceHeaderRecord& header, int offset, std::string_view vatId) {
         EetCodes codes;
-        RegisterSaleEET(header, offset, vatId, EETSettings.premisesId, EETSettings.verify, codes);
-        return EetPrintCodes{codes.pkp, codes.bkp, codes.fik, codes.modeLine};
+        RegisterSaleEET(header, offset, std::string(vatId), EETSettings.premisesId, EETSettings.verify, codes);
+        return MakeEetPrintCodes(codes.pkp, codes.bkp, codes.fik, codes.modeLine);
     };
     EditCashDeskParameters = [] { CashDeskParametersCommand(); };
     ChooseStationNumber = [](int& station) { return ChooseStation(station); };

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/core/item_keys.h"
 #include "app/core/working_period.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
@@ -36,6 +37,11 @@
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
+
+// The stock-card layer's (its header clashes with the main window's entry
+// names here).
+void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
+
 namespace {
 
 class EetEntriesTest : public testing::MainWindowFirmTest {
@@ -60,6 +66,7 @@ TEST_F(EetEntriesTest, EetButtonOfTheInvoiceAgendaShowsTheMonthsReceipts) {
     documents.Init(WorkingPeriod.MonthText, 0);
     documents.Done();
     EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    CreateStockCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     BuildEETStorePath();
     TRecFile store(HostPath(EETSettings.storePath));
     bool added = false;

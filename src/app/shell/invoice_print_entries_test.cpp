@@ -13,6 +13,7 @@
 
 #include "app/core/working_period.h"
 #include "app/shell/main_window.h"
+#include "app/shell/invoice_agenda_test_fixture.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "base/message_box_script.h"
 #include "codelists/movement_types.h"
@@ -46,57 +47,6 @@ protected:
         for (int kind : {3, 4}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();
     }
-    // An invoice of document 57: one line of 4 x 12.50.
-    void MakeInvoice() {
-        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-        CreateDocumentFile();
-        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
-        CreateInvoiceList(WorkingPeriod.MonthText);
-        InvoiceHeaderRecord h{};
-        InvoiceList->SetNew(h);
-        h.partner = 7;
-        EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 7, WorkingPeriod.MonthText));
-        h.links[0] = 57;
-        h.ownItems = -1;
-        h.vatKindOverride = 255;
-        h.deliveryNote = "DL-57";
-        {
-            TDocumentFile f;
-            f.Init(WorkingPeriod.MonthText, 0);
-            EXPECT_TRUE(f.RegisterDocument(57, 1001, 7));
-            DocumentRecord line{};
-            TDocumentFile::InitRecord(line);
-            line.flags = kDocMovement;
-            line.ordinal = 1;
-            line.number = 57;
-            line.warehouse = 1001;
-            line.movementType = 61;
-            line.invoiceNumber = h.number;
-            line.firm = 7;
-            line.dayMonth = 503;
-            line.name = "Sroub M6";
-            line.unit = 1;
-            line.vatRateCode = 5;
-            line.quantity = 4;
-            line.salePrice = 12.5;
-            std::int32_t recno = -1;
-            f.WriteMovementRecord(line, recno, -1, kOpNew, true);
-            f.ReleaseDocument(57);
-            f.Done();
-        }
-        InvoiceList->Store(h, true);
-        InvoiceList->UnlockInvoice(h.number);
-        // Its total from its items, as the agenda keeps it.
-        OpenDocumentFile(WorkingPeriod.MonthText);
-        TInvoiceDoc doc;
-        doc.Open(h.number);
-        doc.OpenPrintItems();
-        doc.Recalculate();
-        doc.SaveHeader();
-        doc.Done();
-        CloseMonthDocumentFile();
-        FreeCurrentInvoiceList();
-    }
     void TearDown() override {
         ClosePrintOutput();
         FreeCurrentInvoiceList();
@@ -108,8 +58,7 @@ protected:
 TEST_F(InvoicePrintEntryTest, DeliveryNoteOfAnInvoiceFromItsAgenda) {
     THlavni window;
     Start(window);
-    testing::CreateCurrentCardFile();
-    MakeInvoice();
+    testing::MakeAgendaInvoice();
     const std::string pdf = File("dodaci.pdf");
     SelectPdfPrinter(pdf);
     MessageBoxScript script;
@@ -130,8 +79,7 @@ TEST_F(InvoicePrintEntryTest, DeliveryNoteOfAnInvoiceFromItsAgenda) {
 TEST_F(InvoicePrintEntryTest, InvoicePrintedFromItsAgendaAndMarkedPrinted) {
     THlavni window;
     Start(window);
-    testing::CreateCurrentCardFile();
-    MakeInvoice();
+    testing::MakeAgendaInvoice();
     const std::string pdf = File("faktura.pdf");
     SelectPdfPrinter(pdf);
     MessageBoxScript script;

@@ -7,6 +7,7 @@
 #include "base/code_page_literal.h"
 #include "sales/cash_recap_report.h"
 #include "sales/invoice_agenda_hooks.h"
+#include "sales/invoice_mail.h"
 #include "sales/invoice_month_work.h"
 #include "sales/issued_invoice_book.h"
 #include "sales/shop_transfer_recap.h"
@@ -35,6 +36,7 @@ void InstallInvoiceReportEntries() {
     TransferInvoicesToCashBook = [] { ReportSkippedInvoices(TransferCashInvoices()); };
     RecalculateAllInvoices = [] { ReportSkippedInvoices(RecalculateInvoices()); };
     ReduceInvoiceData = [] { ReduceInvoiceMonth(); };
+    MailSelectedInvoices = [](TDialogFAK& window) { RunInvoiceMailPrint(window); };
 }
 
 }  // namespace kavlen

@@ -24,6 +24,9 @@
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
+
+void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
+
 namespace {
 
 class InvoiceReportEntriesTest : public testing::MainWindowFirmTest {
@@ -214,6 +217,7 @@ protected:
     }
     static void WriteMonth(const std::string& letter) {
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);  // the agenda opens them
         const DateNum d = EncodeDateNum(5, 3, 2026);
         testing::WriteInvoices(letter, "03",
                                {{.number = 1, .issue = d, .form = 1, .items = {{1001, 100}}},

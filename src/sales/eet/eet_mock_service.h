@@ -18,6 +18,12 @@
 
 extern char** environ;
 
+// The EET test material lives with the EET code; tests of higher folders
+// name its folder in KAVLEN_EET_TEST_DATA_DIR.
+#ifndef KAVLEN_EET_TEST_DATA_DIR
+#define KAVLEN_EET_TEST_DATA_DIR KAVLEN_TEST_DATA_DIR
+#endif
+
 namespace kavlen::testing {
 
 class EetMockService {
@@ -37,7 +43,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string script = std::string(KAVLEN_TEST_DATA_DIR) + "/eet_mock_server.py";
+        std::string script = std::string(KAVLEN_EET_TEST_DATA_DIR) + "/eet_mock_server.py";
         std::vector<std::string> args = {"python3", script, d + "/server.pem", d + "/server.key", d};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());

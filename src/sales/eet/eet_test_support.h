@@ -11,9 +11,15 @@
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 
+// The EET test material lives with the EET code; tests of higher folders
+// name its folder in KAVLEN_EET_TEST_DATA_DIR.
+#ifndef KAVLEN_EET_TEST_DATA_DIR
+#define KAVLEN_EET_TEST_DATA_DIR KAVLEN_TEST_DATA_DIR
+#endif
+
 namespace kavlen::testing {
 
-inline std::string EetTestData(const std::string& name) { return std::string(KAVLEN_TEST_DATA_DIR) + "/" + name; }
+inline std::string EetTestData(const std::string& name) { return std::string(KAVLEN_EET_TEST_DATA_DIR) + "/" + name; }
 
 // Copies the playground PKCS#12 of CZ00000019 to folder/key.p12 (0600).
 inline std::string CopyPlaygroundKey(const std::string& folder) {

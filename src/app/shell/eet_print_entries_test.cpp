@@ -1,0 +1,113 @@
+// The invoice print with the real EET registration as start-up installs it,
+// against the local HTTPS stand-in: the codes on every copy, the store.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "app/shell/eet_entries.h"
+#include "base/message_box.h"
+#include "platform/host_path.h"
+#include "sales/eet/eet_mock_service.h"
+#include "sales/eet/eet_registration.h"
+#include "sales/eet/eet_test_support.h"
+#include "sales/invoice_print_test_support.h"
+
+namespace kavlen {
+namespace {
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class EetInvoicePrintTest : public testing::InvoicePrintFixture {
+protected:
+    static void SetUpTestSuite() { mock_ = new testing::EetMockService; }
+    static void TearDownTestSuite() {
+        delete mock_;
+        mock_ = nullptr;
+    }
+    void SetUp() override {
+        InvoicePrintFixture::SetUp();
+        ASSERT_TRUE(mock_->Running());
+        ::chmod(File("config/kavlen/station.ini").c_str(), 0600);
+        ::mkdir(File("station").c_str(), 0700);
+        InstallEetEntries();
+        EETSettings = EetSettings{};
+        EETSettings.premisesId = 11;
+        EETSettings.verify = false;
+        EETSettings.keyFile = testing::CopyPlaygroundKey(File("station"));
+        EETSettings.passphrase = "eet";
+        EETSettings.caFile = mock_->CaFile();
+        EETSettings.testUrl = mock_->Url();
+        EETSettings.tempDir = File("station/eet");
+        EETSettings.timeoutMs = 1000;
+        ParamValues.firmTaxNumber = "00000019";
+        Ks3ParConfig.copies = 1;
+    }
+    void TearDown() override {
+        EETSettings = EetSettings{};
+        InvoicePrintFixture::TearDown();
+    }
+    std::string PrintCash(std::int32_t number) {
+        std::remove(PortFile().c_str());
+        TInvoiceDoc invoice;
+        invoice.Open(number);
+        PrintInvoiceDocument(invoice, false);
+        invoice.Done();
+        return PortBytes();
+    }
+    std::string StoreText() const { return testing::PythonRecords(HostPath(EETSettings.storePath)); }
+
+    static testing::EetMockService* mock_;
+};
+testing::EetMockService* EetInvoicePrintTest::mock_ = nullptr;
+
+TEST_F(EetInvoicePrintTest, StoredFikIsPrintedOnEveryCopyWithoutAskingOrSending) {
+    mock_->SetMode("fik");
+    const std::int32_t number = MakeInvoice(1);
+    boxes_.Answer(kResultYes);  // "EET"
+    boxes_.Answer(kResultOk);   // the FIK shown
+    const int before = mock_->Requests();
+    PrintCash(number);
+    ASSERT_EQ(mock_->Requests(), before + 1);
+    const std::string request = mock_->Request(before);
+    EXPECT_NE(request.find("zakl_dan1=\"50.00\""), std::string::npos) << "the printed bases of VAT code 5";
+    EXPECT_NE(request.find("dan1=\"10.50\""), std::string::npos);
+    EXPECT_NE(request.find("dic_popl=\"CZ00000019\""), std::string::npos);
+    const std::string store = StoreText();
+    ASSERT_EQ(Occurrences(store, "\n"), 1u) << store;
+    const std::string fik = store.substr(store.rfind('|') + 1, store.size() - store.rfind('|') - 2);
+    ASSERT_FALSE(fik.empty());
+
+    boxes_.Boxes();
+    boxes_.Answer(kResultOk);  // "Faktura už byla zpracována EET, opakuji tisk"
+    const std::string again = PrintCash(number);
+    EXPECT_EQ(mock_->Requests(), before + 1) << "a stored FIK is not sent again";
+    EXPECT_EQ(Occurrences(again, "Fik: " + fik), 2u) << again;
+    EXPECT_EQ(Occurrences(again, "PKP:"), 0u);
+    for (const auto& box : boxes_.Boxes()) EXPECT_EQ(box.text.find("EET?"), std::string::npos) << "not asked";
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+}
+
+TEST_F(EetInvoicePrintTest, FailedRegistrationPrintsTheSamePkpAndBkpOnEveryCopy) {
+    mock_->SetMode("silence");
+    const std::int32_t number = MakeInvoice(1);
+    boxes_.Answer(kResultYes);  // "EET"
+    boxes_.Answer(kResultOk);   // "Odpověď EET nedoručena"
+    const std::string bytes = PrintCash(number);
+    EXPECT_EQ(Occurrences(bytes, "PKP:"), 2u) << bytes;
+    const std::size_t at = bytes.find("BKP: ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string bkp = bytes.substr(at, 5 + 44);
+    EXPECT_EQ(Occurrences(bytes, bkp), 2u) << "the same BKP on both copies";
+    EXPECT_EQ(Occurrences(bytes, "Fik: "), 0u);
+    EXPECT_EQ(Occurrences(StoreText(), "\n"), 1u) << "kept without a FIK for the next print";
+    EXPECT_EQ(Stored(number).flags & kInvPosted, kInvPosted);
+}
+
+}  // namespace
+}  // namespace kavlen

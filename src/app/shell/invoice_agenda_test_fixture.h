@@ -1,0 +1,80 @@
+#pragma once
+// An issued invoice of the working month for the invoice-agenda tests that
+// run through the main window: document 57 with one line of 4 x 12.50 at VAT
+// code 5, its total from its items, and the stock cards of warehouse 01/001
+// that the agenda opens.
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "app/core/document_record.h"
+#include "app/core/working_period.h"
+#include "platform/host_path.h"
+#include "sales/invoice_doc.h"
+#include "sales/invoice_list.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+
+namespace kavlen {
+
+void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
+
+namespace testing {
+
+// The invoice's number; the invoice list and document file are left closed.
+inline std::int32_t MakeAgendaInvoice(std::int16_t customer = 7, std::string_view deliveryNote = "DL-57") {
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CreateDocumentFile();
+    CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    InvoiceHeaderRecord h{};
+    InvoiceList->SetNew(h);
+    h.partner = customer;
+    EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, customer, WorkingPeriod.MonthText));
+    h.links[0] = 57;
+    h.ownItems = -1;
+    h.vatKindOverride = 255;
+    h.deliveryNote = std::string(deliveryNote);
+    {
+        TDocumentFile f;
+        f.Init(WorkingPeriod.MonthText, 0);
+        EXPECT_TRUE(f.RegisterDocument(57, 1001, customer));
+        DocumentRecord line{};
+        TDocumentFile::InitRecord(line);
+        line.flags = kDocMovement;
+        line.ordinal = 1;
+        line.number = 57;
+        line.warehouse = 1001;
+        line.movementType = 61;
+        line.invoiceNumber = h.number;
+        line.firm = customer;
+        line.dayMonth = 503;
+        line.name = "Sroub M6";
+        line.unit = 1;
+        line.vatRateCode = 5;
+        line.quantity = 4;
+        line.salePrice = 12.5;
+        std::int32_t recno = -1;
+        f.WriteMovementRecord(line, recno, -1, kOpNew, true);
+        f.ReleaseDocument(57);
+        f.Done();
+    }
+    InvoiceList->Store(h, true);
+    InvoiceList->UnlockInvoice(h.number);
+    // Its total from its items, as the agenda keeps it.
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    TInvoiceDoc doc;
+    doc.Open(h.number);
+    doc.OpenPrintItems();
+    doc.Recalculate();
+    doc.SaveHeader();
+    doc.Done();
+    CloseMonthDocumentFile();
+    FreeCurrentInvoiceList();
+    return h.number;
+}
+
+}  // namespace testing
+}  // namespace kavlen
