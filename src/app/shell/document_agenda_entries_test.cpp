@@ -87,11 +87,13 @@ KAVLEN_TEST_CHILD(DocumentStation) {
     return 0;
 }
 
-// Runs `act` on the next header dialog once it is shown.
+// Runs `act` on the next header dialog once it is shown and has become the
+// active window (its first field then holds the focus).
 void AnswerHeaderDialog(std::function<void(TPoriVetaA*)> act) {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [act = std::move(act), poll]() mutable {
-        if (auto* d = dynamic_cast<TPoriVetaA*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+        if (auto* d = dynamic_cast<TPoriVetaA*>(QApplication::activeModalWidget());
+            d && d->isVisible() && QApplication::activeWindow() == d) {
             auto run = std::move(act);
             *poll = nullptr;
             run(d);
@@ -605,6 +607,27 @@ TEST_F(DocumentAgendaTest, RenumberingAnInvoicedDocumentMovesItOnItsInvoice) {
     EXPECT_EQ(std::uint16_t{h.flags} & kInvInUse, 0);
     EXPECT_TRUE(DocumentFile->DocumentExists(59));
     EXPECT_FALSE(DocumentFile->DocumentExists(57));
+}
+
+// The search menu opens from its button only: the window becoming active
+// again (here after the header dialog closes) leaves it shut.
+TEST_F(DocumentAgendaTest, TheSearchMenuOpensFromItsButtonNotOnActivation) {
+    THlavni window;
+    Start(window);
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        EXPECT_FALSE(list->MenuHledej->isVisible()) << "activation opens nothing";
+        AnswerHeaderDialog([](TPoriVetaA* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        QApplication::processEvents();
+        EXPECT_FALSE(list->MenuHledej->isVisible()) << "activated again after a dialog";
+        QTest::mouseClick(list->Hledani, Qt::LeftButton);
+        EXPECT_TRUE(list->MenuHledej->isVisible()) << "the button opens it";
+        list->MenuHledej->close();
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
 }
 
 // "Kopie příjemky" from the popup of warehouse 2's agenda: the received
