@@ -15,7 +15,10 @@
 #include "ui/input_field.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
+#include "app/core/param_files.h"
 #include "app/core/param_sections.h"
+#include "app/core/period_state.h"
+#include "codelists/cashiers.h"
 
 namespace kavlen {
 namespace {
@@ -180,6 +183,73 @@ TEST_F(HeaderDialogTest, ABlockedPartnerIsRefusedOnANewDocument) {
     EXPECT_EQ(firmCheck(true, "12"), "");
     EXPECT_EQ(firmCheck(false, "13"), "") << "an existing document keeps its partner";
     ClosePartnerRegister();
+}
+
+// The number field's F4 list: the last entered number + 1 and the
+// installation month's last + 1, a number past the width starting at 1.
+TEST_F(HeaderDialogTest, TheNumberListOffersTheNextEnteredAndTheMonthsNextNumber) {
+    TParamRecord& p = ParamRecord();
+    p.lastDocumentNumber = 57;
+    p.highestDocumentNumber = 999999;
+    p.currentMonth = 3;
+    TPoriVetaA dialog(nullptr, true);
+    TLookupColl* list = dialog.dDoklad->LookupColl();
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> lines(2);
+    ASSERT_EQ(list->Count(), 2);
+    list->GetText(0, lines[0]);
+    list->GetText(1, lines[1]);
+    EXPECT_EQ(lines, (std::vector<std::string>{"      1 poslední v měsíci březen"_kam.str(),
+                                               "     58 poslední pořízené"_kam.str()}));
+}
+
+// Which fields a header leaves editable, by its state and the settings.
+TEST_F(HeaderDialogTest, TheHeadersStateFixesItsFields) {
+    testing::UseMovementTypes({{2, 9}, {52, 5}, {61, 6}});
+    auto editable = [](bool isNew, int type, std::uint16_t flags) {
+        TPoriVetaA dialog(nullptr, isNew);
+        DocumentRecord header{};
+        TDocumentFile::InitRecord(header);
+        header.number = 7;
+        header.warehouse = 1001;
+        header.movementType = static_cast<std::uint8_t>(type);
+        header.flags = static_cast<std::int16_t>(flags);
+        header.dayMonth = 1503;
+        dialog.SetData(&header, sizeof header);
+        std::string fields;
+        for (int n = 1; n <= 12; ++n)
+            if (dialog.GetField(n)->Widget()->isEnabled()) fields += std::to_string(n) + " ";
+        return fields;
+    };
+    EXPECT_EQ(editable(false, 52, 0), "1 4 10 ") << "a cash sale: its discount is the partner's";
+    EXPECT_EQ(editable(false, 52, kDocSlipPrinted), "10 ") << "printed on its slip";
+    SiteCode = "331";
+    EXPECT_EQ(editable(false, 52, kDocSlipPrinted), "");
+    SiteCode.clear();
+    EXPECT_EQ(editable(false, 61, 0), "1 4 10 ");
+    EXPECT_EQ(editable(false, 61, kDocMarkB), "4 10 ") << "an issue made from an order";
+    OldPeriod = true;
+    EXPECT_EQ(editable(true, 2, 0), "") << "an old period";
+    OldPeriod = false;
+    EXPECT_EQ(editable(true, 2, 0), "1 2 3 10 ");
+}
+
+TEST_F(HeaderDialogTest, WithCashiersBlockedTheStatusNamesTheDocumentsCashier) {
+    CreateCashierList();
+    Pokladnici->CurrentRecord.name.Assign("Anna");
+    Pokladnici->CurrentRecord.number = 4;
+    Pokladnici->AddCurrent(Pokladnici->Count());
+    GlobalSettings.cashierLoginBits = 6;
+    TPoriVetaA dialog(nullptr, false);
+    DocumentRecord header{};
+    TDocumentFile::InitRecord(header);
+    header.number = 7;
+    header.movementType = 2;
+    header.kindWord130 = 4;
+    dialog.SetData(&header, sizeof header);
+    EXPECT_NE(dialog.StatusPanel1->ScreenText().find("Anna"), std::string::npos);
+    GlobalSettings.cashierLoginBits = 0;
+    FreeCashierList();
 }
 
 }  // namespace
