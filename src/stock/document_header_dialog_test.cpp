@@ -182,6 +182,16 @@ TEST_F(HeaderDialogTest, ABlockedPartnerIsRefusedOnANewDocument) {
     EXPECT_EQ(firmCheck(true, "13"), "Blokováno!\rTento odběratel nelze použít!"_win.str());
     EXPECT_EQ(firmCheck(true, "12"), "");
     EXPECT_EQ(firmCheck(false, "13"), "") << "an existing document keeps its partner";
+    {
+        // A type that names a firm starts with the number a new partner would get.
+        TPoriVetaA dialog(nullptr, true);
+        DocumentRecord header{};
+        TDocumentFile::InitRecord(header);
+        header.number = 1;
+        header.movementType = 42;
+        dialog.SetData(&header, sizeof header);
+        EXPECT_EQ(TextToLong(dialog.InpStr2->ScreenText()), 14);
+    }
     ClosePartnerRegister();
 }
 

@@ -609,6 +609,39 @@ TEST_F(DocumentAgendaTest, RenumberingAnInvoicedDocumentMovesItOnItsInvoice) {
     EXPECT_FALSE(DocumentFile->DocumentExists(57));
 }
 
+// With cash invoices going to the cash book, an invoiced document whose
+// invoice already has its cash document keeps its number.
+TEST_F(DocumentAgendaTest, AnInvoicedDocumentWithItsCashDocumentKeepsItsNumber) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    StoreInvoice(1, 0);
+    WriteInvoicedDocument(57, 1);
+    BusinessConfig.par52Method = 1;
+    BusinessConfig.par52Range = 1;
+    const auto savedCheck = CheckInvoiceCashEntry;
+    std::vector<std::int32_t> asked;
+    CheckInvoiceCashEntry = [&asked](const InvoiceHeaderRecord& h) {
+        asked.push_back(std::int32_t{h.number});
+        return 3;
+    };
+    bool numberFixed = false;
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        AnswerHeaderDialog([&](TPoriVetaA* d) {
+            numberFixed = !d->dDoklad->isEnabled();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Return);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
+    CheckInvoiceCashEntry = savedCheck;
+    BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
+    EXPECT_TRUE(numberFixed);
+    EXPECT_FALSE(asked.empty());
+    for (std::int32_t n : asked) EXPECT_EQ(n, 1);
+}
+
 // The search menu opens from its button only: the window becoming active
 // again (here after the header dialog closes) leaves it shut.
 TEST_F(DocumentAgendaTest, TheSearchMenuOpensFromItsButtonNotOnActivation) {
