@@ -23,6 +23,16 @@
 namespace kavlen {
 namespace {
 
+// A fresh header of warehouse 01/001.
+DocumentRecord Header(std::int32_t number, int type = 0) {
+    DocumentRecord header{};
+    TDocumentFile::InitRecord(header);
+    header.number = number;
+    header.warehouse = 1001;
+    header.movementType = static_cast<std::uint8_t>(type);
+    return header;
+}
+
 class HeaderDialogTest : public testing::DocumentTest {
 protected:
     void SetUp() override {
@@ -39,10 +49,7 @@ protected:
     // The type typed into a new header and left: the error shown, empty when accepted.
     std::string TypeCheck(const char* type, std::int32_t number = 1) {
         TPoriVetaA dialog(nullptr, true);
-        DocumentRecord header{};
-        TDocumentFile::InitRecord(header);
-        header.number = number;
-        header.warehouse = 1001;
+        DocumentRecord header = Header(number);
         dialog.SetData(&header, sizeof header);
         dialog.dDP->setText(QString::fromLatin1(type));
         MessageBoxScript script;
@@ -72,10 +79,7 @@ TEST_F(HeaderDialogTest, ThePresetTypeFixesItsFirmAndCashDesk) {
     GlobalSettings.cashSalePartner = 12;
     GlobalSettings.cashSaleDesk = 3;
     TPoriVetaA dialog(nullptr, true);
-    DocumentRecord header{};
-    TDocumentFile::InitRecord(header);
-    header.number = 1;
-    header.warehouse = 1001;
+    DocumentRecord header = Header(1);
     dialog.SetData(&header, sizeof header);
     dialog.dDP->setText(QStringLiteral("2"));
     MessageBoxScript script;
@@ -113,11 +117,7 @@ TEST_F(HeaderDialogTest, AReversalTakesTheLiveLinesOfThePairedReceipt) {
             .write(reinterpret_cast<const char*>(&entry), sizeof entry);
     }
     TPoriVetaA dialog(nullptr, true);
-    DocumentRecord header{};
-    TDocumentFile::InitRecord(header);
-    header.number = 9;
-    header.warehouse = 1001;
-    header.movementType = 6;
+    DocumentRecord header = Header(9, 6);
     header.dayMonth = 1503;
     dialog.SetData(&header, sizeof header);
     dialog.dDP->setText(QStringLiteral("6"));
@@ -167,10 +167,7 @@ TEST_F(HeaderDialogTest, ABlockedPartnerIsRefusedOnANewDocument) {
     OpenPartnerRegister();
     auto firmCheck = [](bool isNew, const char* firm) {
         TPoriVetaA dialog(nullptr, isNew);
-        DocumentRecord header{};
-        TDocumentFile::InitRecord(header);
-        header.number = 1;
-        header.movementType = 2;
+        DocumentRecord header = Header(1, 2);
         dialog.SetData(&header, sizeof header);
         dialog.InpStr2->ShowItem();
         dialog.InpStr2->Enable();
@@ -185,10 +182,7 @@ TEST_F(HeaderDialogTest, ABlockedPartnerIsRefusedOnANewDocument) {
     {
         // A type that names a firm starts with the number a new partner would get.
         TPoriVetaA dialog(nullptr, true);
-        DocumentRecord header{};
-        TDocumentFile::InitRecord(header);
-        header.number = 1;
-        header.movementType = 42;
+        DocumentRecord header = Header(1, 42);
         dialog.SetData(&header, sizeof header);
         EXPECT_EQ(TextToLong(dialog.InpStr2->ScreenText()), 14);
     }
@@ -218,11 +212,7 @@ TEST_F(HeaderDialogTest, TheHeadersStateFixesItsFields) {
     testing::UseMovementTypes({{2, 9}, {52, 5}, {61, 6}});
     auto editable = [](bool isNew, int type, std::uint16_t flags) {
         TPoriVetaA dialog(nullptr, isNew);
-        DocumentRecord header{};
-        TDocumentFile::InitRecord(header);
-        header.number = 7;
-        header.warehouse = 1001;
-        header.movementType = static_cast<std::uint8_t>(type);
+        DocumentRecord header = Header(7, type);
         header.flags = static_cast<std::int16_t>(flags);
         header.dayMonth = 1503;
         dialog.SetData(&header, sizeof header);
@@ -251,10 +241,7 @@ TEST_F(HeaderDialogTest, WithCashiersBlockedTheStatusNamesTheDocumentsCashier) {
     Pokladnici->AddCurrent(Pokladnici->Count());
     GlobalSettings.cashierLoginBits = 6;
     TPoriVetaA dialog(nullptr, false);
-    DocumentRecord header{};
-    TDocumentFile::InitRecord(header);
-    header.number = 7;
-    header.movementType = 2;
+    DocumentRecord header = Header(7, 2);
     header.kindWord130 = 4;
     dialog.SetData(&header, sizeof header);
     EXPECT_NE(dialog.StatusPanel1->ScreenText().find("Anna"), std::string::npos);
