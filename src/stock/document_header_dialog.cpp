@@ -5,6 +5,7 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/param_files.h"
+#include "app/core/param_sections.h"
 #include "app/core/period_state.h"
 #include "app/core/item_keys.h"
 #include "app/core/program_ini.h"
@@ -311,10 +312,10 @@ void TPoriVetaA::SetData(const void* record, std::size_t size) {
         dDP->Disable();
         // The number stays while another station has the month open, once
         // the slip is printed, or while the invoice's cash document exists.
-        const bool cashDocument = c == 4 && Header.invoiceNumber > 0 && Par52CashInvoices() &&
-                                  DocumentInvoiceCalls.cashEntryState &&
-                                  (DocumentInvoiceCalls.cashEntryState(Header.invoiceNumber) == 1 ||
-                                   DocumentInvoiceCalls.cashEntryState(Header.invoiceNumber) == 3);
+        const int cashState = c == 4 && Header.invoiceNumber > 0 && Par52CashInvoices() && DocumentInvoiceCalls.cashEntryState
+                                  ? DocumentInvoiceCalls.cashEntryState(Header.invoiceNumber)
+                                  : 0;
+        const bool cashDocument = cashState == 1 || cashState == 3;
         if ((DocumentFile && DocumentFile->InUseElsewhere()) || (flags & kDocSlipPrinted) != 0 || cashDocument)
             dDoklad->Disable();
         if (GlobalSettings.blockDate) InpStr7->Disable();
@@ -448,6 +449,10 @@ bool TPoriVetaA::CheckFirm() {
             ShowError("Blokováno!\rTento odběratel nelze použít!"_kam);
             return false;
         }
+        // A new cash sale takes the partner's discount when slips get partner discounts.
+        if (TypedCharacteristic() == 5 && (Ks3ParConfig.partnerDiscountBits & 2) != 0 &&
+            Ks3ParConfig.partnerDiscountOnLines == 0)
+            FaCena->ShowText(RealToStrDec(partner.discount.ToDouble(), 2));
     }
     return true;
 }

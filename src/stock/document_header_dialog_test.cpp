@@ -164,6 +164,7 @@ TEST_F(HeaderDialogTest, ABlockedPartnerIsRefusedOnANewDocument) {
     testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
     partner_test::AppendPartner(12, "Odberatel");
     partner_test::AppendRaw({{"CIF", "13"}, {"ZNAZ", "Blokovany"}, {"TypF", "Xzruseno"}});
+    partner_test::AppendRaw({{"CIF", "14"}, {"ZNAZ", "Se slevou"}, {"UN5", "       750"}});
     OpenPartnerRegister();
     auto firmCheck = [](bool isNew, const char* firm) {
         TPoriVetaA dialog(nullptr, isNew);
@@ -184,7 +185,20 @@ TEST_F(HeaderDialogTest, ABlockedPartnerIsRefusedOnANewDocument) {
         TPoriVetaA dialog(nullptr, true);
         DocumentRecord header = Header(1, 42);
         dialog.SetData(&header, sizeof header);
-        EXPECT_EQ(TextToLong(dialog.InpStr2->ScreenText()), 14);
+        EXPECT_EQ(TextToLong(dialog.InpStr2->ScreenText()), 15);
+    }
+    {
+        // A new cash sale takes the partner's discount when slips get partner discounts.
+        testing::UseMovementTypes({{52, 5}});
+        Ks3ParConfig.partnerDiscountBits = 2;
+        TPoriVetaA dialog(nullptr, true);
+        DocumentRecord header = Header(1, 52);
+        dialog.SetData(&header, sizeof header);
+        dialog.InpStr2->Enable();
+        dialog.InpStr2->setText(QStringLiteral("14"));
+        EXPECT_TRUE(dialog.ValidCheck(kHfFirm));
+        EXPECT_DOUBLE_EQ(StrToReal(dialog.FaCena->ScreenText()), 7.5);
+        Ks3ParConfig.partnerDiscountBits = 0;
     }
     ClosePartnerRegister();
 }
