@@ -30,6 +30,7 @@
 #include "stock/card_lookups.h"
 #include "stock/movement_type_link.h"
 #include "stock/stock_card_file.h"
+#include "stock/stock_item_lookup.h"
 #include "sales/cashier_ownership.h"
 #include "sales/invoice_items.h"
 #include "stock/document_registry.h"
@@ -162,6 +163,11 @@ TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
     }
     SetFieldLookup(6, std::make_unique<TLookupDPH>(list.VatPeriod, 7));
     SetCostLookups();
+    // F4 on the item code lists the cards of the current warehouse, made
+    // anew on entry since field 2 may have opened another warehouse's cards.
+    SetFieldLookupProc(3, [](TInpStr& field, int mode) {
+        if (mode == 0 && !field.LookupColl() && CardFile) field.SetLookupColl(std::make_unique<TLookupSklPol>(0, 0));
+    });
     ValueNote = Label(this, "K o r u n y"_win, top);
     ValueNote->resize(300, 16);
     for (int n : {7, 8, 9})
@@ -318,6 +324,19 @@ void TEditPOL::FromFields(const InvoiceItemFields& f, DocumentRecord& r) {
     }
 }
 
+void TEditPOL::TakeNameFromPickedCard() {
+    if (!CardFile) return;
+    ShortString<13> code;
+    GetFieldData(3, reinterpret_cast<std::uint8_t*>(&code));
+    CardFile->ReadCard(ItemKeyFromText(code.View()));
+    if (!CardFile->Found) return;
+    const StockCardRecord& card = CardFile->Card;
+    ShortString<30> name = card.name;
+    SetFieldData(4, reinterpret_cast<const std::uint8_t*>(&name));
+    SetFieldData(5, &card.unit);
+    SetFieldData(6, &card.vatCode);
+}
+
 void TEditPOL::UpdateValue() {
     auto number = [this](int n) {
         return std::strtod(QStringToScreen(Fields[static_cast<std::size_t>(n - 1)]->text()).c_str(), nullptr);
@@ -339,6 +358,7 @@ bool TEditPOL::ValidCheck(int n) {
         const auto warehouse = static_cast<std::int32_t>(number(2));
         if (FindWarehouse(WarehouseNumberText(warehouse)) >= 0) OpenCardFileOfWarehouse(warehouse);
     }
+    if (n == 3 && FieldLookupChosen(3)) TakeNameFromPickedCard();
     if (n == 7 && number(7) == 0 && !GlobalSettings.zeroLineSalesPrice) return false;
     if (n == 9 && number(9) == 0) return false;
     if (n == 14 && Fields[13]->isEnabled() && !Fields[13]->isHidden() && number(14) <= 0) {

@@ -81,6 +81,8 @@ public:
 
 private:
     void UpdateValue();
+    // After a card was picked for field 3: its name, unit and VAT code.
+    void TakeNameFromPickedCard();
     // The variable symbol is shown only for an own item whose revenue
     // account is an open-item account (or without a chart); otherwise it is
     // hidden and holds ten zeros.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "app/core/invoice_settings.h"
 #include "app/core/program_options.h"
 #include "app/core/working_period.h"
@@ -11,6 +13,10 @@
 #include "base/message_box_script.h"
 #include "sales/invoice_agenda_test_support.h"
 #include "sales/invoice_items.h"
+#include "stock/stock_card_test_support.h"
+#include "ui/input_field.h"
+#include "ui/lookup_window.h"
+#include "ui/ui_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -115,6 +121,49 @@ TEST_F(InvoiceItemEditorTest, StateTextStampAndPerformanceCheck) {
     EXPECT_EQ(script.Boxes()[0].text, "Výkon nesmí být nula !!!"_win.str());
     dialog.Fields[13]->setText(QStringLiteral("5"));
     EXPECT_TRUE(dialog.ValidCheck(14));
+}
+
+// F4 on an own item's code lists the current warehouse's cards; the picked
+// card's name, unit and VAT code fill fields 4 to 6.
+TEST_F(InvoiceItemEditorTest, ThePickedCardFillsNameUnitAndVat) {
+    testing::UseWarehouses({{testing::CardWarehouseCode(), 0}});
+    CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+    DocumentRecord receipt = testing::CardLine(900, 1, "777", 5, 50, "Sroubek M6");
+    receipt.unit = 3;
+    receipt.vatRateCode = 2;
+    std::int32_t recno = -1;
+    ASSERT_TRUE(PostMovement(*CardFile, receipt, recno, -1, kOpNew, true));
+
+    TSeznamPOL list(testing::Numbers({102}), -1, 311000, false, 326, 0);
+    TEditPOL dialog(nullptr, list, false);
+    DocumentRecord own = list.SetNew(1001);
+    own.flags = kDocOwnInvoiceItem;
+    dialog.SetData(&own, sizeof own);
+    std::string listed;
+    RunLookupWindow = [&listed](TLookupColl& c, TInpStr&) {
+        c.GetKeyText(0, listed);
+        c.Current = 0;
+        return true;
+    };
+    ASSERT_TRUE(testing::ShowActive(&dialog));
+    dialog.Fields[1]->setFocus();
+    QTest::keyClick(dialog.Fields[1], Qt::Key_Return);  // the warehouse's cards open
+    ASSERT_TRUE(dialog.Fields[2]->hasFocus());
+    QTest::keyClick(dialog.Fields[2], Qt::Key_F4);
+    RunLookupWindow = RunLookupWin;
+    EXPECT_NE(listed.find("777"), std::string::npos) << listed;
+    QTest::keyClick(dialog.Fields[2], Qt::Key_Return);
+    EXPECT_FALSE(dialog.Fields[2]->hasFocus());
+    DocumentRecord out{};
+    dialog.GetData(&out, sizeof out);
+    EXPECT_EQ(std::string(out.name.View()).rfind("Sroubek M6", 0), 0u) << out.name.View();
+    EXPECT_EQ(out.unit, 3);
+    EXPECT_EQ(out.vatRateCode, 2);
+    EXPECT_EQ(out.item.View(), TextToItemKey("777", ItemKeyType()));
+    dialog.close();
+    CloseCardFile();
+    FreeWarehouseList();
 }
 
 }  // namespace

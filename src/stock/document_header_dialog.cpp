@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "app/core/business_predicates.h"
+#include "app/core/param_files.h"
+#include "app/core/param_sections.h"
+#include "app/core/period_state.h"
 #include "app/core/item_keys.h"
 #include "app/core/program_ini.h"
 #include "app/core/site_switches.h"
@@ -15,6 +18,7 @@
 #include "base/real48.h"
 #include "base/cached_collection.h"
 #include "base/text_routines.h"
+#include "codelists/cashiers.h"
 #include "codelists/movement_types.h"
 #include "codelists/posting_bindings.h"
 #include "codelists/warehouses.h"
@@ -121,6 +125,17 @@ public:
 
 }  // namespace
 
+TLookupCisDok::TLookupCisDok() : TLookupColl(40, 1, 7) {
+    Caption = "Číslo dokladu"_kam;
+    MustExist = false;
+    ShowNotFound = false;
+    const TParamRecord& p = ParamRecord();
+    auto next = [](std::int32_t last) { return last + 1 > MaxDocumentNumber ? 1 : last + 1; };
+    Insert(new std::string(IntToStrWidth(next(p.lastDocumentNumber), 7) + " poslední pořízené"_kam.str()));
+    Insert(new std::string(IntToStrWidth(next(p.highestDocumentNumber), 7) + " poslední v měsíci "_kam.str() +
+                           ScreenToFile(MonthName(p.currentMonth))));
+}
+
 TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogBufferSize), IsNewDocument(isNew) {
     DialogInvoice = {};
     SetCaption("Věta A - identifikace dokladu"_kam);
@@ -204,6 +219,7 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
     // Pick lists of the movement types and the partners.
     SetFieldLookup(bySeries ? kHfNumber : kHfType, std::make_unique<TLookupDP>(false));
     SetFieldLookup(kHfFirm, std::make_unique<TLookupCIF>());
+    SetFieldLookup(bySeries ? kHfType : kHfNumber, std::make_unique<TLookupCisDok>());
     // The note is 40 wide on the screen and takes the 80 characters the note file keeps.
     InpPozn->SetMaxLength(static_cast<int>(at::noteLength));
     FitWindowToChildren(this);
@@ -233,6 +249,9 @@ void TPoriVetaA::SetFieldsByDP() {
                                                {kHfCashDocument, dProdejka}};
     for (auto [n, field] : fields) ShowField(field, (shown & (1u << n)) != 0);
     if ((shown & (1u << kHfFirm)) == 0) InpStr2->ShowText("0");
+    // A firm wanted and none given: the number a new partner would get.
+    else if (PartnerRegister && TextToLong(ScreenToFile(InpStr2->ScreenText())) == 0)
+        InpStr2->ShowText(std::to_string(PartnerRegister->NewPartnerNumber()));
     const bool notes = NotesKept(c);
     ShowField(InpPozn, notes);
     if (InpPozn->MyLabel()) InpPozn->MyLabel()->setVisible(notes);
@@ -243,26 +262,78 @@ void TPoriVetaA::SetFieldsByDP() {
         InpStr2->Disable();
         dCisFak->Disable();
     }
+    const auto flags = static_cast<std::uint16_t>(Header.flags);
+    // A cash sale printed on its slip keeps its cash desk (site 331 also its firm and date).
+    if (c == 5 && (flags & kDocSlipPrinted) != 0) {
+        dCisFak->Disable();
+        if (SiteCode == "331") {
+            InpStr2->Disable();
+            InpStr7->Disable();
+        }
+    }
+    if ((Par52SalesSlips() && (c == 5 || c == 4)) || c == 11) {
+        dProdejka->ShowItem();
+        dProdejka->Disable();
+    }
+    // A cash sale already accounted keeps its number and cash desk.
+    if (Par52SalesSlips() && c == 5 && (flags & kDocTransferred) != 0) {
+        dDoklad->Disable();
+        dCisFak->Disable();
+    }
+    // With bit 16 a cash sale's field 11 is its discount, set from the partner.
+    const bool discount = c == 5 && (m & 16) != 0;
+    FaCena->SetSizeInChars(discount ? 6 : 12);
+    if (discount) FaCena->Disable();
+    if (IsOtherStationData() || OldPeriod) {
+        for (TInpStr* f : AllFields()) f->Disable();
+        if (SiteCode == "201" && IsOtherStationData() && !OldPeriod && c == 1)
+            for (TInpStr* f : {dCisFak, FaCena, InpStr2}) f->Enable();
+    }
+    if (c == 11) FaCena->Disable();
+    // A sale from any warehouse numbered by its type names no warehouse; the
+    // warehouse of a stored document stays as it is.
+    if (ProgramOptionOn(kOptNumberingByMovementType) && (t == 88 || t == 89)) dSklad->HideItem();
+    else if (IsNewDocument && !ProgramOptionOn(kOptDocumentListPerWarehouse) && !IsOtherStationData() && !OldPeriod)
+        dSklad->ShowItem();
+}
+
+std::vector<TInpStr*> TPoriVetaA::AllFields() const {
+    return {dDoklad, dSklad, dDP, dCisFak, InpStr2, dParCis, dDodLi, dOdpMi, dProdejka, InpStr7, FaCena, InpPozn};
 }
 
 void TPoriVetaA::SetData(const void* record, std::size_t size) {
     std::memcpy(&Header, record, sizeof Header);
     NewRecord = IsNewDocument;
     TEditDialog::SetData(record, size);
+    const int c = MovementCharacteristic(Header.movementType);
+    const auto flags = static_cast<std::uint16_t>(Header.flags);
     if (!IsNewDocument) {
         dSklad->Disable();
         dDP->Disable();
-        if (DocumentFile && DocumentFile->InUseElsewhere()) dDoklad->Disable();
+        // The number stays while another station has the month open, once
+        // the slip is printed, or while the invoice's cash document exists.
+        const int cashState = c == 4 && Header.invoiceNumber > 0 && Par52CashInvoices() && DocumentInvoiceCalls.cashEntryState
+                                  ? DocumentInvoiceCalls.cashEntryState(Header.invoiceNumber)
+                                  : 0;
+        const bool cashDocument = cashState == 1 || cashState == 3;
+        if ((DocumentFile && DocumentFile->InUseElsewhere()) || (flags & kDocSlipPrinted) != 0 || cashDocument)
+            dDoklad->Disable();
         if (GlobalSettings.blockDate) InpStr7->Disable();
     }
     SetFieldsByDP();
     if (!IsNewDocument && Header.movementType != 0 && Header.movementType == GlobalSettings.cashSaleMovementType)
         dCisFak->Disable();
-    if (!IsNewDocument && PeriodIsLocked()) {
-        for (TInpStr* f : {dDoklad, dSklad, dDP, dCisFak, InpStr2, dParCis, dDodLi, dOdpMi, dProdejka, InpStr7,
-                           FaCena, InpPozn})
-            f->Disable();
+    if (!IsNewDocument && (PeriodIsLocked() || (DocumentInvoiceCalls.otherCashDesk && DocumentInvoiceCalls.otherCashDesk(Header))))
+        for (TInpStr* f : AllFields()) f->Disable();
+    // With cashiers logged in and blocked the status bar names the document's cashier.
+    if (!IsNewDocument && (GlobalSettings.cashierLoginBits & 6) == 6 && Pokladnici) {
+        std::string name;
+        CashierName(*Pokladnici, Header.kindWord130, "", name);
+        SetStatusInfo(name);
     }
+    if ((flags & kDocMarkB) != 0 && c == 6) dDoklad->Disable();
+    // Site 206 shows the note without letting it be changed.
+    if (SiteCode == "206" && NotesKept(c)) InpPozn->Disable();
 }
 
 void TPoriVetaA::showEvent(QShowEvent* event) {
@@ -280,6 +351,12 @@ bool TPoriVetaA::ValidEdit(int fieldNumber) {
     if (fieldNumber == kHfWarehouse && ProgramOptionOn(kOptDocumentListPerWarehouse)) {
         dSklad->ShowText(std::to_string(CurrentWarehouseNumber()));
         return false;
+    }
+    if (fieldNumber == (bySeries ? kHfNumber : kHfType) && IsNewDocument && !ProgramOptionOn(kOptDocumentListPerWarehouse)) {
+        // A sale from any warehouse (88, 89) names no warehouse of its own.
+        const int t = TypedType();
+        if (t == 88 || t == 89) dSklad->Disable();
+        else if (dDP->isEnabled()) dSklad->Enable();
     }
     if (fieldNumber == kHfPairing) ReversalLines.clear();
     // An issued invoice: the next number of the type's series (or of the year).
@@ -372,6 +449,10 @@ bool TPoriVetaA::CheckFirm() {
             ShowError("Blokováno!\rTento odběratel nelze použít!"_kam);
             return false;
         }
+        // A new cash sale takes the partner's discount when slips get partner discounts.
+        if (TypedCharacteristic() == 5 && (Ks3ParConfig.partnerDiscountBits & 2) != 0 &&
+            Ks3ParConfig.partnerDiscountOnLines == 0)
+            FaCena->ShowText(RealToStrDec(partner.discount.ToDouble(), 2));
     }
     return true;
 }

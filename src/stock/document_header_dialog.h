@@ -16,13 +16,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/core/document_record.h"
+#include "base/lookup_collection.h"
 #include "ui/edit_dialog.h"
 
 namespace kavlen {
 
 class TInpStr;
+
+// The number field's look-up "Číslo dokladu": the last entered number + 1
+// and the installation month's last number + 1; a number beyond the
+// document-number width starts again at 1.
+class TLookupCisDok : public TLookupColl {
+public:
+    TLookupCisDok();
+};
 
 class TPoriVetaA : public TEditDialog {
     Q_OBJECT
@@ -70,6 +80,7 @@ private:
     bool AttachInvoice(std::int32_t number);
     std::int32_t invoiceAccount_ = 0;  // receivables account of the type's series
     void ShowField(TInpStr* field, bool shown);
+    std::vector<TInpStr*> AllFields() const;
 };
 
 }  // namespace kavlen

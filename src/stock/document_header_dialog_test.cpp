@@ -15,10 +15,23 @@
 #include "ui/input_field.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
+#include "app/core/param_files.h"
 #include "app/core/param_sections.h"
+#include "app/core/period_state.h"
+#include "codelists/cashiers.h"
 
 namespace kavlen {
 namespace {
+
+// A fresh header of warehouse 01/001.
+DocumentRecord Header(std::int32_t number, int type = 0) {
+    DocumentRecord header{};
+    TDocumentFile::InitRecord(header);
+    header.number = number;
+    header.warehouse = 1001;
+    header.movementType = static_cast<std::uint8_t>(type);
+    return header;
+}
 
 class HeaderDialogTest : public testing::DocumentTest {
 protected:
@@ -36,10 +49,7 @@ protected:
     // The type typed into a new header and left: the error shown, empty when accepted.
     std::string TypeCheck(const char* type, std::int32_t number = 1) {
         TPoriVetaA dialog(nullptr, true);
-        DocumentRecord header{};
-        TDocumentFile::InitRecord(header);
-        header.number = number;
-        header.warehouse = 1001;
+        DocumentRecord header = Header(number);
         dialog.SetData(&header, sizeof header);
         dialog.dDP->setText(QString::fromLatin1(type));
         MessageBoxScript script;
@@ -69,10 +79,7 @@ TEST_F(HeaderDialogTest, ThePresetTypeFixesItsFirmAndCashDesk) {
     GlobalSettings.cashSalePartner = 12;
     GlobalSettings.cashSaleDesk = 3;
     TPoriVetaA dialog(nullptr, true);
-    DocumentRecord header{};
-    TDocumentFile::InitRecord(header);
-    header.number = 1;
-    header.warehouse = 1001;
+    DocumentRecord header = Header(1);
     dialog.SetData(&header, sizeof header);
     dialog.dDP->setText(QStringLiteral("2"));
     MessageBoxScript script;
@@ -110,11 +117,7 @@ TEST_F(HeaderDialogTest, AReversalTakesTheLiveLinesOfThePairedReceipt) {
             .write(reinterpret_cast<const char*>(&entry), sizeof entry);
     }
     TPoriVetaA dialog(nullptr, true);
-    DocumentRecord header{};
-    TDocumentFile::InitRecord(header);
-    header.number = 9;
-    header.warehouse = 1001;
-    header.movementType = 6;
+    DocumentRecord header = Header(9, 6);
     header.dayMonth = 1503;
     dialog.SetData(&header, sizeof header);
     dialog.dDP->setText(QStringLiteral("6"));
@@ -161,13 +164,11 @@ TEST_F(HeaderDialogTest, ABlockedPartnerIsRefusedOnANewDocument) {
     testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
     partner_test::AppendPartner(12, "Odberatel");
     partner_test::AppendRaw({{"CIF", "13"}, {"ZNAZ", "Blokovany"}, {"TypF", "Xzruseno"}});
+    partner_test::AppendRaw({{"CIF", "14"}, {"ZNAZ", "Se slevou"}, {"UN5", "       750"}});
     OpenPartnerRegister();
     auto firmCheck = [](bool isNew, const char* firm) {
         TPoriVetaA dialog(nullptr, isNew);
-        DocumentRecord header{};
-        TDocumentFile::InitRecord(header);
-        header.number = 1;
-        header.movementType = 2;
+        DocumentRecord header = Header(1, 2);
         dialog.SetData(&header, sizeof header);
         dialog.InpStr2->ShowItem();
         dialog.InpStr2->Enable();
@@ -179,7 +180,87 @@ TEST_F(HeaderDialogTest, ABlockedPartnerIsRefusedOnANewDocument) {
     EXPECT_EQ(firmCheck(true, "13"), "Blokováno!\rTento odběratel nelze použít!"_win.str());
     EXPECT_EQ(firmCheck(true, "12"), "");
     EXPECT_EQ(firmCheck(false, "13"), "") << "an existing document keeps its partner";
+    {
+        // A type that names a firm starts with the number a new partner would get.
+        TPoriVetaA dialog(nullptr, true);
+        DocumentRecord header = Header(1, 42);
+        dialog.SetData(&header, sizeof header);
+        EXPECT_EQ(TextToLong(dialog.InpStr2->ScreenText()), 15);
+    }
+    {
+        // A new cash sale takes the partner's discount when slips get partner discounts.
+        testing::UseMovementTypes({{52, 5}});
+        Ks3ParConfig.partnerDiscountBits = 2;
+        TPoriVetaA dialog(nullptr, true);
+        DocumentRecord header = Header(1, 52);
+        dialog.SetData(&header, sizeof header);
+        dialog.InpStr2->Enable();
+        dialog.InpStr2->setText(QStringLiteral("14"));
+        EXPECT_TRUE(dialog.ValidCheck(kHfFirm));
+        EXPECT_DOUBLE_EQ(StrToReal(dialog.FaCena->ScreenText()), 7.5);
+        Ks3ParConfig.partnerDiscountBits = 0;
+    }
     ClosePartnerRegister();
+}
+
+// The number field's F4 list: the last entered number + 1 and the
+// installation month's last + 1, a number past the width starting at 1.
+TEST_F(HeaderDialogTest, TheNumberListOffersTheNextEnteredAndTheMonthsNextNumber) {
+    TParamRecord& p = ParamRecord();
+    p.lastDocumentNumber = 57;
+    p.highestDocumentNumber = 999999;
+    p.currentMonth = 3;
+    TPoriVetaA dialog(nullptr, true);
+    TLookupColl* list = dialog.dDoklad->LookupColl();
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> lines(2);
+    ASSERT_EQ(list->Count(), 2);
+    list->GetText(0, lines[0]);
+    list->GetText(1, lines[1]);
+    EXPECT_EQ(lines, (std::vector<std::string>{"      1 poslední v měsíci březen"_kam.str(),
+                                               "     58 poslední pořízené"_kam.str()}));
+}
+
+// Which fields a header leaves editable, by its state and the settings.
+TEST_F(HeaderDialogTest, TheHeadersStateFixesItsFields) {
+    testing::UseMovementTypes({{2, 9}, {52, 5}, {61, 6}});
+    auto editable = [](bool isNew, int type, std::uint16_t flags) {
+        TPoriVetaA dialog(nullptr, isNew);
+        DocumentRecord header = Header(7, type);
+        header.flags = static_cast<std::int16_t>(flags);
+        header.dayMonth = 1503;
+        dialog.SetData(&header, sizeof header);
+        std::string fields;
+        for (int n = 1; n <= 12; ++n)
+            if (dialog.GetField(n)->Widget()->isEnabled()) fields += std::to_string(n) + " ";
+        return fields;
+    };
+    EXPECT_EQ(editable(false, 52, 0), "1 4 10 ") << "a cash sale: its discount is the partner's";
+    EXPECT_EQ(editable(false, 52, kDocSlipPrinted), "10 ") << "printed on its slip";
+    SiteCode = "331";
+    EXPECT_EQ(editable(false, 52, kDocSlipPrinted), "");
+    SiteCode.clear();
+    EXPECT_EQ(editable(false, 61, 0), "1 4 10 ");
+    EXPECT_EQ(editable(false, 61, kDocMarkB), "4 10 ") << "an issue made from an order";
+    OldPeriod = true;
+    EXPECT_EQ(editable(true, 2, 0), "") << "an old period";
+    OldPeriod = false;
+    EXPECT_EQ(editable(true, 2, 0), "1 2 3 10 ");
+}
+
+TEST_F(HeaderDialogTest, WithCashiersBlockedTheStatusNamesTheDocumentsCashier) {
+    CreateCashierList();
+    Pokladnici->CurrentRecord.name.Assign("Anna");
+    Pokladnici->CurrentRecord.number = 4;
+    Pokladnici->AddCurrent(Pokladnici->Count());
+    GlobalSettings.cashierLoginBits = 6;
+    TPoriVetaA dialog(nullptr, false);
+    DocumentRecord header = Header(7, 2);
+    header.kindWord130 = 4;
+    dialog.SetData(&header, sizeof header);
+    EXPECT_NE(dialog.StatusPanel1->ScreenText().find("Anna"), std::string::npos);
+    GlobalSettings.cashierLoginBits = 0;
+    FreeCashierList();
 }
 
 }  // namespace

@@ -57,6 +57,11 @@ struct DocumentInvoiceServices {
     std::function<void(const DocumentRecord& header, bool empty, bool isNew, bool createdHere)> afterLines;
     // 212: the VAT recapitulation of a received invoice's document.
     std::function<void(const DocumentRecord& header)> vatRecap;
+    // The cash-book check of an invoice of the month (1 or 3: its cash
+    // document exists, so the document number stays); 0 when unknown.
+    std::function<int(std::int32_t number)> cashEntryState;
+    // The document was entered at another cash desk (cashier mode).
+    std::function<bool(const DocumentRecord& header)> otherCashDesk;
 };
 extern DocumentInvoiceServices DocumentInvoiceCalls;
 

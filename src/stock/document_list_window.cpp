@@ -54,6 +54,7 @@ constexpr int kCmFindReceivedInvoice = 1003;  // likewise "Najdi došlou fakturu
 constexpr int kCmCashVoucher = 1004;          // likewise "Tiskni pokladní doklad"
 constexpr int kCmTransferRecap = 1005;        // likewise "Rekpitulace převodu do XW"
 constexpr int kCmEet = 1006;                  // the "&EET" button
+constexpr int kCmSearchMenu = 1007;           // the "&Hledání" button (0 is the window's activation)
 constexpr int kCmExtraCosts = 174;
 constexpr int kCmPostAndClose = 175;
 constexpr int kCmRateSheet = 209;
@@ -104,7 +105,7 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
     Doklad = AddButton("&Doklad"_kam, 0, 0);
     Doklad->setProperty("tag", kCmOpen);
     Hledani = AddButton("&Hledání"_kam, 0, 0);
-    Hledani->setProperty("tag", 0);
+    Hledani->setProperty("tag", kCmSearchMenu);
     Button1 = AddButton("&EET"_kam, 0, 0);
     Button1->setProperty("tag", kCmEet);
     MenuHledej = new QMenu(this);
@@ -352,6 +353,9 @@ bool TDialogVetyA::HandleCommand(int command) {
     case kCmRateRecalc:
         RecalculateByRate(p);
         return true;
+    case kCmSearchMenu:
+        MenuHledej->popup(mapToGlobal(rect().center()));
+        return true;
     case kCmEet:
         if (DocumentWindowCalls.showEet) DocumentWindowCalls.showEet();
         return true;
@@ -405,10 +409,6 @@ bool TDialogVetyA::HandleCommand(int command) {
         }
         if (DocumentWindowCalls.otherCommand && command != 0) {
             DocumentWindowCalls.otherCommand(command, p);
-            return true;
-        }
-        if (command == 0) {  // the search button
-            MenuHledej->popup(mapToGlobal(rect().center()));
             return true;
         }
         break;

@@ -28,6 +28,7 @@
 #include "print/label_printer.h"
 #include "partners/price_dialogs.h"
 #include "partners/price_list.h"
+#include "partners/price_list_ext_dialog.h"
 #include "stock/card_attribute_dialogs.h"
 #include "stock/card_indexes.h"
 #include "stock/card_movements.h"
@@ -60,6 +61,7 @@ constexpr int kCmState = 200;
 constexpr int kCmRecalculateCard = 717;
 constexpr int kCmRepeatSearch = 801;
 constexpr int kCmSwitchOrder = 453;
+constexpr int kCmRecipe = 1100;  // the recipe item (0 is the window's activation)
 
 // Commands posted to the main window as main-menu commands.
 constexpr int kPostedReports[] = {181, 213, 183, 182, 1390, 189};
@@ -289,7 +291,7 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
         {"Roční karta - prodej"_win, 209, "RocniKartaProdej", QKeySequence(Qt::ALT | Qt::Key_F5), true},
         {"Měsíční karta vč. zrušených"_win, 210, "MKartaNepl", {}, true},
         {"Rocni karta vč. zrušených"_win, 211, "RKartaNepl", {}, true},
-        {"Receptůra"_win, 0, "Receptura", QKeySequence(Qt::Key_F3), SiteSwitches.site392},
+        {"Receptůra"_win, kCmRecipe, "Receptura", QKeySequence(Qt::Key_F3), SiteSwitches.site392},
         {"&Kalkulační cena"_win, 430, "KalkCena", QKeySequence(Qt::Key_F6), !tarmek && !removedByMode},
         {"Pr&odejní ceny"_win, 708, "Prodejniceny", QKeySequence(Qt::Key_F7), !tarmek && !removedByMode},
         {"Doplňky INTRASTAT"_win, 722, "Doplnky", QKeySequence(Qt::ALT | Qt::Key_F7),
@@ -539,14 +541,17 @@ bool TDialogSklad::HandleCommand(int command) {
     case 723:
         if (CurrentCard()) ShowCountryBalances();
         return true;
-    case 0:
+    case 722:
+        if (CurrentCard())
+            EditPriceListExt(ItemKeyText(CardFile->Card.item.View()), UnitOfMeasureName(CardFile->Card.unit), true);
+        return true;
+    case kCmRecipe:
     case 710:
     case 713:
     case 719:
-    case 722:
     case 725:
         if (command != 713 && command != 719 && !CurrentCard()) return true;
-        if (StockCardListCalls.cardCommand) StockCardListCalls.cardCommand(command);
+        if (StockCardListCalls.cardCommand) StockCardListCalls.cardCommand(command == kCmRecipe ? 0 : command);
         list_->ClearCache();
         Redraw();
         return true;

@@ -19,8 +19,8 @@
 //
 // Reports that belong to other agendas (181, 182, 183, 189, 213, 1390) are
 // posted to the main window; blocking cards, excise duty, recipes, the .DBF
-// export and the Intrastat supplements go through
-// StockCardListCalls and do nothing until their agendas install them.
+// export go through StockCardListCalls and do nothing until their agendas
+// install them; "Doplňky INTRASTAT" opens the item's price-list extension.
 
 #include <cstdint>
 #include <functional>
@@ -44,7 +44,7 @@ extern bool CardListSecondNames;
 
 // Commands of the card list that other agendas carry out on the current card
 // (in the program-wide card buffer): 0 recipe, 710 blocking cards, 713 .DBF
-// export, 719 FORMULA, 722 INTRASTAT supplements, 725 excise duty, 180 the
+// export, 719 FORMULA, 725 excise duty, 180 the
 // warehouse recalculation. An empty entry does
 // nothing.
 struct StockCardListServices {

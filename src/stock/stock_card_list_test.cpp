@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "app/core/site_switches.h"
 #include "partners/price_dialogs.h"
 #include "print/label_printer.h"
 #include "base/code_page_literal.h"
@@ -182,6 +184,26 @@ TEST_F(CardListTest, CommandsRefusedForTheirSettings) {
     }
     LabelSettings.shelfNumbering = false;
     Ks3ParConfig.salesPriceLevels = levels;
+}
+
+// The recipe item runs the recipe of the current card; the window becoming
+// active again runs nothing.
+TEST_F(CardListTest, TheRecipeRunsFromItsItemNotOnActivation) {
+    SiteSwitches.site392 = true;
+    std::vector<int> commands;
+    StockCardListCalls.cardCommand = [&commands](int command) { commands.push_back(command); };
+    TSeznamKaret list(*CardFile, testing::kCardWarehouse);
+    TDialogSklad window(nullptr, &list);
+    window.SelectItem(0);
+    ASSERT_TRUE(testing::ShowActive(&window));
+    QApplication::processEvents();
+    EXPECT_TRUE(commands.empty()) << "activation";
+    QAction* recipe = window.PopupMenu->findChild<QAction*>(QStringLiteral("Receptura"));
+    ASSERT_NE(recipe, nullptr);
+    recipe->trigger();
+    EXPECT_EQ(commands, std::vector<int>{0});
+    StockCardListCalls.cardCommand = nullptr;
+    SiteSwitches.site392 = false;
 }
 
 TEST_F(CardListTest, CashDeskModeDisablesTheMenuAndTheCardViews) {

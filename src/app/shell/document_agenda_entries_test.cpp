@@ -87,11 +87,13 @@ KAVLEN_TEST_CHILD(DocumentStation) {
     return 0;
 }
 
-// Runs `act` on the next header dialog once it is shown.
+// Runs `act` on the next header dialog once it is shown and has become the
+// active window (its first field then holds the focus).
 void AnswerHeaderDialog(std::function<void(TPoriVetaA*)> act) {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [act = std::move(act), poll]() mutable {
-        if (auto* d = dynamic_cast<TPoriVetaA*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+        if (auto* d = dynamic_cast<TPoriVetaA*>(QApplication::activeModalWidget());
+            d && d->isVisible() && QApplication::activeWindow() == d) {
             auto run = std::move(act);
             *poll = nullptr;
             run(d);
@@ -605,6 +607,60 @@ TEST_F(DocumentAgendaTest, RenumberingAnInvoicedDocumentMovesItOnItsInvoice) {
     EXPECT_EQ(std::uint16_t{h.flags} & kInvInUse, 0);
     EXPECT_TRUE(DocumentFile->DocumentExists(59));
     EXPECT_FALSE(DocumentFile->DocumentExists(57));
+}
+
+// With cash invoices going to the cash book, an invoiced document whose
+// invoice already has its cash document keeps its number.
+TEST_F(DocumentAgendaTest, AnInvoicedDocumentWithItsCashDocumentKeepsItsNumber) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    StoreInvoice(1, 0);
+    WriteInvoicedDocument(57, 1);
+    BusinessConfig.par52Method = 1;
+    BusinessConfig.par52Range = 1;
+    const auto savedCheck = CheckInvoiceCashEntry;
+    std::vector<std::int32_t> asked;
+    CheckInvoiceCashEntry = [&asked](const InvoiceHeaderRecord& h) {
+        asked.push_back(std::int32_t{h.number});
+        return 3;
+    };
+    bool numberFixed = false;
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        AnswerHeaderDialog([&](TPoriVetaA* d) {
+            numberFixed = !d->dDoklad->isEnabled();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Return);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
+    CheckInvoiceCashEntry = savedCheck;
+    BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
+    EXPECT_TRUE(numberFixed);
+    EXPECT_FALSE(asked.empty());
+    for (std::int32_t n : asked) EXPECT_EQ(n, 1);
+}
+
+// The search menu opens from its button only: the window becoming active
+// again (here after the header dialog closes) leaves it shut.
+TEST_F(DocumentAgendaTest, TheSearchMenuOpensFromItsButtonNotOnActivation) {
+    THlavni window;
+    Start(window);
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        EXPECT_FALSE(list->MenuHledej->isVisible()) << "activation opens nothing";
+        AnswerHeaderDialog([](TPoriVetaA* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        QApplication::processEvents();
+        EXPECT_FALSE(list->MenuHledej->isVisible()) << "activated again after a dialog";
+        QTest::mouseClick(list->Hledani, Qt::LeftButton);
+        EXPECT_TRUE(list->MenuHledej->isVisible()) << "the button opens it";
+        list->MenuHledej->close();
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
 }
 
 // "Kopie příjemky" from the popup of warehouse 2's agenda: the received

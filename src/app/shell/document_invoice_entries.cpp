@@ -13,6 +13,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
+#include "sales/cashier_ownership.h"
 #include "sales/invoice_agenda_hooks.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_grid.h"
@@ -226,6 +227,14 @@ void InstallDocumentInvoiceEntries() {
     DocumentInvoiceCalls.update = UpdateInvoiceFromDocument;
     DocumentInvoiceCalls.afterLines = AfterLines;
     DocumentInvoiceCalls.vatRecap = VatRecapOfDocument;
+    DocumentInvoiceCalls.cashEntryState = [](std::int32_t n) {
+        if (!InvoiceList || InvoiceList->IndexOfNumber(n) < 0 || !CheckInvoiceCashEntry) return 0;
+        InvoiceHeaderRecord header{};
+        header.number = n;
+        InvoiceList->ReadByNumber(header);
+        return CheckInvoiceCashEntry(header);
+    };
+    DocumentInvoiceCalls.otherCashDesk = [](const DocumentRecord& header) { return IsOtherCashDeskLine(header); };
     // The EET viewer of the sales agenda, when its subsystem installed one.
     DocumentWindowCalls.showEet = [] {
         if (ShowEetReceipts) ShowEetReceipts();

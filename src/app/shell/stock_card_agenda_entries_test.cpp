@@ -16,6 +16,9 @@
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "base/message_box_script.h"
+#include "partners/price_list_ext.h"
+#include "partners/price_list_ext_dialog.h"
+#include "ui/input_field.h"
 #include "base/system_helpers.h"
 #include "platform/host_path.h"
 #include "sales/invoice_list.h"
@@ -113,6 +116,48 @@ TEST_F(StockCardAgendaTest, TheDocumentListsOwn213UnlocksAndPostsNothing) {
     QTest::qWait(50);
     EXPECT_TRUE(account.empty());
     EXPECT_EQ(LastDispatchedTag, 102) << "nothing dispatched after the list";
+}
+
+// "Doplňky INTRASTAT" (Alt+F7) asks the current card's Intrastat data and
+// stores them in the price-list extension.
+TEST_F(StockCardAgendaTest, TheIntrastatSupplementsOfTheCurrentCardAreStored) {
+    THlavni window;
+    StartWithCards(window);
+    GlobalSettings.intrastatRecords = true;
+    const std::string key = ItemKeyText(TextToItemKey("100", ItemKeyType()));
+    BusinessConfig.intrastatGroups = key.substr(0, 2);
+    bool asked = false;
+    testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
+        list->SelectItem(0);
+        testing::OnNextModal([&](QWidget* modal) {
+            auto* d = dynamic_cast<TEditCenik_*>(modal);
+            ASSERT_NE(d, nullptr);
+            asked = true;
+            for (auto [field, text] : {std::pair{d->KodZbozi, "12345678"}, {d->Koeficient, "2"}, {d->Hmotnost, "1.5"}}) {
+                field->clear();
+                testing::TypeScreenText(field, text);
+            }
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        QTest::keyClick(list->ListBox, Qt::Key_F7, Qt::AltModifier);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    MessageBoxScript script;
+    Post(302);
+    GlobalSettings.intrastatRecords = false;
+    BusinessConfig.intrastatGroups.clear();
+    EXPECT_TRUE(asked);
+    ClosePriceListExt();
+    OpenPriceListExt("01/002");
+    PriceListExtRecord r{};
+    PriceListExt->Read(key, r);
+    EXPECT_TRUE(PriceListExt->Found);
+    EXPECT_EQ(r.goodsCode.View(), "12345678");
+    EXPECT_DOUBLE_EQ(r.weight.ToDouble(), 1.5);
+    ClosePriceListExt();
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
 }  // namespace
