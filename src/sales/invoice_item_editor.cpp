@@ -417,16 +417,17 @@ bool TInvoiceItemLines::ConfirmDelete(void* /*record*/) {
     return true;
 }
 
-void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items) {
+void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items, bool salesSlip) {
     items.NewItemFirm = header.partner;
     items.NewItemInvoice = header.number;
     items.PartnerCode = CooperativePartnerCode(header);
     auto* lines = new TInvoiceItemLines(items);
     lines->OtherCashier = InvoiceOfOtherCashier(header);
     const std::string heading = " doklad  položka       název                          obch. cena     množství        Kč "_kam.str();
-    TListBoxDialog* window = heading.size() > 61
-                                 ? CreateListBoxDialog2(nullptr, "Faktura číslo "_kam.str() + IntToStrPlain(header.number), lines, heading)
-                                 : CreateListBoxDialog(nullptr, "Faktura číslo "_kam.str() + IntToStrPlain(header.number), lines, heading);
+    const std::string caption =
+        (salesSlip ? "Prodejka číslo "_kam.str() : "Faktura číslo "_kam.str()) + IntToStrPlain(header.number);
+    TListBoxDialog* window = heading.size() > 61 ? CreateListBoxDialog2(nullptr, caption, lines, heading)
+                                                 : CreateListBoxDialog(nullptr, caption, lines, heading);
     window->SetHelpContext(449);
     CommandSet disabled;
     if ((GlobalSettings.blockPrintedInvoices && (header.flags & kInvPrinted) != 0) || ReadOnlyMode != 0 ||
@@ -438,7 +439,9 @@ void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items) 
     if (SecurityRestricts(2)) disabled.Include(kCmNew);
     if (lines->OtherCashier) disabled.Include(kCmNew);
     window->SetDisabledCommands(disabled);
-    window->DialogFactory = [&items](TAccessCollection&) { return WrapDialog(new TEditPOL(nullptr, items, false)); };
+    window->DialogFactory = [&items, salesSlip](TAccessCollection&) {
+        return WrapDialog(new TEditPOL(nullptr, items, salesSlip));
+    };
     ExecuteDialog(window);
     delete lines;
 }

@@ -9,6 +9,7 @@
 #include "sales/eet_print.h"
 #include "sales/station_choice.h"
 #include "sales/invoice_list.h"
+#include "sales/sales_slip.h"
 #include "codelists/warehouses.h"
 #include "app/core/working_period.h"
 #include "app/shell/period_dialogs.h"
@@ -39,6 +40,7 @@ void InstallEetEntries() {
         UpdateMainCaptionIfSet();
     };
     ReadCustomerDisplaySettings = [] { LoadDisplaySettings(ProgramIniFileName()); };
+    OpenSalesSlip = RunSalesSlipWindow;
     ShowSaleOnDisplay = [](double total) {
         if (!CustomerDisplay.program.empty()) DisplayAmount(total);
     };
