@@ -5,6 +5,8 @@
 #include "app/core/program_ini.h"
 #include "app/shell/agenda_entries.h"
 #include "sales/cash_desk_parameters.h"
+#include "sales/cashier_list.h"
+#include "ui/main_window_hooks.h"
 #include "sales/customer_display.h"
 #include "sales/eet_print.h"
 #include "sales/station_choice.h"
@@ -30,6 +32,7 @@ void InstallEetEntries() {
         return MakeEetPrintCodes(codes.pkp, codes.bkp, codes.fik, codes.modeLine);
     };
     EditCashDeskParameters = [] { CashDeskParametersCommand(); };
+    EditCashierList = [] { EditCashierListAgenda(MainWindowWidget); };
     ChooseStationNumber = [](int& station) { return ChooseStation(station); };
     SwitchToStation = [](int station) {
         UserLetter = NumberToCodeChar(station);
