@@ -1,5 +1,9 @@
 #include "sales/invoice_item_editor.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+#include <QListView>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <cmath>
@@ -417,6 +421,32 @@ bool TInvoiceItemLines::ConfirmDelete(void* /*record*/) {
     return true;
 }
 
+namespace {
+
+class SlipDeleteKey : public QObject {
+public:
+    explicit SlipDeleteKey(TListBoxDialog* window) : window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F9 && (key->modifiers() & Qt::ShiftModifier) != 0) {
+                if (ReservedMode) {
+                    CommandSet commands;
+                    commands.Include(kCmDelete);
+                    window_->EnableCommands(commands);
+                }
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TListBoxDialog* window_;
+};
+
+}  // namespace
+
 void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items, bool salesSlip) {
     items.NewItemFirm = header.partner;
     items.NewItemInvoice = header.number;
@@ -439,9 +469,16 @@ void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items, 
     if (SecurityRestricts(2)) disabled.Include(kCmNew);
     if (lines->OtherCashier) disabled.Include(kCmNew);
     window->SetDisabledCommands(disabled);
+    // Shift+F9 in a slip's item window enables deletion, in the reserved mode only.
+    SlipDeleteKey deleteKey(window);
+    if (salesSlip) {
+        window->installEventFilter(&deleteKey);
+        window->ListBox->installEventFilter(&deleteKey);
+    }
     window->DialogFactory = [&items, salesSlip](TAccessCollection&) {
         return WrapDialog(new TEditPOL(nullptr, items, salesSlip));
     };
+    window->KeepCollection();  // the lines are ours: freed below, once
     ExecuteDialog(window);
     delete lines;
 }
