@@ -98,17 +98,8 @@ protected:
         MainWindowFirmTest::TearDown();
     }
     void UseEet() {
-        EETSettings = EetSettings{};
-        EETSettings.premisesId = 11;
-        EETSettings.verify = false;
-        EETSettings.keyFile = testing::CopyPlaygroundKey(File("station"));
-        EETSettings.passphrase = "eet";
-        EETSettings.caFile = mock_->CaFile();
-        EETSettings.testUrl = mock_->Url();
-        EETSettings.tempDir = File("station/eet");
-        EETSettings.timeoutMs = 1000;
+        testing::UseEetStandIn(*mock_, File("station"));
         ParamValues.firmTaxNumber = "00000019";
-        mock_->SetMode("fik");
     }
     static std::vector<DocumentRecord> Lines(std::int32_t number) {
         std::vector<DocumentRecord> lines;
