@@ -31,20 +31,18 @@
 
 namespace kavlen {
 
+void PutTemplateText(std::array<std::string, 21>& lines, int line, int column, std::string_view text) {
+    std::string& l = lines[static_cast<std::size_t>(line - 1)];
+    l = OverlayText(column, text, l);
+}
+
 namespace {
 
-constexpr char kCodeBoldOn = '\x03';
-constexpr char kCodeBoldOff = '\x04';
-constexpr char kCodeWideOn = '\x05';
-constexpr char kCodeWideOff = '\x06';
-constexpr char kCodeSeparator = '\x07';
 constexpr std::int32_t kOptionPricesOff = 0x400000;
 constexpr std::int32_t kOptionOtherVatPrice = 2048;
 
-// Writes text over the 1-based line and column of the template.
 void Put(std::array<std::string, 21>& lines, int line, int column, std::string_view text) {
-    std::string& l = lines[static_cast<std::size_t>(line - 1)];
-    l = OverlayText(column, text, l);
+    PutTemplateText(lines, line, column, text);
 }
 
 void SetChar(std::array<std::string, 21>& lines, int line, int column, char c) {

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core/document_record.h"
@@ -37,6 +38,16 @@ namespace kavlen {
 inline constexpr int kDeliveryNote = 1;
 inline constexpr int kSalesSlip = 2;
 inline constexpr int kOrderCopy = 3;
+// Codes of the template lines: bold on and off, wide on and off, the column
+// separator.
+inline constexpr char kCodeBoldOn = '\x03';
+inline constexpr char kCodeBoldOff = '\x04';
+inline constexpr char kCodeWideOn = '\x05';
+inline constexpr char kCodeWideOff = '\x06';
+inline constexpr char kCodeSeparator = '\x07';
+// Writes text over the 1-based line and column of a 21-line template.
+void PutTemplateText(std::array<std::string, 21>& lines, int line, int column, std::string_view text);
+
 // Sales slips are kept in the EET store under their number + this offset.
 inline constexpr int kSalesSlipEetOffset = 1000000;
 

@@ -44,15 +44,8 @@ namespace kavlen {
 
 namespace {
 
-constexpr char kCodeBoldOn = '\x03';
-constexpr char kCodeBoldOff = '\x04';
-constexpr char kCodeWideOn = '\x05';
-constexpr char kCodeWideOff = '\x06';
-constexpr char kCodeSeparator = '\x07';
-
 void Put(std::array<std::string, 21>& lines, int line, int column, std::string_view text) {
-    std::string& l = lines[static_cast<std::size_t>(line - 1)];
-    l = OverlayText(column, text, l);
+    PutTemplateText(lines, line, column, text);
 }
 
 std::uint16_t Flags(const DocumentRecord& r) { return static_cast<std::uint16_t>(r.flags); }
