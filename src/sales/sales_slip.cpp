@@ -38,6 +38,7 @@
 #include "sales/vat_recap_block.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
+#include "stock/note_files.h"
 #include "ui/screen_text.h"
 
 namespace kavlen {
@@ -232,6 +233,14 @@ void TSalesSlipPrint::BuildHeader(int vatPeriod, char /*mode*/) {
 }
 
 void TSalesSlipPrint::PrintFooter() {
+    if (GlobalSettings.noteOnSalesSlip) {
+        const std::string note = StripChar('R', ' ', DocumentNoteText(Header.links[0], 255));
+        if (!note.empty()) {
+            PrintLine("");
+            PrintNormalLine(std::string(1, kCodeBoldOn) + "Poznámka: "_kam.str() + kCodeBoldOff + note);
+            LineNo += 2;
+        }
+    }
     InvoiceHeaderRecord cash = Header;
     cash.paymentForm = 1;
     const std::vector<std::string> footer = BuildFooterLines(cash, PrintPackagingReturn);
