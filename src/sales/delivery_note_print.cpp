@@ -421,6 +421,15 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
     if (mode == kPrintOffer) note.IssueDate = 0;
     if (mode == kPrintOrderCopy) note.DocKind = kOrderCopy;
     if (mode == kPrintPickingList) prices = false;
+    // A sales slip is registered once, before its first copy, with the
+    // amounts of its recapitulation.
+    note.EetCodes = EetPrintCodes{};
+    if (note.DocKind == kSalesSlip &&
+        ((EetSaleRegistered && EetSaleRegistered(note.Header, kSalesSlipEetOffset)) || AskYesNo("EET"))) {
+        note.PrepareVatRecap(note.PricesWithVat);
+        note.EetCodes = RegisterPrintWithEet(note.Header, kSalesSlipEetOffset, ParamValues.firmTaxNumber);
+    }
+    note.EetTextLines = EetPrintLines(note.EetCodes);
     const bool wide = (Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0;
     const std::vector<DocumentRecord> none;
     const std::vector<DocumentRecord>& items = note.Items ? *note.Items : none;
@@ -483,6 +492,12 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
         }
         beforeDiscount = 0;
         if (note.PrintPackagingReturn) kavlen::PrintPackagingReturn(note, note.Header.total.ToDouble());
+        if (note.DocKind == kSalesSlip) {
+            for (const std::string& line : note.EetTextLines) {
+                note.PrintNormalLine(line);
+                ++note.LineNo;
+            }
+        }
         note.PrintDangerousGoodsTexts(mode);
         if (!rearranged) note.PrintFooter();
         --note.CopiesLeft;

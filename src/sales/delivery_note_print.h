@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core/document_record.h"
@@ -29,6 +30,7 @@
 #include "base/date_num.h"
 #include "partners/partner_record.h"
 #include "sales/chemical_register.h"
+#include "sales/eet_print.h"
 #include "sales/printed_document.h"
 
 namespace kavlen {
@@ -36,6 +38,9 @@ namespace kavlen {
 inline constexpr int kDeliveryNote = 1;
 inline constexpr int kSalesSlip = 2;
 inline constexpr int kOrderCopy = 3;
+
+// Sales slips are kept in the EET store under their number + this offset.
+inline constexpr int kSalesSlipEetOffset = 1000000;
 
 class TDeliveryNotePrint : public TPrintedDoc {
 public:
@@ -90,6 +95,9 @@ public:
     std::unique_ptr<TSeznamChem> ChemRegister;
     std::map<std::string, std::string> DangerousGoods;  // item key text -> name
     bool HasDangerousGoods = false;
+    // A sales slip's EET codes, registered before its first copy.
+    EetPrintCodes EetCodes;
+    std::vector<std::string> EetTextLines;
 };
 
 // The picking list of an issued-invoice document: the item code, name,

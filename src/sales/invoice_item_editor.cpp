@@ -1,5 +1,9 @@
 #include "sales/invoice_item_editor.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+#include <QListView>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <cmath>
@@ -437,16 +441,43 @@ bool TInvoiceItemLines::ConfirmDelete(void* /*record*/) {
     return true;
 }
 
-void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items) {
+namespace {
+
+class SlipDeleteKey : public QObject {
+public:
+    explicit SlipDeleteKey(TListBoxDialog* window) : window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F9 && (key->modifiers() & Qt::ShiftModifier) != 0) {
+                if (ReservedMode) {
+                    CommandSet commands;
+                    commands.Include(kCmDelete);
+                    window_->EnableCommands(commands);
+                }
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TListBoxDialog* window_;
+};
+
+}  // namespace
+
+void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items, bool salesSlip) {
     items.NewItemFirm = header.partner;
     items.NewItemInvoice = header.number;
     items.PartnerCode = CooperativePartnerCode(header);
     auto* lines = new TInvoiceItemLines(items);
     lines->OtherCashier = InvoiceOfOtherCashier(header);
     const std::string heading = " doklad  položka       název                          obch. cena     množství        Kč "_kam.str();
-    TListBoxDialog* window = heading.size() > 61
-                                 ? CreateListBoxDialog2(nullptr, "Faktura číslo "_kam.str() + IntToStrPlain(header.number), lines, heading)
-                                 : CreateListBoxDialog(nullptr, "Faktura číslo "_kam.str() + IntToStrPlain(header.number), lines, heading);
+    const std::string caption =
+        (salesSlip ? "Prodejka číslo "_kam.str() : "Faktura číslo "_kam.str()) + IntToStrPlain(header.number);
+    TListBoxDialog* window = heading.size() > 61 ? CreateListBoxDialog2(nullptr, caption, lines, heading)
+                                                 : CreateListBoxDialog(nullptr, caption, lines, heading);
     window->SetHelpContext(449);
     CommandSet disabled;
     if ((GlobalSettings.blockPrintedInvoices && (header.flags & kInvPrinted) != 0) || ReadOnlyMode != 0 ||
@@ -458,7 +489,16 @@ void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items) 
     if (SecurityRestricts(2)) disabled.Include(kCmNew);
     if (lines->OtherCashier) disabled.Include(kCmNew);
     window->SetDisabledCommands(disabled);
-    window->DialogFactory = [&items](TAccessCollection&) { return WrapDialog(new TEditPOL(nullptr, items, false)); };
+    // Shift+F9 in a slip's item window enables deletion, in the reserved mode only.
+    SlipDeleteKey deleteKey(window);
+    if (salesSlip) {
+        window->installEventFilter(&deleteKey);
+        window->ListBox->installEventFilter(&deleteKey);
+    }
+    window->DialogFactory = [&items, salesSlip](TAccessCollection&) {
+        return WrapDialog(new TEditPOL(nullptr, items, salesSlip));
+    };
+    window->KeepCollection();  // the lines are ours: freed below, once
     ExecuteDialog(window);
     delete lines;
 }

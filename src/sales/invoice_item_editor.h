@@ -118,6 +118,8 @@ private:
 };
 
 // Runs the item window of the invoice modally over the list.
-void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items);
+// salesSlip: the items of a sales slip ("Prodejka číslo", "Položka prodejky";
+// Shift+F9 enables deletion in the reserved mode).
+void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items, bool salesSlip = false);
 
 }  // namespace kavlen

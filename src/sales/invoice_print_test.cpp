@@ -30,12 +30,6 @@ std::string K(const Text& text) {
     return std::string(text);
 }
 
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 using InvoicePrintTest = testing::InvoicePrintFixture;
 
 TEST_F(InvoicePrintTest, TwoFurtherCopiesEachEndedByAFormFeedAndTheInvoiceMarkedPrinted) {
@@ -47,7 +41,7 @@ TEST_F(InvoicePrintTest, TwoFurtherCopiesEachEndedByAFormFeedAndTheInvoiceMarked
     invoice.Done();
     const std::string bytes = PortBytes();
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 3) << bytes;
-    EXPECT_EQ(Occurrences(bytes, "Sroub M6"), 3u);
+    EXPECT_EQ(testing::Occurrences(bytes, "Sroub M6"), 3u);
     EXPECT_NE(Stored(number).flags & kInvPrinted, 0);
     EXPECT_TRUE(boxes_.Boxes().empty());
 }
@@ -201,8 +195,8 @@ TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes
     invoice.Done();
     EXPECT_EQ(registrations, 1) << "registered once, before the first copy";
     const std::string bytes = PortBytes();
-    EXPECT_EQ(Occurrences(bytes, "BKP: BKP-1"), 2u) << "the same codes on both copies";
-    EXPECT_EQ(Occurrences(bytes, "BKP-2"), 0u);
+    EXPECT_EQ(testing::Occurrences(bytes, "BKP: BKP-1"), 2u) << "the same codes on both copies";
+    EXPECT_EQ(testing::Occurrences(bytes, "BKP-2"), 0u);
     const InvoiceHeaderRecord stored = Stored(number);
     EXPECT_NE(stored.flags & kInvPrinted, 0);
     EXPECT_EQ(stored.flags & (kInvPosted | kInvReleased), kInvPosted | kInvReleased) << "an EET answer posts it";
@@ -224,7 +218,7 @@ TEST_F(InvoicePrintTest, CashInvoiceAlreadyInTheStoreIsNotAskedAgain) {
     PrintInvoiceDocument(invoice, false);
     invoice.Done();
     EXPECT_TRUE(boxes_.Boxes().empty()) << "no question EET";
-    EXPECT_EQ(Occurrences(PortBytes(), "Fik: F1"), 1u);
+    EXPECT_EQ(testing::Occurrences(PortBytes(), "Fik: F1"), 1u);
 }
 
 TEST_F(InvoicePrintTest, FooterTakesTheDueDateAndTheTotalOrBlanksForThePackagingReturn) {

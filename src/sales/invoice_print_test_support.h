@@ -20,6 +20,13 @@
 
 namespace kavlen::testing {
 
+// How often `part` occurs in the text (overlapping ones counted).
+inline std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 class InvoicePrintFixture : public PrintedDocFixture {
 protected:
     void SetUp() override {

@@ -1,5 +1,7 @@
 #include "stock/document_list_window.h"
 
+#include "stock/cash_sale_hooks.h"
+
 #include <QAction>
 #include <algorithm>
 #include <QMenu>
@@ -527,11 +529,14 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
     }
     list_->Refresh();
     SelectDocument(header.number);
-    // A cash sale at a cash desk goes on to its sales slip.
-    if (!empty && MovementCharacteristic(header.movementType) == 5 && SeznamDP->HasHeaderField(header.movementType, 16) &&
-        DocumentWindowCalls.salesSlip) {
+    // A cash sale at a cash desk opens its sales slip.
+    const bool cashDesk = MovementCharacteristic(header.movementType) == 5 && SeznamDP &&
+                          SeznamDP->Find(header.movementType) &&
+                          (SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask & 16) != 0;
+    if (cashDesk && !empty && OpenSalesSlip) {
         file.HoldDocument(header.number);
-        DocumentWindowCalls.salesSlip(after.front());
+        OpenSalesSlip(header.number, after.front(), !PeriodIsLocked(), true);
+        list_->ClearCache();
         Redraw();
         file.ReleaseDocument(header.number);
     }

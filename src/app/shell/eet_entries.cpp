@@ -5,10 +5,13 @@
 #include "app/core/program_ini.h"
 #include "app/shell/agenda_entries.h"
 #include "sales/cash_desk_parameters.h"
+#include "sales/cashier_list.h"
+#include "ui/main_window_hooks.h"
 #include "sales/customer_display.h"
 #include "sales/eet_print.h"
 #include "sales/station_choice.h"
 #include "sales/invoice_list.h"
+#include "sales/sales_slip.h"
 #include "codelists/warehouses.h"
 #include "app/core/working_period.h"
 #include "app/shell/period_dialogs.h"
@@ -29,6 +32,7 @@ void InstallEetEntries() {
         return MakeEetPrintCodes(codes.pkp, codes.bkp, codes.fik, codes.modeLine);
     };
     EditCashDeskParameters = [] { CashDeskParametersCommand(); };
+    EditCashierList = [] { EditCashierListAgenda(MainWindowWidget); };
     ChooseStationNumber = [](int& station) { return ChooseStation(station); };
     SwitchToStation = [](int station) {
         UserLetter = NumberToCodeChar(station);
@@ -39,6 +43,7 @@ void InstallEetEntries() {
         UpdateMainCaptionIfSet();
     };
     ReadCustomerDisplaySettings = [] { LoadDisplaySettings(ProgramIniFileName()); };
+    OpenSalesSlip = RunSalesSlipWindow;
     ShowSaleOnDisplay = [](double total) {
         if (!CustomerDisplay.program.empty()) DisplayAmount(total);
     };

@@ -17,12 +17,6 @@
 namespace kavlen {
 namespace {
 
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 class EetInvoicePrintTest : public testing::InvoicePrintFixture {
 protected:
     static void SetUpTestSuite() { mock_ = new testing::EetMockService; }
@@ -36,15 +30,7 @@ protected:
         ::chmod(File("config/kavlen/station.ini").c_str(), 0600);
         ::mkdir(File("station").c_str(), 0700);
         InstallEetEntries();
-        EETSettings = EetSettings{};
-        EETSettings.premisesId = 11;
-        EETSettings.verify = false;
-        EETSettings.keyFile = testing::CopyPlaygroundKey(File("station"));
-        EETSettings.passphrase = "eet";
-        EETSettings.caFile = mock_->CaFile();
-        EETSettings.testUrl = mock_->Url();
-        EETSettings.tempDir = File("station/eet");
-        EETSettings.timeoutMs = 1000;
+        testing::UseEetStandIn(*mock_, File("station"));
         ParamValues.firmTaxNumber = "00000019";
         Ks3ParConfig.copies = 1;
     }
@@ -79,7 +65,7 @@ TEST_F(EetInvoicePrintTest, StoredFikIsPrintedOnEveryCopyWithoutAskingOrSending)
     EXPECT_NE(request.find("dan1=\"10.50\""), std::string::npos);
     EXPECT_NE(request.find("dic_popl=\"CZ00000019\""), std::string::npos);
     const std::string store = StoreText();
-    ASSERT_EQ(Occurrences(store, "\n"), 1u) << store;
+    ASSERT_EQ(testing::Occurrences(store, "\n"), 1u) << store;
     const std::string fik = store.substr(store.rfind('|') + 1, store.size() - store.rfind('|') - 2);
     ASSERT_FALSE(fik.empty());
 
@@ -87,8 +73,8 @@ TEST_F(EetInvoicePrintTest, StoredFikIsPrintedOnEveryCopyWithoutAskingOrSending)
     boxes_.Answer(kResultOk);  // "Faktura už byla zpracována EET, opakuji tisk"
     const std::string again = PrintCash(number);
     EXPECT_EQ(mock_->Requests(), before + 1) << "a stored FIK is not sent again";
-    EXPECT_EQ(Occurrences(again, "Fik: " + fik), 2u) << again;
-    EXPECT_EQ(Occurrences(again, "PKP:"), 0u);
+    EXPECT_EQ(testing::Occurrences(again, "Fik: " + fik), 2u) << again;
+    EXPECT_EQ(testing::Occurrences(again, "PKP:"), 0u);
     for (const auto& box : boxes_.Boxes()) EXPECT_EQ(box.text.find("EET?"), std::string::npos) << "not asked";
     EXPECT_EQ(boxes_.Unanswered(), 0u);
 }
@@ -99,13 +85,13 @@ TEST_F(EetInvoicePrintTest, FailedRegistrationPrintsTheSamePkpAndBkpOnEveryCopy)
     boxes_.Answer(kResultYes);  // "EET"
     boxes_.Answer(kResultOk);   // "Odpověď EET nedoručena"
     const std::string bytes = PrintCash(number);
-    EXPECT_EQ(Occurrences(bytes, "PKP:"), 2u) << bytes;
+    EXPECT_EQ(testing::Occurrences(bytes, "PKP:"), 2u) << bytes;
     const std::size_t at = bytes.find("BKP: ");
     ASSERT_NE(at, std::string::npos);
     const std::string bkp = bytes.substr(at, 5 + 44);
-    EXPECT_EQ(Occurrences(bytes, bkp), 2u) << "the same BKP on both copies";
-    EXPECT_EQ(Occurrences(bytes, "Fik: "), 0u);
-    EXPECT_EQ(Occurrences(StoreText(), "\n"), 1u) << "kept without a FIK for the next print";
+    EXPECT_EQ(testing::Occurrences(bytes, bkp), 2u) << "the same BKP on both copies";
+    EXPECT_EQ(testing::Occurrences(bytes, "Fik: "), 0u);
+    EXPECT_EQ(testing::Occurrences(StoreText(), "\n"), 1u) << "kept without a FIK for the next print";
     EXPECT_EQ(Stored(number).flags & kInvPosted, kInvPosted);
 }
 

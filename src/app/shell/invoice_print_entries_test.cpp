@@ -28,9 +28,15 @@
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
 #include "testing/program_output.h"
+#include "app/core/item_keys.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
+
+// The stock-card layer's (its header clashes with the main window's entry
+// names here).
+void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
+
 namespace {
 
 class InvoicePrintEntryTest : public testing::MainWindowFirmTest {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/core/item_keys.h"
 #include "app/core/param_files.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "app/shell/period_dialogs.h"
@@ -223,6 +224,8 @@ protected:
                                {{.number = 1, .issue = d, .form = 1, .items = {{1001, 100}}},
                                 {.number = 2, .issue = d, .items = {{1001, 200}}},
                                 {.number = 3, .issue = d, .items = {{1001, 300}}}});
+        // The agenda opens the month's stock cards of the warehouse.
+        CreateStockCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     }
     static DocumentRecord Item(const std::string& letter, int record) {
         DocumentRecord r{};

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "sales/eet/eet_registration.h"
+#include "sales/eet/eet_test_support.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 
@@ -93,5 +95,22 @@ private:
     pid_t pid_ = -1;
     std::string port_;
 };
+
+// The station settings of registrations against the stand-in (premises 11,
+// test endpoint, real registrations): the playground key copied into
+// `station` (a 0700 folder), the working folder below it.
+inline void UseEetStandIn(EetMockService& mock, const std::string& station) {
+    EETSettings = EetSettings{};
+    EETSettings.premisesId = 11;
+    EETSettings.endpoint = 1;
+    EETSettings.verify = false;
+    EETSettings.keyFile = CopyPlaygroundKey(station);
+    EETSettings.passphrase = "eet";
+    EETSettings.caFile = mock.CaFile();
+    EETSettings.testUrl = mock.Url();
+    EETSettings.tempDir = station + "/eet";
+    EETSettings.timeoutMs = 1000;
+    mock.SetMode("fik");
+}
 
 }  // namespace kavlen::testing

@@ -59,17 +59,7 @@ protected:
         ::mkdir(drives_.File("station").c_str(), 0700);
         oldConfig_ = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
         setenv("XDG_CONFIG_HOME", drives_.File("station").c_str(), 1);
-        EETSettings = EetSettings{};
-        EETSettings.premisesId = 11;
-        EETSettings.endpoint = 1;
-        EETSettings.verify = false;
-        EETSettings.keyFile = testing::CopyPlaygroundKey(drives_.File("station"));
-        EETSettings.passphrase = "eet";
-        EETSettings.caFile = mock_->CaFile();
-        EETSettings.testUrl = mock_->Url();
-        EETSettings.tempDir = drives_.File("station/eet");
-        EETSettings.timeoutMs = 1000;
-        mock_->SetMode("fik");
+        testing::UseEetStandIn(*mock_, drives_.File("station"));
     }
     void TearDown() override {
         if (oldConfig_.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);

@@ -1,0 +1,50 @@
+// The item window of a sales slip: its caption, and Shift+F9 enabling the
+// delete button in the reserved mode only.
+
+#include "sales/sales_slip.h"
+
+#include <gtest/gtest.h>
+
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/core/working_period.h"
+#include "sales/invoice_item_editor.h"
+#include "sales/invoice_print_test_support.h"
+#include "ui/list_box_dialog.h"
+#include "ui/screen_text.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace {
+
+using SalesSlipItemsTest = testing::InvoicePrintFixture;
+
+TEST_F(SalesSlipItemsTest, ShiftF9EnablesDeletionInTheReservedModeOnly) {
+    const std::int32_t number = MakeInvoice(1);
+    const InvoiceHeaderRecord header = Stored(number);
+    SecurityLevel = 1;  // deletion refused
+    for (const bool reserved : {false, true}) {
+        ReservedMode = reserved;
+        auto items = TSeznamPOL::OfHeader(header, false);
+        bool enabled = true, enabledAfter = false;
+        std::string caption;
+        testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
+            caption = QStringToScreen(w->windowTitle());
+            enabled = w->Ruseni->isEnabled();
+            QTest::keyClick(w->ListBox, Qt::Key_F9, Qt::ShiftModifier);
+            enabledAfter = w->Ruseni->isEnabled();
+            QTest::keyClick(w->ListBox, Qt::Key_Escape);
+        });
+        RunInvoiceItemWindow(header, *items, true);
+        EXPECT_NE(caption.find("Prodejka"), std::string::npos) << caption;
+        if (!reserved) EXPECT_FALSE(enabled) << "security level 1 refuses deletion";
+        EXPECT_EQ(enabledAfter, reserved);
+    }
+    ReservedMode = false;
+    SecurityLevel = 0;
+}
+
+}  // namespace
+}  // namespace kavlen
