@@ -48,6 +48,17 @@ std::string CutRight(std::string_view text) { return StripChar('R', ' ', text); 
 
 bool CashLike(const InvoiceHeaderRecord& header) { return IsCashLikePayment(header.paymentForm); }
 
+// Runs an item-list operation of the invoice layer over the print's own
+// copy of the items (the stored items stay as they are).
+void OnPrintItems(TPrintedDoc& print, const std::function<void(TSeznamPOL&)>& operation) {
+    TSeznamPOL list(print.Header.receivablesAccount);
+    list.RevenueAccount = print.Header.revenueAccount;
+    list.VatPeriod = print.Header.vatPeriod;
+    for (const DocumentRecord& r : print.ItemList) list.Items.push_back({r, -1});
+    operation(list);
+    for (std::size_t i = 0; i < list.Items.size(); ++i) print.ItemList[i] = list.Items[i].record;
+}
+
 // Replaces every occurrence of `from` in the line.
 void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
     for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
@@ -531,6 +542,11 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     }
     const std::string title = "Faktura "_kam.str() + InvoiceNumberText(print.Header.number);
     if (!OpenDocumentPrinter(4, title)) return;
+    // The accounting recapitulation posts each item to its revenue account.
+    if (GlobalSettings.recapWithoutVat || GlobalSettings.recapWithVat || accountingRecap) {
+        const int partner = CooperativePartnerCode(print.Header);
+        OnPrintItems(print, [partner](TSeznamPOL& list) { AssignRevenueAccounts(list, partner); });
+    }
     SetLSTFont(kStyleElite | kStyleCondensedOff | kStyleUser1);
     print.SetupWindowsGeometry();
     LoadFormLayout();

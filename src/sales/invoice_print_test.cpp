@@ -73,6 +73,7 @@ protected:
         h.vatPeriod = 326;
         h.paymentForm = static_cast<std::uint8_t>(paymentForm);
         h.receivablesAccount = 311000;
+        h.revenueAccount = 604000;
         h.type = static_cast<std::int16_t>(type);
         EXPECT_TRUE(DocumentFile->RegisterDocument(57, 1001, 7));
         std::int32_t previous = -1;
@@ -85,7 +86,7 @@ protected:
             line.vatRateCode = 5;
             line.quantity = 4;
             line.salePrice = 12.5;
-            line.accountDal2 = 604000;
+            line.accountDal2 = 999000;  // a stale account: the print assigns them anew
             std::int32_t recno = -1;
             DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
             previous = recno;
@@ -249,6 +250,7 @@ TEST_F(InvoicePrintTest, AccountingRecapitulationUnderTheTotals) {
     invoice.Done();
     const std::string bytes = PortBytes();
     EXPECT_NE(bytes.find("311000/604000       50.00"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("999000"), std::string::npos) << "the items' revenue accounts, not the stored ones";
     GlobalSettings = GlobalIniSettings{};
 }
 
