@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
@@ -29,6 +30,7 @@
 #include "sales/invoice_list.h"
 #include "sales/invoice_totals.h"
 #include "sales/packaging_return.h"
+#include "sales/print_currency_dialog.h"
 #include "sales/printed_item_table.h"
 #include "sales/vat_recap_block.h"
 
@@ -57,6 +59,33 @@ void OnPrintItems(TPrintedDoc& print, const std::function<void(TSeznamPOL&)>& op
     for (const DocumentRecord& r : print.ItemList) list.Items.push_back({r, -1});
     operation(list);
     for (std::size_t i = 0; i < list.Items.size(); ++i) print.ItemList[i] = list.Items[i].record;
+}
+
+// The chosen print currency: the total converted, or with the whole invoice
+// the items repriced and the totals computed from them. False (after the
+// message) when the currency has no rate.
+bool PrintInOtherCurrency(TInvoicePrint& print, const PrintCurrencyRecord& choice) {
+    ExchangeRate rate{};
+    ReadExchangeRate(IntToStrZero(choice.currency, 2), print.Header.issueDate, rate);
+    if (IsZeroAmount(rate.rate)) {
+        ShowErrorBox("Zvolená měna nemá kurz ke dni vystavení faktury."_kam);
+        return false;
+    }
+    const long double units = rate.unitCount > 0 ? rate.unitCount : 1;
+    const long double perUnit = static_cast<long double>(rate.rate) / units;
+    print.Header.currencyOrDesk = static_cast<std::uint8_t>(choice.currency);
+    if (choice.way != kPrintWholeInCurrency) {
+        print.TotalInPrintCurrency = static_cast<double>(RoundMoney(print.Header.total.ToDouble() / perUnit));
+        return true;
+    }
+    const std::uint16_t flags = print.Header.flags;
+    OnPrintItems(print, [&print, perUnit](TSeznamPOL& list) {
+        RepriceItems(list, [perUnit](double price) { return static_cast<double>(price / perUnit); }, nullptr);
+        RecalcIntoCopy(print.Header, print.Header, nullptr, list);
+    });
+    print.Header.flags = flags;
+    PrintCurrency = CurrencyLabel(&rate);
+    return true;
 }
 
 // Replaces every occurrence of `from` in the line.
@@ -509,6 +538,15 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     print.Header = invoice.Header;
     const InvoiceHeaderRecord saved = invoice.Header;
     print.InOtherCurrency = false;
+    // An invoice in the home currency may be printed in another one.
+    const std::unique_ptr<ExchangeRate> invoiceRate = InvoiceExchangeRate(print.Header);
+    PrintCurrencyRecord printCurrency{};
+    if ((GlobalSettings.totalInForeign || GlobalSettings.linePricesInForeign) && !CashLike(print.Header) &&
+        !invoiceRate) {
+        printCurrency.way = GlobalSettings.totalInForeign ? kPrintTotalInCurrency : kPrintWholeInCurrency;
+        if (!RunPrintCurrencyDialog(printCurrency, print.Header.issueDate)) return;
+        print.InOtherCurrency = printCurrency.currency != 0;
+    }
     print.ShowOtherVatPrice = false;
     print.PrintPackagingReturn = false;
     if ((Ks3ParConfig.invoicePrintFlags & kPrintPackagingReturn) != 0)
@@ -531,6 +569,19 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     if (missingVat) WarnOkCancel("Na některé položce chybí sazba DPH."_kam);
     PrintCurrency = HomeCurrencyLabel;
     print.InForeignCurrency = false;
+    if (print.InOtherCurrency && !PrintInOtherCurrency(print, printCurrency)) return;
+    if (invoiceRate) {
+        if (AskYesNo("Tisknout fakturu v cizí měně"_kam)) {
+            // The amounts of the invoice's own currency, from its items.
+            print.InForeignCurrency = true;
+            const std::uint16_t flags = print.Header.flags;
+            OnPrintItems(print, [&print](TSeznamPOL& list) { RecalcIntoCopy(print.Header, print.Header, nullptr, list); });
+            print.Header.flags = flags;
+            PrintCurrency = InvoiceCurrencyLabel(print.Header);
+        } else {
+            print.CurrencyRate = invoiceRate.get();  // printed in crowns
+        }
+    }
     print.BuildInvoiceHeaderLines();
     print.PrepareVatRecap(print.PricesWithVat);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,21 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
+#include "app/core/data_file_names.h"
+#include "codelists/accounting_tables.h"
+#include "codelists/currencies.h"
+#include "codelists/rda_fixture_test_support.h"
+#include "platform/host_path.h"
+#include "sales/print_currency_dialog.h"
+#include "ui/choice_controls.h"
+#include "ui/ui_test_support.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_list.h"
 #include "sales/print_doc_test_support.h"
 #include "sales/sales_test_support.h"
 #include "stock/document_registry.h"
+#include "stock/stock_card_file.h"
+#include "stock/stock_card_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -315,6 +326,113 @@ TEST_F(InvoicePrintTest, FooterTakesTheDueDateAndTheTotalOrBlanksForThePackaging
     InvoiceTexts.footer[0] = "Hotove";
     h.paymentForm = 1;
     EXPECT_EQ(BuildFooterLines(h, false), std::vector<std::string>{"Hotove"}) << "a cash invoice's own footer";
+}
+
+// The currency tables of the accounting system: EUR at 25 Kč.
+class PrintCurrencyTest : public InvoicePrintTest {
+protected:
+    void SetUp() override {
+        InvoicePrintTest::SetUp();
+        VjDataDirectory = ProductFolder = "F:\\VJ\\";
+        SingleEntryBookkeeping = false;
+        SetAccountingPaths(VjDataDirectory, VjDataDirectory);
+        std::filesystem::create_directories(HostPath("F:\\VJ"));
+        ForgetCurrencyTables();
+        ASSERT_TRUE(codelist_test::WriteRdaTable(VjDataDirectory, VjDataDirectory, "NAZVY09",
+                                                 {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
+                                                 {{"01", "EUR", "1"}}));
+        ASSERT_TRUE(codelist_test::WriteRdaTable(
+            VjDataDirectory, VjDataDirectory, "KURS",
+            {{"KODM", kRdaText, 2}, {"PL", kRdaDay1900, 0, 0, 8}, {"SDEV", kRdaDecimalWords, 3, 4}},
+            {{"01", "01.01.07", "25"}}));
+    }
+    void TearDown() override {
+        GlobalSettings = GlobalIniSettings{};
+        BusinessConfig.foreignCurrencyInvoices = false;
+        ForgetCurrencyTables();
+        InvoicePrintTest::TearDown();
+    }
+    // MakeInvoice's invoice issued on 2 March 2026, optionally in a currency.
+    std::int32_t MakeDatedInvoice(std::uint8_t currency = 0) {
+        const std::int32_t number = MakeInvoice(0);
+        InvoiceHeaderRecord h = Stored(number);
+        h.issueDate = static_cast<std::uint16_t>(EncodeDateNum(2, 3, 2026));
+        h.currencyOrDesk = currency;
+        InvoiceList->Store(h, false);
+        TInvoiceDoc doc;
+        doc.Open(number);
+        doc.OpenPrintItems();
+        doc.Recalculate();
+        doc.SaveHeader();
+        doc.Done();
+        return number;
+    }
+    std::string Print(std::int32_t number) {
+        TInvoiceDoc invoice;
+        invoice.Open(number);
+        PrintInvoiceDocument(invoice, false);
+        invoice.Done();
+        return PortBytes();
+    }
+    // Answers the currency dialog: the way, the currency code, OK or Esc.
+    static void Choose(int way, const char* currency, bool ok) {
+        testing::OnNextModal([=](QWidget* w) {
+            auto* dialog = dynamic_cast<TMenaProTiskEdit*>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->Zpusob->Button(way)->click();
+            dialog->InpMena->ShowText(currency);
+            if (ok) dialog->accept();
+            else dialog->reject();
+        });
+    }
+};
+
+TEST_F(PrintCurrencyTest, HomeInvoiceInAnotherCurrencyTotalOnlyOrWhollyRepriced) {
+    GlobalSettings.totalInForeign = GlobalSettings.linePricesInForeign = true;
+    BusinessConfig.foreignCurrencyInvoices = true;
+    testing::UseWarehouses({{"01/001", 0}});  // repricing reads the items' cards
+    CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    const std::int32_t number = MakeDatedInvoice();  // 4 x 12.50 Kc, with VAT 61.00 Kc
+    const InvoiceHeaderRecord before = Stored(number);
+
+    Choose(0, "01", true);
+    std::string bytes = Print(number);
+    EXPECT_NE(bytes.find("      50.00"), std::string::npos) << "the items stay in crowns: " << bytes;
+    EXPECT_NE(bytes.find("Celkem EUR"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("Celkem EUR                  2.44"), std::string::npos) << "61.00 / 25: " << bytes;
+
+    Choose(1, "01", true);
+    bytes = Print(number);
+    EXPECT_NE(bytes.find("       0.50"), std::string::npos) << "12.50 Kc is 0.50 EUR a unit: " << bytes;
+    EXPECT_EQ(bytes.find("      50.00"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("EUR"), std::string::npos) << "the item head's currency";
+
+    const InvoiceHeaderRecord after = Stored(number);
+    EXPECT_EQ(after.total.ToDouble(), before.total.ToDouble()) << "the stored invoice keeps its crowns";
+    EXPECT_EQ(after.currencyOrDesk, before.currencyOrDesk);
+
+    std::remove(PortFile().c_str());
+    Choose(1, "01", false);
+    EXPECT_EQ(Print(number).find("Sroub"), std::string::npos) << "Esc prints nothing";
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+    CloseCardFile();
+    FreeWarehouseList();
+}
+
+TEST_F(PrintCurrencyTest, ForeignInvoiceAskedWhetherToPrintInItsCurrency) {
+    BusinessConfig.foreignCurrencyInvoices = true;
+    const std::int32_t number = MakeDatedInvoice(1);  // EUR: the items' 12.50 are euros
+    boxes_.Answer(kResultNo);
+    std::string bytes = Print(number);
+    ASSERT_FALSE(boxes_.Boxes().empty());
+    EXPECT_EQ(boxes_.Boxes().front().text, "Tisknout fakturu v cizí měně"_win.str());
+    EXPECT_NE(bytes.find("1250.00"), std::string::npos) << "No prints the items in crowns: " << bytes;
+
+    boxes_.Answer(kResultYes);
+    bytes = Print(number);
+    EXPECT_NE(bytes.find("      50.00"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("1250.00"), std::string::npos) << bytes;
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
 }
 
 }  // namespace
