@@ -40,6 +40,17 @@ std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> EetSale
 std::function<EetPrintAnswer(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId)>
     RegisterEetSale;
 
+std::function<std::vector<std::string>(const std::vector<std::int32_t>& orderNumbers)> UndeliveredOrderLines;
+
+std::vector<std::int32_t> OrderNumbersOf(const std::vector<DocumentRecord>& items) {
+    std::vector<std::int32_t> numbers;
+    for (const DocumentRecord& r : items) {
+        const std::int32_t number = r.inventoryNumber;  // a packed field: copied before comparing
+        if (number > 0 && std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
+    }
+    return numbers;
+}
+
 namespace {
 
 constexpr int kInvoiceKind = 0, kCreditNoteKind = 1, kAdvanceKind = 2, kProFormaKind = 3;
@@ -86,6 +97,24 @@ bool PrintInOtherCurrency(TInvoicePrint& print, const PrintCurrencyRecord& choic
     print.Header.flags = flags;
     PrintCurrency = CurrencyLabel(&rate);
     return true;
+}
+
+// Site 206: the ordered items not yet delivered, on request, ending just
+// above the footer.
+void PrintUndeliveredOrderLines(TInvoicePrint& print) {
+    if (!UndeliveredOrderLines || !print.Items) return;
+    const std::vector<std::string> lines = UndeliveredOrderLines(OrderNumbersOf(*print.Items));
+    if (lines.empty() || !AskYesNo("Vytisknout též nevykryté položky?"_kam)) return;
+    const bool wide = (Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0;
+    const auto f = static_cast<std::int32_t>(BuildFooterLines(print.Header, print.PrintPackagingReturn).size()) + 2;
+    const auto n = static_cast<std::int32_t>(lines.size());
+    print.CheckPageBreak(print.PageLinesValue - f - n - 3);
+    for (std::int32_t gap = print.PageLinesValue - print.LineNo - f - n - 3; gap > 0; --gap) print.PrintItemTextLine("", wide);
+    print.PrintItemTextLine("", wide);
+    const std::string title = PadRight(JkpovMaskLength() + 41, "Objednané položky, které nebyly dodány"_kam);
+    print.PrintItemTextLine(title, wide);
+    print.PrintItemTextLine(std::string(title.size() + 11, '-'), wide);
+    for (const std::string& line : lines) print.PrintItemTextLine(line, wide);
 }
 
 // Replaces every occurrence of `from` in the line.
@@ -527,6 +556,7 @@ void TInvoicePrint::PrintInvoiceBody() {
         else
             kavlen::PrintPackagingReturn(*this, Header.total.ToDouble());
     }
+    if (SiteCode == "206") PrintUndeliveredOrderLines(*this);
     PrintInvoiceFooter();
 }
 

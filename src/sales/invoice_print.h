@@ -40,6 +40,13 @@ extern std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> 
 extern std::function<EetPrintAnswer(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId)>
     RegisterEetSale;
 
+// The order lines of an invoice: the text lines of the lines not yet fully
+// delivered of the received orders listed, installed by the orders layer;
+// until then there are none.
+extern std::function<std::vector<std::string>(const std::vector<std::int32_t>& orderNumbers)> UndeliveredOrderLines;
+// The order numbers met on the items: above 0, each once, in item order.
+std::vector<std::int32_t> OrderNumbersOf(const std::vector<DocumentRecord>& items);
+
 // The EET lines of an answer: "BKP: "/"Fik: " (4 lines) or the PKP in pieces
 // of 64 characters (10 lines); none without codes.
 std::vector<std::string> EetAnswerLines(const EetPrintAnswer& answer);

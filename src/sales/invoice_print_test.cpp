@@ -328,6 +328,48 @@ TEST_F(InvoicePrintTest, FooterTakesTheDueDateAndTheTotalOrBlanksForThePackaging
     EXPECT_EQ(BuildFooterLines(h, false), std::vector<std::string>{"Hotove"}) << "a cash invoice's own footer";
 }
 
+TEST_F(InvoicePrintTest, Site206OffersTheUndeliveredOrderLinesAboveTheFooter) {
+    std::vector<DocumentRecord> items(4);
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].inventoryNumber = std::vector<int>{5, 0, 5, 3}[i];
+    EXPECT_EQ(OrderNumbersOf(items), (std::vector<std::int32_t>{5, 3})) << "each order once, none for 0";
+
+    const std::string site = SiteCode;
+    SiteCode = "206";
+    InvoiceTexts.secondFooter[0] = "Paticka";
+    UndeliveredOrderLines = [](const std::vector<std::int32_t>&) {
+        return std::vector<std::string>{"Podlozka 12 ks", "Hmozdinka 40 ks"};
+    };
+    const std::int32_t number = MakeInvoice(0);
+    for (const std::int16_t answer : {kResultNo, kResultYes}) {
+        std::remove(PortFile().c_str());
+        boxes_.Answer(answer);
+        TInvoiceDoc invoice;
+        invoice.Open(number);
+        PrintInvoiceDocument(invoice, false);
+        invoice.Done();
+        const auto lines = PlainLines(PortBytes());
+        const auto at = [&lines](const std::string& text) {
+            return std::find_if(lines.begin(), lines.end(), [&text](const std::string& l) { return l.rfind(text, 0) == 0; }) -
+                   lines.begin();
+        };
+        const auto footer = at("Paticka");
+        ASSERT_LT(static_cast<std::size_t>(footer), lines.size());
+        if (answer == kResultNo) {
+            EXPECT_EQ(static_cast<std::size_t>(at("Podlozka")), lines.size()) << "No prints no order lines";
+            continue;
+        }
+        const auto title = at("Objednane polozky, ktere nebyly dodany");  // the port's letters
+        ASSERT_LT(static_cast<std::size_t>(title + 1), lines.size());
+        EXPECT_EQ(lines[static_cast<std::size_t>(title + 1)], std::string(static_cast<std::size_t>(JkpovMaskLength() + 41 + 11), '-'));
+        EXPECT_EQ(at("Podlozka"), title + 2);
+        EXPECT_EQ(at("Hmozdinka"), title + 3);
+        EXPECT_EQ(footer, title + 6) << "two empty lines before the footer";
+    }
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+    UndeliveredOrderLines = nullptr;
+    SiteCode = site;
+}
+
 // The currency tables of the accounting system: EUR at 25 Kč.
 class PrintCurrencyTest : public InvoicePrintTest {
 protected:
