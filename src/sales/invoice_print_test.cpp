@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
+#include "base/code_page.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "app/core/data_file_names.h"
@@ -30,6 +33,9 @@
 #include "sales/invoice_list.h"
 #include "sales/print_doc_test_support.h"
 #include "sales/sales_test_support.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_register.h"
+#include "partners/partner_test_support.h"
 #include "stock/document_registry.h"
 #include "stock/stock_card_file.h"
 #include "stock/stock_card_test_support.h"
@@ -73,7 +79,7 @@ protected:
         PrintedDocFixture::TearDown();
     }
     // An invoice of one document line (4 x 12.50 at code 5) with the payment form.
-    std::int32_t MakeInvoice(int paymentForm, int lines = 1, int type = 0) {
+    std::int32_t MakeInvoice(int paymentForm, int lines = 1, int type = 0, const std::string& firstName = "Sroub M6") {
         InvoiceHeaderRecord h{};
         InvoiceList->SetNew(h);
         h.partner = 7;
@@ -92,7 +98,7 @@ protected:
             DocumentRecord line = testing::Movement(57, n, 61, 1001);
             line.invoiceNumber = h.number;
             line.firm = 7;
-            line.name = n == 1 ? "Sroub M6" : "Matice " + std::to_string(n);
+            line.name = n == 1 ? firstName : "Matice " + std::to_string(n);
             line.unit = 1;
             line.vatRateCode = 5;
             line.quantity = 4;
@@ -475,6 +481,118 @@ TEST_F(PrintCurrencyTest, ForeignInvoiceAskedWhetherToPrintInItsCurrency) {
     EXPECT_NE(bytes.find("      50.00"), std::string::npos) << bytes;
     EXPECT_EQ(bytes.find("1250.00"), std::string::npos) << bytes;
     EXPECT_EQ(boxes_.Unanswered(), 0u);
+}
+
+// Golden prints: a header template with its labels where the print leaves
+// them room, fixed dates, and the footer with the due date and the total.
+class InvoiceGoldenTest : public InvoicePrintTest {
+protected:
+    void SetUp() override {
+        InvoicePrintTest::SetUp();
+        std::vector<std::string> header(27), closing(21);
+        header[1] = testing::Laid(78, {{2, K("Dodavatel:"_kam)}});
+        header[2] = testing::Laid(78, {{14, K("IČO:"_kam)}});
+        header[3] = testing::Laid(78, {{14, K("DIČ:"_kam)}});
+        header[18] = testing::Laid(98, {{1, K("Smlouva, objednávka:"_kam)}, {44, K("Banka:"_kam)}});
+        header[19] = testing::Laid(98, {{1, K("Forma úhrady:"_kam)}, {44, K("Účet:"_kam)}});
+        // Line 21 gets two blanks at column 44; the 15 columns from 44 of line 22 move to column 1.
+        header[20] = testing::Laid(98, {{1, K("Datum zdanitelného plnění:"_kam)}, {58, K("Konst. symbol:"_kam)}});
+        header[21] = testing::Laid(98, {{44, K("Splatnost:"_kam)}});
+        closing[16] = testing::Laid(78, {{2, K("Označení dodávky"_kam)}, {33, K("daň"_kam)}, {37, "jedn.mn."},
+                                         {48, K("množství"_kam)}, {57, "cena/jedn."}, {68, "celkem"}});
+        WriteTextBlocks({{1, header}, {2, closing}});
+        ParamValues.firmHeadings = {"Kavlen Trade s.r.o.", "Nádražní 12", "602 00 Brno", "", ""};
+        for (std::string& line : ParamValues.firmHeadings) line = Utf8ToCodePage(ScreenCodePage, line);
+        ParamValues.firmId = "12345678";
+        ParamValues.firmTaxNumber = "CZ12345678";
+        // The customer, number 7, in the partner register.
+        VjDataDirectory = "F:\\VJ\\";
+        ProductFolder = "F:\\PRG\\";
+        std::filesystem::create_directories(HostPath("F:\\VJ"));
+        std::filesystem::create_directories(HostPath("F:\\PRG"));
+        testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
+        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
+        end[0] = end[1] = '\xff';
+        testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
+        partner_test::AppendRaw({{"CIF", "7"},
+                                 {"ZNAZ", InputToKoi8("Železářství Čížek s.r.o."_kam)},
+                                 {"ADR3", InputToKoi8("Husova 15"_kam)},
+                                 {"ADR4", InputToKoi8("Třebíč"_kam)},
+                                 {"PSC", " 67401"},
+                                 {"ICO", "87654321"},
+                                 {"DIC", "CZ87654321"}});
+        OpenPartnerRegister();
+    }
+    void TearDown() override {
+        ClosePartnerRegister();
+        ParamValues = ParamFileValues{};
+        InvoicePrintTest::TearDown();
+    }
+    std::int32_t MakeGolden(int type, int lines) {
+        const std::int32_t number = MakeInvoice(0, lines, type, K("Šroub M6 žárově zinkovaný"_kam));
+        InvoiceHeaderRecord h = Stored(number);
+        h.issueDate = static_cast<std::uint16_t>(EncodeDateNum(2, 3, 2026));
+        h.supplyDate = static_cast<std::uint16_t>(EncodeDateNum(1, 3, 2026));
+        h.dueDate = static_cast<std::uint16_t>(EncodeDateNum(16, 3, 2026));
+        h.constantSymbol = 308;
+        InvoiceList->Store(h, false);
+        // The invoice texts of the INI are in by now.
+        InvoiceTexts.secondFooter[0] = K("Splatno DD.MM.RRRR, částka $$$$$$$$$$ Kč"_kam);
+        InvoiceTexts.secondFooter[1] = K("Děkujeme za Vaši objednávku."_kam);
+        return number;
+    }
+    void Print(std::int32_t number) {
+        TInvoiceDoc invoice;
+        invoice.Open(number);
+        PrintInvoiceDocument(invoice, false);
+        invoice.Done();
+    }
+    // Compares with the golden file; KAVLEN_WRITE_GOLDEN writes it anew (to
+    // be read through by eye before it is committed).
+    static void ExpectGolden(const std::string& bytes, const std::string& name) {
+        const std::string golden = std::string(KAVLEN_TEST_DATA_DIR) + "/" + name;
+        if (std::getenv("KAVLEN_WRITE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << bytes;
+        EXPECT_EQ(bytes, testing::ReadBytes(golden)) << name;
+    }
+};
+
+TEST_F(InvoiceGoldenTest, CreditNoteOnAPortThreeCopiesEachEndedByAFormFeed) {
+    Ks3ParConfig.copies = 2;
+    const std::int32_t number = MakeGolden(1, 2);
+    for (int copy = 0; copy < 3; ++copy) boxes_.Answer(kResultYes);  // "Tisknout patičku"
+    Print(number);
+    const std::string bytes = PortBytes();
+    ExpectGolden(bytes, "credit_note_lpt1.prn");
+    ASSERT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 3);
+    EXPECT_EQ(bytes.back(), '\f');
+    // The three copies are the same bytes.
+    const std::size_t first = bytes.find('\f') + 1, second = bytes.find('\f', first) + 1;
+    EXPECT_EQ(bytes.substr(first, second - first), bytes.substr(second));
+    EXPECT_EQ(Occurrences(bytes, "Celkem k  dobru "), 3u);
+    EXPECT_EQ(Occurrences(bytes, "-121.00"), 3u) << "the credited total of the recapitulation";
+    EXPECT_EQ(Occurrences(bytes, "castka     121.00 Kc"), 3u) << "the footer's total right-aligned in its ten '$'";
+    EXPECT_EQ(Occurrences(bytes, "16.03.2026"), 6u) << "the due date in the header and the footer";
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+}
+
+TEST_F(InvoiceGoldenTest, LongProFormaWithTheAddressLowerRepeatsOnlyItsFirstSixLines) {
+    PrinterSetupRecord setup = DefaultPrinterSetup();
+    setup.pageLength = 40;
+    SetPrinterSetup(setup);
+    Ks3ParConfig.addressIndent = 5;
+    Print(MakeGolden(3, 14));
+    ExpectGolden(PortBytes(), "pro_forma_long_lpt1.prn");
+}
+
+TEST_F(InvoiceGoldenTest, InvoiceOnPdfMatchesItsGoldenTextWithCzechLetters) {
+    UsePrinter(PdfPrinterName());
+    Ks3ParConfig.copies = 2;
+    Print(MakeGolden(0, 2));
+    const std::string text = testing::PdfText(PdfFile());
+    ExpectGolden(text, "invoice_pdf.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 3) << "three pages: the last copy ends no page of its own";
+    EXPECT_NE(text.find("Šroub M6 žárově zinkovaný"), std::string::npos);
+    EXPECT_NE(text.find("Odběratel:"), std::string::npos);
 }
 
 }  // namespace
