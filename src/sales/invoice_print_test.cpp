@@ -595,5 +595,29 @@ TEST_F(InvoiceGoldenTest, InvoiceOnPdfMatchesItsGoldenTextWithCzechLetters) {
     EXPECT_NE(text.find("Odběratel:"), std::string::npos);
 }
 
+TEST_F(InvoiceGoldenTest, CashInvoiceOnPdfWithItsEetLines) {
+    UsePrinter(PdfPrinterName());
+    EetSaleRegistered = [](const InvoiceHeaderRecord&, int) { return true; };
+    RegisterEetSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
+        EetPrintAnswer a;
+        a.state = 1;
+        a.bkp = "0A1B2C3D-4E5F6071-8293A4B5-C6D7E8F9-0A1B2C3D";
+        a.fik = "b3309b52-7c87-4014-a496-4c7a53cf9125-03";
+        a.modeLine = K("Režim tržby: běžný"_kam);
+        return a;
+    };
+    const std::int32_t number = MakeGolden(0, 1);
+    InvoiceHeaderRecord h = Stored(number);
+    h.paymentForm = 1;
+    InvoiceList->Store(h, false);
+    InvoiceTexts.footer[0] = K("Zboží převzal:"_kam);
+    Print(number);
+    const std::string text = testing::PdfText(PdfFile());
+    ExpectGolden(text, "cash_invoice_pdf.txt");
+    EXPECT_NE(text.find("BKP: 0A1B2C3D"), std::string::npos);
+    EXPECT_NE(text.find("Režim tržby: běžný"), std::string::npos);
+    EXPECT_TRUE(boxes_.Boxes().empty()) << "a sale in the store is not asked EET";
+}
+
 }  // namespace
 }  // namespace kavlen
