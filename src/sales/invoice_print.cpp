@@ -72,6 +72,13 @@ void OnPrintItems(TPrintedDoc& print, const std::function<void(TSeznamPOL&)>& op
     for (std::size_t i = 0; i < list.Items.size(); ++i) print.ItemList[i] = list.Items[i].record;
 }
 
+// The recapitulation of the header as it stands, for the second block.
+void BuildSecondRecap(TInvoicePrint& print) {
+    BuildVatRecap(print.Header, print.SecondRecapLines, false, kRecapForPrint, true, print.PricesWithVat,
+                  NegativeOldItemsTotal(print.ItemList));
+    print.SecondRecapCount = RecapLineCount;
+}
+
 // The chosen print currency: the total converted, or with the whole invoice
 // the items repriced and the totals computed from them. False (after the
 // message) when the currency has no rate.
@@ -89,6 +96,7 @@ bool PrintInOtherCurrency(TInvoicePrint& print, const PrintCurrencyRecord& choic
         print.TotalInPrintCurrency = static_cast<double>(RoundMoney(print.Header.total.ToDouble() / perUnit));
         return true;
     }
+    BuildSecondRecap(print);
     const std::uint16_t flags = print.Header.flags;
     OnPrintItems(print, [&print, perUnit](TSeznamPOL& list) {
         RepriceItems(list, [perUnit](double price) { return static_cast<double>(price / perUnit); }, nullptr);
@@ -311,6 +319,37 @@ void TInvoicePrint::ShortHeaderLines() {
             DateNumToLongText(Header.issueDate) + kCodeBoldOff + " " + separator;
     l[15] = from(21, a + 2, b) + separator;
     l[16] = from(22, a + 2, b) + separator;
+}
+
+void TInvoicePrint::PrepareVatRecap(bool pricesWithVat) {
+    const bool currency = InOtherCurrency || InForeignCurrency;
+    const std::uint16_t flags = Header.flags;
+    if (currency) Header.flags = InvoiceFlagDefault();
+    TPrintedDoc::PrepareVatRecap(pricesWithVat);
+    Header.flags = flags;
+    if (!currency || SecondRecapCount <= 0) return;
+    // Below the last line with text in its first 20 columns, as many lines
+    // as the second block has; each second line laid over one from column 1.
+    const auto freeLeft = [](const std::string& line) {
+        return line.substr(0, std::min<std::size_t>(20, line.size())).find_first_not_of(' ') == std::string::npos;
+    };
+    int last = VatRecapCount - 1;
+    while (last >= 0 && freeLeft(VatRecapLines[static_cast<std::size_t>(last)])) --last;
+    const int capacity = static_cast<int>(VatRecapLines.size());
+    while (VatRecapCount - 1 - last < SecondRecapCount && VatRecapCount < capacity) {
+        for (int i = VatRecapCount; i > last + 1; --i)
+            VatRecapLines[static_cast<std::size_t>(i)] = VatRecapLines[static_cast<std::size_t>(i - 1)];
+        VatRecapLines[static_cast<std::size_t>(last + 1)] = Spaces(80);
+        ++VatRecapCount;
+    }
+    for (int k = SecondRecapCount - 1, at = VatRecapCount - 1; k >= 0 && at > last; --k, --at) {
+        const std::string text = StripChar('L', ' ', SecondRecapLines[static_cast<std::size_t>(k)]);
+        std::string& home = VatRecapLines[static_cast<std::size_t>(at)];
+        home = OverlayText(1, text, home);
+        if (text.find(std::string(20, '-')) == std::string::npos)
+            home.insert(std::min(text.size(), home.size()), "  ");
+    }
+    RecapLineCount = VatRecapCount;
 }
 
 void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
@@ -604,6 +643,7 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
         if (AskYesNo("Tisknout fakturu v cizí měně"_kam)) {
             // The amounts of the invoice's own currency, from its items.
             print.InForeignCurrency = true;
+            BuildSecondRecap(print);
             const std::uint16_t flags = print.Header.flags;
             OnPrintItems(print, [&print](TSeznamPOL& list) { RecalcIntoCopy(print.Header, print.Header, nullptr, list); });
             print.Header.flags = flags;

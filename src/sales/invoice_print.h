@@ -65,6 +65,9 @@ class TInvoicePrint : public TPrintedDoc {
 public:
     void CheckPageBreak(std::int32_t limit) override;
     std::int32_t PageLines() override { return PageLinesValue; }
+    // The home block; printed in two currencies, the second block laid
+    // over its left side.
+    void PrepareVatRecap(bool pricesWithVat) override;
 
     void BuildInvoiceHeaderLines();
     void PlaceSupplierAndCustomer();
@@ -82,6 +85,9 @@ public:
     PartnerRecord Customer{};
     SupplierRecord Supplier = OwnFirmSupplier();
     std::int32_t PageLinesValue = 0;
+    // The VAT recapitulation in the second currency of the print.
+    std::array<std::string, 24> SecondRecapLines;
+    std::int32_t SecondRecapCount = 0;
     std::int32_t HeaderLineCount = 23;
     bool HasIban = false;
     std::array<std::string, 27> HeaderLines;

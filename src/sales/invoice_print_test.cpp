@@ -422,6 +422,12 @@ protected:
         invoice.Done();
         return PortBytes();
     }
+    // The port bytes without their style tags.
+    static std::string Plain(const std::string& bytes) {
+        std::string text;
+        for (const std::string& line : PlainLines(bytes)) text += line + "\n";
+        return text;
+    }
     // Answers the currency dialog: the way, the currency code, OK or Esc.
     static void Choose(int way, const char* currency, bool ok) {
         testing::OnNextModal([=](QWidget* w) {
@@ -451,9 +457,10 @@ TEST_F(PrintCurrencyTest, HomeInvoiceInAnotherCurrencyTotalOnlyOrWhollyRepriced)
 
     Choose(1, "01", true);
     bytes = Print(number);
-    EXPECT_NE(bytes.find("       0.50"), std::string::npos) << "12.50 Kc is 0.50 EUR a unit: " << bytes;
-    EXPECT_EQ(bytes.find("      50.00"), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find("EUR"), std::string::npos) << "the item head's currency";
+    EXPECT_NE(bytes.find("4.00       0.50         2.00"), std::string::npos) << "12.50 Kc is 0.50 EUR a unit: " << bytes;
+    EXPECT_NE(bytes.find("Celkem k uhrade EUR"), std::string::npos) << bytes;
+    EXPECT_NE(Plain(bytes).find("Celkem k uhrade Kc               61.00"), std::string::npos)
+        << "the recapitulation in crowns laid beside it: " << bytes;
 
     const InvoiceHeaderRecord after = Stored(number);
     EXPECT_EQ(after.total.ToDouble(), before.total.ToDouble()) << "the stored invoice keeps its crowns";
@@ -478,8 +485,10 @@ TEST_F(PrintCurrencyTest, ForeignInvoiceAskedWhetherToPrintInItsCurrency) {
 
     boxes_.Answer(kResultYes);
     bytes = Print(number);
-    EXPECT_NE(bytes.find("      50.00"), std::string::npos) << bytes;
-    EXPECT_EQ(bytes.find("1250.00"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("4.00      12.50        50.00"), std::string::npos) << "the items in euros: " << bytes;
+    EXPECT_NE(Plain(bytes).find("Celkem k uhrade EUR        60.50"), std::string::npos) << bytes;
+    EXPECT_NE(Plain(bytes).find("Celkem k uhrade Kc             1513.00"), std::string::npos)
+        << "the stored crowns laid beside: " << bytes;
     EXPECT_EQ(boxes_.Unanswered(), 0u);
 }
 
