@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "app/core/business_predicates.h"
 #include "app/core/param_sections.h"
@@ -142,7 +141,10 @@ TEST_F(InvoiceFormTest, TestPageOfWidth95On72Lines) {
     setup.pageLength = 72;
     SetPrinterSetup(setup);
     boxes_.AnswerInput(kResultOk, "95");
-    const auto lines = PlainLines(OnPort([] { PrintFormTestPage(); }));
+    const std::string bytes = OnPort([] { PrintFormTestPage(); });
+    // Written from the layout's description, not by this code.
+    EXPECT_EQ(bytes, testing::ReadBytes(std::string(KAVLEN_TEST_DATA_DIR) + "/form_test_page_lpt1.prn"));
+    const auto lines = PlainLines(bytes);
     ASSERT_EQ(lines.size(), 72u);
     for (int n = 1; n <= 72; ++n) {
         const std::string& raw = lines[static_cast<std::size_t>(n - 1)];

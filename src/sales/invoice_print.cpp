@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
@@ -30,11 +31,23 @@
 #include "sales/invoice_mail.h"
 #include "sales/invoice_totals.h"
 #include "sales/packaging_return.h"
+#include "sales/print_currency_dialog.h"
 #include "sales/printed_item_table.h"
 #include "sales/vat_recap_block.h"
 
 namespace kavlen {
 
+
+std::function<std::vector<std::string>(const std::vector<std::int32_t>& orderNumbers)> UndeliveredOrderLines;
+
+std::vector<std::int32_t> OrderNumbersOf(const std::vector<DocumentRecord>& items) {
+    std::vector<std::int32_t> numbers;
+    for (const DocumentRecord& r : items) {
+        const std::int32_t number = r.inventoryNumber;  // a packed field: copied before comparing
+        if (number > 0 && std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
+    }
+    return numbers;
+}
 
 namespace {
 
@@ -45,6 +58,70 @@ std::string Bold(std::string_view text) { return std::string(1, kCodeBoldOn) + s
 std::string CutRight(std::string_view text) { return StripChar('R', ' ', text); }
 
 bool CashLike(const InvoiceHeaderRecord& header) { return IsCashLikePayment(header.paymentForm); }
+
+// Runs an item-list operation of the invoice layer over the print's own
+// copy of the items (the stored items stay as they are).
+void OnPrintItems(TPrintedDoc& print, const std::function<void(TSeznamPOL&)>& operation) {
+    TSeznamPOL list(print.Header.receivablesAccount);
+    list.RevenueAccount = print.Header.revenueAccount;
+    list.VatPeriod = print.Header.vatPeriod;
+    for (const DocumentRecord& r : print.ItemList) list.Items.push_back({r, -1});
+    operation(list);
+    for (std::size_t i = 0; i < list.Items.size(); ++i) print.ItemList[i] = list.Items[i].record;
+}
+
+// The recapitulation of the header as it stands, for the second block.
+void BuildSecondRecap(TInvoicePrint& print) {
+    BuildVatRecap(print.Header, print.SecondRecapLines, false, kRecapForPrint, true, print.PricesWithVat,
+                  NegativeOldItemsTotal(print.ItemList));
+    print.SecondRecapCount = RecapLineCount;
+}
+
+// The chosen print currency: the total converted, or with the whole invoice
+// the items repriced and the totals computed from them. False (after the
+// message) when the currency has no rate.
+bool PrintInOtherCurrency(TInvoicePrint& print, const PrintCurrencyRecord& choice) {
+    ExchangeRate rate{};
+    ReadExchangeRate(IntToStrZero(choice.currency, 2), print.Header.issueDate, rate);
+    if (IsZeroAmount(rate.rate)) {
+        ShowErrorBox("Zvolená měna nemá kurz ke dni vystavení faktury."_kam);
+        return false;
+    }
+    const long double units = rate.unitCount > 0 ? rate.unitCount : 1;
+    const long double perUnit = static_cast<long double>(rate.rate) / units;
+    print.Header.currencyOrDesk = static_cast<std::uint8_t>(choice.currency);
+    if (choice.way != kPrintWholeInCurrency) {
+        print.TotalInPrintCurrency = static_cast<double>(RoundMoney(print.Header.total.ToDouble() / perUnit));
+        return true;
+    }
+    BuildSecondRecap(print);
+    const std::uint16_t flags = print.Header.flags;
+    OnPrintItems(print, [&print, perUnit](TSeznamPOL& list) {
+        RepriceItems(list, [perUnit](double price) { return static_cast<double>(price / perUnit); }, nullptr);
+        RecalcIntoCopy(print.Header, print.Header, nullptr, list);
+    });
+    print.Header.flags = flags;
+    PrintCurrency = CurrencyLabel(&rate);
+    return true;
+}
+
+// Site 206: the ordered items not yet delivered, on request, ending just
+// above the footer.
+void PrintUndeliveredOrderLines(TInvoicePrint& print) {
+    if (!UndeliveredOrderLines || !print.Items) return;
+    const std::vector<std::string> lines = UndeliveredOrderLines(OrderNumbersOf(*print.Items));
+    if (lines.empty() || !AskYesNo("Vytisknout též nevykryté položky?"_kam)) return;
+    const bool wide = (Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0;
+    const auto f = static_cast<std::int32_t>(BuildFooterLines(print.Header, print.PrintPackagingReturn).size()) + 2;
+    const auto n = static_cast<std::int32_t>(lines.size());
+    print.CheckPageBreak(print.PageLinesValue - f - n - 3);
+    for (std::int32_t gap = print.PageLinesValue - print.LineNo - f - n - 3; gap > 0; --gap) print.PrintItemTextLine("", wide);
+    print.PrintItemTextLine("", wide);
+    const std::string title = PadRight(JkpovMaskLength() + 41, "Objednané položky, které nebyly dodány"_kam);
+    print.PrintItemTextLine(title, wide);
+    print.PrintItemTextLine(std::string(title.size() + 11, '-'), wide);
+    for (const std::string& line : lines) print.PrintItemTextLine(line, wide);
+}
 
 // Replaces every occurrence of `from` in the line.
 void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
@@ -226,6 +303,37 @@ void TInvoicePrint::ShortHeaderLines() {
             DateNumToLongText(Header.issueDate) + kCodeBoldOff + " " + separator;
     l[15] = from(21, a + 2, b) + separator;
     l[16] = from(22, a + 2, b) + separator;
+}
+
+void TInvoicePrint::PrepareVatRecap(bool pricesWithVat) {
+    const bool currency = InOtherCurrency || InForeignCurrency;
+    const std::uint16_t flags = Header.flags;
+    if (currency) Header.flags = InvoiceFlagDefault();
+    TPrintedDoc::PrepareVatRecap(pricesWithVat);
+    Header.flags = flags;
+    if (!currency || SecondRecapCount <= 0) return;
+    // Below the last line with text in its first 20 columns, as many lines
+    // as the second block has; each second line laid over one from column 1.
+    const auto freeLeft = [](const std::string& line) {
+        return line.substr(0, std::min<std::size_t>(20, line.size())).find_first_not_of(' ') == std::string::npos;
+    };
+    int last = VatRecapCount - 1;
+    while (last >= 0 && freeLeft(VatRecapLines[static_cast<std::size_t>(last)])) --last;
+    const int capacity = static_cast<int>(VatRecapLines.size());
+    while (VatRecapCount - 1 - last < SecondRecapCount && VatRecapCount < capacity) {
+        for (int i = VatRecapCount; i > last + 1; --i)
+            VatRecapLines[static_cast<std::size_t>(i)] = VatRecapLines[static_cast<std::size_t>(i - 1)];
+        VatRecapLines[static_cast<std::size_t>(last + 1)] = Spaces(80);
+        ++VatRecapCount;
+    }
+    for (int k = SecondRecapCount - 1, at = VatRecapCount - 1; k >= 0 && at > last; --k, --at) {
+        const std::string text = StripChar('L', ' ', SecondRecapLines[static_cast<std::size_t>(k)]);
+        std::string& home = VatRecapLines[static_cast<std::size_t>(at)];
+        home = OverlayText(1, text, home);
+        if (text.find(std::string(20, '-')) == std::string::npos)
+            home.insert(std::min(text.size(), home.size()), "  ");
+    }
+    RecapLineCount = VatRecapCount;
 }
 
 void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
@@ -471,6 +579,7 @@ void TInvoicePrint::PrintInvoiceBody() {
         else
             kavlen::PrintPackagingReturn(*this, Header.total.ToDouble());
     }
+    if (SiteCode == "206") PrintUndeliveredOrderLines(*this);
     PrintInvoiceFooter();
 }
 
@@ -482,6 +591,15 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     print.Header = invoice.Header;
     const InvoiceHeaderRecord saved = invoice.Header;
     print.InOtherCurrency = false;
+    // An invoice in the home currency may be printed in another one.
+    const std::unique_ptr<ExchangeRate> invoiceRate = InvoiceExchangeRate(print.Header);
+    PrintCurrencyRecord printCurrency{};
+    if ((GlobalSettings.totalInForeign || GlobalSettings.linePricesInForeign) && !CashLike(print.Header) &&
+        !invoiceRate) {
+        printCurrency.way = GlobalSettings.totalInForeign ? kPrintTotalInCurrency : kPrintWholeInCurrency;
+        if (!RunPrintCurrencyDialog(printCurrency, print.Header.issueDate)) return;
+        print.InOtherCurrency = printCurrency.currency != 0;
+    }
     print.ShowOtherVatPrice = false;
     print.PrintPackagingReturn = false;
     if ((Ks3ParConfig.invoicePrintFlags & kPrintPackagingReturn) != 0)
@@ -504,6 +622,20 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     if (missingVat) WarnOkCancel("Na některé položce chybí sazba DPH."_kam);
     PrintCurrency = HomeCurrencyLabel;
     print.InForeignCurrency = false;
+    if (print.InOtherCurrency && !PrintInOtherCurrency(print, printCurrency)) return;
+    if (invoiceRate) {
+        if (AskYesNo("Tisknout fakturu v cizí měně"_kam)) {
+            // The amounts of the invoice's own currency, from its items.
+            print.InForeignCurrency = true;
+            BuildSecondRecap(print);
+            const std::uint16_t flags = print.Header.flags;
+            OnPrintItems(print, [&print](TSeznamPOL& list) { RecalcIntoCopy(print.Header, print.Header, nullptr, list); });
+            print.Header.flags = flags;
+            PrintCurrency = InvoiceCurrencyLabel(print.Header);
+        } else {
+            print.CurrencyRate = invoiceRate.get();  // printed in crowns
+        }
+    }
     print.BuildInvoiceHeaderLines();
     print.PrepareVatRecap(print.PricesWithVat);
 
@@ -517,6 +649,11 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     TakeMailInvoiceNumber(InvoiceNumberText(print.Header.number));
     if (!OpenDocumentPrinter(4, title)) return;
     TakeMailCustomer(print.Customer);
+    // The accounting recapitulation posts each item to its revenue account.
+    if (GlobalSettings.recapWithoutVat || GlobalSettings.recapWithVat || accountingRecap) {
+        const int partner = CooperativePartnerCode(print.Header);
+        OnPrintItems(print, [partner](TSeznamPOL& list) { AssignRevenueAccounts(list, partner); });
+    }
     SetLSTFont(kStyleElite | kStyleCondensedOff | kStyleUser1);
     print.SetupWindowsGeometry();
     LoadFormLayout();

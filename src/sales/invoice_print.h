@@ -28,6 +28,13 @@ namespace kavlen {
 
 class TInvoiceDoc;
 
+// The order lines of an invoice: the text lines of the lines not yet fully
+// delivered of the received orders listed, installed by the orders layer;
+// until then there are none.
+extern std::function<std::vector<std::string>(const std::vector<std::int32_t>& orderNumbers)> UndeliveredOrderLines;
+// The order numbers met on the items: above 0, each once, in item order.
+std::vector<std::int32_t> OrderNumbersOf(const std::vector<DocumentRecord>& items);
+
 // The supplier block of the invoice header (file code page): four name and
 // address lines, the registration number and the VAT identification.
 struct SupplierRecord {
@@ -42,6 +49,9 @@ class TInvoicePrint : public TPrintedDoc {
 public:
     void CheckPageBreak(std::int32_t limit) override;
     std::int32_t PageLines() override { return PageLinesValue; }
+    // The home block; printed in two currencies, the second block laid
+    // over its left side.
+    void PrepareVatRecap(bool pricesWithVat) override;
 
     void BuildInvoiceHeaderLines();
     void PlaceSupplierAndCustomer();
@@ -59,6 +69,9 @@ public:
     PartnerRecord Customer{};
     SupplierRecord Supplier = OwnFirmSupplier();
     std::int32_t PageLinesValue = 0;
+    // The VAT recapitulation in the second currency of the print.
+    std::array<std::string, 24> SecondRecapLines;
+    std::int32_t SecondRecapCount = 0;
     std::int32_t HeaderLineCount = 23;
     bool HasIban = false;
     std::array<std::string, 27> HeaderLines;

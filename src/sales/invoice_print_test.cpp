@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,12 +18,28 @@
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
+#include "base/code_page.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
+#include "app/core/data_file_names.h"
+#include "codelists/accounting_tables.h"
+#include "codelists/currencies.h"
+#include "codelists/rda_fixture_test_support.h"
+#include "platform/host_path.h"
+#include "sales/print_currency_dialog.h"
+#include "ui/choice_controls.h"
+#include "ui/ui_test_support.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_list.h"
 #include "sales/invoice_print_test_support.h"
+#include "sales/print_doc_test_support.h"
+#include "sales/sales_test_support.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_register.h"
+#include "partners/partner_test_support.h"
 #include "stock/document_registry.h"
+#include "stock/stock_card_file.h"
+#include "stock/stock_card_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -172,6 +191,7 @@ TEST_F(InvoicePrintTest, AccountingRecapitulationUnderTheTotals) {
     invoice.Done();
     const std::string bytes = PortBytes();
     EXPECT_NE(bytes.find("311000/604000       50.00"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("999000"), std::string::npos) << "the items' revenue accounts, not the stored ones";
     GlobalSettings = GlobalIniSettings{};
 }
 
@@ -236,6 +256,300 @@ TEST_F(InvoicePrintTest, FooterTakesTheDueDateAndTheTotalOrBlanksForThePackaging
     InvoiceTexts.footer[0] = "Hotove";
     h.paymentForm = 1;
     EXPECT_EQ(BuildFooterLines(h, false), std::vector<std::string>{"Hotove"}) << "a cash invoice's own footer";
+}
+
+TEST_F(InvoicePrintTest, Site206OffersTheUndeliveredOrderLinesAboveTheFooter) {
+    std::vector<DocumentRecord> items(4);
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].inventoryNumber = std::vector<int>{5, 0, 5, 3}[i];
+    EXPECT_EQ(OrderNumbersOf(items), (std::vector<std::int32_t>{5, 3})) << "each order once, none for 0";
+
+    const std::string site = SiteCode;
+    SiteCode = "206";
+    InvoiceTexts.secondFooter[0] = "Paticka";
+    UndeliveredOrderLines = [](const std::vector<std::int32_t>&) {
+        return std::vector<std::string>{"Podlozka 12 ks", "Hmozdinka 40 ks"};
+    };
+    const std::int32_t number = MakeInvoice(0);
+    for (const std::int16_t answer : {kResultNo, kResultYes}) {
+        std::remove(PortFile().c_str());
+        boxes_.Answer(answer);
+        TInvoiceDoc invoice;
+        invoice.Open(number);
+        PrintInvoiceDocument(invoice, false);
+        invoice.Done();
+        const auto lines = PlainLines(PortBytes());
+        const auto at = [&lines](const std::string& text) {
+            return std::find_if(lines.begin(), lines.end(), [&text](const std::string& l) { return l.rfind(text, 0) == 0; }) -
+                   lines.begin();
+        };
+        const auto footer = at("Paticka");
+        ASSERT_LT(static_cast<std::size_t>(footer), lines.size());
+        if (answer == kResultNo) {
+            EXPECT_EQ(static_cast<std::size_t>(at("Podlozka")), lines.size()) << "No prints no order lines";
+            continue;
+        }
+        const auto title = at("Objednane polozky, ktere nebyly dodany");  // the port's letters
+        ASSERT_LT(static_cast<std::size_t>(title + 1), lines.size());
+        EXPECT_EQ(lines[static_cast<std::size_t>(title + 1)], std::string(static_cast<std::size_t>(JkpovMaskLength() + 41 + 11), '-'));
+        EXPECT_EQ(at("Podlozka"), title + 2);
+        EXPECT_EQ(at("Hmozdinka"), title + 3);
+        EXPECT_EQ(footer, title + 6) << "two empty lines before the footer";
+    }
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+    UndeliveredOrderLines = nullptr;
+    SiteCode = site;
+}
+
+// The currency tables of the accounting system: EUR at 25 Kč.
+class PrintCurrencyTest : public InvoicePrintTest {
+protected:
+    void SetUp() override {
+        InvoicePrintTest::SetUp();
+        VjDataDirectory = ProductFolder = "F:\\VJ\\";
+        SingleEntryBookkeeping = false;
+        SetAccountingPaths(VjDataDirectory, VjDataDirectory);
+        std::filesystem::create_directories(HostPath("F:\\VJ"));
+        ForgetCurrencyTables();
+        ASSERT_TRUE(codelist_test::WriteRdaTable(VjDataDirectory, VjDataDirectory, "NAZVY09",
+                                                 {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
+                                                 {{"01", "EUR", "1"}}));
+        ASSERT_TRUE(codelist_test::WriteRdaTable(
+            VjDataDirectory, VjDataDirectory, "KURS",
+            {{"KODM", kRdaText, 2}, {"PL", kRdaDay1900, 0, 0, 8}, {"SDEV", kRdaDecimalWords, 3, 4}},
+            {{"01", "01.01.07", "25"}}));
+    }
+    void TearDown() override {
+        GlobalSettings = GlobalIniSettings{};
+        BusinessConfig.foreignCurrencyInvoices = false;
+        ForgetCurrencyTables();
+        InvoicePrintTest::TearDown();
+    }
+    // MakeInvoice's invoice issued on 2 March 2026, optionally in a currency.
+    std::int32_t MakeDatedInvoice(std::uint8_t currency = 0) {
+        const std::int32_t number = MakeInvoice(0);
+        InvoiceHeaderRecord h = Stored(number);
+        h.issueDate = static_cast<std::uint16_t>(EncodeDateNum(2, 3, 2026));
+        h.currencyOrDesk = currency;
+        InvoiceList->Store(h, false);
+        TInvoiceDoc doc;
+        doc.Open(number);
+        doc.OpenPrintItems();
+        doc.Recalculate();
+        doc.SaveHeader();
+        doc.Done();
+        return number;
+    }
+    std::string Print(std::int32_t number) {
+        TInvoiceDoc invoice;
+        invoice.Open(number);
+        PrintInvoiceDocument(invoice, false);
+        invoice.Done();
+        return PortBytes();
+    }
+    // The port bytes without their style tags.
+    static std::string Plain(const std::string& bytes) {
+        std::string text;
+        for (const std::string& line : PlainLines(bytes)) text += line + "\n";
+        return text;
+    }
+    // Answers the currency dialog: the way, the currency code, OK or Esc.
+    static void Choose(int way, const char* currency, bool ok) {
+        testing::OnNextModal([=](QWidget* w) {
+            auto* dialog = dynamic_cast<TMenaProTiskEdit*>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->Zpusob->Button(way)->click();
+            dialog->InpMena->ShowText(currency);
+            if (ok) dialog->accept();
+            else dialog->reject();
+        });
+    }
+};
+
+TEST_F(PrintCurrencyTest, HomeInvoiceInAnotherCurrencyTotalOnlyOrWhollyRepriced) {
+    GlobalSettings.totalInForeign = GlobalSettings.linePricesInForeign = true;
+    BusinessConfig.foreignCurrencyInvoices = true;
+    testing::UseWarehouses({{"01/001", 0}});  // repricing reads the items' cards
+    CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    const std::int32_t number = MakeDatedInvoice();  // 4 x 12.50 Kc, with VAT 61.00 Kc
+    const InvoiceHeaderRecord before = Stored(number);
+
+    Choose(0, "01", true);
+    std::string bytes = Print(number);
+    EXPECT_NE(bytes.find("      50.00"), std::string::npos) << "the items stay in crowns: " << bytes;
+    EXPECT_NE(bytes.find("Celkem EUR"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("Celkem EUR                  2.44"), std::string::npos) << "61.00 / 25: " << bytes;
+
+    Choose(1, "01", true);
+    bytes = Print(number);
+    EXPECT_NE(bytes.find("4.00       0.50         2.00"), std::string::npos) << "12.50 Kc is 0.50 EUR a unit: " << bytes;
+    EXPECT_NE(bytes.find("Celkem k uhrade EUR"), std::string::npos) << bytes;
+    EXPECT_NE(Plain(bytes).find("Celkem k uhrade Kc               61.00"), std::string::npos)
+        << "the recapitulation in crowns laid beside it: " << bytes;
+
+    const InvoiceHeaderRecord after = Stored(number);
+    EXPECT_EQ(after.total.ToDouble(), before.total.ToDouble()) << "the stored invoice keeps its crowns";
+    EXPECT_EQ(after.currencyOrDesk, before.currencyOrDesk);
+
+    std::remove(PortFile().c_str());
+    Choose(1, "01", false);
+    EXPECT_EQ(Print(number).find("Sroub"), std::string::npos) << "Esc prints nothing";
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+    CloseCardFile();
+    FreeWarehouseList();
+}
+
+TEST_F(PrintCurrencyTest, ForeignInvoiceAskedWhetherToPrintInItsCurrency) {
+    BusinessConfig.foreignCurrencyInvoices = true;
+    const std::int32_t number = MakeDatedInvoice(1);  // EUR: the items' 12.50 are euros
+    boxes_.Answer(kResultNo);
+    std::string bytes = Print(number);
+    ASSERT_FALSE(boxes_.Boxes().empty());
+    EXPECT_EQ(boxes_.Boxes().front().text, "Tisknout fakturu v cizí měně"_win.str());
+    EXPECT_NE(bytes.find("1250.00"), std::string::npos) << "No prints the items in crowns: " << bytes;
+
+    boxes_.Answer(kResultYes);
+    bytes = Print(number);
+    EXPECT_NE(bytes.find("4.00      12.50        50.00"), std::string::npos) << "the items in euros: " << bytes;
+    EXPECT_NE(Plain(bytes).find("Celkem k uhrade EUR        60.50"), std::string::npos) << bytes;
+    EXPECT_NE(Plain(bytes).find("Celkem k uhrade Kc             1513.00"), std::string::npos)
+        << "the stored crowns laid beside: " << bytes;
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+}
+
+// Golden prints: a header template with its labels where the print leaves
+// them room, fixed dates, and the footer with the due date and the total.
+class InvoiceGoldenTest : public InvoicePrintTest {
+protected:
+    void SetUp() override {
+        InvoicePrintTest::SetUp();
+        std::vector<std::string> header(27), closing(21);
+        header[1] = testing::Laid(78, {{2, K("Dodavatel:"_kam)}});
+        header[2] = testing::Laid(78, {{14, K("IČO:"_kam)}});
+        header[3] = testing::Laid(78, {{14, K("DIČ:"_kam)}});
+        header[18] = testing::Laid(98, {{1, K("Smlouva, objednávka:"_kam)}, {44, K("Banka:"_kam)}});
+        header[19] = testing::Laid(98, {{1, K("Forma úhrady:"_kam)}, {44, K("Účet:"_kam)}});
+        // Line 21 gets two blanks at column 44; the 15 columns from 44 of line 22 move to column 1.
+        header[20] = testing::Laid(98, {{1, K("Datum zdanitelného plnění:"_kam)}, {58, K("Konst. symbol:"_kam)}});
+        header[21] = testing::Laid(98, {{44, K("Splatnost:"_kam)}});
+        closing[16] = testing::Laid(78, {{2, K("Označení dodávky"_kam)}, {33, K("daň"_kam)}, {37, "jedn.mn."},
+                                         {48, K("množství"_kam)}, {57, "cena/jedn."}, {68, "celkem"}});
+        WriteTextBlocks({{1, header}, {2, closing}});
+        ParamValues.firmHeadings = {"Kavlen Trade s.r.o.", "Nádražní 12", "602 00 Brno", "", ""};
+        for (std::string& line : ParamValues.firmHeadings) line = Utf8ToCodePage(ScreenCodePage, line);
+        ParamValues.firmId = "12345678";
+        ParamValues.firmTaxNumber = "CZ12345678";
+        // The customer, number 7, in the partner register.
+        VjDataDirectory = "F:\\VJ\\";
+        ProductFolder = "F:\\PRG\\";
+        std::filesystem::create_directories(HostPath("F:\\VJ"));
+        std::filesystem::create_directories(HostPath("F:\\PRG"));
+        testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
+        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
+        end[0] = end[1] = '\xff';
+        testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
+        partner_test::AppendRaw({{"CIF", "7"},
+                                 {"ZNAZ", InputToKoi8("Železářství Čížek s.r.o."_kam)},
+                                 {"ADR3", InputToKoi8("Husova 15"_kam)},
+                                 {"ADR4", InputToKoi8("Třebíč"_kam)},
+                                 {"PSC", " 67401"},
+                                 {"ICO", "87654321"},
+                                 {"DIC", "CZ87654321"}});
+        OpenPartnerRegister();
+    }
+    void TearDown() override {
+        ClosePartnerRegister();
+        ParamValues = ParamFileValues{};
+        InvoicePrintTest::TearDown();
+    }
+    std::int32_t MakeGolden(int type, int lines) {
+        const std::int32_t number = MakeInvoice(0, lines, type, K("Šroub M6 žárově zinkovaný"_kam));
+        InvoiceHeaderRecord h = Stored(number);
+        h.issueDate = static_cast<std::uint16_t>(EncodeDateNum(2, 3, 2026));
+        h.supplyDate = static_cast<std::uint16_t>(EncodeDateNum(1, 3, 2026));
+        h.dueDate = static_cast<std::uint16_t>(EncodeDateNum(16, 3, 2026));
+        h.constantSymbol = 308;
+        InvoiceList->Store(h, false);
+        // The invoice texts of the INI are in by now.
+        InvoiceTexts.secondFooter[0] = K("Splatno DD.MM.RRRR, částka $$$$$$$$$$ Kč"_kam);
+        InvoiceTexts.secondFooter[1] = K("Děkujeme za Vaši objednávku."_kam);
+        return number;
+    }
+    void Print(std::int32_t number) {
+        TInvoiceDoc invoice;
+        invoice.Open(number);
+        PrintInvoiceDocument(invoice, false);
+        invoice.Done();
+    }
+    // Compares with the golden file; KAVLEN_WRITE_GOLDEN writes it anew (to
+    // be read through by eye before it is committed).
+    static void ExpectGolden(const std::string& bytes, const std::string& name) {
+        const std::string golden = std::string(KAVLEN_TEST_DATA_DIR) + "/" + name;
+        if (std::getenv("KAVLEN_WRITE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << bytes;
+        EXPECT_EQ(bytes, testing::ReadBytes(golden)) << name;
+    }
+};
+
+TEST_F(InvoiceGoldenTest, CreditNoteOnAPortThreeCopiesEachEndedByAFormFeed) {
+    Ks3ParConfig.copies = 2;
+    const std::int32_t number = MakeGolden(1, 2);
+    for (int copy = 0; copy < 3; ++copy) boxes_.Answer(kResultYes);  // "Tisknout patičku"
+    Print(number);
+    const std::string bytes = PortBytes();
+    ExpectGolden(bytes, "credit_note_lpt1.prn");
+    ASSERT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 3);
+    EXPECT_EQ(bytes.back(), '\f');
+    // The three copies are the same bytes.
+    const std::size_t first = bytes.find('\f') + 1, second = bytes.find('\f', first) + 1;
+    EXPECT_EQ(bytes.substr(first, second - first), bytes.substr(second));
+    EXPECT_EQ(testing::Occurrences(bytes, "Celkem k  dobru "), 3u);
+    EXPECT_EQ(testing::Occurrences(bytes, "-121.00"), 3u) << "the credited total of the recapitulation";
+    EXPECT_EQ(testing::Occurrences(bytes, "castka     121.00 Kc"), 3u) << "the footer's total right-aligned in its ten '$'";
+    EXPECT_EQ(testing::Occurrences(bytes, "16.03.2026"), 6u) << "the due date in the header and the footer";
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+}
+
+TEST_F(InvoiceGoldenTest, LongProFormaWithTheAddressLowerRepeatsOnlyItsFirstSixLines) {
+    PrinterSetupRecord setup = DefaultPrinterSetup();
+    setup.pageLength = 40;
+    SetPrinterSetup(setup);
+    Ks3ParConfig.addressIndent = 5;
+    Print(MakeGolden(3, 14));
+    ExpectGolden(PortBytes(), "pro_forma_long_lpt1.prn");
+}
+
+TEST_F(InvoiceGoldenTest, InvoiceOnPdfMatchesItsGoldenTextWithCzechLetters) {
+    UsePrinter(PdfPrinterName());
+    Ks3ParConfig.copies = 2;
+    Print(MakeGolden(0, 2));
+    const std::string text = testing::PdfText(PdfFile());
+    ExpectGolden(text, "invoice_pdf.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 3) << "three pages: the last copy ends no page of its own";
+    EXPECT_NE(text.find("Šroub M6 žárově zinkovaný"), std::string::npos);
+    EXPECT_NE(text.find("Odběratel:"), std::string::npos);
+}
+
+TEST_F(InvoiceGoldenTest, CashInvoiceOnPdfWithItsEetLines) {
+    UsePrinter(PdfPrinterName());
+    EetSaleRegistered = [](const InvoiceHeaderRecord&, int) { return true; };
+    RegisterEetSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
+        EetPrintCodes a;
+        a.state = 1;
+        a.bkp = "0A1B2C3D-4E5F6071-8293A4B5-C6D7E8F9-0A1B2C3D";
+        a.fik = "b3309b52-7c87-4014-a496-4c7a53cf9125-03";
+        a.modeLine = K("Režim tržby: běžný"_kam);
+        return a;
+    };
+    const std::int32_t number = MakeGolden(0, 1);
+    InvoiceHeaderRecord h = Stored(number);
+    h.paymentForm = 1;
+    InvoiceList->Store(h, false);
+    InvoiceTexts.footer[0] = K("Zboží převzal:"_kam);
+    Print(number);
+    const std::string text = testing::PdfText(PdfFile());
+    ExpectGolden(text, "cash_invoice_pdf.txt");
+    EXPECT_NE(text.find("BKP: 0A1B2C3D"), std::string::npos);
+    EXPECT_NE(text.find("Režim tržby: běžný"), std::string::npos);
+    EXPECT_TRUE(boxes_.Boxes().empty()) << "a sale in the store is not asked EET";
 }
 
 }  // namespace

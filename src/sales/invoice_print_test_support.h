@@ -53,7 +53,7 @@ protected:
     }
     // An invoice of `lines` document lines (4 x 12.50 at code 5 each) with
     // the payment form and the invoice type.
-    std::int32_t MakeInvoice(int paymentForm, int lines = 1, int type = 0) {
+    std::int32_t MakeInvoice(int paymentForm, int lines = 1, int type = 0, const std::string& firstName = "Sroub M6") {
         InvoiceHeaderRecord h{};
         InvoiceList->SetNew(h);
         h.partner = 7;
@@ -64,6 +64,7 @@ protected:
         h.vatPeriod = 326;
         h.paymentForm = static_cast<std::uint8_t>(paymentForm);
         h.receivablesAccount = 311000;
+        h.revenueAccount = 604000;
         h.type = static_cast<std::int16_t>(type);
         EXPECT_TRUE(DocumentFile->RegisterDocument(57, 1001, 7));
         std::int32_t previous = -1;
@@ -71,12 +72,12 @@ protected:
             DocumentRecord line = Movement(57, n, 61, 1001);
             line.invoiceNumber = h.number;
             line.firm = 7;
-            line.name = n == 1 ? "Sroub M6" : "Matice " + std::to_string(n);
+            line.name = n == 1 ? firstName : "Matice " + std::to_string(n);
             line.unit = 1;
             line.vatRateCode = 5;
             line.quantity = 4;
             line.salePrice = 12.5;
-            line.accountDal2 = 604000;
+            line.accountDal2 = 999000;  // a stale account: the print assigns them anew
             std::int32_t recno = -1;
             DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
             previous = recno;

@@ -166,5 +166,28 @@ TEST_F(ItemTableTest, SimpleLineWithDiscountAndItsDiscountLine) {
     EXPECT_EQ(lines[1].substr(lines[1].size() - 12), "      -12.50");
 }
 
+TEST_F(ItemTableTest, SimpleLineWithItemCodesHasACodeLineAboveIt) {
+    ItemKeyConfig.productCodeMask = "$$$-$$$-$$$";
+    DocumentRecord uncoded = Item("Matice", 1, 1);
+    uncoded.item = "";
+    TPrintedDoc plain;
+    EXPECT_EQ(PlainLines(OnPort([&] { plain.PrintItemLine(uncoded, true, ' ', kPeriod, 1, nullptr); })).size(), 1u)
+        << "no code line without JKPOV";
+
+    Ks3ParConfig.invoicePrintFlags = kPrintItemCode;
+    TPrintedDoc doc;
+    const auto lines = PlainLines(OnPort([&] {
+        doc.PrintItemLine(Item("Sroub", 10, 12.5), true, ' ', kPeriod, 1, nullptr);
+        doc.PrintItemLine(uncoded, true, ' ', kPeriod, 1, nullptr);
+    }));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "000-001-23") << "the code in its mask (the line's trailing blanks are not sent)";
+    EXPECT_EQ(lines[1].substr(0, 5), "Sroub");
+    // An item without a code still gets its code line: the bare mask.
+    EXPECT_EQ(lines[2], "   -   -");
+    EXPECT_EQ(lines[3].substr(0, 6), "Matice");
+    EXPECT_EQ(doc.LineNo, 4);
+}
+
 }  // namespace
 }  // namespace kavlen

@@ -37,6 +37,8 @@ inline std::int32_t MakeAgendaInvoice(std::int16_t customer = 7, std::string_vie
     h.ownItems = -1;
     h.vatKindOverride = 255;
     h.deliveryNote = std::string(deliveryNote);
+    h.receivablesAccount = 311000;
+    h.revenueAccount = 604000;
     {
         TDocumentFile f;
         f.Init(WorkingPeriod.MonthText, 0);

@@ -90,7 +90,7 @@ TEST_F(InvoicePrintEntryTest, InvoicePrintedFromItsAgendaAndMarkedPrinted) {
     SelectPdfPrinter(pdf);
     MessageBoxScript script;
     testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
-        list->HandleCommand(204);
+        QTest::keyClick(list, Qt::Key_F3);  // 204
         list->close();
     });
     window.MenuAction("Faktury")->trigger();
@@ -104,6 +104,26 @@ TEST_F(InvoicePrintEntryTest, InvoicePrintedFromItsAgendaAndMarkedPrinted) {
     ASSERT_EQ(InvoiceList->Count(), 1);
     InvoiceList->ReadHeader(0, h);
     EXPECT_NE(h.flags & kInvPrinted, 0);
+}
+
+TEST_F(InvoicePrintEntryTest, AltF3PrintsTheInvoiceWithItsAccountingRecapitulation) {
+    THlavni window;
+    Start(window);
+    testing::MakeAgendaInvoice();
+    GlobalSettings.recapWithVatOnRequest = true;  // UCREK1
+    const std::string pdf = File("faktura.pdf");
+    SelectPdfPrinter(pdf);
+    MessageBoxScript script;
+    testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
+        QTest::keyClick(list, Qt::Key_F3, Qt::AltModifier);
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    GlobalSettings.recapWithVatOnRequest = false;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    EXPECT_NE(text.find("311000/604000       50.00 Kč"), std::string::npos) << text;
 }
 
 }  // namespace
