@@ -8,6 +8,7 @@
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
 #include "app/core/param_files.h"
+#include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
 #include "app/core/working_period.h"
@@ -20,7 +21,13 @@
 #include "codelists/currencies.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
+#include "partners/line_prices.h"
 #include "partners/partner_register.h"
+#include "partners/price_list.h"
+#include "partners/price_list_ext_dialog.h"
+#include "app/core/exchange_rate.h"
+#include "app/core/vat_rates.h"
+#include "stock/card_lookups.h"
 #include "stock/barcode_table.h"
 #include "stock/document_file.h"
 #include "stock/document_line_checks.h"
@@ -618,8 +625,11 @@ bool TPoriVetaB::CheckItem() {
     }
     if (found && isNew_) {
         ShowReal(CenaJe, CardCopy.averagePrice.ToDouble());
-        if (CenaPro) ShowReal(CenaPro, CardCopy.averagePrice.ToDouble());
+        if (CenaPro) ShowReal(CenaPro, ProposedSalePrice(item));
     }
+    // Intrastat evidence asks the item's statistics once, for a new line.
+    if (isNew_ && GlobalSettings.intrastatRecords)
+        EditPriceListExt(ItemKeyText(item), UnitOfMeasureName(CardCopy.unit), false);
     SetItemFieldStates();
     SetUnitPriceAccess();
     UpdateLineNotes();
@@ -734,8 +744,91 @@ void TPoriVetaB::AfterPosting() {
         StoreItemSupplier(Working.warehouse, Working.item.View(), Working.weight);
 }
 
+double TPoriVetaB::ProposedSalePrice(const std::string& item) const {
+    const double average = CardCopy.averagePrice.ToDouble();
+    if (characteristic_ != 4 && characteristic_ != 5) return average;
+    // A sale with price levels starts empty when the price list has the item.
+    if (SalePriceLevels() <= 0) return average;
+    const bool held = PriceListFile && PriceListFile->ReadItem(ItemKeyText(item));
+    return held || GlobalSettings.zeroLineSalesPrice ? 0.0 : average;
+}
+
+int TPoriVetaB::SalePriceLevels() { return std::clamp(Ks3ParConfig.salesPriceLevels, 0, 5); }
+
+void TPoriVetaB::EnterSalePrice() {
+    if (editLocked_ || !CenaPro) return;
+    ReadFields();
+    const int field = FieldNumber(CenaPro);
+    const std::string item(Working.item.View());
+    const bool held = !item.empty() && PriceListFile && PriceListFile->ReadItem(ItemKeyText(item));
+    if (!held || SalePriceLevels() <= 0) {
+        SetFieldLookup(field, nullptr);
+        return;
+    }
+    const auto rate = InvoiceExchangeRate(header_);
+    const int kind = rate ? 4 : (pricesWithVat_ ? 1 : 2);
+    const int period = WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
+    const double vat = VatRateForPeriod(CardCopy.vatCode, period);
+    // The price proposed once: while the field is still empty.
+    const bool empty = IsZeroAmount(RealOf(CenaPro));
+    bool promotion = false;
+    const std::uint16_t date = CurrentLineList ? static_cast<std::uint16_t>(CurrentLineList->DocumentDate) : 0;
+    const int group = LineMaterialGroup(Working);
+    if (isNew_ && empty && (PriceListFile->InPromotion(date) || (SiteCode == "206" && group == 92))) {
+        ShowReal(CenaPro, PriceListFile->Record.prices[3].ToDouble());
+        keepPromotion_ = true;
+        promotion = true;
+    }
+    // The levels are offered; any price may still be typed.
+    auto levels = NewPriceLevelLookup(kind, group, 40, 10, vat);
+    levels->MustExist = false;
+    SetFieldLookup(field, std::move(levels));
+    if (!isNew_ || promotion || !empty) return;
+    int level = -1;
+    if (!FillLinePrice(*this, field, Working.firm, ItemKeyText(item), level, Working.warehouse)) return;
+    double price = RealOf(CenaPro);
+    ReadFields();
+    if (SiteCode == "125" && characteristic_ == 4) price = PriceWithoutVat(Working.vatRateCode, price);
+    if (CheckPriceLevelRate(level + 1, price)) ShowReal(CenaPro, price);
+}
+
+bool TPoriVetaB::CheckPriceLevelRate(int level, double& price) {
+    if (!SalesPriceInForeignCurrency(level)) return true;
+    if (ExchangeRateSheet.rate.ToDouble() <= 0) {
+        Say("Není zadán kurs!!!"_kam);
+        return false;
+    }
+    price = RoundMoney(price);
+    return true;
+}
+
+bool TPoriVetaB::CheckSalePrice() {
+    ReadFields();
+    double price = Working.salePrice.ToDouble();
+    if (FieldLookupChosen(FieldNumber(CenaPro))) {
+        if (!CheckPriceLevelRate(FieldLookupIndex(FieldNumber(CenaPro)) + 1, price)) return false;
+        ShowReal(CenaPro, price);
+        Working.salePrice = price;
+    }
+    if (!CheckLineSalePrice(price)) return false;
+    // A sale at or below the stock price only warns.
+    const std::string item(Working.item.View());
+    const auto rate = InvoiceExchangeRate(header_);
+    const double home = ConvertToHomeByRate(rate.get(), price);
+    const double stock = ConvertToHomeByRate(rate.get(), Working.unitPrice.ToDouble());
+    if (!item.empty()) BelowCostWarning(item, [this](std::string_view t) { Say(t); }, home, stock);
+    // Prices set by the price list: one of the item's levels.
+    if (!item.empty() && PriceListFile && SalePriceLevels() > 0) {
+        PriceListFile->ReadItem(ItemKeyText(item));
+        if (!IsPriceInPriceList(price)) return false;
+    }
+    UpdateLineNotes();
+    return true;
+}
+
 void TPoriVetaB::FieldEntered(int fieldNumber) {
     InputControl* control = InputAt(fieldNumber);
+    if (control == CenaPro) EnterSalePrice();
     if (control == CenaJe && (characteristic_ == 1 || characteristic_ == 3))
         SetStatusInfo("  F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"_kam);
 }
@@ -760,11 +853,8 @@ bool TPoriVetaB::ValidCheck(int n) {
             ok = WordOf(Vykon) != 0;
             if (!ok) ShowErrorBox("Výkon nesmí být nula !!!"_kam);
         } else if (control == CenaJe) ok = CheckUnitPrice();
-        else if (control == CenaPro) {
-            ReadFields();
-            ok = CheckLineSalePrice(Working.salePrice.ToDouble());
-            if (ok) UpdateLineNotes();
-        } else if (control == Sleva) {
+        else if (control == CenaPro) ok = CheckSalePrice();
+        else if (control == Sleva) {
             ok = CheckLineDiscount(Working, RealOf(Sleva), false);
             if (ok) UpdateLineNotes();
         } else if (control == Mnoz) ok = CheckQuantity();

@@ -124,6 +124,11 @@ private:
     bool CheckTarget();
     bool CheckUnitPrice();
     bool CheckQuantity();
+    bool CheckSalePrice();
+    bool CheckPriceLevelRate(int level, double& price);
+    void EnterSalePrice();
+    double ProposedSalePrice(const std::string& item) const;
+    static int SalePriceLevels();
     bool CheckWholeRecord();
     void AfterPosting();
     void ReadFields();

@@ -23,6 +23,9 @@
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/param_files.h"
+#include "app/core/param_sections.h"
+#include "app/core/program_options.h"
+#include "partners/price_list.h"
 #include "testing/temp_dir.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
@@ -393,6 +396,100 @@ TEST_F(LineDialogTest, WithCategoriesFieldSixteenHoldsTheCategoryOfOffset44) {
     d->GetData(&out, sizeof out);
     EXPECT_EQ(+out.plotOrCategory, 4000000);
     BusinessConfig.categoriesOn = false;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// The sale price of an issued invoice against the item's price list: the
+// promotion price on entry, a single level proposed, the levels enforced with
+// option 0x20000, and the warnings of a sale at or below the stock price.
+class SalePriceTest : public LineDialogTest {
+protected:
+    void SetUp() override {
+        LineDialogTest::SetUp();
+        ASSERT_NE(PriceListFile, nullptr);
+        Ks3ParConfig.salesPriceLevels = 1;
+    }
+    void TearDown() override {
+        Ks3ParConfig.salesPriceLevels = 0;
+        SetProgramOption(0x20000, 0);
+        LineDialogTest::TearDown();
+    }
+    static void PriceItem100(double levelA, std::uint8_t promotion) {
+        PriceListRecord r{};
+        r.key.Assign(TextToItemKey("100", ItemKeyType()), true);
+        r.prices[0] = static_cast<long double>(levelA);
+        r.prices[3] = 88.0L;
+        r.promotion = promotion;
+        r.promotionStart = 0;
+        r.promotionEnd = 60000;
+        PriceListFile->InsertOrUpdate(&r);
+    }
+    static double SalePrice(TPoriVetaB& d) {
+        Real48 v;
+        d.CenaPro->GetData(reinterpret_cast<std::uint8_t*>(&v));
+        return v.ToDouble();
+    }
+};
+
+TEST_F(SalePriceTest, APromotionOrTheOnlyLevelIsProposedAndThePromotionKeepsItsFlag) {
+    PriceItem100(150, 2);
+    {
+        auto d = Open(NewLine(61), true);
+        Type(d->SklPol, "100");  // the price list holds the item: the field starts empty
+        ASSERT_TRUE(d->CenaPro->hasFocus());
+        EXPECT_DOUBLE_EQ(SalePrice(*d), 88.0) << "the promotion price";
+        Type(d->CenaPro, "88");
+        Type(d->Mnoz, "1");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        ASSERT_TRUE(d->Posted);
+        EXPECT_NE(d->Working.flags & kDocPromotionPrice, 0);
+    }
+    PriceItem100(150, 0);
+    auto d = Open(NewLine(61), true);
+    Type(d->SklPol, "100");
+    EXPECT_DOUBLE_EQ(SalePrice(*d), 150.0) << "the single level";
+    ASSERT_NE(d->CenaPro->LookupColl(), nullptr);
+    EXPECT_EQ(d->CenaPro->LookupColl()->Count(), 1);
+    Type(d->CenaPro, "150");
+    Type(d->Mnoz, "1");
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    ASSERT_TRUE(d->Posted);
+    EXPECT_EQ(d->Working.flags & kDocPromotionPrice, 0);
+}
+
+TEST_F(SalePriceTest, PricesOffTheListAreRefusedOnlyWithTheOptionAndLowPricesWarn) {
+    PriceItem100(150, 0);
+    struct Case {
+        bool option;
+        const char* price;
+        bool accepted;
+        std::string message;
+    };
+    const Case cases[] = {
+        {true, "140", false, ""},
+        {true, "150", true, ""},
+        {false, "100", true, "Prodej v pořizovací ceně !"_kam},  // average price 100
+        {false, "90", true, "Prodej se ztrátou !"_kam},
+    };
+    for (const Case& c : cases) {
+        SetProgramOption(0x20000, c.option ? 1 : 0);
+        auto d = Open(NewLine(61), true);
+        Type(d->SklPol, "100");
+        MessageBoxScript script;
+        Type(d->CenaPro, c.price);
+        EXPECT_EQ(d->Mnoz->hasFocus(), c.accepted) << c.price;
+        if (!c.accepted) {
+            ASSERT_EQ(script.Boxes().size(), 1u);
+            EXPECT_EQ(script.Boxes()[0].text, std::string("Cena není v ceníku"_win));
+        }
+        if (c.message.empty()) EXPECT_TRUE(d->Messages.empty()) << c.price;
+        else EXPECT_EQ(d->Messages, std::vector<std::string>{c.message});
+    }
 }
 
 }  // namespace
