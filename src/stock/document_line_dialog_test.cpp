@@ -26,6 +26,10 @@
 #include "app/core/param_sections.h"
 #include "app/core/program_options.h"
 #include "partners/price_list.h"
+#include "partners/price_list_ext.h"
+#include "partners/price_list_ext_dialog.h"
+#include <QTimer>
+#include <QDialog>
 #include "testing/temp_dir.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
@@ -490,6 +494,55 @@ TEST_F(SalePriceTest, PricesOffTheListAreRefusedOnlyWithTheOptionAndLowPricesWar
         if (c.message.empty()) EXPECT_TRUE(d->Messages.empty()) << c.price;
         else EXPECT_EQ(d->Messages, std::vector<std::string>{c.message});
     }
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, IntrastatEvidenceAsksTheStatisticsOfAnItemNotYetInThePriceListExtension) {
+    const std::string known = ItemKeyText(TextToItemKey("200", ItemKeyType()));
+    GlobalSettings.intrastatRecords = true;
+    BusinessConfig.intrastatGroups = ItemKeyText(TextToItemKey("100", ItemKeyType())).substr(0, 2) + ":" +
+                                     known.substr(0, 2);
+    OpenPriceListExt(CurrentWarehouse);
+    ASSERT_NE(PriceListExt, nullptr);
+    PriceListExtRecord stored{};
+    stored.key.Assign(known);
+    stored.goodsCode.Assign("84831095");
+    PriceListExt->Write(stored, false);
+    std::int32_t recno = -1;
+    DocumentRecord existing = CardLine(3, 60, "100", 1, 100);
+    ASSERT_TRUE(Post(existing, recno));
+    DocumentFile->ReadRecordInto(recno, existing);
+    struct Case {
+        const char* item;
+        bool isNew;
+        int asked;
+    };
+    const Case cases[] = {{"100", true, 1}, {"200", true, 0}, {"100", false, 0}};
+    for (const Case& c : cases) {
+        int asked = 0;
+        QTimer watch;  // answers the question with Esc
+        QObject::connect(&watch, &QTimer::timeout, [&asked] {
+            if (auto* modal = dynamic_cast<TEditCenik_*>(QApplication::activeModalWidget())) {
+                ++asked;
+                static_cast<QDialog*>(modal)->done(0);
+            }
+        });
+        watch.start(5);
+        auto d = Open(c.isNew ? NewLine(60) : existing, c.isNew, c.isNew ? -1 : recno);
+        if (c.isNew) Type(d->SklPol, c.item);
+        else d->ValidCheck(d->FieldNumber(d->SklPol));
+        QApplication::processEvents();
+        EXPECT_EQ(asked, c.asked) << c.item << " new " << c.isNew;
+        EXPECT_EQ(std::string(d->Working.item.View()), TextToItemKey(c.item, ItemKeyType()));
+    }
+    ClosePriceListExt();
+    GlobalSettings.intrastatRecords = false;
+    BusinessConfig.intrastatGroups.clear();
 }
 
 }  // namespace
