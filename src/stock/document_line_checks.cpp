@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/core/business_predicates.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
@@ -152,6 +153,21 @@ bool TentativeLinePost(TStockCardFile& file, StockCardRecord& card, const Docume
     ApplyMovement(file, line, card, +1);
     if (line.movementType == 4) return true;
     return CheckCardBalance(file, card, line.movementType, {}, say);
+}
+
+void StoreLineUnits(DocumentRecord& line, int unit, int enteredUnit, const StockCardRecord& card) {
+    line.unit = static_cast<std::uint8_t>(unit);
+    if (!IsInvoicedDP(line.movementType) || card.secondUnit == 0 || enteredUnit == 0) return;
+    const double coefficient = enteredUnit != card.unit ? card.coefficient.ToDouble() : 1.0;
+    if (IsReceiptMovement(line.movementType)) {
+        line.plotOrCategory = unit;
+        line.discount = static_cast<std::int16_t>(std::lround(coefficient));
+    } else {
+        std::int32_t packed = 0;
+        PackCategoryAndPrice(packed, unit, coefficient);
+        line.plotOrCategory = packed;
+    }
+    line.unit = static_cast<std::uint8_t>(enteredUnit);
 }
 
 }  // namespace kavlen

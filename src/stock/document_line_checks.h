@@ -56,6 +56,16 @@ bool CheckTransferTarget(const DocumentRecord& line, int targetWarehouse);
 bool TentativeLinePost(TStockCardFile& file, StockCardRecord& card, const DocumentRecord& oldLine,
                        const DocumentRecord& line, bool isNew, const DialogMessage& say);
 
+// The units of a line as stored. Offset 90 takes `unit` (field 10); a line of
+// an invoiced type whose card has a second unit is kept in the unit it was
+// entered in: offset 90 that unit, the card's unit and the coefficient packed
+// (receipts: the unit in offset 44 and the whole coefficient in offset 112;
+// others: unit × 1000000 + coefficient in hundredths in offset 44). The
+// coefficient is the card's when the line is entered in another unit than
+// the card's own, else 1, so that the stock quantity is quantity × coefficient
+// in the card's unit.
+void StoreLineUnits(DocumentRecord& line, int unit, int enteredUnit, const StockCardRecord& card);
+
 // The line's amount: round2(unit price × stock quantity).
 double LineAmount(const DocumentRecord& line);
 

@@ -146,3 +146,48 @@ TEST_F(DocumentLineChecksTest, ASecondOpeningStateOfTheMonthIsRefused) {
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// A card kept in pieces (1) with cartons (3) of 12: a line entered in cartons
+// moves 12 pieces per carton; entered in pieces, one; the stock quantity is
+// what the card's balance takes.
+TEST_F(DocumentLineChecksTest, LinesInTheSecondUnitCarryTheCardsUnitAndCoefficient) {
+    StockCardRecord card{};
+    card.unit = 1;
+    card.secondUnit = 3;
+    card.coefficient = 12.0L;
+    StockCardRecord single = card;
+    single.secondUnit = 0;
+    struct Case {
+        int type;
+        int entered;
+        const StockCardRecord* card;
+        int unit;
+        std::int32_t packed;
+        std::int16_t discount;
+        double stockQuantity;  // of 2 entered
+    };
+    const Case cases[] = {
+        {61, 3, &card, 3, 1001200, 0, 24},  // a sale: unit × 1000000 + coefficient in hundredths
+        {61, 1, &card, 1, 1000100, 0, 2},
+        {61, 3, &single, 1, 0, 0, 2},       // no second unit: the card's unit
+        {10, 3, &card, 3, 1, 12, 24},       // a received invoice: the unit in 44, the coefficient in 112
+        {10, 1, &card, 1, 1, 1, 2},
+        {60, 3, &card, 1, 0, 0, 2},         // not invoiced
+    };
+    for (const Case& c : cases) {
+        DocumentRecord line = testing::CardLine(1, c.type, "100", 2, 0);
+        line.plotOrCategory = 0;
+        line.discount = 0;
+        StoreLineUnits(line, 1, c.entered, *c.card);
+        EXPECT_EQ(+line.unit, c.unit) << c.type << "/" << c.entered;
+        EXPECT_EQ(+line.plotOrCategory, c.packed) << c.type << "/" << c.entered;
+        EXPECT_EQ(+line.discount, c.discount) << c.type << "/" << c.entered;
+        EXPECT_DOUBLE_EQ(static_cast<double>(LineStockQuantity(line)), c.stockQuantity) << c.type << "/" << c.entered;
+    }
+}
+
+}  // namespace
+}  // namespace kavlen

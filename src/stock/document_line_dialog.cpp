@@ -20,6 +20,7 @@
 #include "codelists/countries_of_origin.h"
 #include "codelists/currencies.h"
 #include "codelists/movement_types.h"
+#include "codelists/pick_lists.h"
 #include "codelists/warehouses.h"
 #include "partners/line_prices.h"
 #include "partners/partner_register.h"
@@ -246,9 +247,22 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         MJ2 = Field<TInpStr>(this, ioByte, 2, top, label("2. měrná jed.:"_win));
         next();
     }
-    if (sale && ProgramOptionOn(kOptLineDiscounts)) {
-        Sleva = Field<TInpStr>(this, ioReal, 6, top, label("sleva          %"_win),
+    // A sale may be entered in the card's second unit.
+    if (sale && !UsesCategory(movementType)) {
+        MJ2Prodej = Field<TInpStr>(this, ioByte, 2, top, label("2. měrná jed.:"_win));
+        next();
+    }
+    // Received invoices with DP10_MJ2: the second unit and its coefficient.
+    const bool twoUnits = GlobalSettings.twoUnitsOnReceipts && characteristic_ == 1;
+    if (twoUnits) {
+        MJ2_10 = Field<TInpStr>(this, ioByte, 2, top, label("2. měrná jed.:"_win));
+        NoteMJ2_10 = Note(this, kFieldLeft + 40, top, 100, 1, "NoteMJ2_10");
+        SetNoteText(NoteMJ2_10, "nedefinována"_kam);
+    }
+    if ((sale && ProgramOptionOn(kOptLineDiscounts)) || twoUnits) {
+        Sleva = Field<TInpStr>(this, ioReal, 6, top, label(sale ? std::string("sleva          %"_win) : std::string("Koeficient:"_win)),
                                IsReceiptMovement(movementType) ? 0 : 2);
+        if (twoUnits) Sleva->move(kFieldLeft + 150, top);  // beside the note of field 17
         next();
     }
     Mnoz = Field<TInpStr>(this, ioReal, 12, top, label(movementType == 6 ? (std::string("koruny"_win) + "       :")
@@ -361,6 +375,12 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     std::memcpy(name, &Working.name, sizeof name);
     Nazev->SetData(name);
     ShowByte(MJ, Working.unit);
+    // A line kept in the second unit: field 10 the card's unit, 16 or 17 the entered one.
+    if ((MJ2Prodej || MJ2_10) && LineInSecondUnit(Working)) {
+        ShowByte(MJ, LineCategory(Working));
+        ShowByte(IsReceiptMovement(type_) ? MJ2_10 : MJ2Prodej, Working.unit);
+        ShowLong(Str6, 0);
+    }
     ShowByte(Sazba, Working.vatRateCode);
     ShowWord(Regal, Working.weight);
     if (MJ2) {
@@ -464,12 +484,65 @@ void TPoriVetaB::SetItemFieldStates() {
     SetOpen(Sazba, open);
     SetOpen(Regal, open);
     SetOpen(Kategorie, (isNew_ && !CardFound) || type_ == 99);
+    SetUnitFields();
     // An item no longer active takes no prices.
     if (CardFound && (CardCopy.flags & 1) == 0) {
         SetOpen(CenaJe, false);
         SetOpen(CenaPro, false);
         SetOpen(Sleva, false);
     }
+}
+
+int TPoriVetaB::UnitMode() const {
+    int ones = 0;
+    if (characteristic_ == 4 || characteristic_ == 5) ones = 2;
+    if (type_ == 98) ones = 1;
+    if (UsesCategory(type_)) ones = 3;
+    int tens = 0;
+    if (MJ2_10) {
+        tens = !isNew_ ? 4 : CardFound ? 5 : 6;
+        if ((tens == 4 || tens == 5) && CardCopy.secondUnit == 0) tens = 7;
+    }
+    return tens * 10 + ones;
+}
+
+void TPoriVetaB::SetUnitFields() {
+    const int tens = UnitMode() / 10;
+    const bool secondUnit = CardFound && CardCopy.secondUnit != 0;
+    if (MJ2Prodej) {
+        if (secondUnit) {
+            SetFieldLookup(FieldNumber(MJ2Prodej), UnitPickList(CardCopy.unit, CardCopy.secondUnit));
+            SetOpen(MJ2Prodej, isNew_ || !LineInSecondUnit(Old));
+        } else {
+            MJ2Prodej->EraseItem();
+        }
+    }
+    if (!MJ2_10) return;
+    switch (tens) {
+        case 4:
+        case 5:
+            SetFieldLookup(FieldNumber(MJ2_10), UnitPickList(CardCopy.unit, CardCopy.secondUnit));
+            SetOpen(MJ2_10, tens == 5);
+            ShowReal(Sleva, CardCopy.coefficient.ToDouble());
+            break;
+        case 6:
+            SetFieldLookup(FieldNumber(MJ2_10), std::make_unique<TLookupMJ>(false));
+            if (ByteOf(MJ2_10) == 0) ShowByte(MJ2_10, ByteOf(MJ));
+            SetOpen(MJ2_10, true);
+            break;
+        default: SetOpen(MJ2_10, false); break;
+    }
+    // Field 18 is the coefficient of a second unit defined with a new card.
+    if (tens == 6) SetOpen(Sleva, true);
+    else Sleva->EraseItem();
+    if (Sleva->MyLabel()) Sleva->MyLabel()->setVisible(tens == 6);
+    if (NoteMJ2_10) NoteMJ2_10->setVisible(!secondUnit && tens != 6);
+}
+
+int TPoriVetaB::EnteredUnit() const {
+    if (MJ2_10 && MJ2_10->StatusItem() != kItemHidden) return ByteOf(MJ2_10);
+    if (MJ2Prodej && MJ2Prodej->StatusItem() != kItemHidden) return ByteOf(MJ2Prodej);
+    return 0;
 }
 
 void TPoriVetaB::SetUnitPriceAccess() {
@@ -514,6 +587,15 @@ void TPoriVetaB::ReadFields() {
     if (CenaPro) Working.salePrice = RealOf(CenaPro);
     if (Sleva) Working.discount = static_cast<std::int16_t>(std::lround(RealOf(Sleva) * 100));
     if (Mnoz->StatusItem() != kItemHidden) Working.quantity = RealOf(Mnoz);
+    if (MJ2Prodej || MJ2_10) {
+        // A new card defines its second unit with fields 17 and 18.
+        if (UnitMode() / 10 == 6) {
+            CardCopy.secondUnit = static_cast<std::uint8_t>(ByteOf(MJ2_10));
+            CardCopy.coefficient = RealOf(Sleva);
+            CardCopy.unit = static_cast<std::uint8_t>(ByteOf(MJ));
+        }
+        StoreLineUnits(Working, ByteOf(MJ), EnteredUnit(), CardCopy);
+    }
 }
 
 void TPoriVetaB::Say(std::string_view storedText) {
@@ -532,7 +614,8 @@ void TPoriVetaB::UpdateLineNotes() {
     const int secondUnit = MJ2 ? ByteOf(MJ2) : CardCopy.secondUnit;
     const int unit = MJ2 ? ByteOf(MJ) : Working.unit;
     SetNoteText(NoteMJ, NoteUnits(unit, secondUnit));
-    SetNoteText(NoteMnozDleMJ, NoteQuantityInUnits(Working, characteristic_, unit, secondUnit));
+    SetNoteText(NoteMnozDleMJ, NoteQuantityInUnits(Working, characteristic_, MJ2 ? unit : ByteOf(MJ),
+                                                   MJ2 ? secondUnit : EnteredUnit()));
     const auto rate = InvoiceExchangeRate(header_);
     SetNoteText(NoteCenaDPH, NotePriceWithVat(Working.salePrice.ToDouble(), Working.vatRateCode,
                                               WorkingPeriod.Month * 100 + WorkingPeriod.Year2, pricesWithVat_,
@@ -622,6 +705,10 @@ bool TPoriVetaB::CheckItem() {
         ShowByte(MJ, Working.unit);
         ShowByte(Sazba, Working.vatRateCode);
         if (MJ2) Working.unit = static_cast<std::uint8_t>(ByteOf(MJ2));
+    }
+    if (found && isNew_ && CardCopy.secondUnit != 0) {
+        ShowByte(MJ2Prodej, CardCopy.unit);
+        ShowByte(MJ2_10, CardCopy.unit);
     }
     if (found && isNew_) {
         ShowReal(CenaJe, CardCopy.averagePrice.ToDouble());
@@ -854,8 +941,11 @@ bool TPoriVetaB::ValidCheck(int n) {
             if (!ok) ShowErrorBox("Výkon nesmí být nula !!!"_kam);
         } else if (control == CenaJe) ok = CheckUnitPrice();
         else if (control == CenaPro) ok = CheckSalePrice();
-        else if (control == Sleva) {
-            ok = CheckLineDiscount(Working, RealOf(Sleva), false);
+        else if (control == MJ2Prodej || control == MJ2_10) {
+            ReadFields();
+            ShowAmount();
+        } else if (control == Sleva) {
+            ok = CheckLineDiscount(Working, RealOf(Sleva), UnitMode() / 10 == 6);
             if (ok) UpdateLineNotes();
         } else if (control == Mnoz) ok = CheckQuantity();
     }

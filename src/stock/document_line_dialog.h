@@ -74,6 +74,9 @@ public:
     TInpStr* CenaPro = nullptr;
     TInpStr* MJ2 = nullptr;    // 16: type 98, the second unit being defined
     TInpStr* Kategorie = nullptr;  // 16: the category, where categories are in use
+    TInpStr* MJ2Prodej = nullptr;  // 16: a sale entered in the card's other unit
+    TInpStr* MJ2_10 = nullptr;     // 17: a received invoice's second unit (DP10_MJ2)
+    QLabel* NoteMJ2_10 = nullptr;
     TInpStr* Sleva = nullptr;
     TInpStr* Mnoz = nullptr;
     TInpStr* Stat = nullptr;  // 21: country of origin (Intrastat evidence)
@@ -129,6 +132,12 @@ private:
     void EnterSalePrice();
     double ProposedSalePrice(const std::string& item) const;
     static int SalePriceLevels();
+    // The second-unit mode: ones digit 2 sales, 1 type 98, 3 categories;
+    // tens digit (DP10_MJ2, received invoices) 4 existing line, 5 new line on
+    // a card, 6 new card, 7 a card without a second unit.
+    int UnitMode() const;
+    void SetUnitFields();
+    int EnteredUnit() const;
     bool CheckWholeRecord();
     void AfterPosting();
     void ReadFields();

@@ -547,3 +547,89 @@ TEST_F(LineDialogTest, IntrastatEvidenceAsksTheStatisticsOfAnItemNotYetInThePric
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, ASaleInTheCardsSecondUnitTakesItsCoefficientOffTheBalance) {
+    testing::UseMovementTypes({{1, 0}, {10, 1}, {61, 4}, {98, 0}});
+    DocumentRecord define = CardLine(2, 98, "100", 5, 0);  // cartons (3) of 5
+    define.unit = 3;
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(define, n));
+    {
+        auto d = Open(NewLine(61), true);
+        ASSERT_NE(d->MJ2Prodej, nullptr);
+        Type(d->SklPol, "200");  // no second unit: no field 16
+        EXPECT_EQ(d->MJ2Prodej->StatusItem(), kItemHidden);
+    }
+    auto d = Open(NewLine(61), true);
+    Type(d->SklPol, "100");
+    EXPECT_TRUE(d->MJ2Prodej->isEnabled());
+    std::uint8_t unit = 0;
+    d->MJ2Prodej->GetData(&unit);
+    EXPECT_EQ(unit, 1) << "a new line starts in the card's unit";
+    Type(d->CenaPro, "150");
+    Type(d->MJ2Prodej, "3");
+    Type(d->Mnoz, "2");
+    EXPECT_NE(d->NoteMnozDleMJ->text().indexOf(QStringLiteral("10.00")), -1) << d->NoteMnozDleMJ->text().toStdString();
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    ASSERT_TRUE(d->Posted);
+    EXPECT_EQ(+d->Working.unit, 3);
+    EXPECT_EQ(+d->Working.plotOrCategory, 1000500);
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 0) << "10 pieces less";
+    // Opened again, the line shows the card's unit in field 10 and cartons in 16.
+    const std::int32_t recno = d->RecordPosition;
+    DocumentRecord stored{};
+    DocumentFile->ReadRecordInto(recno, stored);
+    d.reset();
+    auto e = Open(stored, false, recno);
+    e->MJ->GetData(&unit);
+    EXPECT_EQ(unit, 1);
+    e->MJ2Prodej->GetData(&unit);
+    EXPECT_EQ(unit, 3);
+    EXPECT_FALSE(e->MJ2Prodej->isEnabled()) << "a line kept in the second unit keeps it";
+}
+
+TEST_F(LineDialogTest, AReceivedInvoiceDefinesTheSecondUnitOfANewCardWithItsCoefficient) {
+    GlobalSettings.twoUnitsOnReceipts = true;
+    const auto units = UnitNames;
+    UnitNames[1] = "ks";
+    UnitNames[3] = "karton";
+    auto d = Open(NewLine(10), true);
+    ASSERT_NE(d->MJ2_10, nullptr);
+    ASSERT_NE(d->Sleva, nullptr);
+    Type(d->SklPol, "700");
+    Type(d->Nazev, "Pivo");
+    Type(d->MJ, "1");
+    Type(d->Sazba, "5");
+    Type(d->CenaJe, "10");
+    EXPECT_TRUE(d->MJ2_10->isEnabled());
+    Type(d->MJ2_10, "3");
+    EXPECT_TRUE(d->Sleva->isVisible());
+    MessageBoxScript script;
+    Type(d->Sleva, "0");
+    EXPECT_TRUE(d->Sleva->hasFocus()) << "a coefficient must be above zero";
+    EXPECT_TRUE(script.Boxes().empty());
+    Type(d->Sleva, "6");
+    Type(d->Mnoz, "2");
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    ASSERT_TRUE(d->Posted);
+    const StockCardRecord card = Card("700");
+    EXPECT_EQ(+card.unit, 1);
+    EXPECT_EQ(+card.secondUnit, 3);
+    EXPECT_DOUBLE_EQ(card.coefficient.ToDouble(), 6);
+    EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 12);
+    EXPECT_DOUBLE_EQ(card.balanceValue.ToDouble(), 120);
+    d.reset();
+    // The next line of that item shows the card's units and no coefficient.
+    auto e = Open(NewLine(10), true);
+    Type(e->SklPol, "700");
+    EXPECT_TRUE(e->MJ2_10->isEnabled());
+    EXPECT_FALSE(e->Sleva->isVisible());
+    GlobalSettings.twoUnitsOnReceipts = false;
+    UnitNames = units;
+}
+
+}  // namespace
+}  // namespace kavlen
