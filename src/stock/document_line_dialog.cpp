@@ -17,6 +17,7 @@
 #include "base/date_num.h"
 #include "base/message_box.h"
 #include "base/real48.h"
+#include "base/text_routines.h"
 #include "codelists/countries_of_origin.h"
 #include "codelists/currencies.h"
 #include "codelists/movement_types.h"
@@ -30,7 +31,9 @@
 #include "app/core/vat_rates.h"
 #include "stock/card_lookups.h"
 #include "stock/barcode_table.h"
+#include "stock/document_agenda_commands.h"
 #include "stock/document_file.h"
+#include "stock/note_files.h"
 #include "stock/document_line_checks.h"
 #include "stock/document_line_list.h"
 #include "stock/document_line_notes.h"
@@ -229,6 +232,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
                                                  : std::string("regál"_win)));
         next();
     }
+    // The batch of an item (site "238"), kept as the item's detail text.
+    if (SiteCode == "238") {
+        Sarze = Field<TInpStr>(this, ioString, 15, top, label("šarže   "_win));
+        next();
+    }
     const int priceDecimals = StockPriceDecimals();
     CenaJe = Field<TInpStr>(this, ioReal, 10 + (priceDecimals - 2), top, label("cena/jedn.   :"_win), priceDecimals);
     next();
@@ -263,6 +271,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         Sleva = Field<TInpStr>(this, ioReal, 6, top, label(sale ? std::string("sleva          %"_win) : std::string("Koeficient:"_win)),
                                IsReceiptMovement(movementType) ? 0 : 2);
         if (twoUnits) Sleva->move(kFieldLeft + 150, top);  // beside the note of field 17
+        next();
+    }
+    // Packaging received from or returned to a partner: the partner's type.
+    if ((movementType == 1 || movementType == 2) && HasPackagingMaterialGroups()) {
+        OdDod = Field<TInpStr>(this, ioWord, 3, top, label("typ partnera:"_win));
         next();
     }
     Mnoz = Field<TInpStr>(this, ioReal, 12, top, label(movementType == 6 ? (std::string("koruny"_win) + "       :")
@@ -324,7 +337,21 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     if (Stat) SetFieldLookup(FieldNumber(Stat), std::make_unique<TLookupSP>());
 }
 
+void TPoriVetaB::ShowBatch(const std::string& item) {
+    std::string text = item.empty() ? std::string() : ItemSpecText(item).substr(0, 15);
+    std::uint8_t stored[16] = {static_cast<std::uint8_t>(text.size())};
+    std::memcpy(stored + 1, text.data(), text.size());
+    Sarze->SetData(stored);
+}
+
+std::string TPoriVetaB::BatchText() const {
+    std::uint8_t stored[16] = {};
+    Sarze->GetData(stored);
+    return StripChar('R', ' ', std::string(reinterpret_cast<const char*>(stored + 1), std::min<std::size_t>(stored[0], 15)));
+}
+
 TPoriVetaB::~TPoriVetaB() {
+    if (openedSpecs_) CloseItemSpecFile();
     if (openedBarcodes_) CloseBarcodeFile();
     if (openedItemIndex_) CloseStockItemIndex();
 }
@@ -383,6 +410,14 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     }
     ShowByte(Sazba, Working.vatRateCode);
     ShowWord(Regal, Working.weight);
+    ShowWord(OdDod, static_cast<std::uint16_t>(Working.discount));
+    if (Sarze) {
+        if (!ItemSpecFile) {
+            OpenItemSpecFile();
+            openedSpecs_ = true;
+        }
+        ShowBatch(std::string(Working.item.View()));
+    }
     if (MJ2) {
         // The line holds the new second unit; field 10 shows the card's unit.
         ShowByte(MJ2, Working.unit);
@@ -483,6 +518,12 @@ void TPoriVetaB::SetItemFieldStates() {
     SetOpen(MJ, open);
     SetOpen(Sazba, open);
     SetOpen(Regal, open);
+    SetOpen(Sarze, open);
+    if (OdDod) {
+        const std::string item(Working.item.View());
+        if (Working.firm != 0 && !item.empty() && IsPackagingItem(LineMaterialGroup(Working), item)) OdDod->Enable();
+        else OdDod->EraseItem();
+    }
     SetOpen(Kategorie, (isNew_ && !CardFound) || type_ == 99);
     SetUnitFields();
     // An item no longer active takes no prices.
@@ -586,6 +627,7 @@ void TPoriVetaB::ReadFields() {
     Working.unitPrice = RealOf(CenaJe);
     if (CenaPro) Working.salePrice = RealOf(CenaPro);
     if (Sleva) Working.discount = static_cast<std::int16_t>(std::lround(RealOf(Sleva) * 100));
+    if (OdDod && type_ == 1 && OdDod->StatusItem() != kItemHidden) Working.discount = static_cast<std::int16_t>(WordOf(OdDod));
     if (Mnoz->StatusItem() != kItemHidden) Working.quantity = RealOf(Mnoz);
     if (MJ2Prodej || MJ2_10) {
         // A new card defines its second unit with fields 17 and 18.
@@ -704,6 +746,7 @@ bool TPoriVetaB::CheckItem() {
         Working.vatRateCode = CardCopy.vatCode;
         ShowByte(MJ, Working.unit);
         ShowByte(Sazba, Working.vatRateCode);
+        if (Sarze) ShowBatch(item);
         if (MJ2) Working.unit = static_cast<std::uint8_t>(ByteOf(MJ2));
     }
     if (found && isNew_ && CardCopy.secondUnit != 0) {
@@ -826,6 +869,8 @@ void TPoriVetaB::AfterPosting() {
     if (customerPrices_ && CenaPro && DocumentLineDialogSteps.storeCustomerPrice)
         DocumentLineDialogSteps.storeCustomerPrice(Working.firm, Working.warehouse, Working.item.View(),
                                                    Working.salePrice.ToDouble());
+    // The batch becomes the item's detail text once the line is in.
+    if (Sarze && ItemSpecFile && Sarze->isEnabled()) ItemSpecFile->PutSpec(Working.item.View(), BatchText());
     // Shelf mode "dodavatel": the supplier in field 12 delivers this item.
     if (Regal && ParamValues.shelfMode == 3 && Working.weight != 0)
         StoreItemSupplier(Working.warehouse, Working.item.View(), Working.weight);
@@ -916,6 +961,9 @@ bool TPoriVetaB::CheckSalePrice() {
 void TPoriVetaB::FieldEntered(int fieldNumber) {
     InputControl* control = InputAt(fieldNumber);
     if (control == CenaPro) EnterSalePrice();
+    // A write-off takes the card's value times the month's write-off coefficient.
+    if (control == Mnoz && type_ == 92 && !editLocked_)
+        ShowReal(Mnoz, RoundMoney(static_cast<long double>(CardCopy.balanceValue) * DepreciationCoefficient));
     if (control == CenaJe && (characteristic_ == 1 || characteristic_ == 3))
         SetStatusInfo("  F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"_kam);
 }

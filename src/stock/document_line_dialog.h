@@ -70,6 +70,7 @@ public:
     TInpStr* MJ = nullptr;      // 10
     TInpStr* Sazba = nullptr;   // 11
     TInpStr* Regal = nullptr;   // 12
+    TInpStr* Sarze = nullptr;   // 13: the batch (site "238")
     TInpStr* CenaJe = nullptr;
     TInpStr* CenaPro = nullptr;
     TInpStr* MJ2 = nullptr;    // 16: type 98, the second unit being defined
@@ -78,6 +79,7 @@ public:
     TInpStr* MJ2_10 = nullptr;     // 17: a received invoice's second unit (DP10_MJ2)
     QLabel* NoteMJ2_10 = nullptr;
     TInpStr* Sleva = nullptr;
+    TInpStr* OdDod = nullptr;   // 19: the partner type of packaging (types 1 and 2)
     TInpStr* Mnoz = nullptr;
     TInpStr* Stat = nullptr;  // 21: country of origin (Intrastat evidence)
     QLabel* KC = nullptr;  // the amount, shown only
@@ -138,6 +140,8 @@ private:
     int UnitMode() const;
     void SetUnitFields();
     int EnteredUnit() const;
+    void ShowBatch(const std::string& item);
+    std::string BatchText() const;
     bool CheckWholeRecord();
     void AfterPosting();
     void ReadFields();
@@ -163,6 +167,7 @@ private:
     bool customerPrices_ = false;
     bool openedBarcodes_ = false;
     bool openedItemIndex_ = false;
+    bool openedSpecs_ = false;
     std::string checkedItem_;  // the item key the card copy belongs to
     std::unique_ptr<TStockCardFile> targetCards_;
     TransferReceipt transfer_;

@@ -34,6 +34,8 @@
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
 #include "stock/barcode_table.h"
+#include "stock/document_agenda_commands.h"
+#include "stock/note_files.h"
 #include "stock/item_partner_file.h"
 #include "stock/document_line_posting.h"
 #include "stock/line_price_computation.h"
@@ -629,6 +631,70 @@ TEST_F(LineDialogTest, AReceivedInvoiceDefinesTheSecondUnitOfANewCardWithItsCoef
     EXPECT_FALSE(e->Sleva->isVisible());
     GlobalSettings.twoUnitsOnReceipts = false;
     UnitNames = units;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, AtSite238TheBatchOfANewItemBecomesItsDetailText) {
+    SiteCode = "238";
+    {
+        auto d = Open(NewLine(10), true);
+        ASSERT_NE(d->Sarze, nullptr);
+        Type(d->SklPol, "800");
+        Type(d->Nazev, "Barva");
+        Type(d->MJ, "1");
+        Type(d->Sazba, "5");
+        Type(d->Sarze, "B-2612");
+        Type(d->CenaJe, "10");
+        Type(d->Mnoz, "3");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        ASSERT_TRUE(d->Posted);
+        EXPECT_EQ(ItemSpecText(TextToItemKey("800", ItemKeyType())), "B-2612");
+    }
+    auto d = Open(NewLine(10), true);
+    Type(d->SklPol, "800");  // the card exists: its batch is shown, fixed
+    EXPECT_EQ(d->Sarze->ScreenText(), "B-2612");
+    EXPECT_FALSE(d->Sarze->isEnabled());
+    d.reset();
+    SiteCode = "";
+    EXPECT_EQ(Open(NewLine(10), true)->Sarze, nullptr);
+}
+
+TEST_F(LineDialogTest, APackagingItemOfAPartnerTakesThePartnerTypeAndAWriteOffTheCoefficient) {
+    testing::UseMovementTypes({{1, 0}, {10, 1}, {92, 0}});
+    BusinessConfig.packagingGroups = "41";
+    BusinessConfig.packagingItems = ItemKeyText(TextToItemKey("200", ItemKeyType()));
+    DocumentRecord line = NewLine(1);
+    line.firm = 12;
+    {
+        auto d = Open(line, true);
+        ASSERT_NE(d->OdDod, nullptr);
+        Type(d->SklPol, "100");
+        EXPECT_EQ(d->OdDod->StatusItem(), kItemHidden) << "not packaging";
+    }
+    auto d = Open(line, true);
+    Type(d->SklPol, "200");
+    EXPECT_TRUE(d->OdDod->isEnabled());
+    d->OdDod->setFocus();
+    Type(d->OdDod, "3");
+    Type(d->Mnoz, "1");
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    ASSERT_TRUE(d->Posted);
+    EXPECT_EQ(+d->Working.discount, 3);
+    BusinessConfig.packagingGroups.clear();
+    BusinessConfig.packagingItems.clear();
+    d.reset();
+
+    DepreciationCoefficient = 0.25;
+    auto w = Open(NewLine(92), true);
+    Type(w->SklPol, "100");  // balance value 1000
+    w->Mnoz->setFocus();
+    EXPECT_EQ(w->Mnoz->ScreenText().find("250.00") != std::string::npos, true) << w->Mnoz->ScreenText();
+    DepreciationCoefficient = 0;
 }
 
 }  // namespace
