@@ -630,11 +630,13 @@ void TPoriVetaB::ReadFields() {
     if (OdDod && type_ == 1 && OdDod->StatusItem() != kItemHidden) Working.discount = static_cast<std::int16_t>(WordOf(OdDod));
     if (Mnoz->StatusItem() != kItemHidden) Working.quantity = RealOf(Mnoz);
     if (MJ2Prodej || MJ2_10) {
-        // A new card defines its second unit with fields 17 and 18.
+        // A new card defines its second unit with fields 17 and 18; none
+        // while field 17 keeps the card's own unit.
         if (UnitMode() / 10 == 6) {
-            CardCopy.secondUnit = static_cast<std::uint8_t>(ByteOf(MJ2_10));
-            CardCopy.coefficient = RealOf(Sleva);
+            const bool defined = ByteOf(MJ2_10) != ByteOf(MJ) && RealOf(Sleva) > 0;
             CardCopy.unit = static_cast<std::uint8_t>(ByteOf(MJ));
+            CardCopy.secondUnit = static_cast<std::uint8_t>(defined ? ByteOf(MJ2_10) : 0);
+            CardCopy.coefficient = defined ? RealOf(Sleva) : 0.0;
         }
         StoreLineUnits(Working, ByteOf(MJ), EnteredUnit(), CardCopy);
     }

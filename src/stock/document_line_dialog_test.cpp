@@ -90,6 +90,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         field->setFocus();
     }
+    // A new item: its key, name, unit 1 and the basic VAT rate (21 %).
+    static void TypeNewItem(TPoriVetaB* d, std::string_view item, std::string_view name) {
+        Type(d->SklPol, item);
+        Type(d->Nazev, name);
+        Type(d->MJ, "1");
+        Type(d->Sazba, "5");
+    }
     static DocumentRecord NewLine(int type) {
         DocumentRecord r = testing::Movement(7, 2, type, testing::kCardWarehouse);
         r.cardLink = r.documentLink = -1;
@@ -129,10 +136,7 @@ TEST_F(LineDialogTest, F4InTheItemFieldPicksFromTheLookUpAndABarcodeBecomesItsIt
 
 TEST_F(LineDialogTest, F4InTheUnitPriceTakesAPriceWithVatAndF4OnOkATotal) {
     auto d = Open(NewLine(10), true);
-    Type(d->SklPol, "300");
-    Type(d->Nazev, "Podlozka");
-    Type(d->MJ, "1");
-    Type(d->Sazba, "5");  // the basic rate, 21 %
+    TypeNewItem(d.get(), "300", "Podlozka");
     ASSERT_TRUE(d->CenaJe->hasFocus());
     testing::OnNextModalOf<TEdiCenaComp>([](TEdiCenaComp* c) {
         testing::TypeScreenText(c->Cena, "121");
@@ -321,10 +325,7 @@ TEST_F(LineDialogTest, ASupplierInTheShelfFieldBecomesTheItemsSupplier) {
     {
         auto d = Open(NewLine(10), true);
         ASSERT_NE(d->Regal, nullptr);
-        Type(d->SklPol, "700");
-        Type(d->Nazev, "Barva");
-        Type(d->MJ, "1");
-        Type(d->Sazba, "5");
+        TypeNewItem(d.get(), "700", "Barva");
         MessageBoxScript script;
         Type(d->Regal, "99");
         ASSERT_EQ(script.Boxes().size(), 1u);
@@ -392,10 +393,7 @@ TEST_F(LineDialogTest, WithCategoriesFieldSixteenHoldsTheCategoryOfOffset44) {
         EXPECT_EQ(+out.plotOrCategory, 3000000);
     }
     auto d = Open(NewLine(10), true);
-    Type(d->SklPol, "600");  // a new card: its category is entered
-    Type(d->Nazev, "Nove");
-    Type(d->MJ, "1");
-    Type(d->Sazba, "5");
+    TypeNewItem(d.get(), "600", "Nove");  // a new card: its category is entered
     Type(d->CenaJe, "10");
     Type(d->Kategorie, "4");
     DocumentRecord out{};
@@ -601,10 +599,7 @@ TEST_F(LineDialogTest, AReceivedInvoiceDefinesTheSecondUnitOfANewCardWithItsCoef
     auto d = Open(NewLine(10), true);
     ASSERT_NE(d->MJ2_10, nullptr);
     ASSERT_NE(d->Sleva, nullptr);
-    Type(d->SklPol, "700");
-    Type(d->Nazev, "Pivo");
-    Type(d->MJ, "1");
-    Type(d->Sazba, "5");
+    TypeNewItem(d.get(), "700", "Pivo");
     Type(d->CenaJe, "10");
     EXPECT_TRUE(d->MJ2_10->isEnabled());
     Type(d->MJ2_10, "3");
@@ -629,6 +624,18 @@ TEST_F(LineDialogTest, AReceivedInvoiceDefinesTheSecondUnitOfANewCardWithItsCoef
     Type(e->SklPol, "700");
     EXPECT_TRUE(e->MJ2_10->isEnabled());
     EXPECT_FALSE(e->Sleva->isVisible());
+    e.reset();
+    // Field 17 left at the card's own unit defines no second unit.
+    auto f = Open(NewLine(10), true);
+    TypeNewItem(f.get(), "701", "Limonada");
+    Type(f->CenaJe, "10");
+    Type(f->MJ2_10, "1");
+    Type(f->Sleva, "1");
+    Type(f->Mnoz, "2");
+    QTest::mouseClick(f->OKButton, Qt::LeftButton);
+    ASSERT_TRUE(f->Posted);
+    EXPECT_EQ(+Card("701").secondUnit, 0);
+    EXPECT_DOUBLE_EQ(Card("701").balanceQuantity.ToDouble(), 2);
     GlobalSettings.twoUnitsOnReceipts = false;
     UnitNames = units;
 }
@@ -644,10 +651,7 @@ TEST_F(LineDialogTest, AtSite238TheBatchOfANewItemBecomesItsDetailText) {
     {
         auto d = Open(NewLine(10), true);
         ASSERT_NE(d->Sarze, nullptr);
-        Type(d->SklPol, "800");
-        Type(d->Nazev, "Barva");
-        Type(d->MJ, "1");
-        Type(d->Sazba, "5");
+        TypeNewItem(d.get(), "800", "Barva");
         Type(d->Sarze, "B-2612");
         Type(d->CenaJe, "10");
         Type(d->Mnoz, "3");
