@@ -21,6 +21,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "app/core/business_predicates.h"
+#include "app/core/exchange_rate.h"
 #include "app/core/data_file_names.h"
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
@@ -699,6 +700,49 @@ TEST_F(LineDialogTest, APackagingItemOfAPartnerTakesThePartnerTypeAndAWriteOffTh
     w->Mnoz->setFocus();
     EXPECT_EQ(w->Mnoz->ScreenText().find("250.00") != std::string::npos, true) << w->Mnoz->ScreenText();
     DepreciationCoefficient = 0;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(SalePriceTest, SeveralLevelsAreOfferedAndAForeignLevelWantsARate) {
+    Ks3ParConfig.salesPriceLevels = 2;
+    PriceListRecord r{};
+    r.key.Assign(TextToItemKey("100", ItemKeyType()), true);
+    r.prices[0] = 150.0L;
+    r.prices[1] = 140.0L;
+    PriceListFile->InsertOrUpdate(&r);
+    const double savedRate = ExchangeRateSheet.rate.ToDouble();
+    ExchangeRateSheet.rate = 0.0L;
+    for (const int kind : {0, 2}) {
+        BusinessConfig.salesPriceKinds[1] = static_cast<std::uint8_t>(kind);
+        auto d = Open(NewLine(61), true);
+        bool offered = false;
+        testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
+            offered = true;
+            EXPECT_EQ(w->Collection().Count(), 2);
+            QTest::keyClick(w->ListBox, Qt::Key_Down);
+            QTest::keyClick(w->ListBox, Qt::Key_Return);
+        });
+        Type(d->SklPol, "100");
+        for (int i = 0; i < 200 && !offered; ++i) QTest::qWait(5);
+        ASSERT_TRUE(offered) << kind;
+        EXPECT_DOUBLE_EQ(SalePrice(*d), 140.0) << kind;
+        Reactivate(d.get(), d->CenaPro);
+        QTest::keyClick(d->CenaPro, Qt::Key_Return);  // the picked level leaves the field
+        if (kind == 2) {
+            EXPECT_EQ(d->Messages, std::vector<std::string>{std::string("Není zadán kurs!!!"_kam)});
+            EXPECT_TRUE(d->CenaPro->hasFocus()) << "refused";
+        } else {
+            EXPECT_TRUE(d->Messages.empty());
+            EXPECT_TRUE(d->Mnoz->hasFocus());
+        }
+    }
+    BusinessConfig.salesPriceKinds[1] = 0;
+    ExchangeRateSheet.rate = savedRate;
 }
 
 }  // namespace
