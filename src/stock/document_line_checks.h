@@ -47,6 +47,13 @@ bool CheckCardBalance(const TStockCardFile& file, const StockCardRecord& card, i
 bool CheckRoomForNewCard(std::int32_t cardCount);
 // Type 2 on a card whose month already starts with a type-2 record.
 bool CheckOpeningLine(const DocumentRecord& line, const StockCardRecord& card, bool cardFound);
+// A new line's item on its card (the card file's buffer): type 6 once a
+// month, type 43 only on an empty card, type 83 on a card whose balance is
+// not below zero and that no type 43 made this month.
+bool CheckLineOnCard(const DocumentRecord& line, const TStockCardFile& file, bool cardFound, bool isNew);
+// Type 96 cancels only an item with nothing left (quantity, and value
+// outside single-entry bookkeeping).
+bool CheckItemCancellation(const DocumentRecord& line, const StockCardRecord& card);
 // Type 80: the target warehouse is not the line's own.
 bool CheckTransferTarget(const DocumentRecord& line, int targetWarehouse);
 

@@ -37,6 +37,7 @@
 #include "stock/document_line_checks.h"
 #include "stock/document_line_list.h"
 #include "stock/document_line_notes.h"
+#include "stock/document_line_rules.h"
 #include "stock/document_lines.h"
 #include "stock/item_partner_file.h"
 #include "stock/line_price_computation.h"
@@ -728,6 +729,7 @@ bool TPoriVetaB::CheckItem() {
     const bool found = CardFile->Found;
     if (!found && !CheckRoomForNewCard(CardFile->TotalRecords())) return false;
     if (!CheckOpeningLine(Working, CardFile->Card, found)) return false;
+    if (!CheckLineOnCard(Working, *CardFile, found, isNew_)) return false;
     if (found && !CardFile->CardIsActive()) {
         ShowErrorBox("Položka je již zrušena"_kam);
         return false;
@@ -736,6 +738,11 @@ bool TPoriVetaB::CheckItem() {
         ShowErrorBox("Položka není na skladě!"_kam);
         return false;
     }
+    if (found && !CheckItemCancellation(Working, CardFile->Card)) return false;
+    // The same item twice on a document only warns.
+    if (isNew_ && GlobalSettings.duplicateDocumentTest && CurrentLineList &&
+        LinesHaveItem(CurrentLineList->Records(), item))
+        Say("Položka již na dokladu existuje"_kam);
     CardFound = found;
     CardCopy = CardFile->Card;
     checkedItem_ = item;
@@ -781,12 +788,22 @@ bool TPoriVetaB::CheckQuantity() {
     ReadFields();
     // Type 98: a second unit wants its coefficient, none wants 0.
     if (!CheckLineQuantity(Working, MJ2 != nullptr && Working.unit != 0)) return false;
-    // Issues at the average price take the stored card's price.
-    if (type_ >= 50 && type_ <= 79 && static_cast<long double>(Working.quantity) >= 0 && CardFile &&
-        (Working.flags & kDocFixedPrice) == 0) {
+    // Issues go at the stored card's average price; a return may keep the
+    // price it was issued at.
+    if (type_ >= 50 && type_ <= 79 && CardFile) {
         CardFile->ReadCard(Working.item.View());
-        Working.unitPrice = CardFile->Card.averagePrice;
-        ShowReal(CenaJe, Working.unitPrice.ToDouble());
+        const double average = CardFile->Card.averagePrice.ToDouble();
+        if (static_cast<long double>(Working.quantity) >= 0) {
+            ClearDocFlags(Working, kDocFixedPrice);
+            Working.unitPrice = average;
+            ShowReal(CenaJe, average);
+        } else {
+            if (!closing_ && !ProgramOptionOn(kOptCancelWithoutStockPrice) && (Working.flags & kDocFixedPrice) == 0 &&
+                AskYesNo("Storno dat z minulého měsíce?"_kam))
+                SetDocFlags(Working, kDocFixedPrice);
+            if (average <= 0) SetDocFlags(Working, kDocFixedPrice);
+        }
+        SetUnitPriceAccess();
     }
     ShowAmount();
     StockCardRecord copy = CardCopy;
@@ -838,7 +855,10 @@ bool TPoriVetaB::CheckWholeRecord() {
     }
     if (!(type_ >= 50 && type_ <= 79) && !CheckLineUnitPrice(Working)) return false;
     if (CenaPro && !CheckLineSalePrice(Working.salePrice.ToDouble())) return false;
-    if (!CheckQuantity()) return false;
+    closing_ = true;  // the questions of the quantity were answered on the way
+    const bool quantityAccepted = CheckQuantity();
+    closing_ = false;
+    if (!quantityAccepted) return false;
     std::vector<RecipeMaterial> materials;
     if (isNew_ && DocumentLineDialogSteps.recipeMaterials) materials = DocumentLineDialogSteps.recipeMaterials(Working);
     if (!materials.empty()) SetDocFlags(Working, kDocMarkB);

@@ -168,6 +168,7 @@ private:
     bool openedBarcodes_ = false;
     bool openedItemIndex_ = false;
     bool openedSpecs_ = false;
+    bool closing_ = false;  // the whole-record check is running
     std::string checkedItem_;  // the item key the card copy belongs to
     std::unique_ptr<TStockCardFile> targetCards_;
     TransferReceipt transfer_;

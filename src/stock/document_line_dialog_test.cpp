@@ -747,3 +747,26 @@ TEST_F(SalePriceTest, SeveralLevelsAreOfferedAndAForeignLevelWantsARate) {
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, AReturnAsksWhetherItKeepsThePriceOfAnEarlierMonth) {
+    for (const bool yes : {true, false}) {
+        auto d = Open(NewLine(60), true);
+        Type(d->SklPol, "100");
+        MessageBoxScript script;
+        script.Answer(yes ? kResultYes : kResultNo);
+        Type(d->Mnoz, "-2");
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].text, std::string("Storno dat z minulého měsíce?"_win));
+        EXPECT_EQ((d->Working.flags & kDocFixedPrice) != 0, yes);
+        EXPECT_EQ(d->CenaJe->isEnabled(), yes) << "the price of the return is entered";
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        EXPECT_TRUE(d->Posted);
+        EXPECT_EQ(script.Boxes().size(), 1u) << "OK does not ask again";
+    }
+}
+
+}  // namespace
+}  // namespace kavlen
