@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "app/core/business_predicates.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
@@ -136,6 +138,66 @@ bool CheckOpeningLine(const DocumentRecord& line, const StockCardRecord& card, b
     return false;
 }
 
+namespace {
+
+// The card's movements of the working month, in chain order.
+std::vector<DocumentRecord> MonthMovements(const StockCardRecord& card) {
+    std::vector<DocumentRecord> out;
+    const int m = WorkingPeriod.Month;
+    if (m < 1 || m > 12) return out;
+    const std::int32_t next = m < 12 ? card.monthLinks[m] : -1;
+    std::int32_t position = card.monthLinks[m - 1];
+    for (int guard = 0; position >= 0 && position != next && guard < 1000000; ++guard) {
+        DocumentRecord r{};
+        PostingDocumentFile().ReadRecordInto(position, r);
+        if ((r.flags & kDocCancelled) == 0) out.push_back(r);
+        position = r.cardLink;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool CheckLineOnCard(const DocumentRecord& line, const TStockCardFile& file, bool cardFound, bool isNew) {
+    if (!cardFound) return true;
+    const int type = line.movementType;
+    if (type == 6) {
+        bool again = false;
+        for (const DocumentRecord& r : MonthMovements(file.Card))
+            if (r.movementType == 6) {
+                ShowErrorBox("DP 06 byl již pro tuto položku pořízen!"_kam);
+                again = true;
+            }
+        return !again;
+    }
+    if (!isNew) return true;
+    if (type == 43 && !file.IsEmptyCard()) {
+        ShowErrorBox("Nelze provést, položka již existuje!!!"_kam);
+        return false;
+    }
+    if (type == 83) {
+        if (static_cast<long double>(file.Card.balanceQuantity) < -0.009L) {
+            ShowErrorBox("Nelze provést, položka nemá kladný zůstatek!!!"_kam);
+            return false;
+        }
+        for (const DocumentRecord& r : MonthMovements(file.Card))
+            if (r.movementType == 43) {
+                ShowErrorBox("Nelze provést, položka vytvořena DP 43 !!!"_kam);
+                return false;
+            }
+    }
+    return true;
+}
+
+bool CheckItemCancellation(const DocumentRecord& line, const StockCardRecord& card) {
+    if (line.movementType != 96) return true;
+    if (static_cast<long double>(card.balanceQuantity) == 0 &&
+        (SingleEntryBookkeeping || static_cast<long double>(card.balanceValue) == 0))
+        return true;
+    ShowErrorBox(std::string("\x03") + "Položku nelze zrušit,"_kam.str() + "\r\x03" + "nemá nulový zůstatek"_kam.str());
+    return false;
+}
+
 bool CheckTransferTarget(const DocumentRecord& line, int targetWarehouse) {
     if (line.movementType != 80 || targetWarehouse != line.warehouse) return true;
     ShowErrorBox("Převod sám na sebe je nesmysl!"_kam);
@@ -152,6 +214,21 @@ bool TentativeLinePost(TStockCardFile& file, StockCardRecord& card, const Docume
     ApplyMovement(file, line, card, +1);
     if (line.movementType == 4) return true;
     return CheckCardBalance(file, card, line.movementType, {}, say);
+}
+
+void StoreLineUnits(DocumentRecord& line, int unit, int enteredUnit, const StockCardRecord& card) {
+    line.unit = static_cast<std::uint8_t>(unit);
+    if (!IsInvoicedDP(line.movementType) || card.secondUnit == 0 || enteredUnit == 0) return;
+    const double coefficient = enteredUnit != card.unit ? card.coefficient.ToDouble() : 1.0;
+    if (IsReceiptMovement(line.movementType)) {
+        line.plotOrCategory = unit;
+        line.discount = static_cast<std::int16_t>(std::lround(coefficient));
+    } else {
+        std::int32_t packed = 0;
+        PackCategoryAndPrice(packed, unit, coefficient);
+        line.plotOrCategory = packed;
+    }
+    line.unit = static_cast<std::uint8_t>(enteredUnit);
 }
 
 }  // namespace kavlen

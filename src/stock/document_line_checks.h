@@ -47,6 +47,13 @@ bool CheckCardBalance(const TStockCardFile& file, const StockCardRecord& card, i
 bool CheckRoomForNewCard(std::int32_t cardCount);
 // Type 2 on a card whose month already starts with a type-2 record.
 bool CheckOpeningLine(const DocumentRecord& line, const StockCardRecord& card, bool cardFound);
+// A new line's item on its card (the card file's buffer): type 6 once a
+// month, type 43 only on an empty card, type 83 on a card whose balance is
+// not below zero and that no type 43 made this month.
+bool CheckLineOnCard(const DocumentRecord& line, const TStockCardFile& file, bool cardFound, bool isNew);
+// Type 96 cancels only an item with nothing left (quantity, and value
+// outside single-entry bookkeeping).
+bool CheckItemCancellation(const DocumentRecord& line, const StockCardRecord& card);
 // Type 80: the target warehouse is not the line's own.
 bool CheckTransferTarget(const DocumentRecord& line, int targetWarehouse);
 
@@ -55,6 +62,16 @@ bool CheckTransferTarget(const DocumentRecord& line, int targetWarehouse);
 // `card` is the card copy and holds the result.
 bool TentativeLinePost(TStockCardFile& file, StockCardRecord& card, const DocumentRecord& oldLine,
                        const DocumentRecord& line, bool isNew, const DialogMessage& say);
+
+// The units of a line as stored. Offset 90 takes `unit` (field 10); a line of
+// an invoiced type whose card has a second unit is kept in the unit it was
+// entered in: offset 90 that unit, the card's unit and the coefficient packed
+// (receipts: the unit in offset 44 and the whole coefficient in offset 112;
+// others: unit × 1000000 + coefficient in hundredths in offset 44). The
+// coefficient is the card's when the line is entered in another unit than
+// the card's own, else 1, so that the stock quantity is quantity × coefficient
+// in the card's unit.
+void StoreLineUnits(DocumentRecord& line, int unit, int enteredUnit, const StockCardRecord& card);
 
 // The line's amount: round2(unit price × stock quantity).
 double LineAmount(const DocumentRecord& line);

@@ -146,3 +146,95 @@ TEST_F(DocumentLineChecksTest, ASecondOpeningStateOfTheMonthIsRefused) {
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// A card kept in pieces (1) with cartons (3) of 12: a line entered in cartons
+// moves 12 pieces per carton; entered in pieces, one; the stock quantity is
+// what the card's balance takes.
+TEST_F(DocumentLineChecksTest, LinesInTheSecondUnitCarryTheCardsUnitAndCoefficient) {
+    StockCardRecord card{};
+    card.unit = 1;
+    card.secondUnit = 3;
+    card.coefficient = 12.0L;
+    StockCardRecord single = card;
+    single.secondUnit = 0;
+    struct Case {
+        int type;
+        int entered;
+        const StockCardRecord* card;
+        int unit;
+        std::int32_t packed;
+        std::int16_t discount;
+        double stockQuantity;  // of 2 entered
+    };
+    const Case cases[] = {
+        {61, 3, &card, 3, 1001200, 0, 24},  // a sale: unit × 1000000 + coefficient in hundredths
+        {61, 1, &card, 1, 1000100, 0, 2},
+        {61, 3, &single, 1, 0, 0, 2},       // no second unit: the card's unit
+        {10, 3, &card, 3, 1, 12, 24},       // a received invoice: the unit in 44, the coefficient in 112
+        {10, 1, &card, 1, 1, 1, 2},
+        {60, 3, &card, 1, 0, 0, 2},         // not invoiced
+    };
+    for (const Case& c : cases) {
+        DocumentRecord line = testing::CardLine(1, c.type, "100", 2, 0);
+        line.plotOrCategory = 0;
+        line.discount = 0;
+        StoreLineUnits(line, 1, c.entered, *c.card);
+        EXPECT_EQ(+line.unit, c.unit) << c.type << "/" << c.entered;
+        EXPECT_EQ(+line.plotOrCategory, c.packed) << c.type << "/" << c.entered;
+        EXPECT_EQ(+line.discount, c.discount) << c.type << "/" << c.entered;
+        EXPECT_DOUBLE_EQ(static_cast<double>(LineStockQuantity(line)), c.stockQuantity) << c.type << "/" << c.entered;
+    }
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLineChecksTest, ANewLineMeetsTheMovementsOfItsCard) {
+    testing::UseMovementTypes({{2, 0}, {6, 0}, {10, 1}, {43, 0}, {60, 0}, {83, 0}, {96, 0}});
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "1", 5, 50), n));    // 1: a balance of 5
+    GlobalSettings.issueBelowZero = true;
+    ASSERT_TRUE(Post(CardLine(3, 10, "3", 2, 20), n));    // 3: a balance of -1
+    ASSERT_TRUE(Post(CardLine(4, 60, "3", 3, 30), n));
+    GlobalSettings.issueBelowZero = false;
+    ASSERT_TRUE(Post(CardLine(5, 6, "4", 1, 10), n));     // 4: revalued this month
+    ASSERT_TRUE(Post(CardLine(6, 10, "5", 2, 20), n));    // 5: nothing left
+    ASSERT_TRUE(Post(CardLine(7, 60, "5", 2, 20), n));
+    struct Case {
+        int type;
+        const char* item;
+        std::string refusal;  // empty: accepted
+    };
+    const Case cases[] = {
+        {43, "1", "Nelze provést, položka již existuje!!!"_win},
+        {43, "9", ""},  // no card yet
+        {83, "3", "Nelze provést, položka nemá kladný zůstatek!!!"_win},
+        {83, "1", ""},
+        {6, "4", "DP 06 byl již pro tuto položku pořízen!"_win},
+        {6, "1", ""},
+    };
+    for (const Case& c : cases) {
+        CardFile->ReadCard(TextToItemKey(c.item, ItemKeyType()));
+        MessageBoxScript script;
+        EXPECT_EQ(CheckLineOnCard(CardLine(9, c.type, c.item, 1, 1), *CardFile, CardFile->Found, true),
+                  c.refusal.empty()) << c.type << " " << c.item;
+        if (!c.refusal.empty()) {
+            ASSERT_EQ(script.Boxes().size(), 1u) << c.type << " " << c.item;
+            EXPECT_EQ(script.Boxes()[0].text, c.refusal);
+        }
+    }
+    MessageBoxScript script;
+    EXPECT_TRUE(CheckItemCancellation(CardLine(9, 96, "5", 0, 0), Card("5")));
+    EXPECT_FALSE(CheckItemCancellation(CardLine(9, 96, "1", 0, 0), Card("1")));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find("nemá nulový zůstatek"_win.str()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kavlen

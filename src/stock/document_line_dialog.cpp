@@ -8,6 +8,7 @@
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
 #include "app/core/param_files.h"
+#include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
 #include "app/core/working_period.h"
@@ -16,16 +17,27 @@
 #include "base/date_num.h"
 #include "base/message_box.h"
 #include "base/real48.h"
+#include "base/text_routines.h"
 #include "codelists/countries_of_origin.h"
 #include "codelists/currencies.h"
 #include "codelists/movement_types.h"
+#include "codelists/pick_lists.h"
 #include "codelists/warehouses.h"
+#include "partners/line_prices.h"
 #include "partners/partner_register.h"
+#include "partners/price_list.h"
+#include "partners/price_list_ext_dialog.h"
+#include "app/core/exchange_rate.h"
+#include "app/core/vat_rates.h"
+#include "stock/card_lookups.h"
 #include "stock/barcode_table.h"
+#include "stock/document_agenda_commands.h"
 #include "stock/document_file.h"
+#include "stock/note_files.h"
 #include "stock/document_line_checks.h"
 #include "stock/document_line_list.h"
 #include "stock/document_line_notes.h"
+#include "stock/document_line_rules.h"
 #include "stock/document_lines.h"
 #include "stock/item_partner_file.h"
 #include "stock/line_price_computation.h"
@@ -221,6 +233,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
                                                  : std::string("regál"_win)));
         next();
     }
+    // The batch of an item (site "238"), kept as the item's detail text.
+    if (SiteCode == "238") {
+        Sarze = Field<TInpStr>(this, ioString, 15, top, label("šarže   "_win));
+        next();
+    }
     const int priceDecimals = StockPriceDecimals();
     CenaJe = Field<TInpStr>(this, ioReal, 10 + (priceDecimals - 2), top, label("cena/jedn.   :"_win), priceDecimals);
     next();
@@ -239,9 +256,27 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         MJ2 = Field<TInpStr>(this, ioByte, 2, top, label("2. měrná jed.:"_win));
         next();
     }
-    if (sale && ProgramOptionOn(kOptLineDiscounts)) {
-        Sleva = Field<TInpStr>(this, ioReal, 6, top, label("sleva          %"_win),
+    // A sale may be entered in the card's second unit.
+    if (sale && !UsesCategory(movementType)) {
+        MJ2Prodej = Field<TInpStr>(this, ioByte, 2, top, label("2. měrná jed.:"_win));
+        next();
+    }
+    // Received invoices with DP10_MJ2: the second unit and its coefficient.
+    const bool twoUnits = GlobalSettings.twoUnitsOnReceipts && characteristic_ == 1;
+    if (twoUnits) {
+        MJ2_10 = Field<TInpStr>(this, ioByte, 2, top, label("2. měrná jed.:"_win));
+        NoteMJ2_10 = Note(this, kFieldLeft + 40, top, 100, 1, "NoteMJ2_10");
+        SetNoteText(NoteMJ2_10, "nedefinována"_kam);
+    }
+    if ((sale && ProgramOptionOn(kOptLineDiscounts)) || twoUnits) {
+        Sleva = Field<TInpStr>(this, ioReal, 6, top, label(sale ? std::string("sleva          %"_win) : std::string("Koeficient:"_win)),
                                IsReceiptMovement(movementType) ? 0 : 2);
+        if (twoUnits) Sleva->move(kFieldLeft + 150, top);  // beside the note of field 17
+        next();
+    }
+    // Packaging received from or returned to a partner: the partner's type.
+    if ((movementType == 1 || movementType == 2) && HasPackagingMaterialGroups()) {
+        OdDod = Field<TInpStr>(this, ioWord, 3, top, label("typ partnera:"_win));
         next();
     }
     Mnoz = Field<TInpStr>(this, ioReal, 12, top, label(movementType == 6 ? (std::string("koruny"_win) + "       :")
@@ -303,7 +338,21 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     if (Stat) SetFieldLookup(FieldNumber(Stat), std::make_unique<TLookupSP>());
 }
 
+void TPoriVetaB::ShowBatch(const std::string& item) {
+    std::string text = item.empty() ? std::string() : ItemSpecText(item).substr(0, 15);
+    std::uint8_t stored[16] = {static_cast<std::uint8_t>(text.size())};
+    std::memcpy(stored + 1, text.data(), text.size());
+    Sarze->SetData(stored);
+}
+
+std::string TPoriVetaB::BatchText() const {
+    std::uint8_t stored[16] = {};
+    Sarze->GetData(stored);
+    return StripChar('R', ' ', std::string(reinterpret_cast<const char*>(stored + 1), std::min<std::size_t>(stored[0], 15)));
+}
+
 TPoriVetaB::~TPoriVetaB() {
+    if (openedSpecs_) CloseItemSpecFile();
     if (openedBarcodes_) CloseBarcodeFile();
     if (openedItemIndex_) CloseStockItemIndex();
 }
@@ -354,8 +403,22 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     std::memcpy(name, &Working.name, sizeof name);
     Nazev->SetData(name);
     ShowByte(MJ, Working.unit);
+    // A line kept in the second unit: field 10 the card's unit, 16 or 17 the entered one.
+    if ((MJ2Prodej || MJ2_10) && LineInSecondUnit(Working)) {
+        ShowByte(MJ, LineCategory(Working));
+        ShowByte(IsReceiptMovement(type_) ? MJ2_10 : MJ2Prodej, Working.unit);
+        ShowLong(Str6, 0);
+    }
     ShowByte(Sazba, Working.vatRateCode);
     ShowWord(Regal, Working.weight);
+    ShowWord(OdDod, static_cast<std::uint16_t>(Working.discount));
+    if (Sarze) {
+        if (!ItemSpecFile) {
+            OpenItemSpecFile();
+            openedSpecs_ = true;
+        }
+        ShowBatch(std::string(Working.item.View()));
+    }
     if (MJ2) {
         // The line holds the new second unit; field 10 shows the card's unit.
         ShowByte(MJ2, Working.unit);
@@ -456,13 +519,72 @@ void TPoriVetaB::SetItemFieldStates() {
     SetOpen(MJ, open);
     SetOpen(Sazba, open);
     SetOpen(Regal, open);
+    SetOpen(Sarze, open);
+    if (OdDod) {
+        const std::string item(Working.item.View());
+        if (Working.firm != 0 && !item.empty() && IsPackagingItem(LineMaterialGroup(Working), item)) OdDod->Enable();
+        else OdDod->EraseItem();
+    }
     SetOpen(Kategorie, (isNew_ && !CardFound) || type_ == 99);
+    SetUnitFields();
     // An item no longer active takes no prices.
     if (CardFound && (CardCopy.flags & 1) == 0) {
         SetOpen(CenaJe, false);
         SetOpen(CenaPro, false);
         SetOpen(Sleva, false);
     }
+}
+
+int TPoriVetaB::UnitMode() const {
+    int ones = 0;
+    if (characteristic_ == 4 || characteristic_ == 5) ones = 2;
+    if (type_ == 98) ones = 1;
+    if (UsesCategory(type_)) ones = 3;
+    int tens = 0;
+    if (MJ2_10) {
+        tens = !isNew_ ? 4 : CardFound ? 5 : 6;
+        if ((tens == 4 || tens == 5) && CardCopy.secondUnit == 0) tens = 7;
+    }
+    return tens * 10 + ones;
+}
+
+void TPoriVetaB::SetUnitFields() {
+    const int tens = UnitMode() / 10;
+    const bool secondUnit = CardFound && CardCopy.secondUnit != 0;
+    if (MJ2Prodej) {
+        if (secondUnit) {
+            SetFieldLookup(FieldNumber(MJ2Prodej), UnitPickList(CardCopy.unit, CardCopy.secondUnit));
+            SetOpen(MJ2Prodej, isNew_ || !LineInSecondUnit(Old));
+        } else {
+            MJ2Prodej->EraseItem();
+        }
+    }
+    if (!MJ2_10) return;
+    switch (tens) {
+        case 4:
+        case 5:
+            SetFieldLookup(FieldNumber(MJ2_10), UnitPickList(CardCopy.unit, CardCopy.secondUnit));
+            SetOpen(MJ2_10, tens == 5);
+            ShowReal(Sleva, CardCopy.coefficient.ToDouble());
+            break;
+        case 6:
+            SetFieldLookup(FieldNumber(MJ2_10), std::make_unique<TLookupMJ>(false));
+            if (ByteOf(MJ2_10) == 0) ShowByte(MJ2_10, ByteOf(MJ));
+            SetOpen(MJ2_10, true);
+            break;
+        default: SetOpen(MJ2_10, false); break;
+    }
+    // Field 18 is the coefficient of a second unit defined with a new card.
+    if (tens == 6) SetOpen(Sleva, true);
+    else Sleva->EraseItem();
+    if (Sleva->MyLabel()) Sleva->MyLabel()->setVisible(tens == 6);
+    if (NoteMJ2_10) NoteMJ2_10->setVisible(!secondUnit && tens != 6);
+}
+
+int TPoriVetaB::EnteredUnit() const {
+    if (MJ2_10 && MJ2_10->StatusItem() != kItemHidden) return ByteOf(MJ2_10);
+    if (MJ2Prodej && MJ2Prodej->StatusItem() != kItemHidden) return ByteOf(MJ2Prodej);
+    return 0;
 }
 
 void TPoriVetaB::SetUnitPriceAccess() {
@@ -506,7 +628,19 @@ void TPoriVetaB::ReadFields() {
     Working.unitPrice = RealOf(CenaJe);
     if (CenaPro) Working.salePrice = RealOf(CenaPro);
     if (Sleva) Working.discount = static_cast<std::int16_t>(std::lround(RealOf(Sleva) * 100));
+    if (OdDod && type_ == 1 && OdDod->StatusItem() != kItemHidden) Working.discount = static_cast<std::int16_t>(WordOf(OdDod));
     if (Mnoz->StatusItem() != kItemHidden) Working.quantity = RealOf(Mnoz);
+    if (MJ2Prodej || MJ2_10) {
+        // A new card defines its second unit with fields 17 and 18; none
+        // while field 17 keeps the card's own unit.
+        if (UnitMode() / 10 == 6) {
+            const bool defined = ByteOf(MJ2_10) != ByteOf(MJ) && RealOf(Sleva) > 0;
+            CardCopy.unit = static_cast<std::uint8_t>(ByteOf(MJ));
+            CardCopy.secondUnit = static_cast<std::uint8_t>(defined ? ByteOf(MJ2_10) : 0);
+            CardCopy.coefficient = defined ? RealOf(Sleva) : 0.0;
+        }
+        StoreLineUnits(Working, ByteOf(MJ), EnteredUnit(), CardCopy);
+    }
 }
 
 void TPoriVetaB::Say(std::string_view storedText) {
@@ -525,7 +659,8 @@ void TPoriVetaB::UpdateLineNotes() {
     const int secondUnit = MJ2 ? ByteOf(MJ2) : CardCopy.secondUnit;
     const int unit = MJ2 ? ByteOf(MJ) : Working.unit;
     SetNoteText(NoteMJ, NoteUnits(unit, secondUnit));
-    SetNoteText(NoteMnozDleMJ, NoteQuantityInUnits(Working, characteristic_, unit, secondUnit));
+    SetNoteText(NoteMnozDleMJ, NoteQuantityInUnits(Working, characteristic_, MJ2 ? unit : ByteOf(MJ),
+                                                   MJ2 ? secondUnit : EnteredUnit()));
     const auto rate = InvoiceExchangeRate(header_);
     SetNoteText(NoteCenaDPH, NotePriceWithVat(Working.salePrice.ToDouble(), Working.vatRateCode,
                                               WorkingPeriod.Month * 100 + WorkingPeriod.Year2, pricesWithVat_,
@@ -594,6 +729,7 @@ bool TPoriVetaB::CheckItem() {
     const bool found = CardFile->Found;
     if (!found && !CheckRoomForNewCard(CardFile->TotalRecords())) return false;
     if (!CheckOpeningLine(Working, CardFile->Card, found)) return false;
+    if (!CheckLineOnCard(Working, *CardFile, found, isNew_)) return false;
     if (found && !CardFile->CardIsActive()) {
         ShowErrorBox("Položka je již zrušena"_kam);
         return false;
@@ -602,6 +738,11 @@ bool TPoriVetaB::CheckItem() {
         ShowErrorBox("Položka není na skladě!"_kam);
         return false;
     }
+    if (found && !CheckItemCancellation(Working, CardFile->Card)) return false;
+    // The same item twice on a document only warns.
+    if (isNew_ && GlobalSettings.duplicateDocumentTest && CurrentLineList &&
+        LinesHaveItem(CurrentLineList->Records(), item))
+        Say("Položka již na dokladu existuje"_kam);
     CardFound = found;
     CardCopy = CardFile->Card;
     checkedItem_ = item;
@@ -614,12 +755,20 @@ bool TPoriVetaB::CheckItem() {
         Working.vatRateCode = CardCopy.vatCode;
         ShowByte(MJ, Working.unit);
         ShowByte(Sazba, Working.vatRateCode);
+        if (Sarze) ShowBatch(item);
         if (MJ2) Working.unit = static_cast<std::uint8_t>(ByteOf(MJ2));
+    }
+    if (found && isNew_ && CardCopy.secondUnit != 0) {
+        ShowByte(MJ2Prodej, CardCopy.unit);
+        ShowByte(MJ2_10, CardCopy.unit);
     }
     if (found && isNew_) {
         ShowReal(CenaJe, CardCopy.averagePrice.ToDouble());
-        if (CenaPro) ShowReal(CenaPro, CardCopy.averagePrice.ToDouble());
+        if (CenaPro) ShowReal(CenaPro, ProposedSalePrice(item));
     }
+    // Intrastat evidence asks the item's statistics once, for a new line.
+    if (isNew_ && GlobalSettings.intrastatRecords)
+        EditPriceListExt(ItemKeyText(item), UnitOfMeasureName(CardCopy.unit), false);
     SetItemFieldStates();
     SetUnitPriceAccess();
     UpdateLineNotes();
@@ -639,12 +788,22 @@ bool TPoriVetaB::CheckQuantity() {
     ReadFields();
     // Type 98: a second unit wants its coefficient, none wants 0.
     if (!CheckLineQuantity(Working, MJ2 != nullptr && Working.unit != 0)) return false;
-    // Issues at the average price take the stored card's price.
-    if (type_ >= 50 && type_ <= 79 && static_cast<long double>(Working.quantity) >= 0 && CardFile &&
-        (Working.flags & kDocFixedPrice) == 0) {
+    // Issues go at the stored card's average price; a return may keep the
+    // price it was issued at.
+    if (type_ >= 50 && type_ <= 79 && CardFile) {
         CardFile->ReadCard(Working.item.View());
-        Working.unitPrice = CardFile->Card.averagePrice;
-        ShowReal(CenaJe, Working.unitPrice.ToDouble());
+        const double average = CardFile->Card.averagePrice.ToDouble();
+        if (static_cast<long double>(Working.quantity) >= 0) {
+            ClearDocFlags(Working, kDocFixedPrice);
+            Working.unitPrice = average;
+            ShowReal(CenaJe, average);
+        } else {
+            if (!closing_ && !ProgramOptionOn(kOptCancelWithoutStockPrice) && (Working.flags & kDocFixedPrice) == 0 &&
+                AskYesNo("Storno dat z minulého měsíce?"_kam))
+                SetDocFlags(Working, kDocFixedPrice);
+            if (average <= 0) SetDocFlags(Working, kDocFixedPrice);
+        }
+        SetUnitPriceAccess();
     }
     ShowAmount();
     StockCardRecord copy = CardCopy;
@@ -696,7 +855,10 @@ bool TPoriVetaB::CheckWholeRecord() {
     }
     if (!(type_ >= 50 && type_ <= 79) && !CheckLineUnitPrice(Working)) return false;
     if (CenaPro && !CheckLineSalePrice(Working.salePrice.ToDouble())) return false;
-    if (!CheckQuantity()) return false;
+    closing_ = true;  // the questions of the quantity were answered on the way
+    const bool quantityAccepted = CheckQuantity();
+    closing_ = false;
+    if (!quantityAccepted) return false;
     std::vector<RecipeMaterial> materials;
     if (isNew_ && DocumentLineDialogSteps.recipeMaterials) materials = DocumentLineDialogSteps.recipeMaterials(Working);
     if (!materials.empty()) SetDocFlags(Working, kDocMarkB);
@@ -729,13 +891,101 @@ void TPoriVetaB::AfterPosting() {
     if (customerPrices_ && CenaPro && DocumentLineDialogSteps.storeCustomerPrice)
         DocumentLineDialogSteps.storeCustomerPrice(Working.firm, Working.warehouse, Working.item.View(),
                                                    Working.salePrice.ToDouble());
+    // The batch becomes the item's detail text once the line is in.
+    if (Sarze && ItemSpecFile && Sarze->isEnabled()) ItemSpecFile->PutSpec(Working.item.View(), BatchText());
     // Shelf mode "dodavatel": the supplier in field 12 delivers this item.
     if (Regal && ParamValues.shelfMode == 3 && Working.weight != 0)
         StoreItemSupplier(Working.warehouse, Working.item.View(), Working.weight);
 }
 
+double TPoriVetaB::ProposedSalePrice(const std::string& item) const {
+    const double average = CardCopy.averagePrice.ToDouble();
+    if (characteristic_ != 4 && characteristic_ != 5) return average;
+    // A sale with price levels starts empty when the price list has the item.
+    if (SalePriceLevels() <= 0) return average;
+    const bool held = PriceListFile && PriceListFile->ReadItem(ItemKeyText(item));
+    return held || GlobalSettings.zeroLineSalesPrice ? 0.0 : average;
+}
+
+int TPoriVetaB::SalePriceLevels() { return std::clamp(Ks3ParConfig.salesPriceLevels, 0, 5); }
+
+void TPoriVetaB::EnterSalePrice() {
+    if (editLocked_ || !CenaPro) return;
+    ReadFields();
+    const int field = FieldNumber(CenaPro);
+    const std::string item(Working.item.View());
+    const bool held = !item.empty() && PriceListFile && PriceListFile->ReadItem(ItemKeyText(item));
+    if (!held || SalePriceLevels() <= 0) {
+        SetFieldLookup(field, nullptr);
+        return;
+    }
+    const auto rate = InvoiceExchangeRate(header_);
+    const int kind = rate ? 4 : (pricesWithVat_ ? 1 : 2);
+    const int period = WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
+    const double vat = VatRateForPeriod(CardCopy.vatCode, period);
+    // The price proposed once: while the field is still empty.
+    const bool empty = IsZeroAmount(RealOf(CenaPro));
+    bool promotion = false;
+    const std::uint16_t date = CurrentLineList ? static_cast<std::uint16_t>(CurrentLineList->DocumentDate) : 0;
+    const int group = LineMaterialGroup(Working);
+    if (isNew_ && empty && (PriceListFile->InPromotion(date) || (SiteCode == "206" && group == 92))) {
+        ShowReal(CenaPro, PriceListFile->Record.prices[3].ToDouble());
+        keepPromotion_ = true;
+        promotion = true;
+    }
+    // The levels are offered; any price may still be typed.
+    auto levels = NewPriceLevelLookup(kind, group, 40, 10, vat);
+    levels->MustExist = false;
+    SetFieldLookup(field, std::move(levels));
+    if (!isNew_ || promotion || !empty) return;
+    int level = -1;
+    if (!FillLinePrice(*this, field, Working.firm, ItemKeyText(item), level, Working.warehouse)) return;
+    double price = RealOf(CenaPro);
+    ReadFields();
+    if (SiteCode == "125" && characteristic_ == 4) price = PriceWithoutVat(Working.vatRateCode, price);
+    if (CheckPriceLevelRate(level + 1, price)) ShowReal(CenaPro, price);
+}
+
+bool TPoriVetaB::CheckPriceLevelRate(int level, double& price) {
+    if (!SalesPriceInForeignCurrency(level)) return true;
+    if (ExchangeRateSheet.rate.ToDouble() <= 0) {
+        Say("Není zadán kurs!!!"_kam);
+        return false;
+    }
+    price = RoundMoney(price);
+    return true;
+}
+
+bool TPoriVetaB::CheckSalePrice() {
+    ReadFields();
+    double price = Working.salePrice.ToDouble();
+    if (FieldLookupChosen(FieldNumber(CenaPro))) {
+        if (!CheckPriceLevelRate(FieldLookupIndex(FieldNumber(CenaPro)) + 1, price)) return false;
+        ShowReal(CenaPro, price);
+        Working.salePrice = price;
+    }
+    if (!CheckLineSalePrice(price)) return false;
+    // A sale at or below the stock price only warns.
+    const std::string item(Working.item.View());
+    const auto rate = InvoiceExchangeRate(header_);
+    const double home = ConvertToHomeByRate(rate.get(), price);
+    const double stock = ConvertToHomeByRate(rate.get(), Working.unitPrice.ToDouble());
+    if (!item.empty()) BelowCostWarning(item, [this](std::string_view t) { Say(t); }, home, stock);
+    // Prices set by the price list: one of the item's levels.
+    if (!item.empty() && PriceListFile && SalePriceLevels() > 0) {
+        PriceListFile->ReadItem(ItemKeyText(item));
+        if (!IsPriceInPriceList(price)) return false;
+    }
+    UpdateLineNotes();
+    return true;
+}
+
 void TPoriVetaB::FieldEntered(int fieldNumber) {
     InputControl* control = InputAt(fieldNumber);
+    if (control == CenaPro) EnterSalePrice();
+    // A write-off takes the card's value times the month's write-off coefficient.
+    if (control == Mnoz && type_ == 92 && !editLocked_)
+        ShowReal(Mnoz, RoundMoney(static_cast<long double>(CardCopy.balanceValue) * DepreciationCoefficient));
     if (control == CenaJe && (characteristic_ == 1 || characteristic_ == 3))
         SetStatusInfo("  F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"_kam);
 }
@@ -760,12 +1010,12 @@ bool TPoriVetaB::ValidCheck(int n) {
             ok = WordOf(Vykon) != 0;
             if (!ok) ShowErrorBox("Výkon nesmí být nula !!!"_kam);
         } else if (control == CenaJe) ok = CheckUnitPrice();
-        else if (control == CenaPro) {
+        else if (control == CenaPro) ok = CheckSalePrice();
+        else if (control == MJ2Prodej || control == MJ2_10) {
             ReadFields();
-            ok = CheckLineSalePrice(Working.salePrice.ToDouble());
-            if (ok) UpdateLineNotes();
+            ShowAmount();
         } else if (control == Sleva) {
-            ok = CheckLineDiscount(Working, RealOf(Sleva), false);
+            ok = CheckLineDiscount(Working, RealOf(Sleva), UnitMode() / 10 == 6);
             if (ok) UpdateLineNotes();
         } else if (control == Mnoz) ok = CheckQuantity();
     }

@@ -70,11 +70,16 @@ public:
     TInpStr* MJ = nullptr;      // 10
     TInpStr* Sazba = nullptr;   // 11
     TInpStr* Regal = nullptr;   // 12
+    TInpStr* Sarze = nullptr;   // 13: the batch (site "238")
     TInpStr* CenaJe = nullptr;
     TInpStr* CenaPro = nullptr;
     TInpStr* MJ2 = nullptr;    // 16: type 98, the second unit being defined
     TInpStr* Kategorie = nullptr;  // 16: the category, where categories are in use
+    TInpStr* MJ2Prodej = nullptr;  // 16: a sale entered in the card's other unit
+    TInpStr* MJ2_10 = nullptr;     // 17: a received invoice's second unit (DP10_MJ2)
+    QLabel* NoteMJ2_10 = nullptr;
     TInpStr* Sleva = nullptr;
+    TInpStr* OdDod = nullptr;   // 19: the partner type of packaging (types 1 and 2)
     TInpStr* Mnoz = nullptr;
     TInpStr* Stat = nullptr;  // 21: country of origin (Intrastat evidence)
     QLabel* KC = nullptr;  // the amount, shown only
@@ -124,6 +129,19 @@ private:
     bool CheckTarget();
     bool CheckUnitPrice();
     bool CheckQuantity();
+    bool CheckSalePrice();
+    bool CheckPriceLevelRate(int level, double& price);
+    void EnterSalePrice();
+    double ProposedSalePrice(const std::string& item) const;
+    static int SalePriceLevels();
+    // The second-unit mode: ones digit 2 sales, 1 type 98, 3 categories;
+    // tens digit (DP10_MJ2, received invoices) 4 existing line, 5 new line on
+    // a card, 6 new card, 7 a card without a second unit.
+    int UnitMode() const;
+    void SetUnitFields();
+    int EnteredUnit() const;
+    void ShowBatch(const std::string& item);
+    std::string BatchText() const;
     bool CheckWholeRecord();
     void AfterPosting();
     void ReadFields();
@@ -149,6 +167,8 @@ private:
     bool customerPrices_ = false;
     bool openedBarcodes_ = false;
     bool openedItemIndex_ = false;
+    bool openedSpecs_ = false;
+    bool closing_ = false;  // the whole-record check is running
     std::string checkedItem_;  // the item key the card copy belongs to
     std::unique_ptr<TStockCardFile> targetCards_;
     TransferReceipt transfer_;

@@ -21,12 +21,22 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "app/core/business_predicates.h"
+#include "app/core/exchange_rate.h"
 #include "app/core/data_file_names.h"
 #include "app/core/param_files.h"
+#include "app/core/param_sections.h"
+#include "app/core/program_options.h"
+#include "partners/price_list.h"
+#include "partners/price_list_ext.h"
+#include "partners/price_list_ext_dialog.h"
+#include <QTimer>
+#include <QDialog>
 #include "testing/temp_dir.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
 #include "stock/barcode_table.h"
+#include "stock/document_agenda_commands.h"
+#include "stock/note_files.h"
 #include "stock/item_partner_file.h"
 #include "stock/document_line_posting.h"
 #include "stock/line_price_computation.h"
@@ -81,6 +91,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         field->setFocus();
     }
+    // A new item: its key, name, unit 1 and the basic VAT rate (21 %).
+    static void TypeNewItem(TPoriVetaB* d, std::string_view item, std::string_view name) {
+        Type(d->SklPol, item);
+        Type(d->Nazev, name);
+        Type(d->MJ, "1");
+        Type(d->Sazba, "5");
+    }
     static DocumentRecord NewLine(int type) {
         DocumentRecord r = testing::Movement(7, 2, type, testing::kCardWarehouse);
         r.cardLink = r.documentLink = -1;
@@ -120,10 +137,7 @@ TEST_F(LineDialogTest, F4InTheItemFieldPicksFromTheLookUpAndABarcodeBecomesItsIt
 
 TEST_F(LineDialogTest, F4InTheUnitPriceTakesAPriceWithVatAndF4OnOkATotal) {
     auto d = Open(NewLine(10), true);
-    Type(d->SklPol, "300");
-    Type(d->Nazev, "Podlozka");
-    Type(d->MJ, "1");
-    Type(d->Sazba, "5");  // the basic rate, 21 %
+    TypeNewItem(d.get(), "300", "Podlozka");
     ASSERT_TRUE(d->CenaJe->hasFocus());
     testing::OnNextModalOf<TEdiCenaComp>([](TEdiCenaComp* c) {
         testing::TypeScreenText(c->Cena, "121");
@@ -312,10 +326,7 @@ TEST_F(LineDialogTest, ASupplierInTheShelfFieldBecomesTheItemsSupplier) {
     {
         auto d = Open(NewLine(10), true);
         ASSERT_NE(d->Regal, nullptr);
-        Type(d->SklPol, "700");
-        Type(d->Nazev, "Barva");
-        Type(d->MJ, "1");
-        Type(d->Sazba, "5");
+        TypeNewItem(d.get(), "700", "Barva");
         MessageBoxScript script;
         Type(d->Regal, "99");
         ASSERT_EQ(script.Boxes().size(), 1u);
@@ -383,16 +394,378 @@ TEST_F(LineDialogTest, WithCategoriesFieldSixteenHoldsTheCategoryOfOffset44) {
         EXPECT_EQ(+out.plotOrCategory, 3000000);
     }
     auto d = Open(NewLine(10), true);
-    Type(d->SklPol, "600");  // a new card: its category is entered
-    Type(d->Nazev, "Nove");
-    Type(d->MJ, "1");
-    Type(d->Sazba, "5");
+    TypeNewItem(d.get(), "600", "Nove");  // a new card: its category is entered
     Type(d->CenaJe, "10");
     Type(d->Kategorie, "4");
     DocumentRecord out{};
     d->GetData(&out, sizeof out);
     EXPECT_EQ(+out.plotOrCategory, 4000000);
     BusinessConfig.categoriesOn = false;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// The sale price of an issued invoice against the item's price list: the
+// promotion price on entry, a single level proposed, the levels enforced with
+// option 0x20000, and the warnings of a sale at or below the stock price.
+class SalePriceTest : public LineDialogTest {
+protected:
+    void SetUp() override {
+        LineDialogTest::SetUp();
+        ASSERT_NE(PriceListFile, nullptr);
+        Ks3ParConfig.salesPriceLevels = 1;
+    }
+    void TearDown() override {
+        Ks3ParConfig.salesPriceLevels = 0;
+        SetProgramOption(0x20000, 0);
+        LineDialogTest::TearDown();
+    }
+    static void PriceItem100(double levelA, std::uint8_t promotion) {
+        PriceListRecord r{};
+        r.key.Assign(TextToItemKey("100", ItemKeyType()), true);
+        r.prices[0] = static_cast<long double>(levelA);
+        r.prices[3] = 88.0L;
+        r.promotion = promotion;
+        r.promotionStart = 0;
+        r.promotionEnd = 60000;
+        PriceListFile->InsertOrUpdate(&r);
+    }
+    static double SalePrice(TPoriVetaB& d) {
+        Real48 v;
+        d.CenaPro->GetData(reinterpret_cast<std::uint8_t*>(&v));
+        return v.ToDouble();
+    }
+};
+
+TEST_F(SalePriceTest, APromotionOrTheOnlyLevelIsProposedAndThePromotionKeepsItsFlag) {
+    PriceItem100(150, 2);
+    {
+        auto d = Open(NewLine(61), true);
+        Type(d->SklPol, "100");  // the price list holds the item: the field starts empty
+        ASSERT_TRUE(d->CenaPro->hasFocus());
+        EXPECT_DOUBLE_EQ(SalePrice(*d), 88.0) << "the promotion price";
+        Type(d->CenaPro, "88");
+        Type(d->Mnoz, "1");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        ASSERT_TRUE(d->Posted);
+        EXPECT_NE(d->Working.flags & kDocPromotionPrice, 0);
+    }
+    PriceItem100(150, 0);
+    auto d = Open(NewLine(61), true);
+    Type(d->SklPol, "100");
+    EXPECT_DOUBLE_EQ(SalePrice(*d), 150.0) << "the single level";
+    ASSERT_NE(d->CenaPro->LookupColl(), nullptr);
+    EXPECT_EQ(d->CenaPro->LookupColl()->Count(), 1);
+    Type(d->CenaPro, "150");
+    Type(d->Mnoz, "1");
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    ASSERT_TRUE(d->Posted);
+    EXPECT_EQ(d->Working.flags & kDocPromotionPrice, 0);
+}
+
+TEST_F(SalePriceTest, PricesOffTheListAreRefusedOnlyWithTheOptionAndLowPricesWarn) {
+    PriceItem100(150, 0);
+    struct Case {
+        bool option;
+        const char* price;
+        bool accepted;
+        std::string message;
+    };
+    const Case cases[] = {
+        {true, "140", false, ""},
+        {true, "150", true, ""},
+        {false, "100", true, "Prodej v pořizovací ceně !"_kam},  // average price 100
+        {false, "90", true, "Prodej se ztrátou !"_kam},
+    };
+    for (const Case& c : cases) {
+        SetProgramOption(0x20000, c.option ? 1 : 0);
+        auto d = Open(NewLine(61), true);
+        Type(d->SklPol, "100");
+        MessageBoxScript script;
+        Type(d->CenaPro, c.price);
+        EXPECT_EQ(d->Mnoz->hasFocus(), c.accepted) << c.price;
+        if (!c.accepted) {
+            ASSERT_EQ(script.Boxes().size(), 1u);
+            EXPECT_EQ(script.Boxes()[0].text, std::string("Cena není v ceníku"_win));
+        }
+        if (c.message.empty()) EXPECT_TRUE(d->Messages.empty()) << c.price;
+        else EXPECT_EQ(d->Messages, std::vector<std::string>{c.message});
+    }
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, IntrastatEvidenceAsksTheStatisticsOfAnItemNotYetInThePriceListExtension) {
+    const std::string known = ItemKeyText(TextToItemKey("200", ItemKeyType()));
+    GlobalSettings.intrastatRecords = true;
+    BusinessConfig.intrastatGroups = ItemKeyText(TextToItemKey("100", ItemKeyType())).substr(0, 2) + ":" +
+                                     known.substr(0, 2);
+    OpenPriceListExt(CurrentWarehouse);
+    ASSERT_NE(PriceListExt, nullptr);
+    PriceListExtRecord stored{};
+    stored.key.Assign(known);
+    stored.goodsCode.Assign("84831095");
+    PriceListExt->Write(stored, false);
+    std::int32_t recno = -1;
+    DocumentRecord existing = CardLine(3, 60, "100", 1, 100);
+    ASSERT_TRUE(Post(existing, recno));
+    DocumentFile->ReadRecordInto(recno, existing);
+    struct Case {
+        const char* item;
+        bool isNew;
+        int asked;
+    };
+    const Case cases[] = {{"100", true, 1}, {"200", true, 0}, {"100", false, 0}};
+    for (const Case& c : cases) {
+        int asked = 0;
+        QTimer watch;  // answers the question with Esc
+        QObject::connect(&watch, &QTimer::timeout, [&asked] {
+            if (auto* modal = dynamic_cast<TEditCenik_*>(QApplication::activeModalWidget())) {
+                ++asked;
+                static_cast<QDialog*>(modal)->done(0);
+            }
+        });
+        watch.start(5);
+        auto d = Open(c.isNew ? NewLine(60) : existing, c.isNew, c.isNew ? -1 : recno);
+        if (c.isNew) Type(d->SklPol, c.item);
+        else d->ValidCheck(d->FieldNumber(d->SklPol));
+        QApplication::processEvents();
+        EXPECT_EQ(asked, c.asked) << c.item << " new " << c.isNew;
+        EXPECT_EQ(std::string(d->Working.item.View()), TextToItemKey(c.item, ItemKeyType()));
+    }
+    ClosePriceListExt();
+    GlobalSettings.intrastatRecords = false;
+    BusinessConfig.intrastatGroups.clear();
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, ASaleInTheCardsSecondUnitTakesItsCoefficientOffTheBalance) {
+    testing::UseMovementTypes({{1, 0}, {10, 1}, {61, 4}, {98, 0}});
+    DocumentRecord define = CardLine(2, 98, "100", 5, 0);  // cartons (3) of 5
+    define.unit = 3;
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(define, n));
+    {
+        auto d = Open(NewLine(61), true);
+        ASSERT_NE(d->MJ2Prodej, nullptr);
+        Type(d->SklPol, "200");  // no second unit: no field 16
+        EXPECT_EQ(d->MJ2Prodej->StatusItem(), kItemHidden);
+    }
+    auto d = Open(NewLine(61), true);
+    Type(d->SklPol, "100");
+    EXPECT_TRUE(d->MJ2Prodej->isEnabled());
+    std::uint8_t unit = 0;
+    d->MJ2Prodej->GetData(&unit);
+    EXPECT_EQ(unit, 1) << "a new line starts in the card's unit";
+    Type(d->CenaPro, "150");
+    Type(d->MJ2Prodej, "3");
+    Type(d->Mnoz, "2");
+    EXPECT_NE(d->NoteMnozDleMJ->text().indexOf(QStringLiteral("10.00")), -1) << d->NoteMnozDleMJ->text().toStdString();
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    ASSERT_TRUE(d->Posted);
+    EXPECT_EQ(+d->Working.unit, 3);
+    EXPECT_EQ(+d->Working.plotOrCategory, 1000500);
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 0) << "10 pieces less";
+    // Opened again, the line shows the card's unit in field 10 and cartons in 16.
+    const std::int32_t recno = d->RecordPosition;
+    DocumentRecord stored{};
+    DocumentFile->ReadRecordInto(recno, stored);
+    d.reset();
+    auto e = Open(stored, false, recno);
+    e->MJ->GetData(&unit);
+    EXPECT_EQ(unit, 1);
+    e->MJ2Prodej->GetData(&unit);
+    EXPECT_EQ(unit, 3);
+    EXPECT_FALSE(e->MJ2Prodej->isEnabled()) << "a line kept in the second unit keeps it";
+}
+
+TEST_F(LineDialogTest, AReceivedInvoiceDefinesTheSecondUnitOfANewCardWithItsCoefficient) {
+    GlobalSettings.twoUnitsOnReceipts = true;
+    const auto units = UnitNames;
+    UnitNames[1] = "ks";
+    UnitNames[3] = "karton";
+    auto d = Open(NewLine(10), true);
+    ASSERT_NE(d->MJ2_10, nullptr);
+    ASSERT_NE(d->Sleva, nullptr);
+    TypeNewItem(d.get(), "700", "Pivo");
+    Type(d->CenaJe, "10");
+    EXPECT_TRUE(d->MJ2_10->isEnabled());
+    Type(d->MJ2_10, "3");
+    EXPECT_TRUE(d->Sleva->isVisible());
+    MessageBoxScript script;
+    Type(d->Sleva, "0");
+    EXPECT_TRUE(d->Sleva->hasFocus()) << "a coefficient must be above zero";
+    EXPECT_TRUE(script.Boxes().empty());
+    Type(d->Sleva, "6");
+    Type(d->Mnoz, "2");
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    ASSERT_TRUE(d->Posted);
+    const StockCardRecord card = Card("700");
+    EXPECT_EQ(+card.unit, 1);
+    EXPECT_EQ(+card.secondUnit, 3);
+    EXPECT_DOUBLE_EQ(card.coefficient.ToDouble(), 6);
+    EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 12);
+    EXPECT_DOUBLE_EQ(card.balanceValue.ToDouble(), 120);
+    d.reset();
+    // The next line of that item shows the card's units and no coefficient.
+    auto e = Open(NewLine(10), true);
+    Type(e->SklPol, "700");
+    EXPECT_TRUE(e->MJ2_10->isEnabled());
+    EXPECT_FALSE(e->Sleva->isVisible());
+    e.reset();
+    // Field 17 left at the card's own unit defines no second unit.
+    auto f = Open(NewLine(10), true);
+    TypeNewItem(f.get(), "701", "Limonada");
+    Type(f->CenaJe, "10");
+    Type(f->MJ2_10, "1");
+    Type(f->Sleva, "1");
+    Type(f->Mnoz, "2");
+    QTest::mouseClick(f->OKButton, Qt::LeftButton);
+    ASSERT_TRUE(f->Posted);
+    EXPECT_EQ(+Card("701").secondUnit, 0);
+    EXPECT_DOUBLE_EQ(Card("701").balanceQuantity.ToDouble(), 2);
+    GlobalSettings.twoUnitsOnReceipts = false;
+    UnitNames = units;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, AtSite238TheBatchOfANewItemBecomesItsDetailText) {
+    SiteCode = "238";
+    {
+        auto d = Open(NewLine(10), true);
+        ASSERT_NE(d->Sarze, nullptr);
+        TypeNewItem(d.get(), "800", "Barva");
+        Type(d->Sarze, "B-2612");
+        Type(d->CenaJe, "10");
+        Type(d->Mnoz, "3");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        ASSERT_TRUE(d->Posted);
+        EXPECT_EQ(ItemSpecText(TextToItemKey("800", ItemKeyType())), "B-2612");
+    }
+    auto d = Open(NewLine(10), true);
+    Type(d->SklPol, "800");  // the card exists: its batch is shown, fixed
+    EXPECT_EQ(d->Sarze->ScreenText(), "B-2612");
+    EXPECT_FALSE(d->Sarze->isEnabled());
+    d.reset();
+    SiteCode = "";
+    EXPECT_EQ(Open(NewLine(10), true)->Sarze, nullptr);
+}
+
+TEST_F(LineDialogTest, APackagingItemOfAPartnerTakesThePartnerTypeAndAWriteOffTheCoefficient) {
+    testing::UseMovementTypes({{1, 0}, {10, 1}, {92, 0}});
+    BusinessConfig.packagingGroups = "41";
+    BusinessConfig.packagingItems = ItemKeyText(TextToItemKey("200", ItemKeyType()));
+    DocumentRecord line = NewLine(1);
+    line.firm = 12;
+    {
+        auto d = Open(line, true);
+        ASSERT_NE(d->OdDod, nullptr);
+        Type(d->SklPol, "100");
+        EXPECT_EQ(d->OdDod->StatusItem(), kItemHidden) << "not packaging";
+    }
+    auto d = Open(line, true);
+    Type(d->SklPol, "200");
+    EXPECT_TRUE(d->OdDod->isEnabled());
+    d->OdDod->setFocus();
+    Type(d->OdDod, "3");
+    Type(d->Mnoz, "1");
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    ASSERT_TRUE(d->Posted);
+    EXPECT_EQ(+d->Working.discount, 3);
+    BusinessConfig.packagingGroups.clear();
+    BusinessConfig.packagingItems.clear();
+    d.reset();
+
+    DepreciationCoefficient = 0.25;
+    auto w = Open(NewLine(92), true);
+    Type(w->SklPol, "100");  // balance value 1000
+    w->Mnoz->setFocus();
+    EXPECT_EQ(w->Mnoz->ScreenText().find("250.00") != std::string::npos, true) << w->Mnoz->ScreenText();
+    DepreciationCoefficient = 0;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(SalePriceTest, SeveralLevelsAreOfferedAndAForeignLevelWantsARate) {
+    Ks3ParConfig.salesPriceLevels = 2;
+    PriceListRecord r{};
+    r.key.Assign(TextToItemKey("100", ItemKeyType()), true);
+    r.prices[0] = 150.0L;
+    r.prices[1] = 140.0L;
+    PriceListFile->InsertOrUpdate(&r);
+    const double savedRate = ExchangeRateSheet.rate.ToDouble();
+    ExchangeRateSheet.rate = 0.0L;
+    for (const int kind : {0, 2}) {
+        BusinessConfig.salesPriceKinds[1] = static_cast<std::uint8_t>(kind);
+        auto d = Open(NewLine(61), true);
+        bool offered = false;
+        testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
+            offered = true;
+            EXPECT_EQ(w->Collection().Count(), 2);
+            QTest::keyClick(w->ListBox, Qt::Key_Down);
+            QTest::keyClick(w->ListBox, Qt::Key_Return);
+        });
+        Type(d->SklPol, "100");
+        for (int i = 0; i < 200 && !offered; ++i) QTest::qWait(5);
+        ASSERT_TRUE(offered) << kind;
+        EXPECT_DOUBLE_EQ(SalePrice(*d), 140.0) << kind;
+        Reactivate(d.get(), d->CenaPro);
+        QTest::keyClick(d->CenaPro, Qt::Key_Return);  // the picked level leaves the field
+        if (kind == 2) {
+            EXPECT_EQ(d->Messages, std::vector<std::string>{std::string("Není zadán kurs!!!"_kam)});
+            EXPECT_TRUE(d->CenaPro->hasFocus()) << "refused";
+        } else {
+            EXPECT_TRUE(d->Messages.empty());
+            EXPECT_TRUE(d->Mnoz->hasFocus());
+        }
+    }
+    BusinessConfig.salesPriceKinds[1] = 0;
+    ExchangeRateSheet.rate = savedRate;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineDialogTest, AReturnAsksWhetherItKeepsThePriceOfAnEarlierMonth) {
+    for (const bool yes : {true, false}) {
+        auto d = Open(NewLine(60), true);
+        Type(d->SklPol, "100");
+        MessageBoxScript script;
+        script.Answer(yes ? kResultYes : kResultNo);
+        Type(d->Mnoz, "-2");
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].text, std::string("Storno dat z minulého měsíce?"_win));
+        EXPECT_EQ((d->Working.flags & kDocFixedPrice) != 0, yes);
+        EXPECT_EQ(d->CenaJe->isEnabled(), yes) << "the price of the return is entered";
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        EXPECT_TRUE(d->Posted);
+        EXPECT_EQ(script.Boxes().size(), 1u) << "OK does not ask again";
+    }
 }
 
 }  // namespace

@@ -2,12 +2,18 @@
 
 #include "app/core/item_keys.h"
 #include "app/core/program_ini.h"
+#include "app/core/working_period.h"
 #include "stock/movement_type_link.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "app/core/program_options.h"
 #include "app/core/business_predicates.h"
+#include "base/real48.h"
+#include "base/text_routines.h"
+#include "codelists/countries_of_origin.h"
+#include "codelists/currencies.h"
 #include "codelists/line_accounts.h"
+#include "stock/document_arithmetic.h"
 #include "codelists/movement_types.h"
 #include "partners/price_list.h"
 #include "stock/document_line_posting.h"
@@ -60,7 +66,15 @@ void TSeznamB::GetText(std::int32_t index, std::string& line) {
         line.assign(reinterpret_cast<const char*>(bytes + 1), std::min<std::size_t>(bytes[0], 120));
         return;
     }
-    line = TDocumentFile::LineListLine(r, 1, {}, false);
+    // Intrastat evidence names the line's country of origin.
+    const std::string country = ShowsCountryOfOrigin() ? CountryOfOriginCode(r.costPlant % 1000) : std::string();
+    line = TDocumentFile::LineListLine(r, 1, country, false);
+    const int characteristic = MovementCharacteristic(r.movementType);
+    if (SinglePlantMode && (characteristic == 4 || characteristic == 5)) {
+        const auto rate = InvoiceExchangeRate(Buffer);
+        line += RealToStr(LineSaleValue(r, rate.get()), 11, 2);
+    }
+    if (IsSingleCentreSale()) line = PadLeftCh(std::to_string(r.inventoryNumber), 8, ' ') + " " + line;
 }
 
 void TSeznamB::DisabledCommands(std::int32_t index, CommandSet& commands) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/program_ini.h"
+#include "app/core/working_period.h"
 #include "base/message_box_script.h"
 #include "stock/document_line_list.h"
 #include "stock/stock_card_test_support.h"
@@ -79,6 +81,47 @@ TEST_F(LineOperationsTest, TransferBlockAndCashDocumentReachTheStoredLines) {
     DocumentRecord stored{};
     DocumentFile->ReadRecordInto(lines.Line(0)->RecordNumber, stored);
     EXPECT_EQ(stored.flags & kDocTransferred, 0);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineOperationsTest, TheLineTextNamesTheCountryAndInTheSinglePlantModeTheSaleValue) {
+    DocumentRecord receipt = CardLine(1, 10, "100", 10, 1000);
+    receipt.costPlant = 5203;
+    DocumentRecord sale = CardLine(2, 61, "100", 2, 200);
+    sale.salePrice = 150.0L;
+    const int receipts = Document(1, {receipt});
+    const int sales = Document(2, {sale});
+    struct Case {
+        int position;
+        bool evidence;
+        bool singlePlant;
+        bool country;
+        const char* ending;
+    };
+    const Case cases[] = {
+        {receipts, true, false, true, nullptr},
+        {receipts, false, false, false, nullptr},
+        {sales, false, true, false, "     300.00"},  // 2 at 150 after no discount
+        {sales, false, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        GlobalSettings.intrastatRecords = c.evidence;
+        SinglePlantMode = c.singlePlant;
+        TSeznamB lines(c.position);
+        CurrentLineRecord.costPlant = 5203;
+        std::string text;
+        lines.GetText(0, text);
+        EXPECT_EQ(text.find("CZ") != std::string::npos, c.country) << text;
+        if (c.ending) EXPECT_EQ(text.substr(text.size() - 11), c.ending) << text;
+        else EXPECT_EQ(text.back(), ' ') << text;
+    }
+    GlobalSettings.intrastatRecords = false;
+    SinglePlantMode = false;
 }
 
 }  // namespace
