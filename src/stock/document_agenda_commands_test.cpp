@@ -1,3 +1,4 @@
+#include "stock/cash_sale_hooks.h"
 #include "stock/document_agenda_commands.h"
 
 #include <gtest/gtest.h>
@@ -394,9 +395,9 @@ TEST_F(DocumentCommandsTest, ACashSaleAtADeskGoesOnToItsSalesSlip) {
     Unposted(1, 0, {testing::CardLine(1, 62, "100", 1, 10)});
     bool heldDuringSlip = false;
     int slips = 0;
-    DocumentWindowCalls.salesSlip = [&](const DocumentRecord& header) {
+    OpenSalesSlip = [&](std::int32_t number, const DocumentRecord&, bool, bool) {
         ++slips;
-        heldDuringSlip = DocumentFile->IsHeldAt(DocumentFile->PositionOfDocument(header.number));
+        heldDuringSlip = DocumentFile->IsHeldAt(DocumentFile->PositionOfDocument(number));
     };
     TSeznamA list;
     TDialogVetyA window(nullptr, &list);
@@ -406,7 +407,7 @@ TEST_F(DocumentCommandsTest, ACashSaleAtADeskGoesOnToItsSalesSlip) {
     EXPECT_EQ(slips, 1);
     EXPECT_TRUE(heldDuringSlip);
     EXPECT_FALSE(DocumentFile->IsHeldAt(0));
-    DocumentWindowCalls = {};
+    OpenSalesSlip = nullptr;
 }
 
 }  // namespace

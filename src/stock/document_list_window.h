@@ -30,9 +30,6 @@ struct DocumentWindowServices {
     std::function<void(int command, int position)> print;        // 204..207, 222
     std::function<void(int command, int position)> otherCommand;  // 221, 506, 507, 1751, 1752, ...
     std::function<void()> showEet;                                // "&EET": the receipt viewer
-    // The sales-slip window of a cash sale at a cash desk after its lines
-    // (the document is held meanwhile); none until the sales slips exist.
-    std::function<void(const DocumentRecord& header)> salesSlip;
 };
 extern DocumentWindowServices DocumentWindowCalls;
 
