@@ -41,13 +41,6 @@ constexpr int kCmPasteFromClipboard = 208;
 constexpr int kCmViewClipboard = 209;
 constexpr int kCmReopenSlip = 434;
 
-QAction* MenuItem(QMenu* menu, std::string_view caption, int tag, const QKeySequence& key = {}) {
-    QAction* action = menu->addAction(ScreenToQString(caption));
-    action->setProperty("tag", tag);
-    if (!key.isEmpty()) action->setShortcut(key);
-    return action;
-}
-
 // TEditSP: the country of origin of one line.
 class TEditSP : public TEditDialog {
 public:
@@ -101,12 +94,12 @@ TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner)
     SetHelpContext(628);
     SetPermanentRefusals();
     auto* popup = new QMenu(this);
-    MenuItem(popup, "&Hledej"_win, kCmFind);
-    MenuItem(popup, "Oprava země"_win, kCmFixCountry, QKeySequence(Qt::Key_F9))
+    AddCommandItem(popup, "&Hledej"_win, kCmFind);
+    AddCommandItem(popup, "Oprava země"_win, kCmFixCountry, QKeySequence(Qt::Key_F9))
         ->setEnabled(Lines->CanFixCountry());
-    MenuItem(popup, "&Kopíruj do schránky"_win, kCmCopyToClipboard);
-    MenuItem(popup, "&Vyjmi ze schránky"_win, kCmPasteFromClipboard, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    MenuItem(popup, "&Prohlížej shránku"_win, kCmViewClipboard);
+    AddCommandItem(popup, "&Kopíruj do schránky"_win, kCmCopyToClipboard);
+    AddCommandItem(popup, "&Vyjmi ze schránky"_win, kCmPasteFromClipboard, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    AddCommandItem(popup, "&Prohlížej shránku"_win, kCmViewClipboard);
     auto* reopen = new QAction(this);
     reopen->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));
     reopen->setProperty("tag", kCmReopenSlip);

@@ -65,13 +65,6 @@ constexpr int kCmRateRecalc = 218;
 constexpr int kCmReceiptCopy = 219;
 constexpr int kCmSlipTransfer = 1752;
 
-QAction* Item(QMenu* menu, std::string_view caption, int tag, const QKeySequence& key = {}) {
-    QAction* action = menu->addAction(ScreenToQString(caption));
-    action->setProperty("tag", tag);
-    if (!key.isEmpty()) action->setShortcut(key);
-    return action;
-}
-
 std::string Heading() {
     // The number's extra width, and the INTRASTAT mark's column.
     std::string heading(static_cast<std::size_t>(std::max(DocumentNumberLength() - 6, 0) +
@@ -111,10 +104,10 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
     Button1 = AddButton("&EET"_kam, 0, 0);
     Button1->setProperty("tag", kCmEet);
     MenuHledej = new QMenu(this);
-    Item(MenuHledej, "dle čísla dokladu"_win, 501);
-    Item(MenuHledej, "dle čísla faktury"_win, 502);
-    Item(MenuHledej, "dle druhu pohybu"_win, 503);
-    Item(MenuHledej, "dle čísla firmy"_win, 504);
+    AddCommandItem(MenuHledej, "dle čísla dokladu"_win, 501);
+    AddCommandItem(MenuHledej, "dle čísla faktury"_win, 502);
+    AddCommandItem(MenuHledej, "dle druhu pohybu"_win, 503);
+    AddCommandItem(MenuHledej, "dle čísla firmy"_win, 504);
     for (QAction* a : MenuHledej->actions())
         connect(a, &QAction::triggered, this, [this, a] { MenuItemClick(a); });
     auto* popup = new QMenu(this);
@@ -122,41 +115,41 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    named(Item(popup, "&Otevření dokladu"_win, kCmOpen, QKeySequence(Qt::Key_F2)), "OtevreniDokladu");
-    named(Item(popup, "&Tisk dokladu"_win, 204, QKeySequence(Qt::Key_F3)), "TiskDokladu");
-    named(Item(popup, "Ode&mknutí dokladu"_win, kCmUnlock), "OdemknutiDokladu");
-    named(Item(popup, "&Kurzovní lístek"_win, kCmRateSheet, QKeySequence(Qt::Key_F5)), "KurzovniListek");
-    named(Item(popup, "&Vícenáklady/sleva"_win, kCmExtraCosts, QKeySequence(Qt::Key_F7)), "Vicenaklady");
-    named(Item(popup, "Daňová &rekapitulace"_win, kCmVatRecap, QKeySequence(Qt::Key_F8)), "DanRekapitulace");
-    named(Item(popup, "Dodací &list"_win, 205), "DodaciList");
-    named(Item(popup, "Vychystávací list"_win, 222), "MVychList");
+    named(AddCommandItem(popup, "&Otevření dokladu"_win, kCmOpen, QKeySequence(Qt::Key_F2)), "OtevreniDokladu");
+    named(AddCommandItem(popup, "&Tisk dokladu"_win, 204, QKeySequence(Qt::Key_F3)), "TiskDokladu");
+    named(AddCommandItem(popup, "Ode&mknutí dokladu"_win, kCmUnlock), "OdemknutiDokladu");
+    named(AddCommandItem(popup, "&Kurzovní lístek"_win, kCmRateSheet, QKeySequence(Qt::Key_F5)), "KurzovniListek");
+    named(AddCommandItem(popup, "&Vícenáklady/sleva"_win, kCmExtraCosts, QKeySequence(Qt::Key_F7)), "Vicenaklady");
+    named(AddCommandItem(popup, "Daňová &rekapitulace"_win, kCmVatRecap, QKeySequence(Qt::Key_F8)), "DanRekapitulace");
+    named(AddCommandItem(popup, "Dodací &list"_win, 205), "DodaciList");
+    named(AddCommandItem(popup, "Vychystávací list"_win, 222), "MVychList");
     QMenu* consignment = popup->addMenu(ScreenToQString("&Nákladní list"_win));
     consignment->menuAction()->setObjectName(QStringLiteral("NakladniList"));
-    named(Item(consignment, "Varianta &A"_win, 206), "VariantaA");
-    named(Item(consignment, "Varianta &B"_win, 207), "VariantaB");
-    named(Item(popup, "Opakuj &hledání"_win, kCmRepeatSearch, QKeySequence(Qt::CTRL | Qt::Key_L)), "OpakujHledani");
-    named(Item(popup, "Statistika INTRASTAT"_win, 507, QKeySequence(Qt::Key_F9)), "EditStati");
-    named(Item(popup, "Rekapitulace INTRASTAT"_win, 221, QKeySequence(Qt::CTRL | Qt::Key_F9)), "RekapitulaceINTRASTAT");
-    named(Item(popup, "Kopi&e příjemky"_win, kCmReceiptCopy), "Kopie");
-    named(Item(popup, "Najdi došlou fakturu"_win, kCmFindReceivedInvoice), "NajdiDoslou");
-    named(Item(popup, "Tiskni pokladní doklad"_win, kCmCashVoucher), "TiskPoDo");
+    named(AddCommandItem(consignment, "Varianta &A"_win, 206), "VariantaA");
+    named(AddCommandItem(consignment, "Varianta &B"_win, 207), "VariantaB");
+    named(AddCommandItem(popup, "Opakuj &hledání"_win, kCmRepeatSearch, QKeySequence(Qt::CTRL | Qt::Key_L)), "OpakujHledani");
+    named(AddCommandItem(popup, "Statistika INTRASTAT"_win, 507, QKeySequence(Qt::Key_F9)), "EditStati");
+    named(AddCommandItem(popup, "Rekapitulace INTRASTAT"_win, 221, QKeySequence(Qt::CTRL | Qt::Key_F9)), "RekapitulaceINTRASTAT");
+    named(AddCommandItem(popup, "Kopi&e příjemky"_win, kCmReceiptCopy), "Kopie");
+    named(AddCommandItem(popup, "Najdi došlou fakturu"_win, kCmFindReceivedInvoice), "NajdiDoslou");
+    named(AddCommandItem(popup, "Tiskni pokladní doklad"_win, kCmCashVoucher), "TiskPoDo");
     QMenu* reports = popup->addMenu(ScreenToQString("Sestavy"_win));
     reports->menuAction()->setObjectName(QStringLiteral("Sestavy1"));
-    Item(reports, "&Deník Kavlen"_win, 1311);
-    Item(reports, "&Cenové rozdíly"_win, 1323);
-    named(Item(reports, "&Měsíční vyúčtování Kavlen"_win, 1341), "MesicniVyuctovani");
-    named(Item(popup, "Konverze do DBF"_win, 1751), "Konverze");
-    named(Item(popup, "Převod prodejek do XW"_win, kCmSlipTransfer), "PrevodDoFI");
-    named(Item(popup, "Rekpitulace převodu do XW"_win, kCmTransferRecap), "Rekapitulace52");
-    named(Item(popup, "Zrus blokaci \"účtování\""_win, kCmTransferBlock), "ZrusBlokaci");
+    AddCommandItem(reports, "&Deník Kavlen"_win, 1311);
+    AddCommandItem(reports, "&Cenové rozdíly"_win, 1323);
+    named(AddCommandItem(reports, "&Měsíční vyúčtování Kavlen"_win, 1341), "MesicniVyuctovani");
+    named(AddCommandItem(popup, "Konverze do DBF"_win, 1751), "Konverze");
+    named(AddCommandItem(popup, "Převod prodejek do XW"_win, kCmSlipTransfer), "PrevodDoFI");
+    named(AddCommandItem(popup, "Rekpitulace převodu do XW"_win, kCmTransferRecap), "Rekapitulace52");
+    named(AddCommandItem(popup, "Zrus blokaci \"účtování\""_win, kCmTransferBlock), "ZrusBlokaci");
     popup->addSeparator()->setObjectName(QStringLiteral("N4"));
-    named(Item(popup, "RedukceDat"_win, kCmReduce), "RedukceDat");
-    named(Item(popup, "Zruš doklad"_win, kCmDeleteDocument), "ZrusDoklad");
-    named(Item(popup, "Př&epočítání dle kursu"_win, kCmRateRecalc), "PrepDleKursu");
-    named(Item(popup, "Formula &1 - prodej"_win, 214), "MFormula1");
-    named(Item(popup, "Formula &3 - malá příjemka"_win, 215), "MFormula2");
-    named(Item(popup, "Formula &4 - velká příjemka"_win, 216), "MFormula3");
-    named(Item(popup, "Formula&7 - střední příjemka"_win, 217), "MFormula7");
+    named(AddCommandItem(popup, "RedukceDat"_win, kCmReduce), "RedukceDat");
+    named(AddCommandItem(popup, "Zruš doklad"_win, kCmDeleteDocument), "ZrusDoklad");
+    named(AddCommandItem(popup, "Př&epočítání dle kursu"_win, kCmRateRecalc), "PrepDleKursu");
+    named(AddCommandItem(popup, "Formula &1 - prodej"_win, 214), "MFormula1");
+    named(AddCommandItem(popup, "Formula &3 - malá příjemka"_win, 215), "MFormula2");
+    named(AddCommandItem(popup, "Formula &4 - velká příjemka"_win, 216), "MFormula3");
+    named(AddCommandItem(popup, "Formula&7 - střední příjemka"_win, 217), "MFormula7");
     for (QMenu* sub : {consignment, reports})
         for (QAction* a : sub->actions())
             connect(a, &QAction::triggered, this, [this, a] { MenuItemClick(a); });

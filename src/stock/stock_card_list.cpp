@@ -70,10 +70,8 @@ bool IsCardView(int command) { return command == 205 || command == 206 || comman
                                       command == 210 || command == 211; }
 
 QAction* Item(QMenu* menu, std::string_view caption, int tag, const char* name, const QKeySequence& key = {}) {
-    QAction* action = menu->addAction(ScreenToQString(caption));
-    action->setProperty("tag", tag);
+    QAction* action = AddCommandItem(menu, caption, tag, key);
     action->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) action->setShortcut(key);
     return action;
 }
 

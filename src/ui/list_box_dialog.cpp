@@ -1040,4 +1040,11 @@ TListBoxDialog2* CreateListBoxDialog2(QWidget* owner, std::string_view storedCap
     return window;
 }
 
+QAction* AddCommandItem(QMenu* menu, std::string_view screenCaption, int tag, const QKeySequence& key) {
+    QAction* action = menu->addAction(ScreenToQString(screenCaption));
+    action->setProperty("tag", tag);
+    if (!key.isEmpty()) action->setShortcut(key);
+    return action;
+}
+
 }  // namespace kavlen

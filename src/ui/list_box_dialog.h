@@ -18,6 +18,7 @@
 // nothing, press the button whose hot key they are.
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QStyledItemDelegate>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "base/access_collection.h"
 #include "ui/widget_scale.h"
 
+class QAction;
 class QLabel;
 class QListView;
 class QMenu;
@@ -293,5 +295,9 @@ TListBoxDialog* CreateListBoxDialog(QWidget* owner, std::string_view storedCapti
 // own object name.
 TListBoxDialog2* CreateListBoxDialog2(QWidget* owner, std::string_view storedCaption, TAccessCollection* collection,
                                       std::string_view storedHeading);
+
+// A pop-up menu item of a list window: the caption (screen code page), the
+// command it runs (its "tag"), its key.
+QAction* AddCommandItem(QMenu* menu, std::string_view screenCaption, int tag, const QKeySequence& key = {});
 
 }  // namespace kavlen
