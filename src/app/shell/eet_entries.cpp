@@ -12,6 +12,7 @@
 #include "sales/station_choice.h"
 #include "sales/invoice_list.h"
 #include "sales/sales_slip.h"
+#include "sales/receipt_settings.h"
 #include "codelists/warehouses.h"
 #include "app/core/working_period.h"
 #include "app/shell/period_dialogs.h"
@@ -32,6 +33,10 @@ void InstallEetEntries() {
         return MakeEetPrintCodes(codes.pkp, codes.bkp, codes.fik, codes.modeLine);
     };
     EditCashDeskParameters = [] { CashDeskParametersCommand(); };
+    EditReceiptHeader = [] { ReceiptHeaderCommand(); };
+    EditReceiptFooter = [] { ReceiptFooterCommand(); };
+    EditStockStatusLayout = [] { BalanceReportLayoutCommand(); };
+    EditInventoryLayout = [] { InventoryReportLayoutCommand(); };
     EditCashierList = [] { EditCashierListAgenda(MainWindowWidget); };
     ChooseStationNumber = [](int& station) { return ChooseStation(station); };
     SwitchToStation = [](int station) {

@@ -1,0 +1,117 @@
+// The receipt texts (221, 222) and the report layouts (478, 489) through the
+// main window: what OK stores lands at its place in KS3PAR.000, Cancel
+// stores nothing.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cstring>
+
+#include "app/core/param_files.h"
+#include "app/core/program_ini.h"
+#include "app/shell/main_window.h"
+#include "app/shell/main_window_test_fixture.h"
+#include "platform/host_path.h"
+#include "sales/receipt_settings.h"
+#include "testing/temp_dir.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace {
+
+class ReceiptSettingsEntryTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
+    }
+    static std::string ParamBytes() { return testing::ReadFileBytes(HostPath(ParamFileName())); }
+    static std::uint16_t WordAt(const std::string& file, std::size_t offset) {
+        std::uint16_t w = 0;
+        std::memcpy(&w, file.data() + offset, 2);
+        return w;
+    }
+    static std::string TextAt(const std::string& file, std::size_t offset) {
+        // Fields keep their texts padded to the field's length.
+        std::string text = file.substr(offset + 1, static_cast<unsigned char>(file[offset]));
+        return text.erase(text.find_last_not_of(' ') + 1);
+    }
+};
+
+TEST_F(ReceiptSettingsEntryTest, HeaderAndFooterLinesAreStoredAtTheirPlacesAndCancelStoresNothing) {
+    THlavni window;
+    Start(window);
+    testing::OnNextModalOf<THlaviParagon>([](THlaviParagon* d) {
+        d->Lines[0]->setText(QStringLiteral("Obchod U Lipy"));
+        d->Lines[4]->setText(QStringLiteral("Dekujeme"));
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window.MenuAction("ParagonHlavicka")->trigger();
+    testing::OnNextModalOf<TPatiParagon>([](TPatiParagon* d) {
+        d->Lines[1]->setText(QStringLiteral("Na shledanou"));
+        d->Odrad->setText(QStringLiteral("7"));
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window.MenuAction("ParagonPaticka")->trigger();
+
+    std::string file = ParamBytes();
+    EXPECT_EQ(TextAt(file, 4534), "Obchod U Lipy");
+    EXPECT_EQ(TextAt(file, 4534 + 4 * 43), "Dekujeme");
+    EXPECT_EQ(TextAt(file, 4750 + 43), "Na shledanou");
+    EXPECT_EQ(WordAt(file, 4966), 7);
+
+    // Cancel after typing: the file keeps what it held, and the dialog shows
+    // the stored text the next time.
+    testing::OnNextModalOf<THlaviParagon>([](THlaviParagon* d) {
+        EXPECT_EQ(d->Lines[0]->text().trimmed(), QStringLiteral("Obchod U Lipy"));
+        d->Lines[0]->setText(QStringLiteral("Jiny"));
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    });
+    window.MenuAction("ParagonHlavicka")->trigger();
+    EXPECT_EQ(ParamBytes(), file);
+}
+
+TEST_F(ReceiptSettingsEntryTest, BalanceLayoutWordKeepsColumnsAndSetsItsTwoFlagBits) {
+    THlavni window;
+    Start(window);
+    testing::OnNextModalOf<TInst204>([](TInst204* d) {
+        EXPECT_FALSE(d->BoxIStat->isVisible()) << "Intrastat evidence is off";
+        d->Sloupce->Boxes()[1]->setChecked(true);  // "datum posledního výdeje"
+        d->Sloupce->Boxes()[4]->setChecked(true);  // "sazba DPH"
+        d->BezSouctu->setChecked(true);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window.MenuAction("VzhledSest")->trigger();
+    EXPECT_EQ(WordAt(ParamBytes(), 536), 2 | 16 | 0x8000);
+
+    testing::OnNextModalOf<TInst204>([](TInst204* d) {
+        EXPECT_TRUE(d->BezSouctu->isChecked());
+        EXPECT_TRUE(d->Sloupce->Boxes()[4]->isChecked());
+        d->BezSouctu->setChecked(false);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window.MenuAction("VzhledSest")->trigger();
+    EXPECT_EQ(WordAt(ParamBytes(), 536), 2 | 16);
+}
+
+TEST_F(ReceiptSettingsEntryTest, InventoryBoxesGoToTheIniAndTheValuationStaysStockPrices) {
+    THlavni window;
+    Start(window);
+    testing::OnNextModalOf<TInstInvent>([](TInstInvent* d) {
+        EXPECT_FALSE(d->Vyjadrit->isEnabled());
+        d->NeMS->setChecked(true);
+        d->NeCeny->setChecked(true);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window.MenuAction("MInstInvent")->trigger();
+    EXPECT_TRUE(GlobalSettings.stockTakingNoGroups);
+    EXPECT_TRUE(GlobalSettings.stockTakingNoPrices);
+    EXPECT_FALSE(GlobalSettings.stockTakingNoBalances);
+    EXPECT_EQ(WordAt(ParamBytes(), 542), 0);
+    // The leading comma of ",NeMS" is dropped on writing.
+    const std::string ini = testing::ReadFileBytes(HostPath(OpenIniFileName()));
+    EXPECT_NE(ini.find("Inventura=NeMS,NeCeny"), std::string::npos) << ini;
+}
+
+}  // namespace
+}  // namespace kavlen

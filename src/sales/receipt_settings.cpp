@@ -1,0 +1,229 @@
+#include "sales/receipt_settings.h"
+
+#include <QLabel>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "app/core/param_files.h"
+#include "app/core/param_sections.h"
+#include "app/core/program_ini.h"
+#include "base/code_page_literal.h"
+#include "ui/dialog_runner.h"
+#include "ui/main_window_hooks.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+namespace {
+
+// Blocks of the parameter record that have no named field: addressed by
+// their offsets in KS3PAR.000.
+constexpr std::size_t kHeaderLinesAt = 4534;
+constexpr std::size_t kFooterLinesAt = 4750;
+constexpr std::size_t kFooterFeedsAt = 4966;
+constexpr std::size_t kBalanceLookAt = 536;
+constexpr std::size_t kInventoryValuationAt = 542;
+constexpr std::size_t kLinesBytes = kReceiptLines * (kReceiptLineLength + 1);
+
+constexpr std::uint16_t kNoGroupTotals = 0x8000;
+constexpr std::uint16_t kIntrastatMark = 0x4000;
+constexpr std::uint16_t kOmittedColumns = 0x3FFF;
+
+std::uint8_t* RecordAt(std::size_t offset) { return reinterpret_cast<std::uint8_t*>(&ParamRecord()) + offset; }
+
+template <class T>
+T RecordValue(std::size_t offset) {
+    T value;
+    std::memcpy(&value, RecordAt(offset), sizeof value);
+    return value;
+}
+template <class T>
+void SetRecordValue(std::size_t offset, T value) {
+    std::memcpy(RecordAt(offset), &value, sizeof value);
+}
+
+#pragma pack(push, 1)
+struct ReceiptLinesData {
+    std::uint8_t lines[kLinesBytes];
+};
+struct ReceiptFooterData {
+    std::uint8_t lines[kLinesBytes];
+    std::uint16_t feeds;
+};
+struct BalanceLookData {
+    std::uint16_t columns;
+    std::uint16_t noTotals;
+    std::uint16_t intrastat;
+};
+struct InventoryLookData {
+    std::uint16_t valuation;
+    std::uint16_t noBalances, noGroups, noPrices;
+};
+#pragma pack(pop)
+
+// The common run: the file released while the dialog runs; on OK the lock
+// (which re-reads the record), the block put back, the file written.
+template <class D, class R, class Store>
+bool RunParamDialog(D*& dialog, R& data, Store store) {
+    ReleaseParamFile();
+    if (ExecuteDialog(dialog, data) != kModalOk) return false;
+    if (!LockParamFile()) return false;
+    store();
+    WriteParamFile();
+    return true;
+}
+
+void AddTextLines(TDialogSet& dialog, TInpStr* (&lines)[kReceiptLines]) {
+    for (int i = 0; i < kReceiptLines; ++i) {
+        auto* field = new TInpStr(&dialog);
+        field->SetTypItem(ioString);
+        field->SetSizeInChars(kReceiptLineLength);
+        field->move(12, 12 + i * 28);
+        field->setObjectName(QStringLiteral("InpStr%1").arg(i + 1));
+        lines[i] = field;
+    }
+}
+
+TOneCheckBox* AddBox(TDialogSet& dialog, std::string_view screenText, int top) {
+    auto* box = new TOneCheckBox(&dialog);
+    box->setText(ScreenToQString(screenText));
+    box->move(12, top);
+    box->adjustSize();
+    return box;
+}
+
+THlaviParagon* gReceiptHeaderDialog = nullptr;
+TPatiParagon* gReceiptFooterDialog = nullptr;
+TInst204* gBalanceLayoutDialog = nullptr;
+TInstInvent* gInventoryDialog = nullptr;
+
+}  // namespace
+
+THlaviParagon::THlaviParagon(QWidget* owner) : TDialogSet(owner, kLinesBytes) {
+    SetCaption("Text do záhlaví paragonu"_kam);
+    SetHelpContext(591);
+    AddTextLines(*this, Lines);
+    resize(24 + kReceiptLineLength * 8 + 40, 12 + kReceiptLines * 28 + 60);
+    EnsureBuilt();
+}
+
+TPatiParagon::TPatiParagon(QWidget* owner) : TDialogSet(owner, kLinesBytes + 2) {
+    SetCaption("Text do patičky paragonu"_kam);
+    SetHelpContext(592);
+    AddTextLines(*this, Lines);
+    auto* label = new QLabel(ScreenToQString("Odřádkování na konci paragonu:"_win.str()), this);
+    label->move(12, 16 + kReceiptLines * 28);
+    label->adjustSize();
+    Odrad = new TInpStr(this);
+    Odrad->SetTypItem(ioWord);
+    Odrad->SetSizeInChars(2);
+    Odrad->setObjectName(QStringLiteral("Odrad"));
+    Odrad->move(label->x() + label->width() + 8, 12 + kReceiptLines * 28);
+    Odrad->SetMyLabel(label);
+    resize(24 + kReceiptLineLength * 8 + 40, 12 + (kReceiptLines + 1) * 28 + 60);
+    EnsureBuilt();
+}
+
+TInst204::TInst204(QWidget* owner) : TDialogSet(owner, sizeof(BalanceLookData)) {
+    SetCaption("Vzhled sestavy"_kam);
+    SetHelpContext(549);
+    Sloupce = new TCheckBoxes(this);
+    Sloupce->setTitle(ScreenToQString("Sloupce vypuštěné ze Zůstatkové sestavy"_win.str()));
+    Sloupce->SetItemList("měrná jednotka;datum posledního výdeje;příjem;výdej;sazba DPH"_win.str());
+    Sloupce->move(12, 10);
+    Sloupce->resize(300, Sloupce->height());
+    const int top = Sloupce->y() + Sloupce->height() + 8;
+    BezSouctu = AddBox(*this, "bez součtů za MS"_win.str(), top);
+    BoxIStat = AddBox(*this, "příznak Intrastat"_win.str(), top + 24);
+    BoxIStat->setObjectName(QStringLiteral("BoxIStat"));
+    BoxIStat->setVisible(GlobalSettings.intrastatRecords);
+    resize(330, top + 48 + 50);
+    EnsureBuilt();
+}
+
+TInstInvent::TInstInvent(QWidget* owner) : TDialogSet(owner, sizeof(InventoryLookData)) {
+    SetCaption("Inventurní sestava"_kam);
+    SetHelpContext(550);
+    Vyjadrit = new TRadioButtons(this);
+    Vyjadrit->setTitle(ScreenToQString("Inventuru vyjádřit"_win.str()));
+    Vyjadrit->SetItemList("ve skladových cenách;v prodejních cenách"_win.str());
+    Vyjadrit->move(12, 10);
+    Vyjadrit->resize(260, Vyjadrit->height());
+    // Only stock prices are offered: the choice stays on its first item.
+    Vyjadrit->Disable();
+    const int top = Vyjadrit->y() + Vyjadrit->height() + 8;
+    NeMnozstvi = AddBox(*this, "množství netisknout"_win.str(), top);
+    NeMS = AddBox(*this, "netřídit dle MS"_win.str(), top + 24);
+    NeCeny = AddBox(*this, "netisknout ceny"_win.str(), top + 48);
+    resize(290, top + 72 + 50);
+    EnsureBuilt();
+}
+
+THlaviParagon* CreateReceiptHeaderDialog() {
+    gReceiptHeaderDialog = new THlaviParagon(MainWindowWidget);
+    return gReceiptHeaderDialog;
+}
+TPatiParagon* CreateReceiptFooterDialog() {
+    gReceiptFooterDialog = new TPatiParagon(MainWindowWidget);
+    return gReceiptFooterDialog;
+}
+TInst204* CreateBalanceReportLayoutDialog() {
+    gBalanceLayoutDialog = new TInst204(MainWindowWidget);
+    return gBalanceLayoutDialog;
+}
+TInstInvent* CreateInventoryReportDialog() {
+    gInventoryDialog = new TInstInvent(MainWindowWidget);
+    return gInventoryDialog;
+}
+
+void ReceiptHeaderCommand() {
+    ReceiptLinesData data;
+    std::memcpy(data.lines, RecordAt(kHeaderLinesAt), kLinesBytes);
+    CreateReceiptHeaderDialog();
+    RunParamDialog(gReceiptHeaderDialog, data, [&] { std::memcpy(RecordAt(kHeaderLinesAt), data.lines, kLinesBytes); });
+}
+
+void ReceiptFooterCommand() {
+    ReceiptFooterData data;
+    std::memcpy(data.lines, RecordAt(kFooterLinesAt), kLinesBytes);
+    data.feeds = RecordValue<std::uint16_t>(kFooterFeedsAt);
+    CreateReceiptFooterDialog();
+    RunParamDialog(gReceiptFooterDialog, data, [&] {
+        std::memcpy(RecordAt(kFooterLinesAt), data.lines, kLinesBytes);
+        SetRecordValue<std::uint16_t>(kFooterFeedsAt, data.feeds);
+    });
+}
+
+void BalanceReportLayoutCommand() {
+    const auto word = RecordValue<std::uint16_t>(kBalanceLookAt);
+    BalanceLookData data{static_cast<std::uint16_t>(word & kOmittedColumns),
+                         static_cast<std::uint16_t>((word & kNoGroupTotals) != 0),
+                         static_cast<std::uint16_t>((word & kIntrastatMark) != 0)};
+    CreateBalanceReportLayoutDialog();
+    RunParamDialog(gBalanceLayoutDialog, data, [&] {
+        auto stored = static_cast<std::uint16_t>(data.columns & kOmittedColumns);
+        if (data.noTotals != 0) stored |= kNoGroupTotals;
+        if (data.intrastat != 0) stored |= kIntrastatMark;
+        SetRecordValue(kBalanceLookAt, stored);
+    });
+}
+
+void InventoryReportLayoutCommand() {
+    const GlobalIniSettings& g = GlobalSettings;
+    InventoryLookData data{0, g.stockTakingNoBalances, g.stockTakingNoGroups, g.stockTakingNoPrices};
+    CreateInventoryReportDialog();
+    const bool stored = RunParamDialog(gInventoryDialog, data, [] { SetRecordValue<std::uint16_t>(kInventoryValuationAt, 0); });
+    if (!stored) return;
+    GlobalSettings.stockTakingNoBalances = data.noBalances != 0;
+    GlobalSettings.stockTakingNoGroups = data.noGroups != 0;
+    GlobalSettings.stockTakingNoPrices = data.noPrices != 0;
+    std::string value;
+    if (data.noBalances != 0) value += "NeZust";
+    if (data.noGroups != 0) value += ",NeMS";
+    if (data.noPrices != 0) value += ",NeCeny";
+    OpenProgramIni();
+    WriteIniValue("Global", "Inventura", value);
+    CloseProgramIni();
+}
+
+}  // namespace kavlen
