@@ -1,14 +1,20 @@
 #include "sales/receipt_settings.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <string>
 
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
+#include "app/core/business_predicates.h"
 #include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "codelists/movement_types.h"
 #include "ui/dialog_runner.h"
 #include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
@@ -18,6 +24,8 @@ namespace {
 
 // Blocks of the parameter record that have no named field: addressed by
 // their offsets in KS3PAR.000.
+constexpr std::size_t kSlipPlantAt = 334;
+constexpr std::size_t kBarcodeGroupAt = 5988;
 constexpr std::size_t kHeaderLinesAt = 4534;
 constexpr std::size_t kFooterLinesAt = 4750;
 constexpr std::size_t kFooterFeedsAt = 4966;
@@ -43,6 +51,13 @@ void SetRecordValue(std::size_t offset, T value) {
 }
 
 #pragma pack(push, 1)
+struct ReceiptContentData {
+    std::uint16_t movementType;
+    std::int32_t warehouse;
+    std::uint16_t plant, centre, job;
+    std::uint16_t priceIndex;  // 0-based
+    std::uint8_t barcodeGroup[3];
+};
 struct ReceiptLinesData {
     std::uint8_t lines[kLinesBytes];
 };
@@ -92,12 +107,79 @@ TOneCheckBox* AddBox(TDialogSet& dialog, std::string_view screenText, int top) {
     return box;
 }
 
+TInpStr* AddNumber(TDialogSet& dialog, const char* name, std::string_view screenCaption, TTypItem type, int chars,
+                   int top) {
+    auto* label = new QLabel(ScreenToQString(screenCaption), &dialog);
+    label->move(12, top + 4);
+    label->adjustSize();
+    auto* field = new TInpStr(&dialog);
+    field->SetTypItem(type);
+    field->SetSizeInChars(chars);
+    field->setObjectName(QString::fromLatin1(name));
+    field->move(140, top);
+    field->SetMyLabel(label);
+    return field;
+}
+
+bool MovementTypeWithVat(int type) { return SeznamDP != nullptr && SeznamDP->HasCharacteristic(type, 128); }
+
+TEditParParagon* gReceiptContentDialog = nullptr;
 THlaviParagon* gReceiptHeaderDialog = nullptr;
 TPatiParagon* gReceiptFooterDialog = nullptr;
 TInst204* gBalanceLayoutDialog = nullptr;
 TInstInvent* gInventoryDialog = nullptr;
 
 }  // namespace
+
+TEditParParagon::TEditParParagon(QWidget* owner) : TDialogSet(owner, sizeof(ReceiptContentData)) {
+    SetCaption("Obsah paragonu (výdejky)"_kam);
+    SetHelpContext(590);
+    DP = AddNumber(*this, "DP", "Druh pohybu:"_win.str(), ioWord, 2, 12);
+    DP->SetLookupColl(std::make_unique<TLookupDP>(false));
+    NoteDP = new TNote(this);
+    NoteDP->setObjectName(QStringLiteral("NoteDP"));
+    NoteDP->move(190, 16);
+    NoteDP->resize(230, 18);
+    Sklad = AddNumber(*this, "Sklad", "Sklad:"_win.str(), ioLongint, 5, 40);
+    Zavod = AddNumber(*this, "Zavod", "Závod B:"_win.str(), ioWord, 2, 68);
+    Stredisko = AddNumber(*this, "Stredisko", "Středisko B:"_win.str(), ioWord, 3, 96);
+    Zakazka = AddNumber(*this, "Zakazka", "Zakázka:"_win.str(), ioWord, 4, 124);
+    auto* priceLabel = new QLabel(ScreenToQString("Prodejní cena:"_win.str()), this);
+    priceLabel->move(12, 156);
+    priceLabel->adjustSize();
+    Cena = new TInpCombo(this);
+    Cena->setObjectName(QStringLiteral("Cena"));
+    std::string levels;
+    const int count = std::max<int>(1, ParamRecord().salesPriceCount);
+    for (int n = 1; n <= count; ++n) {
+        if (!levels.empty()) levels += ';';
+        levels += "Cena ";
+        levels += static_cast<char>('A' + n - 1);
+        levels += SalesPriceWithVat(n) ? "   - s daní  "_win.str() : "   - bez daně"_win.str();
+    }
+    Cena->SetItemList(levels);
+    Cena->move(140, 152);
+    Cena->resize(200, 22);
+    Cena->SetMyLabel(priceLabel);
+    MS = AddNumber(*this, "MS", "MS čárkový kód:"_win.str(), ioString, 2, 180);
+    connect(DP, &QLineEdit::textChanged, this, [this] { ShowMovementNote(); });
+    resize(440, 270);
+    EnsureBuilt();
+}
+
+void TEditParParagon::ShowMovementNote() {
+    const int type = static_cast<int>(std::strtol(DP->text().toLatin1().constData(), nullptr, 10));
+    NoteDP->setText(ScreenToQString(MovementTypeWithVat(type) ? "používá prodejní ceny s daní"_win.str()
+                                                                : "používá prodejní ceny bez daně"_win.str()));
+}
+
+bool TEditParParagon::CanClose() {
+    const int type = static_cast<int>(std::strtol(DP->text().toLatin1().constData(), nullptr, 10));
+    if (SalesPriceWithVat(Cena->currentIndex() + 1) == MovementTypeWithVat(type)) return true;
+    ShowErrorBox("Zadaný DP neodpovídá typu prodejní ceny!"_kam);
+    Cena->setFocus(Qt::OtherFocusReason);
+    return false;
+}
 
 THlaviParagon::THlaviParagon(QWidget* owner) : TDialogSet(owner, kLinesBytes) {
     SetCaption("Text do záhlaví paragonu"_kam);
@@ -159,6 +241,10 @@ TInstInvent::TInstInvent(QWidget* owner) : TDialogSet(owner, sizeof(InventoryLoo
     EnsureBuilt();
 }
 
+TEditParParagon* CreateReceiptContentDialog() {
+    gReceiptContentDialog = new TEditParParagon(MainWindowWidget);
+    return gReceiptContentDialog;
+}
 THlaviParagon* CreateReceiptHeaderDialog() {
     gReceiptHeaderDialog = new THlaviParagon(MainWindowWidget);
     return gReceiptHeaderDialog;
@@ -174,6 +260,34 @@ TInst204* CreateBalanceReportLayoutDialog() {
 TInstInvent* CreateInventoryReportDialog() {
     gInventoryDialog = new TInstInvent(MainWindowWidget);
     return gInventoryDialog;
+}
+
+void ReceiptContentCommand() {
+    const TParamRecord& r = ParamRecord();
+    ReceiptContentData data{};
+    data.movementType = static_cast<std::uint16_t>(r.salesSlipMovementType);
+    data.warehouse = r.salesSlipWarehouse;
+    data.plant = static_cast<std::uint16_t>(RecordValue<std::int32_t>(kSlipPlantAt));
+    data.centre = static_cast<std::uint16_t>(r.salesSlipCentreB);
+    data.job = static_cast<std::uint16_t>(r.salesSlipJob);
+    data.priceIndex = static_cast<std::uint16_t>(std::max<int>(r.priceLevel, 1) - 1);
+    std::memcpy(data.barcodeGroup, RecordAt(kBarcodeGroupAt), sizeof data.barcodeGroup);
+    CreateReceiptContentDialog();
+    RunParamDialog(gReceiptContentDialog, data, [&] {
+        TParamRecord& w = ParamRecord();
+        w.salesSlipMovementType = static_cast<std::int16_t>(data.movementType);
+        w.salesSlipWarehouse = data.warehouse;
+        SetRecordValue<std::int32_t>(kSlipPlantAt, data.plant);
+        w.salesSlipCentreB = static_cast<std::int16_t>(data.centre);
+        w.salesSlipJob = static_cast<std::int16_t>(data.job);
+        w.priceLevel = static_cast<std::int16_t>(data.priceIndex + 1);
+        // The barcode group is kept without blanks.
+        std::string group(reinterpret_cast<const char*>(data.barcodeGroup + 1), std::min<int>(data.barcodeGroup[0], 2));
+        std::erase(group, ' ');
+        std::uint8_t stored[3] = {static_cast<std::uint8_t>(group.size()), 0, 0};
+        std::memcpy(stored + 1, group.data(), group.size());
+        std::memcpy(RecordAt(kBarcodeGroupAt), stored, sizeof stored);
+    });
 }
 
 void ReceiptHeaderCommand() {

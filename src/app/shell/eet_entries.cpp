@@ -33,6 +33,7 @@ void InstallEetEntries() {
         return MakeEetPrintCodes(codes.pkp, codes.bkp, codes.fik, codes.modeLine);
     };
     EditCashDeskParameters = [] { CashDeskParametersCommand(); };
+    EditReceiptEntrySettings = [] { ReceiptContentCommand(); };
     EditReceiptHeader = [] { ReceiptHeaderCommand(); };
     EditReceiptFooter = [] { ReceiptFooterCommand(); };
     EditStockStatusLayout = [] { BalanceReportLayoutCommand(); };

@@ -7,7 +7,9 @@
 #include <QTest>
 #include <cstring>
 
+#include "app/core/business_predicates.h"
 #include "app/core/param_files.h"
+#include "base/message_box_script.h"
 #include "app/core/program_ini.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
@@ -37,6 +39,44 @@ protected:
         return text.erase(text.find_last_not_of(' ') + 1);
     }
 };
+
+TEST_F(ReceiptSettingsEntryTest, ContentRefusesAPriceLevelThatDisagreesWithTheMovementType) {
+    THlavni window;
+    Start(window);
+    const int kindA = BusinessConfig.salesPriceKinds[0], kindB = BusinessConfig.salesPriceKinds[1];
+    BusinessConfig.salesPriceKinds[0] = 1;  // A with VAT, B without
+    BusinessConfig.salesPriceKinds[1] = 0;
+    ParamRecord().salesPriceCount = 2;
+    MessageBoxScript script;
+    script.Answer(kResultOk);
+    testing::OnNextModalOf<TEditParParagon>([](TEditParParagon* d) {
+        ASSERT_EQ(d->Cena->count(), 2);
+        d->DP->setText(QStringLiteral("40"));
+        EXPECT_TRUE(d->NoteDP->text().contains(QStringLiteral("bez dan")));
+        d->Sklad->setText(QStringLiteral("1002"));
+        d->Zavod->setText(QStringLiteral("3"));
+        d->Zakazka->setText(QStringLiteral("77"));
+        d->MS->setText(QStringLiteral(" 7"));
+        d->Cena->setCurrentIndex(0);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible()) << "price A includes VAT, movement type 40 does not";
+        d->Cena->setCurrentIndex(1);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window.MenuAction("ParagonPorizeni")->trigger();
+    BusinessConfig.salesPriceKinds[0] = kindA;
+    BusinessConfig.salesPriceKinds[1] = kindB;
+
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find("neodpov"), std::string::npos);
+    const std::string file = ParamBytes();
+    EXPECT_EQ(WordAt(file, 4516), 40);
+    EXPECT_EQ(WordAt(file, 4518), 1002);
+    EXPECT_EQ(WordAt(file, 334), 3);
+    EXPECT_EQ(WordAt(file, 4524), 77);
+    EXPECT_EQ(WordAt(file, 4532), 2) << "stored 1-based";
+    EXPECT_EQ(TextAt(file, 5988), "7") << "blanks removed";
+}
 
 TEST_F(ReceiptSettingsEntryTest, HeaderAndFooterLinesAreStoredAtTheirPlacesAndCancelStoresNothing) {
     THlavni window;
