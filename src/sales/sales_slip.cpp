@@ -35,6 +35,7 @@
 #include "sales/invoice_item_editor.h"
 #include "sales/invoice_items.h"
 #include "sales/invoice_print.h"
+#include "ui/dialog_runner.h"
 #include "sales/vat_recap_block.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
@@ -291,10 +292,15 @@ void PrintSalesSlip(const InvoiceHeaderRecord& header, const DocumentRecord& doc
     slip.PricesWithVat = pricesWithVat;
     (void)document;
     const std::string number = IntToStrPlain(header.number);
-    if (!OpenDocumentPrinter(7, "Prodejka "_kam.str() + number)) return;
-    SetLSTFont(kStyleElite | kStyleCondensedOff);
-    slip.PrintDeliveryNote(false, ' ');
-    ClosePrintOutput();
+    bool printed = false;
+    ShowInformView("Tisk prodejky "_kam.str() + number, [&](TInformView&) {
+        if (!OpenDocumentPrinter(7, "Prodejka "_kam.str() + number)) return;
+        SetLSTFont(kStyleElite | kStyleCondensedOff);
+        slip.PrintDeliveryNote(false, ' ');
+        ClosePrintOutput();
+        printed = true;
+    });
+    if (!printed) return;
     for (int i = 0; i < items->Count(); ++i) MarkLinePrinted(*items, i);
     items->Modified = true;
     items->WriteBack();

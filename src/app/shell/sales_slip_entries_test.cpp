@@ -35,6 +35,7 @@
 #include "sales/eet/eet_test_support.h"
 #include "sales/invoice_list.h"
 #include "sales/sales_slip.h"
+#include "ui/dialog_runner.h"
 #include "stock/document_file.h"
 #include "stock/document_header_dialog.h"
 #include "stock/document_line_dialog.h"
@@ -52,6 +53,16 @@ void CreateWarehouseCards(std::string_view warehouse);
 void CloseProgramCardFile();
 }  // namespace testing
 namespace {
+
+// The captions of the information windows shown while it is installed.
+struct InformViewWatcher : QObject {
+    QStringList titles;
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* view = qobject_cast<TInformView*>(object)) titles << view->windowTitle();
+        return false;
+    }
+};
 
 void Type(TInpStr* field, std::string_view text) {
     field->setFocus();
@@ -206,7 +217,12 @@ TEST_F(SalesSlipEntryTest, Tag101CashSaleOpensItsSlipPaymentMarksAndPrintWithFik
 
                 script.Answer(kResultYes);  // "EET"
                 script.Answer(kResultOk);   // the FIK shown
+                InformViewWatcher watcher;
+                qApp->installEventFilter(&watcher);
                 QTest::mouseClick(slip->Tisk, Qt::LeftButton);
+                qApp->removeEventFilter(&watcher);
+                EXPECT_TRUE(watcher.titles.size() == 1 && watcher.titles[0].startsWith(QStringLiteral("Tisk prodejky ")))
+                    << watcher.titles.join(QStringLiteral("|")).toStdString();
                 printed = testing::ReadFileBytes(File("lpt1.prn"));
                 discountOffAfterPrint = !slip->BSleva->isEnabled();
                 QTest::mouseClick(slip->Zrusit, Qt::LeftButton);
