@@ -10,22 +10,24 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 
+#include "app/core/item_keys.h"
 #include "app/core/working_period.h"
+#include "app/shell/chem_register_test_fixture.h"
 #include "app/shell/command_dispatcher.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/message_box_script.h"
-#include "base/system_helpers.h"
 #include "base/stock_card_record.h"
+#include "base/system_helpers.h"
 #include "codelists/movement_types.h"
 #include "platform/host_path.h"
 #include "print/document_printers.h"
@@ -66,7 +68,8 @@ void Type(TInpStr* field, std::string_view text) {
 void EnterLine(TPoriVetaB* d, const char* price, const char* quantity) {
     Type(d->SklPol, "100");
     if (d->Nazev->hasFocus()) Type(d->Nazev, "Sroub M6");
-    for (int i = 0; i < 6 && !d->CenaJe->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    for (int i = 0; i < 6 && !d->CenaJe->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     Type(d->CenaJe, price);
     Type(d->Mnoz, quantity);
     QTest::mouseClick(d->OKButton, Qt::LeftButton);
@@ -88,8 +91,47 @@ protected:
             types.write(reinterpret_cast<const char*>(&r), sizeof r);
         }
         std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
-        for (int kind : {kDocumentKindDoklady, 3}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
+        for (int kind : {kDocumentKindDoklady, 3})
+            printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();
+    }
+    // Document 58 of warehouse 1001: one issued-invoice line of 3 x 12.50 of
+    // item 200.
+    static void StoreIssuedDocument(const char* name) {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        ASSERT_TRUE(DocumentFile->RegisterDocument(58, 1001, 0));
+        DocumentRecord line{};
+        TDocumentFile::InitRecord(line);
+        line.flags = kDocMovement;
+        line.ordinal = 1;
+        line.number = 58;
+        line.warehouse = 1001;
+        line.movementType = 61;
+        line.headerValue = 58;
+        line.dayMonth = 503;
+        line.name = name;
+        line.item = TextToItemKey("200", ItemKeyType());
+        line.unit = 1;
+        line.vatRateCode = 5;
+        line.quantity = 3;
+        line.salePrice = 12.5;
+        std::int32_t recno = -1;
+        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
+        DocumentFile->ReleaseDocument(58);
+        CloseMonthDocumentFile();
+    }
+    // Triggers the list's menu command (submenus included) and gives the
+    // printed PDF's text, empty when nothing was printed.
+    static std::string PrintFromMenu(TDialogVetyA* list, int tag, const std::string& pdf) {
+        std::filesystem::remove(pdf);
+        SelectPdfPrinter(pdf);
+        for (QAction* action : list->PopupMenu->findChildren<QAction*>())
+            if (action->property("tag").toInt() == tag) action->trigger();
+        return std::filesystem::exists(pdf)
+                   ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
+                   : std::string();
     }
     void TearDown() override {
         ClosePrintOutput();
@@ -120,7 +162,9 @@ TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
             Type(d->dDP, "1");
             Type(d->InpStr7, "1503");
             QPointer<QWidget> alive = d;
-            for (int i = 0; i < 12 && alive && alive->isVisible() && !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget()); ++i)
+            for (int i = 0; i < 12 && alive && alive->isVisible() &&
+                            !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
+                 ++i)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
@@ -145,7 +189,8 @@ TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(list));
         // The window's activation opens its search menu (command 0 is also
         // the search button's): the user closes it.
-        if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
         QTest::keyClick(list->ListBox, Qt::Key_F3);
         printed = std::filesystem::exists(pdf);
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
@@ -153,7 +198,8 @@ TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
     LastDispatchedTag = 0;
     PostToMainWindow(101);
     ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     EXPECT_EQ(linesPosted, 2);
 
@@ -164,10 +210,11 @@ TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
     EXPECT_DOUBLE_EQ(card.averagePrice.ToDouble(), 110);
 
     ASSERT_TRUE(printed) << "F3 printed the receipt";
-    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    const std::string text =
+        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
     // The title's spaced letters come out of pdftotext run together.
-    for (const char* expected : {"PŘÍJEMKA", "strana: 1", "Sroub M6", "100.00", "120.00", "1000.00", "1200.00",
-                                 "2200.00", "20.00"})
+    for (const char* expected : {"PŘÍJEMKA", "strana: 1", "Sroub M6", "100.00", "120.00", "1000.00",
+                                 "1200.00", "2200.00", "20.00"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
@@ -176,40 +223,11 @@ TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
 TEST_F(StockPrintEntryTest, PickingListAndDeliveryNoteFromTheDocumentListMenu) {
     THlavni window;
     Start(window);
-    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-    CreateDocumentFile();
-    OpenDocumentFile(WorkingPeriod.MonthText);
-    ASSERT_TRUE(DocumentFile->RegisterDocument(58, 1001, 0));
-    DocumentRecord line{};
-    TDocumentFile::InitRecord(line);
-    line.flags = kDocMovement;
-    line.ordinal = 1;
-    line.number = 58;
-    line.warehouse = 1001;
-    line.movementType = 61;
-    line.headerValue = 58;
-    line.dayMonth = 503;
-    line.name = "Sroub M6";
-    line.unit = 1;
-    line.vatRateCode = 5;
-    line.quantity = 3;
-    line.salePrice = 12.5;
-    std::int32_t recno = -1;
-    DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
-    DocumentFile->ReleaseDocument(58);
-    CloseMonthDocumentFile();
-
+    StoreIssuedDocument("Sroub M6");
     MessageBoxScript script;
     std::string picking, delivery;
     const std::string pdf = File("dodaci.pdf");
-    const auto run = [&](TDialogVetyA* list, int tag) {
-        std::filesystem::remove(pdf);
-        SelectPdfPrinter(pdf);
-        for (QAction* action : list->PopupMenu->actions())
-            if (action->property("tag").toInt() == tag) action->trigger();
-        return std::filesystem::exists(pdf) ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
-                                            : std::string();
-    };
+    const auto run = [&](TDialogVetyA* list, int tag) { return PrintFromMenu(list, tag, pdf); };
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
         EXPECT_EQ(list->ItemCount(), 1);
         picking = run(list, 222);
@@ -220,14 +238,60 @@ TEST_F(StockPrintEntryTest, PickingListAndDeliveryNoteFromTheDocumentListMenu) {
     LastDispatchedTag = 0;
     PostToMainWindow(101);
     ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     for (const auto& box : script.Boxes())
-        if (box.text != std::string("Tisknout daňovou rekapitulaci?"_win)) ADD_FAILURE() << box.text;
+        if (box.text != std::string("Tisknout daňovou rekapitulaci?"_win))
+            ADD_FAILURE() << box.text;
     EXPECT_NE(picking.find("V Y C H Y S T"), std::string::npos) << picking;
     EXPECT_NE(picking.find("počet položek = 1"), std::string::npos) << picking;
     EXPECT_EQ(picking.find("37.50"), std::string::npos) << "no prices on a picking list";
     EXPECT_NE(delivery.find("Sroub M6"), std::string::npos) << delivery;
     EXPECT_NE(delivery.find("37.50"), std::string::npos) << "the delivery total\n" << delivery;
+}
+
+// The consignment notes A (206) and B (207) of a document whose item is a
+// dangerous substance, from the list menu's submenu: the title under the
+// head, A's shipper sentence, B's exemption declaration.
+TEST_F(StockPrintEntryTest, ConsignmentNotesFromTheDocumentListMenu) {
+    THlavni window;
+    Start(window);
+    StoreIssuedDocument("200 Benzin");
+    testing::WriteOneSubstance(TextToItemKey("200", ItemKeyType()));
+    const std::string pdf = File("nakladni.pdf");
+    struct Case {
+        int tag;
+        const char* shown;
+        const char* notShown;
+    };
+    const Case cases[] = {{206, "toto společné", "vynětí"},
+                          {207, "vynětí z platnosti", "toto společné"}};
+    std::string printed[2];
+    MessageBoxScript script;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        for (int i = 0; i < 2; ++i) {
+            script.Answer(kResultNo);  // no VAT recapitulation
+            printed[i] = PrintFromMenu(list, cases[i].tag, pdf);
+        }
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    LastDispatchedTag = 0;
+    PostToMainWindow(101);
+    ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    for (const auto& box : script.Boxes())
+        if (box.text != std::string("Tisknout daňovou rekapitulaci?"_win))
+            ADD_FAILURE() << box.text;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].tag);
+        const std::string& text = printed[i];
+        EXPECT_NE(text.find("Nákladní list pro přepravu nebezpečných věcí"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("UN 1203 BENZIN"), std::string::npos) << text;
+        EXPECT_NE(text.find(cases[i].shown), std::string::npos) << text;
+        EXPECT_EQ(text.find(cases[i].notShown), std::string::npos) << text;
+    }
 }
 
 }  // namespace
