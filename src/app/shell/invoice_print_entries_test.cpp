@@ -50,11 +50,9 @@ protected:
         r.code = 61;
         r.name = "Prodej";
         r.characteristic = 4;
-        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(&r), sizeof r);
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
         std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
-        for (int kind : {3, 4})
-            printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
+        for (int kind : {3, 4}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();
     }
     void TearDown() override {
@@ -80,13 +78,10 @@ TEST_F(InvoicePrintEntryTest, DeliveryNoteOfAnInvoiceFromItsAgenda) {
     });
     window.MenuAction("Faktury")->trigger();
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text =
-        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
     EXPECT_NE(text.find("Sroub M6"), std::string::npos) << text;
     EXPECT_NE(text.find("50.00"), std::string::npos) << "the delivery total\n" << text;
-    EXPECT_NE(text.find("DL-57"), std::string::npos)
-        << "the invoice's delivery-note text as number\n"
-        << text;
+    EXPECT_NE(text.find("DL-57"), std::string::npos) << "the invoice's delivery-note text as number\n" << text;
 }
 
 // Consignment notes A (160) and B (161): the agenda's invoice line carries
@@ -102,8 +97,7 @@ TEST_F(InvoicePrintEntryTest, ConsignmentNotesOfAnInvoiceFromItsAgenda) {
         const char* shown;
         const char* notShown;
     };
-    const Case cases[] = {{160, "toto společné", "vynětí"},
-                          {161, "vynětí z platnosti", "toto společné"}};
+    const Case cases[] = {{160, "toto společné", "vynětí"}, {161, "vynětí z platnosti", "toto společné"}};
     bool printed[2] = {};
     std::string texts[2];
     MessageBoxScript script;
@@ -114,9 +108,7 @@ TEST_F(InvoicePrintEntryTest, ConsignmentNotesOfAnInvoiceFromItsAgenda) {
             script.Answer(kResultNo);  // no VAT recapitulation
             list->HandleCommand(cases[i].tag);
             printed[i] = std::filesystem::exists(pdf);
-            if (printed[i])
-                texts[i] =
-                    testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+            if (printed[i]) texts[i] = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
         }
         list->close();
     });
@@ -124,8 +116,7 @@ TEST_F(InvoicePrintEntryTest, ConsignmentNotesOfAnInvoiceFromItsAgenda) {
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(cases[i].tag);
         ASSERT_TRUE(printed[i]);
-        EXPECT_NE(texts[i].find("Nákladní list pro přepravu nebezpečných věcí"), std::string::npos)
-            << texts[i];
+        EXPECT_NE(texts[i].find("Nákladní list pro přepravu nebezpečných věcí"), std::string::npos) << texts[i];
         EXPECT_NE(texts[i].find("Sroub M6"), std::string::npos) << texts[i];
         EXPECT_NE(texts[i].find(cases[i].shown), std::string::npos) << texts[i];
         EXPECT_EQ(texts[i].find(cases[i].notShown), std::string::npos) << texts[i];
@@ -146,8 +137,7 @@ TEST_F(InvoicePrintEntryTest, InvoicePrintedFromItsAgendaAndMarkedPrinted) {
     window.MenuAction("Faktury")->trigger();
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text =
-        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
     EXPECT_NE(text.find("Sroub M6"), std::string::npos) << text;
     EXPECT_NE(text.find("Celkem k úhradě"), std::string::npos) << text;
     CreateInvoiceList(WorkingPeriod.MonthText);
@@ -173,8 +163,7 @@ TEST_F(InvoicePrintEntryTest, AltF3PrintsTheInvoiceWithItsAccountingRecapitulati
     GlobalSettings.recapWithVatOnRequest = false;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text =
-        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
     EXPECT_NE(text.find("311000/604000       50.00 Kč"), std::string::npos) << text;
 }
 
