@@ -131,6 +131,16 @@ protected:
                    ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
                    : std::string();
     }
+    // Command 101 through the main window until its windows are closed; the
+    // only message a delivery-note print may show is its recapitulation question.
+    static void RunDocumentAgendaPrinting(const MessageBoxScript& script) {
+        LastDispatchedTag = 0;
+        PostToMainWindow(101);
+        ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+        for (const auto& box : script.Boxes())
+            if (box.text != std::string("Tisknout daňovou rekapitulaci?"_win)) ADD_FAILURE() << box.text;
+    }
     void TearDown() override {
         ClosePrintOutput();
         DocumentListCalls = {};
@@ -228,12 +238,7 @@ TEST_F(StockPrintEntryTest, PickingListAndDeliveryNoteFromTheDocumentListMenu) {
         delivery = run(list, 205);
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
-    LastDispatchedTag = 0;
-    PostToMainWindow(101);
-    ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
-    for (const auto& box : script.Boxes())
-        if (box.text != std::string("Tisknout daňovou rekapitulaci?"_win)) ADD_FAILURE() << box.text;
+    RunDocumentAgendaPrinting(script);
     EXPECT_NE(picking.find("V Y C H Y S T"), std::string::npos) << picking;
     EXPECT_NE(picking.find("počet položek = 1"), std::string::npos) << picking;
     EXPECT_EQ(picking.find("37.50"), std::string::npos) << "no prices on a picking list";
@@ -265,12 +270,7 @@ TEST_F(StockPrintEntryTest, ConsignmentNotesFromTheDocumentListMenu) {
         }
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
-    LastDispatchedTag = 0;
-    PostToMainWindow(101);
-    ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
-    for (const auto& box : script.Boxes())
-        if (box.text != std::string("Tisknout daňovou rekapitulaci?"_win)) ADD_FAILURE() << box.text;
+    RunDocumentAgendaPrinting(script);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(cases[i].tag);
         const std::string& text = printed[i];
