@@ -32,6 +32,7 @@
 #include "sales/invoice_totals.h"
 #include "sales/packaging_return.h"
 #include "sales/print_currency_dialog.h"
+#include "sales/print_currency_items.h"
 #include "sales/printed_item_table.h"
 #include "sales/vat_recap_block.h"
 
@@ -67,6 +68,7 @@ void OnPrintItems(TPrintedDoc& print, const std::function<void(TSeznamPOL&)>& op
     list.VatPeriod = print.Header.vatPeriod;
     for (const DocumentRecord& r : print.ItemList) list.Items.push_back({r, -1});
     operation(list);
+    print.ItemList.resize(list.Items.size());  // an item edited to quantity 0 leaves the list
     for (std::size_t i = 0; i < list.Items.size(); ++i) print.ItemList[i] = list.Items[i].record;
 }
 
@@ -98,6 +100,7 @@ bool PrintInOtherCurrency(TInvoicePrint& print, const PrintCurrencyRecord& choic
     const std::uint16_t flags = print.Header.flags;
     OnPrintItems(print, [&print, perUnit](TSeznamPOL& list) {
         RepriceItems(list, [perUnit](double price) { return static_cast<double>(price / perUnit); }, nullptr);
+        if (PrintCurrencyPriceCheck) RunPrintCurrencyItemWindow(print.Header, list);
         RecalcIntoCopy(print.Header, print.Header, nullptr, list);
     });
     print.Header.flags = flags;

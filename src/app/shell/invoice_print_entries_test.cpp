@@ -1,5 +1,6 @@
 // The invoice agenda's prints reached through the main window: the delivery
-// note of an invoice (159) on the PDF printer of document kind 3.
+// note (159) and the consignment notes (160, 161) of an invoice on the PDF
+// printer of document kind 3, the invoice itself on that of kind 4.
 
 #include "app/shell/invoice_print_entries.h"
 
@@ -11,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/core/item_keys.h"
 #include "app/core/working_period.h"
-#include "app/shell/main_window.h"
+#include "app/shell/chem_register_test_fixture.h"
 #include "app/shell/invoice_agenda_test_fixture.h"
+#include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "base/message_box_script.h"
 #include "codelists/movement_types.h"
@@ -28,7 +31,6 @@
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
 #include "testing/program_output.h"
-#include "app/core/item_keys.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -80,6 +82,45 @@ TEST_F(InvoicePrintEntryTest, DeliveryNoteOfAnInvoiceFromItsAgenda) {
     EXPECT_NE(text.find("Sroub M6"), std::string::npos) << text;
     EXPECT_NE(text.find("50.00"), std::string::npos) << "the delivery total\n" << text;
     EXPECT_NE(text.find("DL-57"), std::string::npos) << "the invoice's delivery-note text as number\n" << text;
+}
+
+// Consignment notes A (160) and B (161): the agenda's invoice line carries
+// the empty item key, so the register's substance is entered under it.
+TEST_F(InvoicePrintEntryTest, ConsignmentNotesOfAnInvoiceFromItsAgenda) {
+    THlavni window;
+    Start(window);
+    testing::MakeAgendaInvoice();
+    testing::WriteOneSubstance(EmptyItemKey());
+    const std::string pdf = File("nakladni.pdf");
+    struct Case {
+        int tag;
+        const char* shown;
+        const char* notShown;
+    };
+    const Case cases[] = {{160, "toto společné", "vynětí"}, {161, "vynětí z platnosti", "toto společné"}};
+    bool printed[2] = {};
+    std::string texts[2];
+    MessageBoxScript script;
+    testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
+        for (int i = 0; i < 2; ++i) {
+            std::filesystem::remove(pdf);
+            SelectPdfPrinter(pdf);
+            script.Answer(kResultNo);  // no VAT recapitulation
+            list->HandleCommand(cases[i].tag);
+            printed[i] = std::filesystem::exists(pdf);
+            if (printed[i]) texts[i] = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+        }
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].tag);
+        ASSERT_TRUE(printed[i]);
+        EXPECT_NE(texts[i].find("Nákladní list pro přepravu nebezpečných věcí"), std::string::npos) << texts[i];
+        EXPECT_NE(texts[i].find("Sroub M6"), std::string::npos) << texts[i];
+        EXPECT_NE(texts[i].find(cases[i].shown), std::string::npos) << texts[i];
+        EXPECT_EQ(texts[i].find(cases[i].notShown), std::string::npos) << texts[i];
+    }
 }
 
 TEST_F(InvoicePrintEntryTest, InvoicePrintedFromItsAgendaAndMarkedPrinted) {

@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/core/item_keys.h"
 #include "app/core/working_period.h"
+#include "app/shell/chem_register_test_fixture.h"
 #include "app/shell/command_dispatcher.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
@@ -90,6 +92,54 @@ protected:
         std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
         for (int kind : {kDocumentKindDoklady, 3}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();
+    }
+    // Document 58 of warehouse 1001: one issued-invoice line of 3 x 12.50 of
+    // item 200.
+    static void StoreIssuedDocument(const char* name) {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        ASSERT_TRUE(DocumentFile->RegisterDocument(58, 1001, 0));
+        DocumentRecord line{};
+        TDocumentFile::InitRecord(line);
+        line.flags = kDocMovement;
+        line.ordinal = 1;
+        line.number = 58;
+        line.warehouse = 1001;
+        line.movementType = 61;
+        line.headerValue = 58;
+        line.dayMonth = 503;
+        line.name = name;
+        line.item = TextToItemKey("200", ItemKeyType());
+        line.unit = 1;
+        line.vatRateCode = 5;
+        line.quantity = 3;
+        line.salePrice = 12.5;
+        std::int32_t recno = -1;
+        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
+        DocumentFile->ReleaseDocument(58);
+        CloseMonthDocumentFile();
+    }
+    // Triggers the list's menu command (submenus included) and gives the
+    // printed PDF's text, empty when nothing was printed.
+    static std::string PrintFromMenu(TDialogVetyA* list, int tag, const std::string& pdf) {
+        std::filesystem::remove(pdf);
+        SelectPdfPrinter(pdf);
+        for (QAction* action : list->PopupMenu->findChildren<QAction*>())
+            if (action->property("tag").toInt() == tag) action->trigger();
+        return std::filesystem::exists(pdf)
+                   ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
+                   : std::string();
+    }
+    // Command 101 through the main window until its windows are closed; the
+    // only message a delivery-note print may show is its recapitulation question.
+    static void RunDocumentAgendaPrinting(const MessageBoxScript& script) {
+        LastDispatchedTag = 0;
+        PostToMainWindow(101);
+        ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+        for (const auto& box : script.Boxes())
+            if (box.text != std::string("Tisknout daňovou rekapitulaci?"_win)) ADD_FAILURE() << box.text;
     }
     void TearDown() override {
         ClosePrintOutput();
@@ -176,40 +226,11 @@ TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
 TEST_F(StockPrintEntryTest, PickingListAndDeliveryNoteFromTheDocumentListMenu) {
     THlavni window;
     Start(window);
-    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-    CreateDocumentFile();
-    OpenDocumentFile(WorkingPeriod.MonthText);
-    ASSERT_TRUE(DocumentFile->RegisterDocument(58, 1001, 0));
-    DocumentRecord line{};
-    TDocumentFile::InitRecord(line);
-    line.flags = kDocMovement;
-    line.ordinal = 1;
-    line.number = 58;
-    line.warehouse = 1001;
-    line.movementType = 61;
-    line.headerValue = 58;
-    line.dayMonth = 503;
-    line.name = "Sroub M6";
-    line.unit = 1;
-    line.vatRateCode = 5;
-    line.quantity = 3;
-    line.salePrice = 12.5;
-    std::int32_t recno = -1;
-    DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
-    DocumentFile->ReleaseDocument(58);
-    CloseMonthDocumentFile();
-
+    StoreIssuedDocument("Sroub M6");
     MessageBoxScript script;
     std::string picking, delivery;
     const std::string pdf = File("dodaci.pdf");
-    const auto run = [&](TDialogVetyA* list, int tag) {
-        std::filesystem::remove(pdf);
-        SelectPdfPrinter(pdf);
-        for (QAction* action : list->PopupMenu->actions())
-            if (action->property("tag").toInt() == tag) action->trigger();
-        return std::filesystem::exists(pdf) ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
-                                            : std::string();
-    };
+    const auto run = [&](TDialogVetyA* list, int tag) { return PrintFromMenu(list, tag, pdf); };
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
         EXPECT_EQ(list->ItemCount(), 1);
         picking = run(list, 222);
@@ -217,17 +238,47 @@ TEST_F(StockPrintEntryTest, PickingListAndDeliveryNoteFromTheDocumentListMenu) {
         delivery = run(list, 205);
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
-    LastDispatchedTag = 0;
-    PostToMainWindow(101);
-    ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
-    for (const auto& box : script.Boxes())
-        if (box.text != std::string("Tisknout daňovou rekapitulaci?"_win)) ADD_FAILURE() << box.text;
+    RunDocumentAgendaPrinting(script);
     EXPECT_NE(picking.find("V Y C H Y S T"), std::string::npos) << picking;
     EXPECT_NE(picking.find("počet položek = 1"), std::string::npos) << picking;
     EXPECT_EQ(picking.find("37.50"), std::string::npos) << "no prices on a picking list";
     EXPECT_NE(delivery.find("Sroub M6"), std::string::npos) << delivery;
     EXPECT_NE(delivery.find("37.50"), std::string::npos) << "the delivery total\n" << delivery;
+}
+
+// The consignment notes A (206) and B (207) of a document whose item is a
+// dangerous substance, from the list menu's submenu: the title under the
+// head, A's shipper sentence, B's exemption declaration.
+TEST_F(StockPrintEntryTest, ConsignmentNotesFromTheDocumentListMenu) {
+    THlavni window;
+    Start(window);
+    StoreIssuedDocument("200 Benzin");
+    testing::WriteOneSubstance(TextToItemKey("200", ItemKeyType()));
+    const std::string pdf = File("nakladni.pdf");
+    struct Case {
+        int tag;
+        const char* shown;
+        const char* notShown;
+    };
+    const Case cases[] = {{206, "toto společné", "vynětí"}, {207, "vynětí z platnosti", "toto společné"}};
+    std::string printed[2];
+    MessageBoxScript script;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        for (int i = 0; i < 2; ++i) {
+            script.Answer(kResultNo);  // no VAT recapitulation
+            printed[i] = PrintFromMenu(list, cases[i].tag, pdf);
+        }
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    RunDocumentAgendaPrinting(script);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].tag);
+        const std::string& text = printed[i];
+        EXPECT_NE(text.find("Nákladní list pro přepravu nebezpečných věcí"), std::string::npos) << text;
+        EXPECT_NE(text.find("UN 1203 BENZIN"), std::string::npos) << text;
+        EXPECT_NE(text.find(cases[i].shown), std::string::npos) << text;
+        EXPECT_EQ(text.find(cases[i].notShown), std::string::npos) << text;
+    }
 }
 
 }  // namespace
