@@ -822,6 +822,10 @@ bool TPoriVetaB::CheckQuantity() {
             ShowErrorBox("Nelze převádět na zrušenou položku"_kam);
             return false;
         }
+        if (targetCards_->Found && confirmedTarget_ != Working.item.View()) {
+            if (!ConfirmTransferTarget(targetCards_->Card)) return false;
+            confirmedTarget_ = Working.item.View();  // OK does not ask again
+        }
         StockCardRecord target = targetCards_->Card;
         if (!isNew_ && RecordPosition >= 0) {
             DocumentRecord earlier{};
@@ -831,11 +835,23 @@ bool TPoriVetaB::CheckQuantity() {
         ApplyMovement(*targetCards_, transfer_.record, target, +1);
         if (!CheckCardBalance(*targetCards_, target, 40, "Přijímající sklad"_kam, say)) return false;
     }
+    if (!closing_) WarnStockLimits(CardCopy);
     return true;
+}
+
+bool TPoriVetaB::ConfirmTransferTarget(const StockCardRecord& card) {
+    const std::string text = "Převod na položku:"_kam.str() + "\r\r" + StripChar('A', '%', card.name.View()) + "\r" +
+                             RealToStr(static_cast<long double>(card.averagePrice), 14, 2) + " " + HomeCurrencyLabel +
+                             " / " + StripChar('B', ' ', UnitOfMeasureName(card.unit));
+    return Confirm(text);
 }
 
 bool TPoriVetaB::CheckWholeRecord() {
     if (editLocked_) return true;  // viewed only: OK never posts
+    const int currentMonth = ParamRecord().currentMonth;
+    if (currentMonth != 0 && currentMonth != WorkingPeriod.Month && SiteCode != "352" &&
+        !AskYesNo("Oprava ve starém měsíci!\rJe to v pořádku?"_kam))
+        return false;
     ReadFields();
     if (Objedn && Objedn->isEnabled() && Working.inventoryNumber <= 0 &&
         !(DPLinksOrder(type_) && Working.inventoryNumber == 0)) {

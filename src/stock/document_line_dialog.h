@@ -129,6 +129,8 @@ private:
     bool CheckTarget();
     bool CheckUnitPrice();
     bool CheckQuantity();
+    // Type 80: OK/Cancel on the target warehouse's existing card.
+    bool ConfirmTransferTarget(const StockCardRecord& card);
     bool CheckSalePrice();
     bool CheckPriceLevelRate(int level, double& price);
     void EnterSalePrice();
@@ -169,6 +171,7 @@ private:
     bool openedItemIndex_ = false;
     bool openedSpecs_ = false;
     bool closing_ = false;  // the whole-record check is running
+    std::string confirmedTarget_;  // item whose transfer target was confirmed
     std::string checkedItem_;  // the item key the card copy belongs to
     std::unique_ptr<TStockCardFile> targetCards_;
     TransferReceipt transfer_;

@@ -20,6 +20,7 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "base/text_routines.h"
 #include "app/core/business_predicates.h"
 #include "app/core/exchange_rate.h"
 #include "app/core/data_file_names.h"
@@ -766,6 +767,71 @@ TEST_F(LineDialogTest, AReturnAsksWhetherItKeepsThePriceOfAnEarlierMonth) {
         EXPECT_TRUE(d->Posted);
         EXPECT_EQ(script.Boxes().size(), 1u) << "OK does not ask again";
     }
+}
+
+TEST_F(LineDialogTest, TheBalanceOutsideTheCardsLimitsWarnsWithTheOptionAndIsAccepted) {
+    CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
+    CardFile->SetCardLimits(5, 20);  // balance 10
+    const std::string unit = StripChar('B', ' ', UnitOfMeasureName(CardFile->Card.unit));
+    struct Case {
+        int type;
+        const char* quantity;
+        bool option;
+        std::string box;
+    };
+    // Each line is posted: the balance runs 10, 5, 21, 6, 4, 2.
+    const Case cases[] = {
+        {60, "5", true, ""},  // at the minimum
+        {10, "16", true, "Zůstatek překročil limitní mez"_kam.str() + "\r20.00 " + unit},
+        {60, "15", true, ""},
+        {60, "2", true, "Zůstatek klesl pod limitní mez"_kam.str() + "\r5.00 " + unit},
+        {60, "2", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.quantity) + " of type " + std::to_string(c.type));
+        SetProgramOption(kOptStockLimitWarnings, c.option ? 1 : 0);
+        auto d = Open(NewLine(c.type), true);
+        Type(d->SklPol, "100");
+        if (c.type == 10) Type(d->CenaJe, "100");
+        MessageBoxScript script;
+        Type(d->Mnoz, c.quantity);
+        ASSERT_EQ(script.Boxes().size(), c.box.empty() ? 0u : 1u);
+        if (!c.box.empty()) {
+            EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText(c.box));
+            EXPECT_EQ(script.Boxes()[0].type, kWarningBox);
+            EXPECT_EQ(script.Beeps(), 1);
+        }
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        EXPECT_TRUE(d->Posted) << "a warning never refuses";
+        EXPECT_EQ(script.Boxes().size(), c.box.empty() ? 0u : 1u) << "OK does not warn again";
+    }
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 2);
+}
+
+TEST_F(LineDialogTest, OkInAnOldMonthAsksUnlessTheSiteIs352) {
+    ParamRecord().currentMonth = static_cast<std::int16_t>(WorkingPeriod.Month % 12 + 1);
+    struct Case {
+        const char* site;
+        std::int16_t answer;
+        bool asked, posted;
+    };
+    for (const Case& c : {Case{"", kResultNo, true, false}, Case{"", kResultYes, true, true},
+                          Case{"352", kResultNo, false, true}}) {
+        SCOPED_TRACE(c.site);
+        SiteCode = c.site;
+        auto d = Open(NewLine(60), true);
+        Type(d->SklPol, "100");
+        Type(d->Mnoz, "1");
+        MessageBoxScript script;
+        script.Answer(c.answer);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        // A No leaves the dialog's own "not saved" box behind it.
+        ASSERT_EQ(script.Boxes().size(), c.asked ? (c.posted ? 1u : 2u) : 0u);
+        if (c.asked) EXPECT_EQ(script.Boxes()[0].text, std::string("Oprava ve starém měsíci!\rJe to v pořádku?"_win));
+        EXPECT_EQ(d->Posted, c.posted);
+    }
+    SiteCode.clear();
+    ParamRecord().currentMonth = 0;
 }
 
 }  // namespace
