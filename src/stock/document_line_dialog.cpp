@@ -27,6 +27,7 @@
 #include "partners/partner_register.h"
 #include "partners/price_list.h"
 #include "partners/price_list_ext_dialog.h"
+#include "print/label_printer.h"
 #include "app/core/exchange_rate.h"
 #include "app/core/vat_rates.h"
 #include "stock/card_lookups.h"
@@ -449,6 +450,9 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
         DocumentLineDialogSteps.collectCustomerPrices)
         customerPrices_ = DocumentLineDialogSteps.collectCustomerPrices(Working.firm, Working.warehouse);
     if (type_ == 80 && Stred) Stred->Enable();
+    // Labels numbering shelves keep each shelf number of the warehouse once.
+    shelfTaken_ = Old.weight;
+    if (LabelUsesShelfNumbers() && CardFile) RebuildUsedShelfNumbers(Working.warehouse);
     ApplyLineLocks();
     UpdateLineNotes();
 }
@@ -756,6 +760,11 @@ bool TPoriVetaB::CheckItem() {
         ShowByte(MJ, Working.unit);
         ShowByte(Sazba, Working.vatRateCode);
         if (Sarze) ShowBatch(item);
+        if (Regal) {
+            ShowWord(Regal, static_cast<std::uint16_t>(CardCopy.weight));
+            Working.weight = Old.weight = static_cast<std::uint16_t>(CardCopy.weight);
+            shelfTaken_ = CardCopy.weight;
+        }
         if (MJ2) Working.unit = static_cast<std::uint8_t>(ByteOf(MJ2));
     }
     if (found && isNew_ && CardCopy.secondUnit != 0) {
@@ -836,6 +845,20 @@ bool TPoriVetaB::CheckQuantity() {
         if (!CheckCardBalance(*targetCards_, target, 40, "Přijímající sklad"_kam, say)) return false;
     }
     if (!closing_) WarnStockLimits(CardCopy);
+    return true;
+}
+
+bool TPoriVetaB::CheckShelfNumber() {
+    const int shelf = WordOf(Regal);
+    if (!LabelUsesShelfNumbers() || shelf == shelfTaken_) return true;
+    ReleaseShelfNumber(shelfTaken_);
+    if (!IsShelfNumberFree(shelf)) {
+        TakeShelfNumber(shelfTaken_);  // the line keeps the number it had
+        ShowErrorBox("Regál již existuje."_kam);
+        return false;
+    }
+    TakeShelfNumber(shelf);
+    shelfTaken_ = shelf;
     return true;
 }
 
@@ -1016,6 +1039,7 @@ bool TPoriVetaB::ValidCheck(int n) {
         if (control == Stred && type_ == 80) ok = CheckTarget();
         else if (control == SklPol) ok = CheckItem();
         else if (control == MJ || control == MJ2) ok = (ReadFields(), UpdateLineNotes(), true);
+        else if (control == Regal && !CheckShelfNumber()) ok = false;
         else if (control == Regal && ParamValues.shelfMode == 3 && !ItemKeyConfig.tarmekMode) {
             // Shelf mode "dodavatel": no supplier or an existing partner.
             const int supplier = WordOf(Regal);

@@ -129,6 +129,8 @@ private:
     bool CheckTarget();
     bool CheckUnitPrice();
     bool CheckQuantity();
+    // Field 12 in the shelf register: a number no other card holds.
+    bool CheckShelfNumber();
     // Type 80: OK/Cancel on the target warehouse's existing card.
     bool ConfirmTransferTarget(const StockCardRecord& card);
     bool CheckSalePrice();
@@ -171,6 +173,7 @@ private:
     bool openedItemIndex_ = false;
     bool openedSpecs_ = false;
     bool closing_ = false;  // the whole-record check is running
+    int shelfTaken_ = 0;           // the line's shelf number in the register
     std::string confirmedTarget_;  // item whose transfer target was confirmed
     std::string checkedItem_;  // the item key the card copy belongs to
     std::unique_ptr<TStockCardFile> targetCards_;

@@ -28,6 +28,7 @@
 #include "app/core/param_sections.h"
 #include "app/core/program_options.h"
 #include "partners/price_list.h"
+#include "print/label_printer.h"
 #include "partners/price_list_ext.h"
 #include "partners/price_list_ext_dialog.h"
 #include <QTimer>
@@ -832,6 +833,33 @@ TEST_F(LineDialogTest, OkInAnOldMonthAsksUnlessTheSiteIs352) {
     }
     SiteCode.clear();
     ParamRecord().currentMonth = 0;
+}
+
+TEST_F(LineDialogTest, AShelfNumberAnotherCardHoldsIsRefusedAndTheLineMovesItsOwn) {
+    DocumentRecord shelved = CardLine(2, 10, "200", 1, 6);
+    shelved.weight = 7;
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(shelved, n));
+    SetProgramOption(kOptShelfLocations, 1);
+    LabelSettings.shelfNumbering = true;
+    LabelSettings.lastWarehouse = -1;
+    CurrentCardFileHook = []() -> TIndexedFile* { return CardFile.get(); };
+    auto d = Open(NewLine(10), true);
+    TypeNewItem(d.get(), "300", "Podlozka");
+    MessageBoxScript script;
+    Type(d->Regal, "7");
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, std::string("Regál již existuje."_win));
+    EXPECT_TRUE(d->Regal->hasFocus());
+    Type(d->Regal, "8");
+    EXPECT_FALSE(IsShelfNumberFree(8));
+    d->Regal->setFocus();
+    Type(d->Regal, "9");
+    EXPECT_TRUE(IsShelfNumberFree(8)) << "the number the line left is free again";
+    EXPECT_FALSE(IsShelfNumberFree(9));
+    EXPECT_EQ(script.Boxes().size(), 1u);
+    LabelSettings = {};
+    CurrentCardFileHook = nullptr;
 }
 
 }  // namespace
