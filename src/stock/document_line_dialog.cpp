@@ -1,8 +1,11 @@
 #include "stock/document_line_dialog.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/core/business_predicates.h"
@@ -273,6 +276,14 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         Sleva = Field<TInpStr>(this, ioReal, 6, top, label(sale ? std::string("sleva          %"_win) : std::string("Koeficient:"_win)),
                                IsReceiptMovement(movementType) ? 0 : 2);
         if (twoUnits) Sleva->move(kFieldLeft + 150, top);  // beside the note of field 17
+        if (sale) {
+            // The header partner's discount rates, offered beside the field.
+            SlevyBox = new QComboBox(this);
+            SlevyBox->setObjectName("SlevyBox");
+            SlevyBox->move(kFieldLeft + 80, top);
+            SlevyBox->hide();
+            connect(SlevyBox, &QComboBox::activated, this, [this](int index) { TakeDiscountChoice(index); });
+        }
         next();
     }
     // Packaging received from or returned to a partner: the partner's type.
@@ -450,6 +461,7 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
         DocumentLineDialogSteps.collectCustomerPrices)
         customerPrices_ = DocumentLineDialogSteps.collectCustomerPrices(Working.firm, Working.warehouse);
     if (type_ == 80 && Stred) Stred->Enable();
+    ShowDiscountChoices();
     // Labels numbering shelves keep each shelf number of the warehouse once.
     shelfTaken_ = Old.weight;
     if (LabelUsesShelfNumbers() && CardFile) RebuildUsedShelfNumbers(Working.warehouse);
@@ -846,6 +858,35 @@ bool TPoriVetaB::CheckQuantity() {
     }
     if (!closing_) WarnStockLimits(CardCopy);
     return true;
+}
+
+void TPoriVetaB::ShowDiscountChoices() {
+    if (!SlevyBox || Working.firm == 0 || !PartnerRegister) return;
+    std::uint16_t discount = 0;
+    LineDiscountForPartner(Working.firm, type_, discount);  // fills the partner's list
+    const std::string& choices = PartnerRegister->DiscountChoices;
+    SlevyBox->clear();
+    std::size_t start = 0;
+    while (start < choices.size()) {
+        std::size_t end = choices.find('\r', start);
+        if (end == std::string::npos) end = choices.size();
+        std::string line = choices.substr(start, end - start);
+        std::erase(line, '\n');
+        if (!line.empty()) SlevyBox->addItem(ScreenToQString(line));  // digits and a comma
+        start = end + 1;
+    }
+    if (SlevyBox->count() == 0) return;
+    SlevyBox->setCurrentIndex(0);
+    SlevyBox->show();
+}
+
+void TPoriVetaB::TakeDiscountChoice(int index) {
+    if (!Sleva || index < 0 || !Sleva->isEnabled()) return;
+    std::string text = QStringToScreen(SlevyBox->itemText(index));
+    std::replace(text.begin(), text.end(), ',', '.');
+    ShowReal(Sleva, StrToReal(text));
+    Working.discount = static_cast<std::int16_t>(std::lround(RealOf(Sleva) * 100));
+    UpdateLineNotes();
 }
 
 bool TPoriVetaB::CheckShelfNumber() {

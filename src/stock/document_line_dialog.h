@@ -38,6 +38,7 @@
 #include "stock/document_line_posting.h"
 #include "ui/edit_dialog.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -86,6 +87,7 @@ public:
     TInpStr* Md1 = nullptr;   // 23, shown only
     TInpStr* Dal1 = nullptr;  // 24, shown only
     QPushButton* ZobrazCenu = nullptr;
+    QComboBox* SlevyBox = nullptr;  // the partner's discount rates, hidden without them
 
     // Notes and headings (file code page texts through the screen).
     QLabel* RastrZust = nullptr;      // average price, balance, month of the last issue
@@ -129,6 +131,9 @@ private:
     bool CheckTarget();
     bool CheckUnitPrice();
     bool CheckQuantity();
+    // The header partner's discount rates in SlevyBox; a pick goes to field 18.
+    void ShowDiscountChoices();
+    void TakeDiscountChoice(int index);
     // Field 12 in the shelf register: a number no other card holds.
     bool CheckShelfNumber();
     // Type 80: OK/Cancel on the target warehouse's existing card.

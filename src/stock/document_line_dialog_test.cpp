@@ -33,6 +33,7 @@
 #include "partners/price_list_ext_dialog.h"
 #include <QTimer>
 #include <QDialog>
+#include <QComboBox>
 #include "testing/temp_dir.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
@@ -61,6 +62,23 @@ void Type(TInpStr* field, std::string_view screenText) {
     field->selectAll();
     testing::TypeScreenText(field, screenText);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+// An empty partner file of the accounting system.
+void UsePartnerFile() {
+    const auto folder = [](const char* dir) {
+        const std::string host = HostPath(std::string(dir) + "x");
+        std::filesystem::create_directories(host.substr(0, host.size() - 1));
+    };
+    folder("F:\\VJ\\");
+    folder("F:\\PRG\\");
+    VjDataDirectory = "F:\\VJ\\";
+    ProductFolder = "F:\\PRG\\";
+    ProductDirectoryMode = false;
+    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
+    std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
+    end[0] = end[1] = '\xff';
+    testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
 }
 
 class LineDialogTest : public testing::CardTest {
@@ -309,19 +327,7 @@ namespace kavlen {
 namespace {
 
 TEST_F(LineDialogTest, ASupplierInTheShelfFieldBecomesTheItemsSupplier) {
-    const auto folder = [](const char* dir) {
-        const std::string host = HostPath(std::string(dir) + "x");
-        std::filesystem::create_directories(host.substr(0, host.size() - 1));
-    };
-    folder("F:\\VJ\\");
-    folder("F:\\PRG\\");
-    VjDataDirectory = "F:\\VJ\\";
-    ProductFolder = "F:\\PRG\\";
-    ProductDirectoryMode = false;
-    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
-    std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
-    end[0] = end[1] = '\xff';
-    testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
+    UsePartnerFile();
     partner_test::AppendPartner(12, "Dodavatel");
     OpenPartnerRegister();
     ParamValues.shelfMode = 3;
@@ -860,6 +866,38 @@ TEST_F(LineDialogTest, AShelfNumberAnotherCardHoldsIsRefusedAndTheLineMovesItsOw
     EXPECT_EQ(script.Boxes().size(), 1u);
     LabelSettings = {};
     CurrentCardFileHook = nullptr;
+}
+
+TEST_F(LineDialogTest, ThePartnersDiscountRatesAreOfferedAndAPickFillsTheDiscount) {
+    testing::UseMovementTypes({{10, 1}, {61, 4}});
+    UsePartnerFile();
+    partner_test::AppendRaw({{"CIF", "12"}, {"UN5", "       500"}, {"REZER", "10"}});
+    partner_test::AppendRaw({{"CIF", "13"}});
+    OpenPartnerRegister();
+    SetProgramOption(kOptLineDiscounts, 1);
+    Ks3ParConfig.partnerDiscountOnLines = 1;
+    Ks3ParConfig.partnerDiscountBits = 1;
+    DocumentRecord line = NewLine(61);
+    line.firm = 13;  // no discount: no list
+    {
+        auto d = Open(line, true);
+        ASSERT_NE(d->SlevyBox, nullptr);
+        EXPECT_FALSE(d->SlevyBox->isVisible());
+    }
+    line.firm = 12;
+    auto d = Open(line, true);
+    ASSERT_TRUE(d->SlevyBox->isVisible());
+    ASSERT_EQ(d->SlevyBox->count(), 2);
+    EXPECT_EQ(d->SlevyBox->itemText(0).toStdString(), "5,00");
+    EXPECT_EQ(d->SlevyBox->itemText(1).toStdString(), "10,00");
+    EXPECT_EQ(d->SlevyBox->currentIndex(), 0);
+    Type(d->SklPol, "100");
+    d->SlevyBox->setCurrentIndex(1);
+    emit d->SlevyBox->activated(1);
+    EXPECT_DOUBLE_EQ(d->Working.discount / 100.0, 10.0);
+    EXPECT_EQ(d->Sleva->ScreenText().find("10"), d->Sleva->ScreenText().find_first_not_of(' '));
+    Ks3ParConfig.partnerDiscountOnLines = Ks3ParConfig.partnerDiscountBits = 0;
+    ClosePartnerRegister();
 }
 
 }  // namespace
