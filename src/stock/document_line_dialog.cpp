@@ -221,6 +221,12 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     }
     const int itemTop = top;
     SklPol = Field<TInpSklPol>(this, ioString, 15, top, label("skl. položka :"_win));
+    Nova = new QPushButton(ScreenToQString("Dej &novou"_win), this);
+    Nova->setObjectName(QStringLiteral("Nova"));
+    Nova->setGeometry(kNoteLeft + 60, top, 100, 24);
+    Nova->setFocusPolicy(Qt::NoFocus);
+    Nova->hide();
+    connect(Nova, &QPushButton::clicked, this, [this] { ProposeNewItem(); });
     next();
     Nazev = Field<TInpStr>(this, ioString, 30, top, label("název"_win));
     next();
@@ -860,6 +866,19 @@ bool TPoriVetaB::CheckQuantity() {
     return true;
 }
 
+void TPoriVetaB::ProposeNewItem() {
+    if (!CardFile || !SklPol->isEnabled()) return;
+    std::string text = ScreenToFile(SklPol->ScreenText());
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (!CardFile->NextFreeItemNumber(text, 10)) return;
+    std::uint8_t stored[11] = {};
+    stored[0] = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 10));
+    std::memcpy(stored + 1, text.data(), stored[0]);
+    SklPol->SetData(stored);
+    SklPol->setFocus();
+    FocusNextControl(true);
+}
+
 void TPoriVetaB::ShowDiscountChoices() {
     if (!SlevyBox || Working.firm == 0 || !PartnerRegister) return;
     std::uint16_t discount = 0;
@@ -1062,6 +1081,9 @@ bool TPoriVetaB::CheckSalePrice() {
 
 void TPoriVetaB::FieldEntered(int fieldNumber) {
     InputControl* control = InputAt(fieldNumber);
+    // Numeric item keys at site 125: the next free number on a button.
+    const int keyType = ItemKeyType();
+    Nova->setVisible(control == SklPol && SiteCode == "125" && (keyType == 1 || keyType == 4));
     if (control == CenaPro) EnterSalePrice();
     // A write-off takes the card's value times the month's write-off coefficient.
     if (control == Mnoz && type_ == 92 && !editLocked_)

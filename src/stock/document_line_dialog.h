@@ -87,6 +87,7 @@ public:
     TInpStr* Md1 = nullptr;   // 23, shown only
     TInpStr* Dal1 = nullptr;  // 24, shown only
     QPushButton* ZobrazCenu = nullptr;
+    QPushButton* Nova = nullptr;    // "Dej &novou": field 8, numeric keys at site 125
     QComboBox* SlevyBox = nullptr;  // the partner's discount rates, hidden without them
 
     // Notes and headings (file code page texts through the screen).
@@ -131,6 +132,8 @@ private:
     bool CheckTarget();
     bool CheckUnitPrice();
     bool CheckQuantity();
+    // "Dej &novou": the next free item number after the typed prefix.
+    void ProposeNewItem();
     // The header partner's discount rates in SlevyBox; a pick goes to field 18.
     void ShowDiscountChoices();
     void TakeDiscountChoice(int index);

@@ -900,5 +900,25 @@ TEST_F(LineDialogTest, ThePartnersDiscountRatesAreOfferedAndAPickFillsTheDiscoun
     ClosePartnerRegister();
 }
 
+TEST_F(LineDialogTest, DejNovouProposesTheNextFreeItemNumberAtSite125) {
+    {
+        auto d = Open(NewLine(10), true);
+        EXPECT_FALSE(d->Nova->isVisible()) << "only at site 125";
+    }
+    SiteCode = "125";
+    auto d = Open(NewLine(10), true);
+    ASSERT_TRUE(d->SklPol->hasFocus());
+    ASSERT_EQ(d->Nova->isVisible(), ItemKeyType() == 1 || ItemKeyType() == 4) << ItemKeyType();
+    d->SklPol->selectAll();
+    testing::TypeScreenText(d->SklPol, "2");
+    std::string expected = "2";
+    ASSERT_TRUE(CardFile->NextFreeItemNumber(expected, 10));
+    QTest::mouseClick(d->Nova, Qt::LeftButton);
+    EXPECT_EQ(d->Working.item.View(), expected);
+    EXPECT_FALSE(d->SklPol->hasFocus()) << "the proposal is checked and the cursor moves on";
+    EXPECT_FALSE(d->Nova->isVisible());
+    SiteCode.clear();
+}
+
 }  // namespace
 }  // namespace kavlen
