@@ -7,10 +7,12 @@
 #include "app/core/business_predicates.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
+#include "app/core/program_options.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/real48.h"
+#include "base/text_routines.h"
 #include "codelists/movement_types.h"
 #include "stock/document_file.h"
 #include "stock/movement_posting.h"
@@ -202,6 +204,21 @@ bool CheckTransferTarget(const DocumentRecord& line, int targetWarehouse) {
     if (line.movementType != 80 || targetWarehouse != line.warehouse) return true;
     ShowErrorBox("Převod sám na sebe je nesmysl!"_kam);
     return false;
+}
+
+void WarnStockLimits(const StockCardRecord& card) {
+    if (!ProgramOptionOn(kOptStockLimitWarnings)) return;
+    const long double balance = card.balanceQuantity;
+    const auto warn = [&card](std::string_view text, long double limit) {
+        const std::string box = std::string(text) + "\r\x03" + StripChar('B', ' ', RealToStr(limit, 12, 2)) + " " +
+                                StripChar('B', ' ', UnitOfMeasureName(card.unit));
+        ErrorBeep();
+        MessageBoxCz(PrepareBoxText(box), kWarningBox, kButtonOk, 0);
+    };
+    const long double minimum = card.minimumStock;
+    const long double maximum = card.maximumStock;
+    if (minimum > 0 && minimum > balance) warn("Zůstatek klesl pod limitní mez"_kam, minimum);
+    if (maximum > 0 && maximum < balance) warn("Zůstatek překročil limitní mez"_kam, maximum);
 }
 
 double LineAmount(const DocumentRecord& line) {

@@ -73,6 +73,11 @@ bool TentativeLinePost(TStockCardFile& file, StockCardRecord& card, const Docume
 // in the card's unit.
 void StoreLineUnits(DocumentRecord& line, int unit, int enteredUnit, const StockCardRecord& card);
 
+// With the limit warnings on: a warning box when the card's balance falls
+// below its minimum or rises above its maximum (a limit of 0 is none).
+// Only warns.
+void WarnStockLimits(const StockCardRecord& card);
+
 // The line's amount: round2(unit price × stock quantity).
 double LineAmount(const DocumentRecord& line);
 

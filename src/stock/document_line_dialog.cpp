@@ -1,8 +1,11 @@
 #include "stock/document_line_dialog.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/core/business_predicates.h"
@@ -27,6 +30,7 @@
 #include "partners/partner_register.h"
 #include "partners/price_list.h"
 #include "partners/price_list_ext_dialog.h"
+#include "print/label_printer.h"
 #include "app/core/exchange_rate.h"
 #include "app/core/vat_rates.h"
 #include "stock/card_lookups.h"
@@ -217,6 +221,12 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     }
     const int itemTop = top;
     SklPol = Field<TInpSklPol>(this, ioString, 15, top, label("skl. položka :"_win));
+    Nova = new QPushButton(ScreenToQString("Dej &novou"_win), this);
+    Nova->setObjectName(QStringLiteral("Nova"));
+    Nova->setGeometry(kNoteLeft + 60, top, 100, 24);
+    Nova->setFocusPolicy(Qt::NoFocus);
+    Nova->hide();
+    connect(Nova, &QPushButton::clicked, this, [this] { ProposeNewItem(); });
     next();
     Nazev = Field<TInpStr>(this, ioString, 30, top, label("název"_win));
     next();
@@ -272,6 +282,14 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         Sleva = Field<TInpStr>(this, ioReal, 6, top, label(sale ? std::string("sleva          %"_win) : std::string("Koeficient:"_win)),
                                IsReceiptMovement(movementType) ? 0 : 2);
         if (twoUnits) Sleva->move(kFieldLeft + 150, top);  // beside the note of field 17
+        if (sale) {
+            // The header partner's discount rates, offered beside the field.
+            SlevyBox = new QComboBox(this);
+            SlevyBox->setObjectName("SlevyBox");
+            SlevyBox->move(kFieldLeft + 80, top);
+            SlevyBox->hide();
+            connect(SlevyBox, &QComboBox::activated, this, [this](int index) { TakeDiscountChoice(index); });
+        }
         next();
     }
     // Packaging received from or returned to a partner: the partner's type.
@@ -449,6 +467,10 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
         DocumentLineDialogSteps.collectCustomerPrices)
         customerPrices_ = DocumentLineDialogSteps.collectCustomerPrices(Working.firm, Working.warehouse);
     if (type_ == 80 && Stred) Stred->Enable();
+    ShowDiscountChoices();
+    // Labels numbering shelves keep each shelf number of the warehouse once.
+    shelfTaken_ = Old.weight;
+    if (LabelUsesShelfNumbers() && CardFile) RebuildUsedShelfNumbers(Working.warehouse);
     ApplyLineLocks();
     UpdateLineNotes();
 }
@@ -756,6 +778,11 @@ bool TPoriVetaB::CheckItem() {
         ShowByte(MJ, Working.unit);
         ShowByte(Sazba, Working.vatRateCode);
         if (Sarze) ShowBatch(item);
+        if (Regal) {
+            ShowWord(Regal, static_cast<std::uint16_t>(CardCopy.weight));
+            Working.weight = Old.weight = static_cast<std::uint16_t>(CardCopy.weight);
+            shelfTaken_ = CardCopy.weight;
+        }
         if (MJ2) Working.unit = static_cast<std::uint8_t>(ByteOf(MJ2));
     }
     if (found && isNew_ && CardCopy.secondUnit != 0) {
@@ -822,6 +849,10 @@ bool TPoriVetaB::CheckQuantity() {
             ShowErrorBox("Nelze převádět na zrušenou položku"_kam);
             return false;
         }
+        if (targetCards_->Found && confirmedTarget_ != Working.item.View()) {
+            if (!ConfirmTransferTarget(targetCards_->Card)) return false;
+            confirmedTarget_ = Working.item.View();  // OK does not ask again
+        }
         StockCardRecord target = targetCards_->Card;
         if (!isNew_ && RecordPosition >= 0) {
             DocumentRecord earlier{};
@@ -831,11 +862,79 @@ bool TPoriVetaB::CheckQuantity() {
         ApplyMovement(*targetCards_, transfer_.record, target, +1);
         if (!CheckCardBalance(*targetCards_, target, 40, "Přijímající sklad"_kam, say)) return false;
     }
+    if (!closing_) WarnStockLimits(CardCopy);
     return true;
+}
+
+void TPoriVetaB::ProposeNewItem() {
+    if (!CardFile || !SklPol->isEnabled()) return;
+    std::string text = ScreenToFile(SklPol->ScreenText());
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (!CardFile->NextFreeItemNumber(text, 10)) return;
+    std::uint8_t stored[11] = {};
+    stored[0] = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 10));
+    std::memcpy(stored + 1, text.data(), stored[0]);
+    SklPol->SetData(stored);
+    SklPol->setFocus();
+    FocusNextControl(true);
+}
+
+void TPoriVetaB::ShowDiscountChoices() {
+    if (!SlevyBox || Working.firm == 0 || !PartnerRegister) return;
+    std::uint16_t discount = 0;
+    LineDiscountForPartner(Working.firm, type_, discount);  // fills the partner's list
+    const std::string& choices = PartnerRegister->DiscountChoices;
+    SlevyBox->clear();
+    std::size_t start = 0;
+    while (start < choices.size()) {
+        std::size_t end = choices.find('\r', start);
+        if (end == std::string::npos) end = choices.size();
+        std::string line = choices.substr(start, end - start);
+        std::erase(line, '\n');
+        if (!line.empty()) SlevyBox->addItem(ScreenToQString(line));  // digits and a comma
+        start = end + 1;
+    }
+    if (SlevyBox->count() == 0) return;
+    SlevyBox->setCurrentIndex(0);
+    SlevyBox->show();
+}
+
+void TPoriVetaB::TakeDiscountChoice(int index) {
+    if (!Sleva || index < 0 || !Sleva->isEnabled()) return;
+    std::string text = QStringToScreen(SlevyBox->itemText(index));
+    std::replace(text.begin(), text.end(), ',', '.');
+    ShowReal(Sleva, StrToReal(text));
+    Working.discount = static_cast<std::int16_t>(std::lround(RealOf(Sleva) * 100));
+    UpdateLineNotes();
+}
+
+bool TPoriVetaB::CheckShelfNumber() {
+    const int shelf = WordOf(Regal);
+    if (!LabelUsesShelfNumbers() || shelf == shelfTaken_) return true;
+    ReleaseShelfNumber(shelfTaken_);
+    if (!IsShelfNumberFree(shelf)) {
+        TakeShelfNumber(shelfTaken_);  // the line keeps the number it had
+        ShowErrorBox("Regál již existuje."_kam);
+        return false;
+    }
+    TakeShelfNumber(shelf);
+    shelfTaken_ = shelf;
+    return true;
+}
+
+bool TPoriVetaB::ConfirmTransferTarget(const StockCardRecord& card) {
+    const std::string text = "Převod na položku:"_kam.str() + "\r\r" + StripChar('A', '%', card.name.View()) + "\r" +
+                             RealToStr(static_cast<long double>(card.averagePrice), 14, 2) + " " + HomeCurrencyLabel +
+                             " / " + StripChar('B', ' ', UnitOfMeasureName(card.unit));
+    return Confirm(text);
 }
 
 bool TPoriVetaB::CheckWholeRecord() {
     if (editLocked_) return true;  // viewed only: OK never posts
+    const int currentMonth = ParamRecord().currentMonth;
+    if (currentMonth != 0 && currentMonth != WorkingPeriod.Month && SiteCode != "352" &&
+        !AskYesNo("Oprava ve starém měsíci!\rJe to v pořádku?"_kam))
+        return false;
     ReadFields();
     if (Objedn && Objedn->isEnabled() && Working.inventoryNumber <= 0 &&
         !(DPLinksOrder(type_) && Working.inventoryNumber == 0)) {
@@ -982,6 +1081,9 @@ bool TPoriVetaB::CheckSalePrice() {
 
 void TPoriVetaB::FieldEntered(int fieldNumber) {
     InputControl* control = InputAt(fieldNumber);
+    // Numeric item keys at site 125: the next free number on a button.
+    const int keyType = ItemKeyType();
+    Nova->setVisible(control == SklPol && SiteCode == "125" && (keyType == 1 || keyType == 4));
     if (control == CenaPro) EnterSalePrice();
     // A write-off takes the card's value times the month's write-off coefficient.
     if (control == Mnoz && type_ == 92 && !editLocked_)
@@ -1000,6 +1102,7 @@ bool TPoriVetaB::ValidCheck(int n) {
         if (control == Stred && type_ == 80) ok = CheckTarget();
         else if (control == SklPol) ok = CheckItem();
         else if (control == MJ || control == MJ2) ok = (ReadFields(), UpdateLineNotes(), true);
+        else if (control == Regal && !CheckShelfNumber()) ok = false;
         else if (control == Regal && ParamValues.shelfMode == 3 && !ItemKeyConfig.tarmekMode) {
             // Shelf mode "dodavatel": no supplier or an existing partner.
             const int supplier = WordOf(Regal);

@@ -38,6 +38,7 @@
 #include "stock/document_line_posting.h"
 #include "ui/edit_dialog.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -86,6 +87,8 @@ public:
     TInpStr* Md1 = nullptr;   // 23, shown only
     TInpStr* Dal1 = nullptr;  // 24, shown only
     QPushButton* ZobrazCenu = nullptr;
+    QPushButton* Nova = nullptr;    // "Dej &novou": field 8, numeric keys at site 125
+    QComboBox* SlevyBox = nullptr;  // the partner's discount rates, hidden without them
 
     // Notes and headings (file code page texts through the screen).
     QLabel* RastrZust = nullptr;      // average price, balance, month of the last issue
@@ -129,6 +132,15 @@ private:
     bool CheckTarget();
     bool CheckUnitPrice();
     bool CheckQuantity();
+    // "Dej &novou": the next free item number after the typed prefix.
+    void ProposeNewItem();
+    // The header partner's discount rates in SlevyBox; a pick goes to field 18.
+    void ShowDiscountChoices();
+    void TakeDiscountChoice(int index);
+    // Field 12 in the shelf register: a number no other card holds.
+    bool CheckShelfNumber();
+    // Type 80: OK/Cancel on the target warehouse's existing card.
+    bool ConfirmTransferTarget(const StockCardRecord& card);
     bool CheckSalePrice();
     bool CheckPriceLevelRate(int level, double& price);
     void EnterSalePrice();
@@ -169,6 +181,8 @@ private:
     bool openedItemIndex_ = false;
     bool openedSpecs_ = false;
     bool closing_ = false;  // the whole-record check is running
+    int shelfTaken_ = 0;           // the line's shelf number in the register
+    std::string confirmedTarget_;  // item whose transfer target was confirmed
     std::string checkedItem_;  // the item key the card copy belongs to
     std::unique_ptr<TStockCardFile> targetCards_;
     TransferReceipt transfer_;

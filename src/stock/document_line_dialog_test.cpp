@@ -20,6 +20,7 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "base/text_routines.h"
 #include "app/core/business_predicates.h"
 #include "app/core/exchange_rate.h"
 #include "app/core/data_file_names.h"
@@ -27,10 +28,12 @@
 #include "app/core/param_sections.h"
 #include "app/core/program_options.h"
 #include "partners/price_list.h"
+#include "print/label_printer.h"
 #include "partners/price_list_ext.h"
 #include "partners/price_list_ext_dialog.h"
 #include <QTimer>
 #include <QDialog>
+#include <QComboBox>
 #include "testing/temp_dir.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
@@ -59,6 +62,23 @@ void Type(TInpStr* field, std::string_view screenText) {
     field->selectAll();
     testing::TypeScreenText(field, screenText);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+// An empty partner file of the accounting system.
+void UsePartnerFile() {
+    const auto folder = [](const char* dir) {
+        const std::string host = HostPath(std::string(dir) + "x");
+        std::filesystem::create_directories(host.substr(0, host.size() - 1));
+    };
+    folder("F:\\VJ\\");
+    folder("F:\\PRG\\");
+    VjDataDirectory = "F:\\VJ\\";
+    ProductFolder = "F:\\PRG\\";
+    ProductDirectoryMode = false;
+    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
+    std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
+    end[0] = end[1] = '\xff';
+    testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
 }
 
 class LineDialogTest : public testing::CardTest {
@@ -307,19 +327,7 @@ namespace kavlen {
 namespace {
 
 TEST_F(LineDialogTest, ASupplierInTheShelfFieldBecomesTheItemsSupplier) {
-    const auto folder = [](const char* dir) {
-        const std::string host = HostPath(std::string(dir) + "x");
-        std::filesystem::create_directories(host.substr(0, host.size() - 1));
-    };
-    folder("F:\\VJ\\");
-    folder("F:\\PRG\\");
-    VjDataDirectory = "F:\\VJ\\";
-    ProductFolder = "F:\\PRG\\";
-    ProductDirectoryMode = false;
-    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
-    std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
-    end[0] = end[1] = '\xff';
-    testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
+    UsePartnerFile();
     partner_test::AppendPartner(12, "Dodavatel");
     OpenPartnerRegister();
     ParamValues.shelfMode = 3;
@@ -766,6 +774,150 @@ TEST_F(LineDialogTest, AReturnAsksWhetherItKeepsThePriceOfAnEarlierMonth) {
         EXPECT_TRUE(d->Posted);
         EXPECT_EQ(script.Boxes().size(), 1u) << "OK does not ask again";
     }
+}
+
+TEST_F(LineDialogTest, TheBalanceOutsideTheCardsLimitsWarnsWithTheOptionAndIsAccepted) {
+    CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
+    CardFile->SetCardLimits(5, 20);  // balance 10
+    const std::string unit = StripChar('B', ' ', UnitOfMeasureName(CardFile->Card.unit));
+    struct Case {
+        int type;
+        const char* quantity;
+        bool option;
+        std::string box;
+    };
+    // Each line is posted: the balance runs 10, 5, 21, 6, 4, 2.
+    const Case cases[] = {
+        {60, "5", true, ""},  // at the minimum
+        {10, "16", true, "Zůstatek překročil limitní mez"_kam.str() + "\r20.00 " + unit},
+        {60, "15", true, ""},
+        {60, "2", true, "Zůstatek klesl pod limitní mez"_kam.str() + "\r5.00 " + unit},
+        {60, "2", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.quantity) + " of type " + std::to_string(c.type));
+        SetProgramOption(kOptStockLimitWarnings, c.option ? 1 : 0);
+        auto d = Open(NewLine(c.type), true);
+        Type(d->SklPol, "100");
+        if (c.type == 10) Type(d->CenaJe, "100");
+        MessageBoxScript script;
+        Type(d->Mnoz, c.quantity);
+        ASSERT_EQ(script.Boxes().size(), c.box.empty() ? 0u : 1u);
+        if (!c.box.empty()) {
+            EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText(c.box));
+            EXPECT_EQ(script.Boxes()[0].type, kWarningBox);
+            EXPECT_EQ(script.Beeps(), 1);
+        }
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        EXPECT_TRUE(d->Posted) << "a warning never refuses";
+        EXPECT_EQ(script.Boxes().size(), c.box.empty() ? 0u : 1u) << "OK does not warn again";
+    }
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 2);
+}
+
+TEST_F(LineDialogTest, OkInAnOldMonthAsksUnlessTheSiteIs352) {
+    ParamRecord().currentMonth = static_cast<std::int16_t>(WorkingPeriod.Month % 12 + 1);
+    struct Case {
+        const char* site;
+        std::int16_t answer;
+        bool asked, posted;
+    };
+    for (const Case& c : {Case{"", kResultNo, true, false}, Case{"", kResultYes, true, true},
+                          Case{"352", kResultNo, false, true}}) {
+        SCOPED_TRACE(c.site);
+        SiteCode = c.site;
+        auto d = Open(NewLine(60), true);
+        Type(d->SklPol, "100");
+        Type(d->Mnoz, "1");
+        MessageBoxScript script;
+        script.Answer(c.answer);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        // A No leaves the dialog's own "not saved" box behind it.
+        ASSERT_EQ(script.Boxes().size(), c.asked ? (c.posted ? 1u : 2u) : 0u);
+        if (c.asked) EXPECT_EQ(script.Boxes()[0].text, std::string("Oprava ve starém měsíci!\rJe to v pořádku?"_win));
+        EXPECT_EQ(d->Posted, c.posted);
+    }
+    SiteCode.clear();
+    ParamRecord().currentMonth = 0;
+}
+
+TEST_F(LineDialogTest, AShelfNumberAnotherCardHoldsIsRefusedAndTheLineMovesItsOwn) {
+    DocumentRecord shelved = CardLine(2, 10, "200", 1, 6);
+    shelved.weight = 7;
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(shelved, n));
+    SetProgramOption(kOptShelfLocations, 1);
+    LabelSettings.shelfNumbering = true;
+    LabelSettings.lastWarehouse = -1;
+    CurrentCardFileHook = []() -> TIndexedFile* { return CardFile.get(); };
+    auto d = Open(NewLine(10), true);
+    TypeNewItem(d.get(), "300", "Podlozka");
+    MessageBoxScript script;
+    Type(d->Regal, "7");
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, std::string("Regál již existuje."_win));
+    EXPECT_TRUE(d->Regal->hasFocus());
+    Type(d->Regal, "8");
+    EXPECT_FALSE(IsShelfNumberFree(8));
+    d->Regal->setFocus();
+    Type(d->Regal, "9");
+    EXPECT_TRUE(IsShelfNumberFree(8)) << "the number the line left is free again";
+    EXPECT_FALSE(IsShelfNumberFree(9));
+    EXPECT_EQ(script.Boxes().size(), 1u);
+    LabelSettings = {};
+    CurrentCardFileHook = nullptr;
+}
+
+TEST_F(LineDialogTest, ThePartnersDiscountRatesAreOfferedAndAPickFillsTheDiscount) {
+    testing::UseMovementTypes({{10, 1}, {61, 4}});
+    UsePartnerFile();
+    partner_test::AppendRaw({{"CIF", "12"}, {"UN5", "       500"}, {"REZER", "10"}});
+    partner_test::AppendRaw({{"CIF", "13"}});
+    OpenPartnerRegister();
+    SetProgramOption(kOptLineDiscounts, 1);
+    Ks3ParConfig.partnerDiscountOnLines = 1;
+    Ks3ParConfig.partnerDiscountBits = 1;
+    DocumentRecord line = NewLine(61);
+    line.firm = 13;  // no discount: no list
+    {
+        auto d = Open(line, true);
+        ASSERT_NE(d->SlevyBox, nullptr);
+        EXPECT_FALSE(d->SlevyBox->isVisible());
+    }
+    line.firm = 12;
+    auto d = Open(line, true);
+    ASSERT_TRUE(d->SlevyBox->isVisible());
+    ASSERT_EQ(d->SlevyBox->count(), 2);
+    EXPECT_EQ(d->SlevyBox->itemText(0).toStdString(), "5,00");
+    EXPECT_EQ(d->SlevyBox->itemText(1).toStdString(), "10,00");
+    EXPECT_EQ(d->SlevyBox->currentIndex(), 0);
+    Type(d->SklPol, "100");
+    d->SlevyBox->setCurrentIndex(1);
+    emit d->SlevyBox->activated(1);
+    EXPECT_DOUBLE_EQ(d->Working.discount / 100.0, 10.0);
+    EXPECT_EQ(d->Sleva->ScreenText().find("10"), d->Sleva->ScreenText().find_first_not_of(' '));
+    Ks3ParConfig.partnerDiscountOnLines = Ks3ParConfig.partnerDiscountBits = 0;
+    ClosePartnerRegister();
+}
+
+TEST_F(LineDialogTest, DejNovouProposesTheNextFreeItemNumberAtSite125) {
+    {
+        auto d = Open(NewLine(10), true);
+        EXPECT_FALSE(d->Nova->isVisible()) << "only at site 125";
+    }
+    SiteCode = "125";
+    auto d = Open(NewLine(10), true);
+    ASSERT_TRUE(d->SklPol->hasFocus());
+    ASSERT_EQ(d->Nova->isVisible(), ItemKeyType() == 1 || ItemKeyType() == 4) << ItemKeyType();
+    d->SklPol->selectAll();
+    testing::TypeScreenText(d->SklPol, "2");
+    std::string expected = "2";
+    ASSERT_TRUE(CardFile->NextFreeItemNumber(expected, 10));
+    QTest::mouseClick(d->Nova, Qt::LeftButton);
+    EXPECT_EQ(d->Working.item.View(), expected);
+    EXPECT_FALSE(d->SklPol->hasFocus()) << "the proposal is checked and the cursor moves on";
+    EXPECT_FALSE(d->Nova->isVisible());
+    SiteCode.clear();
 }
 
 }  // namespace

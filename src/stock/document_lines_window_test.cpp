@@ -270,9 +270,34 @@ TEST_F(DocumentLinesWindowTest, ATransferWritesItsReceiptAndItsDeleteRestoresBot
         w->SelectItem(0);
         QTest::keyClick(w->ListBox, Qt::Key_Delete);
         EXPECT_EQ(w->Lines->Count(), 0);
+        EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 10);
+        EXPECT_DOUBLE_EQ(targetCard().balanceQuantity.ToDouble(), 0);
+
+        // The target's card exists now: the transfer asks before it goes on it.
+        MessageBoxScript answers;
+        answers.Answer(kResultCancel).Answer(kResultOk);
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                 [&](TPoriVetaB* d) {
+                     Type(d->Zavod, "1");
+                     Type(d->Stred, "2");
+                     Type(d->SklPol, "100");
+                     Enter(d->Nazev);
+                     Enter(d->CenaJe);
+                     Type(d->Mnoz, "4");
+                     ASSERT_EQ(answers.Boxes().size(), 1u);
+                     const std::string& text = answers.Boxes()[0].text;
+                     EXPECT_EQ(text.rfind(std::string("Převod na položku:\r\r"_win), 0), 0u) << text;
+                     EXPECT_NE(text.find(" / "), std::string::npos) << text;
+                     EXPECT_TRUE(d->Mnoz->hasFocus()) << "Cancel refuses";
+                     Type(d->Mnoz, "4");
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                     EXPECT_FALSE(d->isVisible());
+                     EXPECT_EQ(answers.Boxes().size(), 2u) << "OK does not ask again";
+                 });
+        InDialog({}, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
     });
-    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 10);
-    EXPECT_DOUBLE_EQ(targetCard().balanceQuantity.ToDouble(), 0);
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 6);
+    EXPECT_DOUBLE_EQ(targetCard().balanceQuantity.ToDouble(), 4);
 }
 
 }  // namespace
