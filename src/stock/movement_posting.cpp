@@ -368,6 +368,9 @@ void StashCardForRenumbering(StockCardRecord& card) {
 void RestoreStashedCard(StockCardRecord& card) { card = Stash; }
 
 void TakeOverStashedCard(StockCardRecord& card) {
+    // Without a card stashed by an 83 there is nothing to take over: a zeroed
+    // stash would link the card's months to record 0, another item's.
+    if (Stash.item.View().empty()) return;
     const int m = MonthSlot();
     RekeyCardChain(card.item.View(), Stash.monthLinks[m], card.monthLinks[m]);
     MergeCardInto(card, Stash);

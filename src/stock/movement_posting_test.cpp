@@ -141,6 +141,20 @@ TEST_F(MovementPostingTest, WholeItemTransferMovesTheCardWithItsChain) {
     EXPECT_EQ(+Stored(second).cardLink, 2);
 }
 
+// A renumbering receipt with no card stashed before it keeps the card's own
+// chain (a zeroed stash would point it at record 0, another item's).
+TEST_F(MovementPostingTest, ARenumberingReceiptWithoutAStashedCardKeepsTheChain) {
+    LoadCardStash(StockCardRecord{});
+    std::int32_t other = -1, own = -1, n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "9", 1, 10, "Jiny"), other));
+    ASSERT_TRUE(Post(CardLine(2, 10, "5", 10, 100, "Vlastni"), own));
+    ASSERT_TRUE(Post(CardLine(3, 43, "5", 0, 0), n));
+    const StockCardRecord c = Card("5");
+    EXPECT_NE(+c.monthLinks[MonthSlot()], other);
+    EXPECT_EQ(+c.monthLinks[MonthSlot()], own);
+    EXPECT_DOUBLE_EQ(c.balanceQuantity.ToDouble(), 10);
+}
+
 TEST_F(MovementPostingTest, OpeningStateHeadsTheMonthAndRepostsIt) {
     CloseCardFile();
     CloseMonthDocumentFile();
