@@ -50,8 +50,10 @@ void TellParent(const std::string& line) {
 std::string WaitForParent() {
     std::string line;
     char c;
-    while (read(STDIN_FILENO, &c, 1) == 1) {
-        if (c == '\n') break;
+    for (;;) {
+        const ssize_t got = read(STDIN_FILENO, &c, 1);
+        if (got < 0 && errno == EINTR) continue;  // a signal is no end of input
+        if (got != 1 || c == '\n') break;
         line += c;
     }
     return line;
@@ -104,9 +106,11 @@ std::string ChildProcess::ReadLine(int timeoutMs) {
         }
         pollfd p{fromChild_, POLLIN, 0};
         int r = poll(&p, 1, timeoutMs);
+        if (r < 0 && errno == EINTR) continue;  // a signal is no answer (the wait starts again)
         if (r <= 0) return {};
         char chunk[512];
         ssize_t got = read(fromChild_, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return {};
         buffer_.append(chunk, static_cast<size_t>(got));
     }
