@@ -731,6 +731,8 @@ bool TPoriVetaB::CheckItem() {
     }
     std::string item(Working.item.View());
     if (item.empty() || !CardFile) return false;
+    // The oil and packaging mode: the key begins with its region and district.
+    if (ItemKeyConfig.tarmekMode && !CheckTarmekPlaceCode(ItemKeyText(item))) return false;
     // A scanned or typed barcode stands for its item.
     if (item != checkedItem_) {
         CardFile->ReadCard(item);
