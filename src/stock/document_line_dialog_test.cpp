@@ -94,6 +94,7 @@ protected:
     void TearDown() override {
         DocumentLineDialogSteps = {};
         ItemKeyConfig.tarmekMode = false;
+        SiteCode = "";
         CloseBarcodeFile();
         CardTest::TearDown();
     }
@@ -303,6 +304,32 @@ TEST_F(LineDialogTest, InTheOilModeTheItemKeyBeginsWithARegionAndADistrict) {
             EXPECT_TRUE(d->SklPol->hasFocus());
         }
     }
+}
+
+// Site 466 traces the state of field 3 through SetData of a transfer.
+TEST_F(LineDialogTest, AtSite466ATransferTracesSetDataInItsOwnWindow) {
+    SiteCode = "466";
+    EXPECT_EQ(Open(NewLine(10), true)->SetDataTrace, nullptr) << "only type 80";
+    auto d = Open(NewLine(80), true);
+    ASSERT_NE(d->SetDataTrace, nullptr);
+    EXPECT_EQ(d->SetDataTrace->windowTitle(), QString::fromUtf8("Průběh SetData"));
+    EXPECT_TRUE(d->SetDataTrace->isVisible());
+    EXPECT_FALSE(d->SetDataTrace->isModal());
+    const QStringList names = {QStringLiteral("Normal"), QStringLiteral("Disabled"), QStringLiteral("Hide"), QStringLiteral("Note"), QStringLiteral("Erase")};
+    for (int i = 1; i <= 17; ++i) {
+        auto* label = d->SetDataTrace->findChild<QLabel*>(QStringLiteral("Label%1").arg(i));
+        ASSERT_NE(label, nullptr) << i;
+        const int number = i == 1 ? 1 : i == 14 ? 15 : i == 15 ? 16 : i == 16 ? 17 : 0;
+        if (number == 0) {
+            EXPECT_TRUE(label->text().isEmpty()) << i;
+            continue;
+        }
+        const QString prefix = QStringLiteral("%1) ").arg(number, 2);
+        EXPECT_TRUE(label->text().startsWith(prefix)) << label->text().toStdString();
+        EXPECT_TRUE(names.contains(label->text().mid(4))) << label->text().toStdString();
+    }
+    SiteCode = "";
+    EXPECT_EQ(Open(NewLine(80), true)->SetDataTrace, nullptr) << "only site 466";
 }
 
 TEST_F(LineDialogTest, AConsumptionDocumentTakesTheMaterialsWithAnAmountOrIsDeleted) {
