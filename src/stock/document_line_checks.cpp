@@ -16,6 +16,7 @@
 #include "codelists/movement_types.h"
 #include "stock/document_file.h"
 #include "stock/movement_posting.h"
+#include "stock/oil_report_regions.h"
 #include "stock/stock_card_file.h"
 
 namespace kavlen {
@@ -187,6 +188,18 @@ bool CheckLineOnCard(const DocumentRecord& line, const TStockCardFile& file, boo
                 ShowErrorBox("Nelze provést, položka vytvořena DP 43 !!!"_kam);
                 return false;
             }
+    }
+    return true;
+}
+
+bool CheckTarmekPlaceCode(std::string_view keyText) {
+    if (!IsRegionCode(keyText.substr(0, 2))) {
+        ShowErrorBox("Špatný kód kraje"_kam);
+        return false;
+    }
+    if (!IsDistrictCode(keyText.substr(0, 5))) {
+        ShowErrorBox("Špatný kód okresu"_kam);
+        return false;
     }
     return true;
 }

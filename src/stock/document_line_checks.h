@@ -54,6 +54,9 @@ bool CheckLineOnCard(const DocumentRecord& line, const TStockCardFile& file, boo
 // Type 96 cancels only an item with nothing left (quantity, and value
 // outside single-entry bookkeeping).
 bool CheckItemCancellation(const DocumentRecord& line, const StockCardRecord& card);
+// With TARMEK: the item key's text begins with a region code (its first 2
+// characters) and a district code (its first 5) of TARMEK.INI.
+bool CheckTarmekPlaceCode(std::string_view keyText);
 // Type 80: the target warehouse is not the line's own.
 bool CheckTransferTarget(const DocumentRecord& line, int targetWarehouse);
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -179,6 +180,18 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     if (SeznamDP) caption += SeznamDP->NameOf(movementType);
     SetCaption(caption);
     SetHelpContext(624);
+    if (movementType == 80 && SiteCode == "466") {
+        SetDataTrace = std::make_unique<QWidget>(nullptr, Qt::Tool);
+        SetDataTrace->setWindowTitle(QString::fromUtf8("Průběh SetData"));
+        auto* rows = new QVBoxLayout(SetDataTrace.get());
+        for (int i = 1; i <= 17; ++i) {
+            auto* label = new QLabel(SetDataTrace.get());
+            label->setObjectName(QStringLiteral("Label%1").arg(i));
+            rows->addWidget(label);
+        }
+        SetDataTrace->move(0, 0);
+        SetDataTrace->show();
+    }
     NewRecord = isNew;
     DefaultStatusText = FileToScreen("řádek "_kam) + std::to_string(lineIndex + 1);
     const bool fj = SinglePlantMode;
@@ -379,7 +392,21 @@ bool TPoriVetaB::ItemFieldsOpen() const {
     return (isNew_ && IsIncomingMovementRecord(Working) && type_ != 43 && !CardFound) || type_ == 99;
 }
 
+// One line of the SetData trace: the state of field 3. Numbers 1 to 6 go to
+// labels 1 to 6, numbers 8 to 17 to labels 7 to 16.
+void TPoriVetaB::TraceSetData(int number) {
+    if (!SetDataTrace || number == 7 || number < 1 || number > 17) return;
+    static const char* const kStates[] = {"Normal", "Disabled", "Hide", "Note", "Erase"};
+    std::string text = (number < 10 ? " " : "") + std::to_string(number) + ") ";
+    for (std::int16_t state = 0; state < 5; ++state)
+        if (FieldHasStatus(3, state)) text += kStates[state];
+    const int label = number <= 6 ? number : number - 1;
+    if (auto* l = SetDataTrace->findChild<QLabel*>(QStringLiteral("Label%1").arg(label)))
+        l->setText(QString::fromLatin1(text));
+}
+
 void TPoriVetaB::SetData(const void* record, std::size_t size) {
+    TraceSetData(1);
     std::memcpy(&Working, record, std::min(size, sizeof Working));
     pricesWithVat_ = (Working.flags & kDocPricesWithVat) != 0;
     keepPromotion_ = (Working.flags & kDocPromotionPrice) != 0;
@@ -462,6 +489,7 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     } else {
         CardFound = false;
     }
+    TraceSetData(15);
     // Issued invoices and cash sales: the partner's customer prices.
     if (isNew_ && (characteristic_ == 4 || characteristic_ == 5) && Working.firm != 0 &&
         DocumentLineDialogSteps.collectCustomerPrices)
@@ -472,7 +500,9 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     shelfTaken_ = Old.weight;
     if (LabelUsesShelfNumbers() && CardFile) RebuildUsedShelfNumbers(Working.warehouse);
     ApplyLineLocks();
+    TraceSetData(16);
     UpdateLineNotes();
+    TraceSetData(17);
 }
 
 void TPoriVetaB::ShowHeading() {
@@ -731,6 +761,8 @@ bool TPoriVetaB::CheckItem() {
     }
     std::string item(Working.item.View());
     if (item.empty() || !CardFile) return false;
+    // The oil and packaging mode: the key begins with its region and district.
+    if (ItemKeyConfig.tarmekMode && !CheckTarmekPlaceCode(ItemKeyText(item))) return false;
     // A scanned or typed barcode stands for its item.
     if (item != checkedItem_) {
         CardFile->ReadCard(item);

@@ -123,11 +123,15 @@ public:
     std::string LineStatusText;  // status panel 2 (file code page)
     // The dialog messages shown (stored texts), for the caller and tests.
     std::vector<std::string> Messages;
+    // Site 466, type 80: the state of field 3 at four points of SetData
+    // (labels "Label1" to "Label17"), shown beside the dialog.
+    std::unique_ptr<QWidget> SetDataTrace;
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
+    void TraceSetData(int number);
     bool CheckItem();
     bool CheckTarget();
     bool CheckUnitPrice();

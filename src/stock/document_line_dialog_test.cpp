@@ -40,6 +40,7 @@
 #include "stock/barcode_table.h"
 #include "stock/document_agenda_commands.h"
 #include "stock/note_files.h"
+#include "stock/oil_report_regions.h"
 #include "stock/item_partner_file.h"
 #include "stock/document_line_posting.h"
 #include "stock/line_price_computation.h"
@@ -92,6 +93,8 @@ protected:
     }
     void TearDown() override {
         DocumentLineDialogSteps = {};
+        ItemKeyConfig.tarmekMode = false;
+        SiteCode = "";
         CloseBarcodeFile();
         CardTest::TearDown();
     }
@@ -268,6 +271,65 @@ TEST_F(LineDialogTest, ACustomerPriceIsHandedOverOnlyWhenTheLineIsConfirmed) {
     QTest::mouseClick(d->OKButton, Qt::LeftButton);
     EXPECT_TRUE(d->Posted);
     EXPECT_EQ(stored, std::vector<double>{150.0});
+}
+
+// The oil and packaging mode: an item key must begin with a region and a
+// district of TARMEK.INI, whatever else is right about the item.
+TEST_F(LineDialogTest, InTheOilModeTheItemKeyBeginsWithARegionAndADistrict) {
+    const std::string key = ItemKeyText(TextToItemKey("100", ItemKeyType()));
+    const std::string region = "[Kraj]\r\n" + key.substr(0, 2) + "=Kraj\r\n";
+    const std::string district = "[Okres]\r\n" + key.substr(0, 5) + "=Okres\r\n";
+    struct Case {
+        const char* name;
+        std::string ini;  // empty: no file
+        std::string box;  // empty: accepted
+    } cases[] = {{"both", region + district, ""},
+                 {"no region", district, "Špatný kód kraje"_win},
+                 {"no district", region, "Špatný kód okresu"_win},
+                 {"no file", "", "Špatný kód kraje"_win}};
+    ItemKeyConfig.tarmekMode = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(HostPath(TarmekIniFileName()));
+        if (!c.ini.empty()) testing::WriteFileBytes(HostPath(TarmekIniFileName()), c.ini);
+        MessageBoxScript script;
+        auto d = Open(NewLine(10), true);
+        Type(d->SklPol, "100");
+        if (c.box.empty()) {
+            EXPECT_TRUE(script.Boxes().empty());
+            EXPECT_FALSE(d->SklPol->hasFocus());
+        } else {
+            ASSERT_EQ(script.Boxes().size(), 1u);
+            EXPECT_EQ(script.Boxes()[0].text, c.box);
+            EXPECT_TRUE(d->SklPol->hasFocus());
+        }
+    }
+}
+
+// Site 466 traces the state of field 3 through SetData of a transfer.
+TEST_F(LineDialogTest, AtSite466ATransferTracesSetDataInItsOwnWindow) {
+    SiteCode = "466";
+    EXPECT_EQ(Open(NewLine(10), true)->SetDataTrace, nullptr) << "only type 80";
+    auto d = Open(NewLine(80), true);
+    ASSERT_NE(d->SetDataTrace, nullptr);
+    EXPECT_EQ(d->SetDataTrace->windowTitle(), QString::fromUtf8("Průběh SetData"));
+    EXPECT_TRUE(d->SetDataTrace->isVisible());
+    EXPECT_FALSE(d->SetDataTrace->isModal());
+    const QStringList names = {QStringLiteral("Normal"), QStringLiteral("Disabled"), QStringLiteral("Hide"), QStringLiteral("Note"), QStringLiteral("Erase")};
+    for (int i = 1; i <= 17; ++i) {
+        auto* label = d->SetDataTrace->findChild<QLabel*>(QStringLiteral("Label%1").arg(i));
+        ASSERT_NE(label, nullptr) << i;
+        const int number = i == 1 ? 1 : i == 14 ? 15 : i == 15 ? 16 : i == 16 ? 17 : 0;
+        if (number == 0) {
+            EXPECT_TRUE(label->text().isEmpty()) << i;
+            continue;
+        }
+        const QString prefix = QStringLiteral("%1) ").arg(number, 2);
+        EXPECT_TRUE(label->text().startsWith(prefix)) << label->text().toStdString();
+        EXPECT_TRUE(names.contains(label->text().mid(4))) << label->text().toStdString();
+    }
+    SiteCode = "";
+    EXPECT_EQ(Open(NewLine(80), true)->SetDataTrace, nullptr) << "only site 466";
 }
 
 TEST_F(LineDialogTest, AConsumptionDocumentTakesTheMaterialsWithAnAmountOrIsDeleted) {
