@@ -229,7 +229,6 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
     SetFieldLookup(bySeries ? kHfNumber : kHfType, std::make_unique<TLookupDP>(false));
     SetFieldLookup(kHfFirm, std::make_unique<TLookupCIF>());
     SetFieldLookup(bySeries ? kHfType : kHfNumber, std::make_unique<TLookupCisDok>());
-    if (!ProgramOptionOn(kOptDocumentListPerWarehouse)) SetFieldLookup(kHfWarehouse, std::make_unique<TLookupSklad>(38, 5, 1, 1));
     // The note is 40 wide on the screen and takes the 80 characters the note file keeps.
     InpPozn->SetMaxLength(static_cast<int>(at::noteLength));
     FitWindowToChildren(this);
@@ -325,16 +324,6 @@ void TPoriVetaA::ShowTypeLabels() {
     // The hints show only while their field can be typed into.
     ForeignPriceLabel->setVisible(!FaCena->isHidden() && FaCena->isEnabled());
     PairingMaskLabel->setVisible(!dParCis->isHidden() && dParCis->isEnabled());
-}
-
-void TPoriVetaA::FieldEntered(int fieldNumber) {
-    // The warehouse pick list opens at once unless switched off; it runs
-    // once the focus has settled, and only if the cursor is still there.
-    if (fieldNumber == kHfWarehouse && !ProgramOptionOn(kOptNoWarehousePickList) &&
-        !ProgramOptionOn(kOptDocumentListPerWarehouse) && dSklad->isEnabled())
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && dSklad->hasFocus()) RunFieldLookup(kHfWarehouse);
-        });
 }
 
 bool TPoriVetaA::FormKeyDown(QKeyEvent* event) {

@@ -298,30 +298,6 @@ TEST_F(HeaderDialogTest, TheTypeNamesItsFieldsAndShowsTheHints) {
     }
 }
 
-// Entering the warehouse opens its pick list at once unless option 64 says no.
-TEST_F(HeaderDialogTest, EnteringTheWarehouseOpensItsPickList) {
-    testing::UseWarehouses({{"01/001", 0}, {"01/002", 0}});  // one alone is filled in and passed over
-    int runs = 0;
-    RunLookupWindow = [&runs](TLookupColl&, TInpStr&) { return ++runs, false; };
-    for (const bool off : {false, true}) {
-        SetProgramOption(kOptNoWarehousePickList, off ? 1 : 0);
-        runs = 0;
-        TPoriVetaA dialog(nullptr, true);
-        DocumentRecord header = Header(7, 2);
-        dialog.SetData(&header, sizeof header);
-        dialog.show();
-        dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        dialog.dDoklad->setFocus();
-        QTest::keyClick(dialog.dDoklad, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(dialog.dSklad->hasFocus());
-        EXPECT_EQ(runs, off ? 0 : 1) << off;
-    }
-    SetProgramOption(kOptNoWarehousePickList, 0);
-    RunLookupWindow = RunLookupWin;
-}
-
 // F5 in the invoiced price: the price typed in the foreign currency, in crowns.
 TEST_F(HeaderDialogTest, FFiveTakesTheForeignPrice) {
     testing::UseMovementTypes({{10, 1}});
