@@ -20,6 +20,11 @@
 #include "base/text_routines.h"
 #include "codelists/cashiers.h"
 #include "codelists/movement_types.h"
+#include "codelists/pick_lists.h"
+#include "base/ui_language.h"
+#include "ui/foreign_price.h"
+#include <QKeyEvent>
+#include <QTimer>
 #include "codelists/posting_bindings.h"
 #include "codelists/warehouses.h"
 #include "partners/partner_edit_dialog.h"
@@ -167,12 +172,16 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
     }
     dCisFak = field("číslo faktury"_win, ioLongWord, 10);
     InpStr2 = field("číslo firmy"_win, ioWord, 4);
-    dParCis = field("párovaci číslo [MMDDDDDD]"_win, ioLongWord, 8);
+    dParCis = field("párovaci číslo"_win, ioLongWord, 8);
+    PairingMaskLabel = new QLabel(ScreenToQString("[MMDDDDDD]"_win), this);
+    PairingMaskLabel->setGeometry(260, top - 26 + 3, 90, 16);
     dDodLi = field("dodací list"_win, ioLongWord, 10);
     dOdpMi = field("odpov. místo"_win, ioLongWord, 6);
     dProdejka = field("pokl. doklad"_win, ioLongWord, 10);
     InpStr7 = field("datum [DDMM]"_win, ioWord, 4);
-    FaCena = field("faktur. cena <F5>"_win, ioReal, 12);
+    FaCena = field("faktur. cena"_win, ioReal, 12);
+    ForeignPriceLabel = new QLabel(ScreenToQString("<F5>"_win), this);
+    ForeignPriceLabel->setGeometry(300, top - 26 + 3, 40, 16);
     FaCena->SetRealDP(2);
     InpPozn = field("Poznámka:"_win, ioString, 40);
     Conversion = [bySeries](int direction, void* record, std::uint8_t* buffer, TEditDialog& d) {
@@ -295,6 +304,37 @@ void TPoriVetaA::SetFieldsByDP() {
     if (ProgramOptionOn(kOptNumberingByMovementType) && (t == 88 || t == 89)) dSklad->HideItem();
     else if (IsNewDocument && !ProgramOptionOn(kOptDocumentListPerWarehouse) && !IsOtherStationData() && !OldPeriod)
         dSklad->ShowItem();
+    ShowTypeLabels();
+}
+
+void TPoriVetaA::ShowTypeLabels() {
+    const int c = TypedCharacteristic();
+    if (QLabel* l = dCisFak->MyLabel()) {
+        const std::string text = c == 5 || c == 11 ? GetProgText(22, 14, "pokladna"_win)
+                                 : c == 6          ? GetProgText(22, 16, "výdejka"_win)
+                                                   : GetProgText(22, 5, "číslo faktury"_win);
+        l->setText(ScreenToQString(text));
+    }
+    if (QLabel* l = FaCena->MyLabel()) {
+        const std::string text = c == 5    ? GetProgText(22, 17, "sleva [%]"_win)
+                                 : c == 11 ? GetProgText(22, 12, "platba"_win)
+                                           : GetProgText(22, 11, "faktur. cena"_win);
+        l->setText(ScreenToQString(text));
+    }
+    // The hints show only while their field can be typed into.
+    ForeignPriceLabel->setVisible(!FaCena->isHidden() && FaCena->isEnabled());
+    PairingMaskLabel->setVisible(!dParCis->isHidden() && dParCis->isEnabled());
+}
+
+bool TPoriVetaA::FormKeyDown(QKeyEvent* event) {
+    // F5 in the invoiced price: the price typed in the foreign currency.
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier && focusWidget() == FaCena &&
+        FaCena->isEnabled()) {
+        Real48 price(static_cast<long double>(StrToReal(ScreenToFile(FaCena->ScreenText()))));
+        if (EnterForeignPrice(price)) FaCena->ShowText(RealToStrDec(price.ToDouble(), 2));
+        return true;
+    }
+    return TEditDialog::FormKeyDown(event);
 }
 
 std::vector<TInpStr*> TPoriVetaA::AllFields() const {
@@ -334,6 +374,7 @@ void TPoriVetaA::SetData(const void* record, std::size_t size) {
     if ((flags & kDocMarkB) != 0 && c == 6) dDoklad->Disable();
     // Site 206 shows the note without letting it be changed.
     if (SiteCode == "206" && NotesKept(c)) InpPozn->Disable();
+    ShowTypeLabels();
 }
 
 void TPoriVetaA::showEvent(QShowEvent* event) {

@@ -25,6 +25,10 @@
 namespace kavlen {
 
 class TInpStr;
+}  // namespace kavlen
+class QLabel;
+class QKeyEvent;
+namespace kavlen {
 
 // The number field's look-up "Číslo dokladu": the last entered number + 1
 // and the installation month's last number + 1; a number beyond the
@@ -52,6 +56,10 @@ public:
     TInpStr* FaCena = nullptr;
     TInpStr* InpPozn = nullptr;
 
+    QLabel* PairingMaskLabel = nullptr;   // "[MMDDDDDD]"
+    QLabel* ForeignPriceLabel = nullptr;  // "<F5>"
+
+    bool FormKeyDown(QKeyEvent* event) override;
     bool ValidCheck(int fieldNumber) override;
     bool ValidEdit(int fieldNumber) override;
     bool CanClose() override;
@@ -80,6 +88,9 @@ private:
     bool AttachInvoice(std::int32_t number);
     std::int32_t invoiceAccount_ = 0;  // receivables account of the type's series
     void ShowField(TInpStr* field, bool shown);
+    // The captions of fields 4 and 11 by the movement type, and the hints
+    // "<F5>" and "[MMDDDDDD]" while their fields are editable.
+    void ShowTypeLabels();
     std::vector<TInpStr*> AllFields() const;
 };
 

@@ -19,6 +19,14 @@
 #include "app/core/param_sections.h"
 #include "app/core/period_state.h"
 #include "codelists/cashiers.h"
+#include "codelists/movement_types.h"
+#include "app/core/program_options.h"
+#include "base/exchange_rate.h"
+#include "ui/foreign_price.h"
+#include "ui/screen_text.h"
+#include "ui/ui_test_support.h"
+#include "ui/lookup_window.h"
+#include <QApplication>
 
 namespace kavlen {
 namespace {
@@ -261,6 +269,62 @@ TEST_F(HeaderDialogTest, WithCashiersBlockedTheStatusNamesTheDocumentsCashier) {
     EXPECT_NE(dialog.StatusPanel1->ScreenText().find("Anna"), std::string::npos);
     GlobalSettings.cashierLoginBits = 0;
     FreeCashierList();
+}
+
+// The captions of fields 4 and 11 follow the type; "<F5>" and "[MMDDDDDD]"
+// show only while their fields can be typed into.
+TEST_F(HeaderDialogTest, TheTypeNamesItsFieldsAndShowsTheHints) {
+    testing::UseMovementTypes({{2, 9}, {6, 3}, {10, 1}, {52, 5}, {61, 6}, {70, 11}});
+    ASSERT_TRUE(SeznamDP->Find(6));
+    SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask = 32;  // a reversal with its pairing number
+    struct Case {
+        int type;
+        std::string_view invoice, price;
+        bool f5, pairing;
+    };
+    const Case cases[] = {
+        {2, "číslo faktury"_win, "faktur. cena"_win, false, false}, {6, "číslo faktury"_win, "faktur. cena"_win, true, true},
+        {10, "číslo faktury"_win, "faktur. cena"_win, true, false}, {52, "pokladna"_win, "sleva [%]"_win, false, false},
+        {61, "výdejka"_win, "faktur. cena"_win, false, false},      {70, "pokladna"_win, "platba"_win, false, false},
+    };
+    for (const Case& c : cases) {
+        TPoriVetaA dialog(nullptr, true);
+        DocumentRecord header = Header(7, c.type);
+        dialog.SetData(&header, sizeof header);
+        EXPECT_EQ(QStringToScreen(dialog.dCisFak->MyLabel()->text()), c.invoice) << c.type;
+        EXPECT_EQ(QStringToScreen(dialog.FaCena->MyLabel()->text()), c.price) << c.type;
+        EXPECT_EQ(!dialog.ForeignPriceLabel->isHidden(), c.f5) << c.type;
+        EXPECT_EQ(!dialog.PairingMaskLabel->isHidden(), c.pairing) << c.type;
+    }
+}
+
+// F5 in the invoiced price: the price typed in the foreign currency, in crowns.
+TEST_F(HeaderDialogTest, FFiveTakesTheForeignPrice) {
+    testing::UseMovementTypes({{10, 1}});
+    CurrentExchangeRate = ExchangeRate{ShortString<15>("EUR"), 1, Real48(25.0)};
+    TPoriVetaA dialog(nullptr, false);
+    DocumentRecord header = Header(7, 10);
+    header.invoiceNumber = 5;
+    header.invoicedPrice = 1.0;
+    header.dayMonth = static_cast<std::int16_t>(1500 + WorkingPeriod.Month);
+    dialog.SetData(&header, sizeof header);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.dDoklad->setFocus();
+    // The cursor goes from field to field into the price.
+    for (int i = 0; i < 5 && !dialog.FaCena->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(dialog.FaCena->hasFocus());
+    testing::OnNextModal([](QWidget* modal) {
+        auto* d = static_cast<TKursKoruny*>(modal);
+        d->InpStr1->selectAll();
+        testing::TypeScreenText(d->InpStr1, "4");
+        QTest::keyClick(d->InpStr1, Qt::Key_Return);
+        QTest::keyClick(d->OKButton, Qt::Key_Return);
+    });
+    QTest::keyClick(dialog.FaCena, Qt::Key_F5);
+    EXPECT_DOUBLE_EQ(StrToReal(ScreenToFile(dialog.FaCena->ScreenText())), 100.0);
+    CurrentExchangeRate = ExchangeRate{ShortString<15>("EUR"), 1, Real48()};
 }
 
 }  // namespace
