@@ -22,7 +22,6 @@
 #include "sales/eet/eet_credentials.h"
 #include "sales/eet/eet_message.h"
 #include "sales/eet/eet_receipt_store.h"
-#include "sales/eet/eet_mock_service.h"
 #include "sales/eet/eet_test_support.h"
 #include "sales/eet/eet_transport.h"
 #include "testing/temp_dir.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/shell/eet_entries.h"
+#include "base/code_page.h"
 #include "base/message_box.h"
 #include "platform/host_path.h"
-#include "sales/eet/eet_mock_service.h"
 #include "sales/eet/eet_registration.h"
 #include "sales/eet/eet_test_support.h"
 #include "sales/invoice_print_test_support.h"
@@ -46,6 +46,28 @@ protected:
         invoice.Done();
         return PortBytes();
     }
+    // A cash invoice printed while its registration fails: the same PKP and
+    // BKP on both copies, no FIK, the sale stored for a repeat sending, and
+    // the box after the registration saying `says` (UTF-8).
+    void ExpectOfflinePrint(const std::string& says) {
+        const std::int32_t number = MakeInvoice(1);
+        boxes_.Answer(kResultYes);  // "EET"
+        boxes_.Answer(kResultOk);   // what became of the registration
+        const std::string bytes = PrintCash(number);
+        EXPECT_EQ(testing::Occurrences(bytes, "PKP:"), 2u) << bytes;
+        const std::size_t at = bytes.find("BKP: ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string bkp = bytes.substr(at, 5 + 44);
+        EXPECT_EQ(testing::Occurrences(bytes, bkp), 2u) << "the same BKP on both copies";
+        EXPECT_EQ(testing::Occurrences(bytes, "Fik: "), 0u);
+        const std::string store = StoreText();
+        EXPECT_EQ(testing::Occurrences(store, "\n"), 1u) << "kept without a FIK for the next print";
+        EXPECT_EQ(store.substr(store.size() - 3), "||\n") << store;
+        EXPECT_EQ(Stored(number).flags & kInvPosted, kInvPosted);
+        ASSERT_FALSE(boxes_.Boxes().empty());
+        EXPECT_NE(CodePageToUtf8(kWin1250, boxes_.Boxes().back().text).find(says), std::string::npos)
+            << boxes_.Boxes().back().text;
+    }
     std::string StoreText() const { return testing::PythonRecords(HostPath(EETSettings.storePath)); }
 
     static testing::EetMockService* mock_;
@@ -81,18 +103,14 @@ TEST_F(EetInvoicePrintTest, StoredFikIsPrintedOnEveryCopyWithoutAskingOrSending)
 
 TEST_F(EetInvoicePrintTest, FailedRegistrationPrintsTheSamePkpAndBkpOnEveryCopy) {
     mock_->SetMode("silence");
-    const std::int32_t number = MakeInvoice(1);
-    boxes_.Answer(kResultYes);  // "EET"
-    boxes_.Answer(kResultOk);   // "Odpověď EET nedoručena"
-    const std::string bytes = PrintCash(number);
-    EXPECT_EQ(testing::Occurrences(bytes, "PKP:"), 2u) << bytes;
-    const std::size_t at = bytes.find("BKP: ");
-    ASSERT_NE(at, std::string::npos);
-    const std::string bkp = bytes.substr(at, 5 + 44);
-    EXPECT_EQ(testing::Occurrences(bytes, bkp), 2u) << "the same BKP on both copies";
-    EXPECT_EQ(testing::Occurrences(bytes, "Fik: "), 0u);
-    EXPECT_EQ(testing::Occurrences(StoreText(), "\n"), 1u) << "kept without a FIK for the next print";
-    EXPECT_EQ(Stored(number).flags & kInvPosted, kInvPosted);
+    ExpectOfflinePrint("Odpověď EET nedoručena");
+}
+
+TEST_F(EetInvoicePrintTest, ARefusedServerCertificatePrintsPkpAndBkpAndKeepsTheSaleForARepeat) {
+    EETSettings.caFile = mock_->OtherCaFile();
+    const int before = mock_->Requests();
+    ExpectOfflinePrint("certifikát serveru EET byl odmítnut");
+    EXPECT_EQ(mock_->Requests(), before) << "nothing reaches a server that is not trusted";
 }
 
 }  // namespace

@@ -30,7 +30,6 @@
 #include "codelists/movement_types.h"
 #include "print/document_printers.h"
 #include "print/print_channel.h"
-#include "sales/eet/eet_mock_service.h"
 #include "sales/eet/eet_registration.h"
 #include "sales/eet/eet_test_support.h"
 #include "sales/invoice_list.h"

@@ -7,6 +7,7 @@
 
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
+#include "base/text_routines.h"
 #include "sales/eet/eet_message.h"
 
 namespace kavlen {
@@ -91,8 +92,9 @@ EetAnswer ParseEetAnswer(bool received, const std::string& body, const std::stri
     }
     // A code-0 answer must answer this request.
     if (answer.uuid_zpravy != expectedUuid) return Bad();
+    // The BKP is hexadecimal: the service may write it in capitals.
     if (!answer.bkp.empty() || !answer.fik.empty())
-        if (answer.bkp != expectedBkp) return Bad();
+        if (UpperStr(answer.bkp) != UpperStr(expectedBkp)) return Bad();
     return answer;
 }
 

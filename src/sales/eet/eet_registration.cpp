@@ -309,6 +309,11 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
         return EetOutcome::kAborted;
     }
     EetAnswer answer = ParseEetAnswer(received, post.body, trzba.Hlavicka.uuid_zpravy, request.bkp);
+    // A server that cannot prove it is the tax administration's got nothing
+    // it could answer; the sale goes the way of an unanswered one.
+    if (post.outcome == EetPostResult::kCertificateRefused)
+        answer.text = "EET: certifikát serveru EET byl odmítnut, tržba nebyla odeslána ("_win.str() + post.error +
+                      "). Doklad nese PKP a BKP, tržba se odešle znovu při dalším tisku."_win.str();
 
     codes.pkp = request.pkp;
     codes.modeLine = EETModeLine(premisesId, cashDesk, saleDate);

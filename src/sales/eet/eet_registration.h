@@ -17,10 +17,11 @@
 // The working folder (0700, ours) receives the trail of each registration
 // (pkp.txt, pkp.bin, pkp.b64, bkp.hex, digest.can, digest.bin, digest.b64,
 // signinfo.can, signinfo.bin, signinfo.b64, Uctenka.xml, Odp.xml), deleted
-// first and never read back. Any crypto, file or transport fault (a peer
-// that fails verification) aborts with a message and stores nothing; no
-// answer within 10 seconds takes the error path (stored without a FIK, to be
-// repeated at the next print).
+// first and never read back. Any crypto, file or local transport fault
+// aborts with a message and stores nothing. No answer within 10 seconds, and
+// a server whose certificate or host name fails verification (nothing is
+// sent to it), take the error path: PKP and BKP for the document, stored
+// without a FIK, to be repeated at the next print.
 
 #include <cstdint>
 #include <string>
@@ -68,7 +69,7 @@ enum class EetOutcome {
     kRegistered,   // FIK received and stored
     kReprint,      // stored codes returned, nothing sent
     kVerified,     // verification answer: nothing stored
-    kOffline,      // error path: PKP and BKP for the document
+    kOffline,      // error path (no answer, a refused server): PKP and BKP for the document
     kAborted,      // a fault: nothing sent or stored, codes empty
 };
 

@@ -12,7 +12,7 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
-#include "sales/eet/eet_mock_service.h"
+#include "base/text_routines.h"
 #include "sales/eet/eet_receipt_store.h"
 #include "sales/eet/eet_test_support.h"
 
@@ -67,6 +67,16 @@ protected:
     }
     std::string StoreFile() const { return drives_.File("FIRMA/Data.R19/eTrzby.M08"); }
     std::string StoreText() const { return access(StoreFile().c_str(), F_OK) == 0 ? PythonRecords(StoreFile()) : ""; }
+    // The store's line of a key, without its line end.
+    std::string StoreLine(std::int32_t key) const {
+        const std::string text = StoreText(), head = std::to_string(key) + "|";
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            if (text.compare(at, head.size(), head) == 0) return text.substr(at, end - at);
+            at = end == std::string::npos ? end : end + 1;
+        }
+        return "<none>";
+    }
     EetOutcome Register(std::int32_t number, std::int32_t offset, EetCodes& codes, bool verify = false) {
         return RegisterSaleEET(Header(number, 121), offset, "00000019", 11, verify, codes);
     }
@@ -178,9 +188,6 @@ TEST_F(EetRegistrationTest, FaultsAbortAndStoreNothing) {
         void (*arrange)(EetSettings&, const std::string& station);
     };
     const Case cases[] = {
-        {"another CA", [](EetSettings& s, const std::string&) { s.caFile = mock_->OtherCaFile(); }},
-        {"system store", [](EetSettings& s, const std::string&) { s.caFile.clear(); }},
-        {"another host name", [](EetSettings& s, const std::string&) { s.testUrl = mock_->Url("localhost"); }},
         {"key readable by others", [](EetSettings& s, const std::string&) { ::chmod(s.keyFile.c_str(), 0644); }},
         {"key under the data directory",
          [](EetSettings& s, const std::string& station) {
@@ -203,11 +210,66 @@ TEST_F(EetRegistrationTest, FaultsAbortAndStoreNothing) {
         EXPECT_TRUE(codes.pkp.empty() && codes.bkp.empty() && codes.fik.empty()) << c.name;
         EXPECT_EQ(boxes_.Boxes().size(), boxes + 1) << c.name;
         EXPECT_EQ(StoreText(), "") << c.name;
-        // Faults found before the post send nothing; a refused peer got no request either.
+        // Faults found before the post send nothing.
         EXPECT_EQ(mock_->Requests(), before) << c.name;
         ::chmod(saved.keyFile.c_str(), 0600);
         EETSettings = saved;
     }
+}
+
+TEST_F(EetRegistrationTest, ARefusedServerCertificateGivesTheDocumentItsCodesAndARepeatSending) {
+    struct Case {
+        const char* name;
+        std::int32_t number;
+        void (*arrange)(EetSettings&);
+    };
+    const Case cases[] = {
+        {"another CA", 21, [](EetSettings& s) { s.caFile = mock_->OtherCaFile(); }},
+        {"system store", 22, [](EetSettings& s) { s.caFile.clear(); }},
+        {"another host name", 23, [](EetSettings& s) { s.testUrl = mock_->Url("localhost"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EetSettings saved = EETSettings;
+        c.arrange(EETSettings);
+        const int before = mock_->Requests();
+        EetCodes codes;
+        ASSERT_EQ(Register(c.number, 0, codes), EetOutcome::kOffline);
+        EXPECT_EQ(mock_->Requests(), before) << "nothing reaches a server that is not trusted";
+        EXPECT_FALSE(codes.pkp.empty());
+        EXPECT_EQ(codes.bkp.size(), 44u);
+        EXPECT_TRUE(codes.fik.empty());
+        EXPECT_FALSE(codes.modeLine.empty());
+        ASSERT_FALSE(boxes_.Boxes().empty());
+        EXPECT_NE(CodePageToUtf8(kWin1250, boxes_.Boxes().back().text).find("certifikát serveru EET byl odmítnut"),
+                  std::string::npos)
+            << boxes_.Boxes().back().text;
+        EXPECT_EQ(StoreLine(c.number).substr(StoreLine(c.number).size() - 2), "||") << "kept without a FIK";
+        EETSettings = saved;
+
+        // With the right server the sale goes again, as a repeat.
+        const std::string offline = StoreLine(c.number);
+        ASSERT_EQ(Register(c.number, 0, codes), EetOutcome::kRegistered);
+        const std::string repeat = mock_->Request(mock_->Requests() - 1);
+        EXPECT_EQ(Attribute(repeat, "prvni_zaslani"), "false");
+        EXPECT_EQ(offline, std::to_string(c.number) + "|" + Attribute(repeat, "dat_trzby") + "||");
+        EXPECT_EQ(StoreLine(c.number), std::to_string(c.number) + "|" + Attribute(repeat, "dat_trzby") + "|" +
+                                           codes.bkp + "|" + codes.fik);
+    }
+}
+
+TEST_F(EetRegistrationTest, AnAnswerWithTheBkpInCapitalsIsARegistration) {
+    mock_->SetMode("upperbkp");
+    EetCodes codes;
+    ASSERT_EQ(Register(31, 0, codes), EetOutcome::kRegistered);
+    EXPECT_EQ(codes.fik, "b3a09b52-7c87-4014-a496-4c7a53cf9125-ff");
+    const std::string sent = mock_->Request(mock_->Requests() - 1);
+    const std::size_t at = sent.find("<bkp ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string requestBkp = sent.substr(sent.find('>', at) + 1, 44);
+    EXPECT_NE(requestBkp, UpperStr(requestBkp)) << "the request keeps lower case";
+    EXPECT_EQ(codes.bkp, UpperStr(requestBkp)) << "the answer's BKP goes on the document";
+    EXPECT_EQ(StoreText(), "31|" + Attribute(sent, "dat_trzby") + "|" + codes.bkp + "|" + codes.fik + "\n");
 }
 
 TEST_F(EetRegistrationTest, ProvozTxtSwitchesAndAbsence) {

@@ -26,15 +26,23 @@ struct ListFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-bool IsVerificationFailure(CURLcode code) {
+bool IsCertificateRefused(CURLcode code) {
     switch (code) {
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
+    case CURLE_PEER_FAILED_VERIFICATION:  // unknown CA, self-signed, another host name
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsLocalFault(CURLcode code) {
+    switch (code) {
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
     case CURLE_SSL_CRL_BADFILE:
     case CURLE_SSL_ENGINE_INITFAILED:
     case CURLE_OUT_OF_MEMORY:
@@ -110,7 +118,9 @@ EetPostResult PostEetRequest(const std::string& url, const std::string& request,
     }
     result.body.clear();
     result.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
-    result.outcome = IsVerificationFailure(code) ? EetPostResult::kRefused : EetPostResult::kNoAnswer;
+    result.outcome = IsCertificateRefused(code) ? EetPostResult::kCertificateRefused
+                     : IsLocalFault(code)        ? EetPostResult::kRefused
+                                                 : EetPostResult::kNoAnswer;
     return result;
 }
 

@@ -14,7 +14,8 @@ struct EetPostResult {
     enum Outcome {
         kAnswered,     // an HTTP answer came (any status): body holds it
         kNoAnswer,     // no answer within the limit, or no connection
-        kRefused,      // the peer failed verification, or a local fault
+        kCertificateRefused,  // the peer's certificate or host name failed verification
+        kRefused,      // a local fault (settings, CA file, memory)
     } outcome = kNoAnswer;
     long httpStatus = 0;
     std::string body;

@@ -5,6 +5,7 @@ port once it listens. Each request is kept as request-<n>.xml with its
 headers in request-<n>.headers; the file "mode" in the folder says how to
 answer the next request:
   fik      a confirmation with the request's UUID and BKP and a FIK
+  upperbkp the same with the BKP in upper case
   verify   a verification answer (error code 0 and the service's message)
   error    an error answer, code -1
   fault    a SOAP fault
@@ -56,6 +57,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             time.sleep(3)
             self.close_connection = True
             return
+        if mode == "upperbkp":
+            mode, bkp = "fik", bkp.upper()
         if mode == "fik":
             body = ('<eet:Odpoved xmlns:eet="%s">' % NS + head % (uuid, bkp)
                     + '<eet:Potvrzeni fik="%s" test="true"/></eet:Odpoved>' % FIK)
