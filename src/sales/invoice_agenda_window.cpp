@@ -449,6 +449,8 @@ bool TDialogFAK::HandleCommand(int command) {
         return true;
     case 176:
         if (TransferInvoicesToCashBook) TransferInvoicesToCashBook();
+        Redraw();
+        if (Lines->Count() > 0) SelectItem(0);
         return true;
     case 169:
         InvoiceList->AskUnlock(CurrentIndex());

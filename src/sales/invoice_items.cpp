@@ -341,6 +341,10 @@ void AssignRevenueAccounts(TSeznamPOL& list, int partner) {
 }
 
 void RepriceItems(TSeznamPOL& list, const std::function<double(double)>& rule, const ItemPriceRoutine& routine) {
+    // The items' cards are open while their prices change; afterwards the
+    // program-wide card file is again what it was.
+    const bool wasOpen = CardFile != nullptr;
+    const std::string warehouse = CardWarehouse, current = CurrentWarehouse;
     for (TInvoiceLine& item : list.Items) {
         DocumentRecord& r = item.record;
         OpenCardFileOfWarehouse(r.warehouse);
@@ -348,6 +352,12 @@ void RepriceItems(TSeznamPOL& list, const std::function<double(double)>& rule, c
         if (routine) routine(r.item.View(), r.name.View(), price);
         else if (rule) price = rule(price);
         r.salePrice = price;
+    }
+    if (wasOpen) {
+        OpenCardFile(warehouse);
+    } else {
+        CloseCardFile();
+        CurrentWarehouse = current;
     }
 }
 

@@ -3,6 +3,9 @@
 #include "sales/invoice_items.h"
 #include "sales/invoice_series.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
@@ -27,6 +30,7 @@
 #include "codelists/payment_forms.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
+#include "platform/host_path.h"
 #include "sales/cashier_ownership.h"
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
@@ -255,20 +259,22 @@ bool TSeznamFAK::ReserveNumber(std::int32_t number, std::int16_t customer, std::
     return free;
 }
 
-bool TSeznamFAK::SetInUse(std::int32_t number, bool on) {
-    const int i = IndexOfNumber(number);
-    if (i < 0) return false;
-    InvoiceListEntry& entry = Entries[static_cast<std::size_t>(i)];
+bool TSeznamFAK::SetInUse(std::int32_t number, bool on) { return SetInUseAt(IndexOfNumber(number), on); }
+
+bool TSeznamFAK::SetInUseAt(int index, bool on) {
+    if (index < 0 || index >= Count()) return false;
+    InvoiceListEntry& entry = Entries[static_cast<std::size_t>(index)];
     Index->Open();
     InvoiceIndexEntry e{};
     Index->ReadEntry(entry.indexPosition, e);
-    if (e.number == number) {
+    const bool done = e.number == entry.number && (!on || (e.flags & kInvInUse) == 0);
+    if (done) {
         e.flags = on ? (e.flags | kInvInUse) : (e.flags & static_cast<std::uint16_t>(~kInvInUse));
         Index->WriteEntry(entry.indexPosition, e);
         entry.flags = e.flags;
     }
     Index->Close();
-    return e.number == number;
+    return done;
 }
 
 bool TSeznamFAK::NotInUseElsewhere(std::int32_t number) {
@@ -616,22 +622,49 @@ void TSeznamFAK::BackupInvoiceFile() {
     if (result != 0) ShowIOError(copy, result);
 }
 
-void TSeznamFAK::ReduceInvoiceFile() {
+namespace {
+
+// The file's data on the disk: 0 or the error.
+int SyncToDisk(const std::string& name) {
+    const int fd = ::open(HostPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 2;
+    const int rc = ::fsync(fd) == 0 ? 0 : 29;
+    ::close(fd);
+    return rc;
+}
+
+}  // namespace
+
+std::string ReducedInvoiceFileName() { return WorkingPeriod.YearDataDir + "KVF010.$$$"; }
+
+bool TSeznamFAK::ReduceInvoiceFile() {
+    const std::string name = ReducedInvoiceFileName();
     FileVar work;
-    const std::string name = WorkingPeriod.YearDataDir + "KVF010.$$$";
     AssignFile(work, name);
     int result = RewriteFile(work, sizeof(InvoiceHeaderRecord));
+    std::int32_t written = 0;
     OpenProgressWindow("Redukce souboru faktur, vypuštění nesmyslných vět"_kam, 0, Count());
     for (int i = 0; i < Count() && result == 0; ++i) {
+        SetProgressWindowPos(i + 1);
+        if (Entries[static_cast<std::size_t>(i)].record < 0) continue;
         InvoiceHeaderRecord header{};
         ReadHeader(i, header);
+        if (header.number == 0) continue;
         result = BlockWrite(work, &header, 1);
-        SetProgressWindowPos(i + 1);
+        if (result == 0) ++written;
     }
     CloseProgressWindow();
     const int closed = CloseFile(work);
     if (result == 0) result = closed;
-    if (result != 0) FatalIOError(name, result);
+    if (result == 0) result = SyncToDisk(name);
+    FileInfo info;
+    if (result == 0 && GetFileInfo(name, &info) == 0 &&
+        info.size != static_cast<std::int64_t>(written) * static_cast<std::int64_t>(sizeof(InvoiceHeaderRecord)))
+        result = 29;  // write fault: the file is not what was written
+    if (result == 0) return true;
+    DeleteFile(name);
+    ShowIOError(name, result);
+    return false;
 }
 
 // --- the program-wide list

@@ -92,10 +92,13 @@ public:
     bool ReserveNumber(std::int32_t number, std::int16_t customer, std::string_view monthText);
     bool TakeInNewEntries();
 
-    // In-use marks in the yearly index.
+    // In-use marks in the yearly index, read, checked and written while the
+    // index is held. A lock claims only a free invoice: false, and another
+    // station's mark kept, when the invoice is in use or gone.
     bool LockInvoice(std::int32_t number) { return SetInUse(number, true); }
     bool UnlockInvoice(std::int32_t number) { return SetInUse(number, false); }
     bool SetInUse(std::int32_t number, bool on);
+    bool SetInUseAt(int index, bool on);
     bool LockForEdit(const InvoiceHeaderRecord& header);
     bool NotInUseElsewhere(std::int32_t number);
     bool IndexEntryDeleted(std::int32_t number);
@@ -146,10 +149,13 @@ public:
     // invoice, cancelled ones and own items included.
     void RestampDocumentLines(const InvoiceHeaderRecord& header);
     // The reduction: a copy of the month file in Old\ (once), then every
-    // listed header in list order into KVF010.$$$; the caller copies that
-    // over the month file and drops the index.
+    // listed live header in list order into KVF010.$$$ of the year folder
+    // (ReducedInvoiceFileName), flushed and checked; the caller puts that over
+    // the month file and drops the index. A failed write removes the work
+    // file, reports the error and gives false; the month file is never
+    // touched here.
     void BackupInvoiceFile();
-    void ReduceInvoiceFile();
+    bool ReduceInvoiceFile();
 
     std::string Month, Year;  // two digits each
     std::unique_ptr<TRocniSeznam> Index;
@@ -189,6 +195,8 @@ bool ClearCurrentInvoiceMonth(bool dropIndex);
 // Deletes the yearly index when this station is alone in the network, else
 // "Nelze zrušit index faktur, nejsi v síti sám!". True when deleted.
 bool DropYearInvoiceIndex();
+// The work file of the reduction, KVF010.$$$ of the year folder.
+std::string ReducedInvoiceFileName();
 // On leaving the program: sorts the index when it has deletions or an
 // unsorted tail.
 void SortInvoiceIndexIfNeeded();

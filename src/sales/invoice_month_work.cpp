@@ -1,8 +1,5 @@
 #include "sales/invoice_month_work.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "app/core/business_predicates.h"
@@ -16,7 +13,6 @@
 #include "base/text_routines.h"
 #include "codelists/currencies.h"
 #include "platform/file_system.h"
-#include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "sales/invoice_agenda_hooks.h"
 #include "sales/invoice_doc.h"
@@ -31,24 +27,9 @@ std::function<bool(int, std::int32_t)> CashBookHasEntry = [](int cashDesk, std::
 };
 std::function<std::int32_t(int)> CashBookNextNumber = [](int) { return 0; };
 std::function<bool()> CashDocumentsNumberedBySlip = [] { return false; };
-std::function<std::int32_t(const InvoiceHeaderRecord&, std::int32_t)> WriteInvoiceCashEntry =
-    [](const InvoiceHeaderRecord&, std::int32_t) { return 0; };
+std::function<std::int32_t(const InvoiceHeaderRecord&, std::int32_t)> WriteInvoiceCashEntry;
 
-bool ClaimInvoiceQuietly(TSeznamFAK& list, int index) {
-    if (index < 0 || index >= list.Count()) return false;
-    InvoiceListEntry& entry = list.Entries[static_cast<std::size_t>(index)];
-    list.Index->Open();
-    InvoiceIndexEntry e{};
-    list.Index->ReadEntry(entry.indexPosition, e);
-    const bool free = e.number == entry.number && (e.flags & kInvInUse) == 0;
-    if (free) {
-        e.flags |= kInvInUse;
-        list.Index->WriteEntry(entry.indexPosition, e);
-        entry.flags = e.flags;
-    }
-    list.Index->Close();
-    return free;
-}
+bool ClaimInvoiceQuietly(TSeznamFAK& list, int index) { return list.SetInUseAt(index, true); }
 
 void TransferCashInvoice(const InvoiceHeaderRecord& header) {
     const int desk = header.currencyOrDesk;
@@ -65,7 +46,8 @@ void TransferCashInvoice(const InvoiceHeaderRecord& header) {
                                      " z faktury č. "_kam.str() + std::to_string(header.number) + " za " +
                                      RealToStrDec(static_cast<double>(header.total), 2) + " " + HomeCurrencyLabel;
         if (AskYesNo(question)) {
-            if (const std::int32_t created = WriteInvoiceCashEntry(header, proposed); created > 0)
+            if (const std::int32_t created = WriteInvoiceCashEntry ? WriteInvoiceCashEntry(header, proposed) : 0;
+                created > 0)
                 SetCashBookMark(*CurrentItems, created);
         }
     }
@@ -76,6 +58,11 @@ void TransferCashInvoice(const InvoiceHeaderRecord& header) {
 std::vector<std::int32_t> TransferCashInvoices() {
     std::vector<std::int32_t> skipped;
     if (!InvoiceList) return skipped;
+    if (!WriteInvoiceCashEntry) {
+        // Nothing to ask: no entry could be written.
+        ShowErrorBox("Pokladna účetního systému není k dispozici, do Pokladny nebylo nic zapsáno."_kam);
+        return skipped;
+    }
     TSeznamFAK& list = *InvoiceList;
     OpenProgressWindow("Převod prodejů za hotové do Pokladny"_kam, 0, list.Count());
     for (int i = 0; i < list.Count(); ++i) {
@@ -132,46 +119,6 @@ void ReportSkippedInvoices(const std::vector<std::int32_t>& numbers) {
     ShowErrorBox(text);
 }
 
-namespace {
-
-// The file's data on the disk: 0 or the error.
-int SyncToDisk(const std::string& name) {
-    const int fd = ::open(HostPath(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 2;
-    const int rc = ::fsync(fd) == 0 ? 0 : 29;
-    ::close(fd);
-    return rc;
-}
-
-// The listed headers into the work file, flushed and checked; 0 or the error.
-int WriteReducedFile(TSeznamFAK& list, const std::string& name) {
-    FileVar work;
-    AssignFile(work, name);
-    int result = RewriteFile(work, sizeof(InvoiceHeaderRecord));
-    std::int32_t written = 0;
-    OpenProgressWindow("Redukce souboru faktur, vypuštění nesmyslných vět"_kam, 0, list.Count());
-    for (int i = 0; i < list.Count() && result == 0; ++i) {
-        SetProgressWindowPos(i + 1);
-        if (list.Entries[static_cast<std::size_t>(i)].record < 0) continue;
-        InvoiceHeaderRecord header{};
-        list.ReadHeader(i, header);
-        if (header.number == 0) continue;
-        result = BlockWrite(work, &header, 1);
-        if (result == 0) ++written;
-    }
-    CloseProgressWindow();
-    const int closed = CloseFile(work);
-    if (result == 0) result = closed;
-    if (result == 0) result = SyncToDisk(name);
-    FileInfo info;
-    if (result == 0 && GetFileInfo(name, &info) == 0 &&
-        info.size != static_cast<std::int64_t>(written) * static_cast<std::int64_t>(sizeof(InvoiceHeaderRecord)))
-        result = 29;  // write fault: the file is not what was written
-    return result;
-}
-
-}  // namespace
-
 bool ReduceInvoiceMonth() {
     if (!InvoiceList) return false;
     if (!StationAloneInNetwork()) {
@@ -185,14 +132,16 @@ bool ReduceInvoiceMonth() {
         ShowErrorBox("Redukce dat neproběhla, soubor faktur zůstal beze změny."_kam);
         return false;  // no copy to fall back on
     }
-    const std::string work = WorkingPeriod.YearDataDir + "KVF010.$$$";
+    const std::string work = ReducedInvoiceFileName();
     const std::string month = InvoiceFileName(list.Month);
-    int result = WriteReducedFile(list, work);
+    bool reduced = list.ReduceInvoiceFile();
     FreeCurrentInvoiceList();
-    if (result == 0 && std::rename(HostPath(work).c_str(), HostPath(month).c_str()) != 0) result = 5;
-    if (result != 0) {
+    if (reduced && std::rename(HostPath(work).c_str(), HostPath(month).c_str()) != 0) {
         DeleteFile(work);
-        ShowIOError(work, result);
+        ShowIOError(work, 5);
+        reduced = false;
+    }
+    if (!reduced) {
         ShowErrorBox("Redukce dat neproběhla, soubor faktur zůstal beze změny."_kam);
         return false;
     }

@@ -16,7 +16,8 @@
 // the month file as it was and says so.
 //
 // The cash book is the accounting subsystem's; it is reached through the
-// hooks below, whose defaults find no entry and write none.
+// hooks below, whose defaults find no entry and write none. Without the
+// writer the transfer asks nothing and says that nothing was written.
 
 #include <cstdint>
 #include <functional>
@@ -38,8 +39,8 @@ extern std::function<std::int32_t(int cashDesk)> CashBookNextNumber;
 // Cash documents are numbered by the sales slip ("dle prodejky"; default no).
 extern std::function<bool()> CashDocumentsNumberedBySlip;
 // Writes the cash-book entry "úhrada faktury " for the invoice as document
-// `number` of its cash desk; the created number, or 0 when none was written
-// (the default).
+// `number` of its cash desk; the created number, or 0 when none was written.
+// Empty until the cash book is installed.
 extern std::function<std::int32_t(const InvoiceHeaderRecord& header, std::int32_t number)> WriteInvoiceCashEntry;
 
 // Takes the invoice's in-use mark without a message; false when another

@@ -12,6 +12,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "platform/file_system.h"
+#include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "sales/invoice_book_test_support.h"
 #include "testing/child_process.h"
@@ -32,6 +33,17 @@ KAVLEN_TEST_CHILD(HoldMonthInvoice) {
     testing::TellParent("held");
     testing::WaitForParent();
     FreeCurrentInvoiceList();
+    return 0;
+}
+
+// A station reducing the month, killed at write args[0]; says "reduced" when
+// it got through.
+KAVLEN_TEST_CHILD(ReduceMonthDying) {
+    testing::SetUpInvoiceStation();
+    CreateInvoiceList("03");
+    SetWriteFault(std::stoi(args.at(0)), WriteFault::kKill);
+    const bool reduced = ReduceInvoiceMonth();
+    testing::TellParent(reduced ? "reduced" : "refused");
     return 0;
 }
 
@@ -64,6 +76,16 @@ protected:
                                 {.number = 2, .issue = d, .form = form, .items = {{1001, 200, cashMark}}},
                                 {.number = 3, .issue = d, .form = form, .items = {{1001, 300, cashMark}}}});
         OpenMonth();
+    }
+    // The month of WriteMonth(0) with invoice 2 deleted, the list open.
+    static void WriteMonthWithoutInvoice2() {
+        WriteMonth(0);
+        const int i = InvoiceList->IndexOfNumber(2);
+        InvoiceHeaderRecord h{};
+        InvoiceList->ReadHeader(i, h);
+        const InvoiceListEntry entry = InvoiceList->Entries[static_cast<std::size_t>(i)];
+        InvoiceList->EraseInvoice(h, entry.record, entry.indexPosition);
+        InvoiceList->DropEntry(2);
     }
     static void OpenMonth() {
         CloseMonthDocumentFile();
@@ -183,13 +205,8 @@ TEST_F(InvoiceMonthWorkTest, AnInvoiceAnotherStationHoldsIsSkippedAndNamed) {
 }
 
 TEST_F(InvoiceMonthWorkTest, ReductionDropsDeletedInvoicesAndTheIndexRebuildsOnTheNextOpening) {
-    WriteMonth(0);
-    const int i = InvoiceList->IndexOfNumber(2);
+    WriteMonthWithoutInvoice2();
     InvoiceHeaderRecord h{};
-    InvoiceList->ReadHeader(i, h);
-    const InvoiceListEntry entry = InvoiceList->Entries[static_cast<std::size_t>(i)];
-    InvoiceList->EraseInvoice(h, entry.record, entry.indexPosition);
-    InvoiceList->DropEntry(2);
     ASSERT_TRUE(ReduceInvoiceMonth());
     EXPECT_EQ(MonthBytes().size(), 2 * sizeof(InvoiceHeaderRecord));
     EXPECT_EQ(testing::V(StoredHeader(0).number), 1);
@@ -222,6 +239,67 @@ TEST_F(InvoiceMonthWorkTest, AFailedWriteOfTheReducedFileLeavesTheMonthFileAsItW
     }
     EXPECT_GE(failures, 3) << "the backup copy and the writes of the work file";
     EXPECT_EQ(MonthBytes(), original) << "nothing deleted: the same headers again";
+}
+
+TEST_F(InvoiceMonthWorkTest, TheReducedFileFailingToWriteIsReportedAndTheProgramGoesOn) {
+    WriteMonth(0);
+    const std::string original = MonthBytes();
+    const std::string work = ReducedInvoiceFileName();
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 20);
+        MessageBoxScript script;
+        SetWriteFault(n, WriteFault::kFail);
+        bool reduced = false;
+        ASSERT_NO_THROW(reduced = InvoiceList->ReduceInvoiceFile()) << "a write error does not end the program";
+        SetWriteFault(0, WriteFault::kNone);
+        if (reduced) break;
+        ASSERT_EQ(script.Boxes().size(), 1u) << "the error is said";
+        EXPECT_NE(script.Boxes()[0].text.find("KVF010.$$$"), std::string::npos) << script.Boxes()[0].text;
+        EXPECT_FALSE(FileOrFolderExists(work));
+        EXPECT_EQ(MonthBytes(), original);
+    }
+    EXPECT_EQ(testing::ReadFileBytes(HostPath(work)), original) << "every live header, in list order";
+    DeleteFile(work);
+}
+
+TEST_F(InvoiceMonthWorkTest, AStationDyingAtAnyWriteOfTheReductionLeavesAMonthThatReads) {
+    WriteMonthWithoutInvoice2();
+    InvoiceHeaderRecord h{};
+    FreeCurrentInvoiceList();
+    const std::string original = MonthBytes();
+    int kills = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 40);
+        // Each run makes its backup copy afresh, so that n walks every write.
+        std::filesystem::remove_all(HostPath(WorkingPeriod.YearDataDir + "Old"));
+        ChildProcess station("ReduceMonthDying", {std::to_string(n)});
+        const std::string said = station.ReadLine();
+        const int exitCode = station.Wait();
+        if (said == "reduced") {
+            EXPECT_EQ(exitCode, 0);
+            break;
+        }
+        ASSERT_EQ(exitCode, 128 + 9) << said;
+        ++kills;
+        EXPECT_EQ(MonthBytes(), original) << "the month file changes only whole";
+        CreateInvoiceList("03");
+        ASSERT_EQ(InvoiceList->Count(), 2);
+        for (std::int32_t number : {1, 3}) {
+            InvoiceHeaderRecord read{};
+            InvoiceList->ReadHeader(InvoiceList->IndexOfNumber(number), read);
+            EXPECT_EQ(testing::V(read.number), number);
+        }
+        FreeCurrentInvoiceList();
+    }
+    EXPECT_GE(kills, 3) << "the backup copy and the writes of the work file";
+    EXPECT_EQ(MonthBytes().size(), 2 * sizeof(InvoiceHeaderRecord));
+    EXPECT_FALSE(FileOrFolderExists(ReducedInvoiceFileName()));
+    CreateInvoiceList("03");
+    ASSERT_EQ(InvoiceList->Count(), 2);
+    InvoiceList->ReadHeader(InvoiceList->IndexOfNumber(3), h);
+    EXPECT_EQ(testing::V(h.number), 3);
 }
 
 TEST_F(InvoiceMonthWorkTest, ReductionIsRefusedWhileAnotherStationWorks) {

@@ -373,14 +373,21 @@ TEST_F(PrintCurrencyTest, HomeInvoiceInAnotherCurrencyTotalOnlyOrWhollyRepriced)
     const std::int32_t number = MakeDatedInvoice();  // 4 x 12.50 Kc, with VAT 61.00 Kc
     const InvoiceHeaderRecord before = Stored(number);
 
-    Choose(0, "01", true);
-    std::string bytes = Print(number);
-    EXPECT_NE(bytes.find("      50.00"), std::string::npos) << "the items stay in crowns: " << bytes;
-    EXPECT_NE(bytes.find("Celkem EUR"), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find("Celkem EUR                  2.44"), std::string::npos) << "61.00 / 25: " << bytes;
+    std::string bytes;
+    for (const bool foreignInvoices : {true, false}) {
+        // The total's currency is the print's, whether or not invoices may
+        // be in foreign currencies.
+        BusinessConfig.foreignCurrencyInvoices = foreignInvoices;
+        Choose(0, "01", true);
+        bytes = Print(number);
+        EXPECT_NE(bytes.find("      50.00"), std::string::npos) << "the items stay in crowns: " << bytes;
+        EXPECT_NE(bytes.find("Celkem EUR                  2.44"), std::string::npos) << "61.00 / 25: " << bytes;
+    }
+    BusinessConfig.foreignCurrencyInvoices = true;
 
     Choose(1, "01", true);
     bytes = Print(number);
+    EXPECT_EQ(CardFile, nullptr) << "the items' cards are closed again after the repricing";
     EXPECT_NE(bytes.find("4.00       0.50         2.00"), std::string::npos) << "12.50 Kc is 0.50 EUR a unit: " << bytes;
     EXPECT_NE(bytes.find("Celkem k uhrade EUR"), std::string::npos) << bytes;
     EXPECT_NE(Plain(bytes).find("Celkem k uhrade Kc               61.00"), std::string::npos)

@@ -334,6 +334,21 @@ TEST_F(InvoiceStoreTest, AnotherStationsMarkIsUnlockedOnlyWhenThatStationCannotB
     }
 }
 
+TEST_F(InvoiceStoreTest, ALockClaimsOnlyAFreeInvoice) {
+    CreateInvoiceList("03");
+    const std::int32_t held = testing::NewInvoice(), free = testing::NewInvoice();
+    ChildProcess holder("HoldInvoice", {std::to_string(held)});
+    ASSERT_EQ(holder.ReadLine(), "held");
+    EXPECT_FALSE(InvoiceList->LockInvoice(held)) << "another station has it in use";
+    EXPECT_FALSE(InvoiceList->NotInUseElsewhere(held));
+    EXPECT_TRUE(InvoiceList->LockInvoice(free));
+    EXPECT_FALSE(InvoiceList->LockInvoice(free)) << "claimed once only";
+    EXPECT_TRUE(InvoiceList->UnlockInvoice(free));
+    EXPECT_TRUE(InvoiceList->NotInUseElsewhere(free));
+    holder.WriteLine("end");
+    EXPECT_EQ(holder.Wait(), 0);
+}
+
 TEST_F(InvoiceStoreTest, AnInvoiceInUseOrDeletedElsewhereIsNotTaken) {
     CreateInvoiceList("03");
     const std::int32_t n = testing::NewInvoice();

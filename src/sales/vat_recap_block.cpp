@@ -225,8 +225,12 @@ void PrintCurrencyTotals(TPrintedDoc& doc) {
         ++doc.LineNo;
     }
     if (!IsZeroAmount(doc.TotalInPrintCurrency)) {
+        // The total is in the print currency, whose code the header carries
+        // for the print, also where invoices in foreign currencies are off.
+        ExchangeRate printRate{};
+        ReadExchangeRate(IntToStrZero(doc.Header.currencyOrDesk, 2), doc.Header.issueDate, printRate);
         doc.PrintNormalLine(
-            PadLeft(kRecapWidth, PadRight(19, "Celkem " + InvoiceCurrencyLabel(doc.Header)) + Amount(doc.TotalInPrintCurrency)));
+            PadLeft(kRecapWidth, PadRight(19, "Celkem " + CurrencyLabel(&printRate)) + Amount(doc.TotalInPrintCurrency)));
         ++doc.LineNo;
     }
 }

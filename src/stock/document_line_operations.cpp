@@ -49,17 +49,18 @@ void SetLinesCashDocument(TSeznamB& lines, std::int32_t number) {
     RewriteDocumentLines(lines);
 }
 
+void CopyHeaderFields(const DocumentRecord& header, DocumentRecord& record) {
+    record.number = header.number;
+    record.invoiceNumber = header.invoiceNumber;
+    record.dayMonth = header.dayMonth;
+    record.firm = header.firm;
+    record.headerValue = header.headerValue;
+    record.invoicedPrice = header.invoicedPrice;
+    if (MovementCharacteristic(header.movementType) == 11) CopyDocumentLinkField(header, record);
+}
+
 void PropagateHeaderToLines(TSeznamB& lines, const DocumentRecord& header) {
-    const auto copy = [&header](DocumentRecord& r) {
-        r.number = header.number;
-        r.invoiceNumber = header.invoiceNumber;
-        r.dayMonth = header.dayMonth;
-        r.firm = header.firm;
-        r.headerValue = header.headerValue;
-        r.invoicedPrice = header.invoicedPrice;
-        if (MovementCharacteristic(header.movementType) == 11) CopyDocumentLinkField(header, r);
-    };
-    for (std::int32_t i = 0; i < lines.Count(); ++i) copy(lines.Line(i)->Record);
+    for (std::int32_t i = 0; i < lines.Count(); ++i) CopyHeaderFields(header, lines.Line(i)->Record);
     LinesUpdate lock;
     RewriteDocumentLines(lines);
     TDocumentFile& f = PostingDocumentFile();
@@ -67,7 +68,7 @@ void PropagateHeaderToLines(TSeznamB& lines, const DocumentRecord& header) {
     if (first < 0) return;
     DocumentRecord stored{};
     f.ReadRecordInto(first, stored);
-    copy(stored);
+    CopyHeaderFields(header, stored);
     f.WriteRecordFrom(first, stored);
 }
 

@@ -18,9 +18,12 @@ class TSeznamB;
 
 // The number of the cash-book document into offset 122 of every line.
 void SetLinesCashDocument(TSeznamB& lines, std::int32_t number);
-// A changed header into every line (number, invoice, date, firm, the header
-// value and the invoiced price; the link field of a cash purchase), then
-// into the stored header record.
+// The header fields every record of a document repeats: number, invoice,
+// date, firm, the header value and the invoiced price; the link field of a
+// cash purchase (characteristic 11).
+void CopyHeaderFields(const DocumentRecord& header, DocumentRecord& record);
+// A changed header into every line (CopyHeaderFields), then into the stored
+// header record.
 void PropagateHeaderToLines(TSeznamB& lines, const DocumentRecord& header);
 // Flips the transfer block (0x0010) of every line; nothing for no lines.
 void ToggleLinesTransferBlock(TSeznamB& lines);

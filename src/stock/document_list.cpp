@@ -27,6 +27,7 @@
 #include "stock/document_cancellation.h"
 #include "stock/document_header_rules.h"
 #include "stock/document_invoice_link.h"
+#include "stock/document_line_operations.h"
 #include "stock/document_registry.h"
 #include "stock/movement_posting.h"
 #include "stock/movement_type_link.h"
@@ -383,12 +384,7 @@ void TSeznamA::PropagateHeader(const DocumentRecord& header) {
     for (std::int32_t visited = 0; n >= 0 && n < records && visited <= records; ++visited) {
         DocumentRecord r{};
         file_.ReadRecordInto(n, r);
-        r.number = header.number;
-        r.invoiceNumber = header.invoiceNumber;
-        r.dayMonth = header.dayMonth;
-        r.firm = header.firm;
-        r.headerValue = header.headerValue;
-        r.invoicedPrice = header.invoicedPrice;
+        CopyHeaderFields(header, r);
         file_.WriteRecordFrom(n, r);
         n = r.documentLink;
     }

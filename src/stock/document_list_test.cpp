@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/business_predicates.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
 #include "codelists/cashiers.h"
@@ -126,6 +127,44 @@ TEST_F(DocumentListTest, ServiceCommandsDoNothingOutsideTheReservedMode) {
     ReservedMode = false;
     EXPECT_FALSE(DocumentFile->DocumentExists(1));
     EXPECT_DOUBLE_EQ(Balance(), 0);
+}
+
+TEST_F(DocumentListTest, AnEditedHeaderGoesIntoEveryRecordWithTheCashPurchaseLink) {
+    testing::UseMovementTypes({{10, 1}, {14, 11}});
+    for (const int type : {14, 10}) {
+        SCOPED_TRACE(type);
+        const std::int32_t number = type;
+        ASSERT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 0));
+        std::vector<std::int32_t> records;
+        std::int32_t previous = -1;
+        for (int ordinal = 1; ordinal <= 3; ++ordinal) {
+            DocumentRecord line = testing::Movement(number, ordinal, type, testing::kCardWarehouse);
+            line.flags = kDocMovement | kDocNoCardEffect;
+            SetDocumentLinkField(11, line);
+            std::int32_t recno = -1;
+            DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
+            records.push_back(previous = recno);
+        }
+        DocumentFile->ReleaseDocument(number);
+        TSeznamA list;
+        const std::int32_t row = list.RowOfNumber(number);
+        ASSERT_GE(row, 0);
+        DocumentRecord header{};
+        list.TakeOut(row, &header);
+        header.firm = 33;
+        header.dayMonth = 1503;
+        SetDocumentLinkField(4321, header);  // the cash purchase's link
+        list.IsNew = false;
+        list.Accepted = true;
+        list.TakeIn(&header);
+        for (const std::int32_t recno : records) {
+            DocumentRecord r{};
+            DocumentFile->ReadRecordInto(recno, r);
+            EXPECT_EQ(+r.firm, 33) << recno;
+            EXPECT_EQ(+r.dayMonth, 1503) << recno;
+            EXPECT_EQ(DocumentLinkField(r), type == 14 ? 4321 : 11) << "the link goes with a cash purchase only";
+        }
+    }
 }
 
 TEST_F(DocumentListTest, ANewSaleCarriesTheLoggedInCashierWhenCashiersAreBlocked) {

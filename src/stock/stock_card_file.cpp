@@ -244,9 +244,19 @@ bool TStockCardFile::NextFreeItemNumber(std::string& text, int length) {
     const char keyPad = ItemKeyPadChar();
     while (!last.empty() && last.back() == keyPad) last.pop_back();
     std::string proposal = last;
-    if (!IncrementItemCode(proposal, 15, typed)) return false;
-    if (proposal.size() < 15) proposal.append(15 - proposal.size(), keyPad);
-    std::string stored = TextToItemKey(proposal, ItemKeyType());
+    // A key padded with "0" (type 1) stores "20" as it stores "200": a
+    // proposal whose stored form a card has already is stepped on until it is
+    // free, so that two items never share one card.
+    std::string stored;
+    for (std::int32_t steps = 2 * TotalRecords() + 32;; --steps) {
+        if (steps <= 0 || !IncrementItemCode(proposal, 15, typed)) return false;
+        std::string full = proposal;
+        if (full.size() < 15) full.append(15 - full.size(), keyPad);
+        stored = TextToItemKey(full, ItemKeyType());
+        ReadCard(stored);
+        if (!OK()) return false;
+        if (!Found) break;
+    }
     if (static_cast<int>(stored.size()) > length) stored.resize(static_cast<std::size_t>(length));
     text = stored;
     return true;

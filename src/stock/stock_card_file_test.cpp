@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
@@ -67,6 +68,37 @@ TEST_F(StockCardFileTest, AbsentItemGivesANewCardWithItsKey) {
     EXPECT_EQ(+c.tail, -1);
     for (int k = 0; k < 12; ++k) EXPECT_EQ(+c.monthLinks[k], -1) << k;
     EXPECT_TRUE(CardFile->IsEmptyCard());
+}
+
+TEST_F(StockCardFileTest, NewItemNumberIsNeverAKeyACardHasStored) {
+    // Numeric keys are padded with "0": "20" and "200" are one stored key.
+    ASSERT_EQ(ItemKeyType(), 1);
+    struct Case {
+        std::vector<const char*> cards;
+        const char* typed;
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {{"200"}, "2", "21"},          // "20" would be card 200
+        {{"20"}, "2", "21"},
+        {{"2", "29"}, "2", "291"},     // "290" would be card 29
+        {{"200", "210"}, "2", "22"},   // no clash: the next after the last
+    };
+    std::int32_t document = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + std::string(" after ") + c.cards.front());
+        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+        for (const char* card : c.cards) {
+            std::int32_t n = -1;
+            ASSERT_TRUE(Post(CardLine(document++, 10, card, 1, 10), n));
+        }
+        std::string text = c.typed;
+        ASSERT_TRUE(CardFile->NextFreeItemNumber(text, 10));
+        EXPECT_EQ(ItemKeyText(text), ItemKeyText(TextToItemKey(c.proposed, 1)));
+        CardFile->ReadCard(text);
+        EXPECT_FALSE(CardFile->Found) << "the proposal is a free card";
+    }
 }
 
 TEST_F(StockCardFileTest, HeaderOfAnotherMonthEndsTheProgram) {

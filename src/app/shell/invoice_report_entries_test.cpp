@@ -14,6 +14,7 @@
 #include "app/shell/period_dialogs.h"
 #include "print/report_print_dialog.h"
 #include "print/text_preview.h"
+#include "base/code_page.h"
 #include "base/message_box_script.h"
 #include "sales/cash_recap_report.h"
 #include "sales/invoice_agenda_window.h"
@@ -211,7 +212,7 @@ TEST_F(InvoiceReportEntriesTest, TheReportLookStoresTheTextColumnBitInTheParamet
 class InvoiceMonthCommandsTest : public InvoiceReportEntriesTest {
 protected:
     void TearDown() override {
-        WriteInvoiceCashEntry = [](const InvoiceHeaderRecord&, std::int32_t) { return 0; };
+        WriteInvoiceCashEntry = nullptr;
         CashBookNextNumber = [](int) { return 0; };
         BusinessConfig = BusinessSettings{};
         InvoiceReportEntriesTest::TearDown();
@@ -245,6 +246,16 @@ protected:
         if (bytes.size() >= (record + 1) * sizeof h) std::memcpy(&h, bytes.data() + record * sizeof h, sizeof h);
         return h;
     }
+    // The program started on the month of WriteMonth, cash invoices going
+    // through the cash book; the station's letter.
+    std::string StartWithCashMonth(THlavni& window) {
+        Start(window);
+        testing::CreateCurrentCardFile();
+        BusinessConfig.par52Method = 1;
+        BusinessConfig.par52Range = 1;
+        WriteMonth(UserLetter);
+        return UserLetter;
+    }
     // Opens the agenda (141) and runs the commands from its menu.
     static void RunInAgenda(THlavni& window, std::vector<int> commands, bool closeList = true) {
         bool ran = false;
@@ -265,12 +276,7 @@ protected:
 
 TEST_F(InvoiceMonthCommandsTest, RecalculationAndCashTransferRunFromTheAgendaMenu) {
     THlavni window;
-    Start(window);
-    testing::CreateCurrentCardFile();
-    const std::string own = UserLetter;
-    BusinessConfig.par52Method = 1;
-    BusinessConfig.par52Range = 1;
-    WriteMonth(own);
+    const std::string own = StartWithCashMonth(window);
     DocumentRecord item = Item(own, 1);
     item.salePrice = 201.0;  // invoice 2's item, so that its total changes
     PutItem(own, 1, item);
@@ -287,6 +293,29 @@ TEST_F(InvoiceMonthCommandsTest, RecalculationAndCashTransferRunFromTheAgendaMen
     EXPECT_DOUBLE_EQ(static_cast<double>(Header(own, 0).total), 121.0);
     EXPECT_EQ(written, std::vector<std::int32_t>{1}) << "176: the cash invoice alone";
     EXPECT_EQ(testing::V(Item(own, 0).accountMd2), 77);
+}
+
+TEST_F(InvoiceMonthCommandsTest, CashTransferWithoutTheCashBookSaysNothingWasWrittenAndRedrawsTheList) {
+    THlavni window;
+    const std::string own = StartWithCashMonth(window);
+    const std::string items = testing::ReadFileBytes(HostPath(DocumentFileName("03", WorkingPeriod.YearText2, own)));
+    MessageBoxScript script;
+    int selected = -1;
+    testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
+        list->SelectItem(2);
+        QAction* action = list->Action(176);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        selected = list->CurrentIndex();
+        list->close();
+    });
+    window.Dispatch(141);
+    ASSERT_EQ(script.Boxes().size(), 1u) << "no question whose answer could not be kept";
+    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("do Pokladny nebylo nic zapsáno"),
+              std::string::npos)
+        << script.Boxes()[0].text;
+    EXPECT_EQ(selected, 0) << "the list is drawn again from its first invoice";
+    EXPECT_EQ(testing::ReadFileBytes(HostPath(DocumentFileName("03", WorkingPeriod.YearText2, own))), items);
 }
 
 TEST_F(InvoiceMonthCommandsTest, TheReductionRunsInTheReservedModeAfterTheAgendaCloses) {
