@@ -6,7 +6,8 @@
 // element with code 0, whose text is the service's message); 99 no answer;
 // 98 an answer that cannot be read, that is no EET answer (a SOAP fault),
 // a confirmation without a FIK, or one whose message UUID or BKP differs
-// from the request's; any other code the service's own, with its text.
+// from the request's (the BKP compared in any case); any other code the
+// service's own, with its text.
 
 #include <string>
 
