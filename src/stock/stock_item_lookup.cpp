@@ -17,6 +17,7 @@
 #include "stock/document_line_rules.h"
 #include "stock/item_partner_file.h"
 #include "stock/stock_card_file.h"
+#include "stock/stock_item_index.h"
 
 namespace kavlen {
 
@@ -109,6 +110,10 @@ void TLookupSklPol::Setup(std::uint16_t promotionDate, int callerType) {
 void TLookupSklPol::PlainFill() {
     InMemory = false;
     memory_.clear();
+    // A sale from any warehouse lists the all-warehouse index, which a switch
+    // of the card file since the list was made has closed.
+    if (AllWarehouses && !ItemIndex) OpenStockItemIndex(false);
+    if (!ItemIndex) AllWarehouses = false;
     std::int32_t count = 0;
     if (AllWarehouses) {
         count = ItemIndex->TotalRecords();
