@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,8 @@
 #include "print/print_test_fixture.h"
 #include "print/windows_printer.h"
 #include "sales/invoice_agenda_window.h"
+#include "sales/invoice_discounts.h"
+#include "ui/choice_controls.h"
 #include "sales/invoice_list.h"
 #include "stock/document_registry.h"
 #include "testing/program_output.h"
@@ -142,6 +145,29 @@ TEST_F(InvoiceTaxDocumentTest, PrintedInvoiceCarriesWhatATaxDocumentNeedsAndItsD
     for (const char* wanted : {"D O D A C Í   L I S T", "DL-57", "IČO: 12345678", "Odberatel a.s.", "IČO: 27082440",
                                "Označení dodávky", "Sroub M6", "50.00", "Převzal:"})
         EXPECT_NE(note.find(wanted), std::string::npos) << wanted << "\n" << note;
+}
+
+// The VAT kinds an invoice of the working period offers carry the rates of
+// that period, with the reduced rate a new firm's KAVLEN.INI adds.
+TEST_F(InvoiceTaxDocumentTest, VatKindsOfAnInvoiceCarryTheRatesOfItsPeriod) {
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nSNIZENASAZBADPH=01.2024:12\r\n";
+    THlavni window;
+    Start(window);
+    testing::MakeAgendaInvoice();
+    QStringList offered;
+    testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
+        testing::OnNextModalOf<TEdiSazbaFAK>([&](TEdiSazbaFAK* d) {
+            for (int i = 0; i < d->Radio->Count(); ++i) offered << d->Radio->Button(i)->text().trimmed();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QAction* item = list->Action(162);  // "Sazba &DPH"
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_TRUE(offered.contains(QString::fromUtf8("12% ze základu"))) << offered.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(offered.contains(QString::fromUtf8("21% ze základu"))) << offered.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace
