@@ -170,12 +170,14 @@ std::string TLookupSklPol::BuildLine(const StockCardRecord& card, bool valid, do
     const std::string item(card.item.View());
     double price = card.averagePrice.ToDouble();
     char mark = ' ';
+    // The sale-price column never shows the stock price: without a price-list
+    // record (or without a price list at all) the sale price is 0.
+    const bool salePriceColumn = SalePrices || ProgramOptionOn(kOptPickListSalesPrices);
+    if (salePriceColumn) price = salePrice;
     if (PriceListFile) {
         const std::string keyText = ItemKeyText(item);
-        if (SalePrices || ProgramOptionOn(kOptPickListSalesPrices)) {
-            price = salePrice != 0 ? salePrice : 0;
-            if (salePrice == 0 && PriceListFile->ReadItem(keyText)) price = PriceListFile->Record.prices[0].ToDouble();
-        }
+        if (salePriceColumn && salePrice == 0 && PriceListFile->ReadItem(keyText))
+            price = PriceListFile->Record.prices[0].ToDouble();
         if (PriceListFile->ReadItem(keyText) && PriceListFile->InPromotion(promotionDate_)) {
             price = PriceListFile->Record.prices[3].ToDouble();
             mark = static_cast<char>(0x20 - PriceListFile->Record.promotion);

@@ -171,12 +171,18 @@ TEST_F(CashDeskSaleTest, CashierLogsInWithHerPasswordSellsTwoItemsAndPrintsTheSl
                 ASSERT_EQ(focused(), d->SklPol);
                 if (n == 0) {
                     int listed = 0;
+                    std::string first;
                     testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
                         listed = w->Collection().Count();
+                        w->Collection().GetText(0, first);
                         QTest::keyClick(w->ListBox, Qt::Key_Escape);
                     });
                     QTest::keyClick(d->SklPol, Qt::Key_F4);
                     EXPECT_EQ(listed, 2) << "F4 lists the cards of every warehouse";
+                    // Its "prodejní cena" column: no price list, no sale price;
+                    // never the stock price 12.00.
+                    EXPECT_EQ(first.find("12.00"), std::string::npos) << first;
+                    EXPECT_NE(first.find("0.00"), std::string::npos) << first;
                     d->activateWindow();  // offscreen gives the focus back only on request
                     (void)QTest::qWaitForWindowActive(d);
                 }
