@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QMenu>
+#include <QFileDialog>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +170,33 @@ TEST_F(InvoiceTaxDocumentTest, VatKindsOfAnInvoiceCarryTheRatesOfItsPeriod) {
     window.MenuAction("Faktury")->trigger();
     EXPECT_TRUE(offered.contains(QString::fromUtf8("12% ze základu"))) << offered.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(offered.contains(QString::fromUtf8("21% ze základu"))) << offered.join(QLatin1Char('|')).toStdString();
+}
+
+// The invoice to a PDF file of the user's choice: the file is proposed in the
+// user's own documents folder, not in the firm's shared data directory.
+TEST_F(InvoiceTaxDocumentTest, PdfFileIsProposedInTheUsersDocumentsFolder) {
+    THlavni window;
+    Start(window);
+    testing::MakeAgendaInvoice();
+    SelectPdfPrinter("");  // no file chosen yet
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", File("home").c_str(), 1);
+    QString proposed;
+    testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
+        testing::OnNextModalOf<QFileDialog>([&](QFileDialog* d) {
+            proposed = d->selectedFiles().value(0);
+            d->reject();
+        });
+        QTest::keyClick(list, Qt::Key_F3);
+        list->close();
+    });
+    MessageBoxScript script;
+    window.MenuAction("Faktury")->trigger();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_TRUE(proposed.startsWith(documents + QLatin1Char('/'))) << proposed.toStdString();
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Faktura 1.pdf"))) << proposed.toStdString();
+    EXPECT_FALSE(proposed.startsWith(QString::fromStdString(File("FIRMA")))) << proposed.toStdString();
 }
 
 }  // namespace
