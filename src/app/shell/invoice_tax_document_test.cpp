@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QListView>
 #include <QApplication>
 #include <QPushButton>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include <fstream>
 
 #include "app/core/working_period.h"
+#include "base/code_page_literal.h"
 #include "base/date_num.h"
 #include "app/shell/invoice_agenda_test_fixture.h"
 #include "app/shell/main_window.h"
@@ -36,6 +38,8 @@
 #include "print/windows_printer.h"
 #include "sales/invoice_agenda_window.h"
 #include "sales/invoice_discounts.h"
+#include "sales/invoice_header_editor.h"
+#include "ui/input_field.h"
 #include "ui/choice_controls.h"
 #include "sales/invoice_list.h"
 #include "stock/document_registry.h"
@@ -197,6 +201,47 @@ TEST_F(InvoiceTaxDocumentTest, PdfFileIsProposedInTheUsersDocumentsFolder) {
     EXPECT_TRUE(proposed.startsWith(documents + QLatin1Char('/'))) << proposed.toStdString();
     EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Faktura 1.pdf"))) << proposed.toStdString();
     EXPECT_FALSE(proposed.startsWith(QString::fromStdString(File("FIRMA")))) << proposed.toStdString();
+}
+
+// A customer number that is not in the register opens the new-partner
+// dialog; left with Esc, the number is refused with a message and the notes
+// no longer show the customer typed before.
+TEST_F(InvoiceTaxDocumentTest, AnUnknownCustomerLeftUnmadeIsRefusedAndShowsNoOtherCustomersData) {
+    THlavni window;
+    Start(window);
+    Customer();
+    testing::MakeAgendaInvoice();
+    MessageBoxScript script;
+    QString notesWith7, notesAfter99;
+    bool partnerDialogSeen = false;
+    testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
+        testing::OnNextModalOf<TEditFAK>([&](TEditFAK* d) {
+            const auto type = [&](const char* text) {
+                d->Odberatel->setFocus();
+                d->Odberatel->selectAll();
+                testing::TypeScreenText(d->Odberatel, text);
+                QTest::keyClick(d->Odberatel, Qt::Key_Return);
+            };
+            type("7");
+            notesWith7 = d->IcoDic->text();
+            testing::OnNextModal([&](QWidget* partner) {
+                partnerDialogSeen = partner != d;
+                QTest::keyClick(partner, Qt::Key_Escape);
+            });
+            type("99");
+            notesAfter99 = d->IcoDic->text();
+            d->reject();
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_TRUE(notesWith7.contains(QStringLiteral("27082440"))) << notesWith7.toStdString();
+    EXPECT_TRUE(partnerDialogSeen);
+    EXPECT_FALSE(notesAfter99.contains(QStringLiteral("27082440"))) << notesAfter99.toStdString();
+    bool said = false;
+    for (const auto& box : script.Boxes()) said = said || box.text == "Odběratel neexistuje"_win.str();
+    EXPECT_TRUE(said);
 }
 
 }  // namespace
