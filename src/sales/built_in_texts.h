@@ -9,9 +9,9 @@
 //     ReadInvoiceHeaderTexts(texts, lines);   // replaces them when block 1 exists
 //
 // The labels stand beside the places where the prints lay their values
-// (invoice: the 23 header lines; delivery note: lines 1
-// to 15, line 17 the simple item table's head, lines 18 to 21 its signature
-// lines). Texts are in the file code page.
+// (invoice: the 23 header lines; delivery note: lines 1 to 15, line 17 the
+// simple item table's head, lines 18 to 21 its signature lines). Texts are in
+// the file code page.
 
 #include <array>
 #include <string>

@@ -91,12 +91,7 @@ protected:
             << "Nova firma s.r.o.\r\nHlavni 1\r\nPraha\r\n\r\n\r\n00000019\r\nCZ00000019\r\nNova firma\r\n"
                "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\nJ\r\n";
         // Type 88: a cash sale at a cash desk.
-        MovementTypeRecord r{};
-        r.code = 88;
-        r.name = "Prodej";
-        r.characteristic = 5;
-        r.headerMask = kHeaderCashDesk;
-        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+        WriteMovementType(88, "Prodej", 5, kHeaderCashDesk);
         std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nJAKOPOKLADNA=FAKTURY\r\n";
         std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary) << DocumentKindName(7) << "=LPT1,0\r\n";
         std::filesystem::create_directories(File("config/kavlen"));

@@ -49,9 +49,6 @@
 
 namespace kavlen {
 
-// The partner layer's (its header clashes with the main window's entries).
-std::string PartnerDefinitionName();
-
 namespace {
 
 class InvoiceTaxDocumentTest : public testing::MainWindowFirmTest {
@@ -63,11 +60,7 @@ protected:
         std::ofstream(File("PRG/KAVLEN.PAR"), std::ios::binary)
             << "Nova firma s.r.o.\r\nHlavni 1\r\n110 00  Praha 1\r\n\r\n\r\n12345678\r\nCZ12345678\r\nNova firma\r\n"
                "0\r\n0\r\n0\r\n0\r\n0\r\n";
-        MovementTypeRecord r{};
-        r.code = 61;
-        r.name = "Prodej";
-        r.characteristic = 4;
-        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+        WriteMovementType(61, "Prodej", 4);
         std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
         for (int kind : {3, 4}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();
@@ -81,24 +74,9 @@ protected:
     }
     // Customer 7, whose DIČ was typed with its prefix.
     void Customer() {
-        VjDataDirectory = ProductFolder = "F:\\VJ\\";
-        std::filesystem::create_directories(File("VJ"));
-        testing::WriteFileBytes(HostPath(PartnerDefinitionName() + ".RDF"), partner_test::Nazvy11Definition(false));
-        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
-        end[0] = end[1] = '\xff';
-        testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
-        TRdaFile t;
-        t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
-        t.ClearRecord();
-        for (const RdaFieldDef& f : t.Layout().fields)
-            if (f.type == 2) t.SetText(f.identifier, "");
-        for (auto [id, value] : {std::pair{"VM", "0"}, {"CIF", "7"}, {"ZNAZ", "Odberatel a.s."}, {"ADR3", "Dlouha 5"},
-                                 {"ADR4", "Brno"}, {"PSC", "60200"}, {"ICO", "27082440"}, {"DIC", "CZ27082440"}})
-            t.SetText(id, value);
-        std::int32_t n = 0;
-        t.Append(n);
-        t.Done();
-        partner_calls::OpenRegister();
+        testing::WriteOnePartner({{"CIF", "7"}, {"ZNAZ", "Odberatel a.s."}, {"ADR3", "Dlouha 5"}, {"ADR4", "Brno"},
+                                  {"PSC", "60200"}, {"ICO", "27082440"}, {"DIC", "CZ27082440"}},
+                                 File("VJ"));
     }
     std::string PdfText(const std::string& pdf) {
         return testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
