@@ -50,6 +50,21 @@ if ! ls "$data" 2>/dev/null | grep -qix 'nazvy11.rda'; then
   cp "$root/scripts/new_firm/NAZVY11.RDF" "$root/scripts/new_firm/NAZVY11.RDA" "$data/"
 fi
 
+# VAT rates in force since the program's built-in table ends (reduced rate
+# 12 % from January 2024): a new firm's KAVLEN.INI gets them under [Global],
+# and an existing file without them gets them added there.
+ini="$(ls "$data" 2>/dev/null | grep -ix 'kavlen.ini' | head -n 1 || true)"
+ini="$data/${ini:-KAVLEN.INI}"
+if [ ! -e "$ini" ]; then
+  printf '[Global]\r\nSNIZENASAZBADPH=01.2024:12\r\n' >"$ini"
+elif ! grep -qi '^SNIZENASAZBADPH' "$ini"; then
+  if grep -qi '^\[Global\]' "$ini"; then
+    sed -i '0,/^\[[Gg][Ll][Oo][Bb][Aa][Ll]\]/s//&\r\nSNIZENASAZBADPH=01.2024:12/' "$ini"
+  else
+    printf '[Global]\r\nSNIZENASAZBADPH=01.2024:12\r\n' | cat - "$ini" >"$ini.new" && mv "$ini.new" "$ini"
+  fi
+fi
+
 # Drive letters of the program's paths: C for the station's own files, P for
 # the program directory, F for the folder that holds the firm's directory.
 # Drive C holds the station's work folders and settings: private to the user.

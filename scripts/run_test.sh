@@ -53,5 +53,15 @@ expect "$tmp/firmy/stara" "" -- "$tmp/firmy/stara"
 [ "$(cat "$tmp/firmy/stara/nazvy11.rda")" = own ] && [ ! -e "$tmp/firmy/stara/NAZVY11.RDA" ] ||
   { echo "an existing partner register was replaced"; failures=$((failures + 1)); }
 
+# A new firm's KAVLEN.INI carries the VAT rates since the built-in table;
+# an existing [Global] section gets them once, its own keys kept.
+grep -q $'^SNIZENASAZBADPH=01.2024:12\r$' "$default/KAVLEN.INI" || { echo "new firm without its VAT rates"; failures=$((failures + 1)); }
+mkdir -p "$tmp/firmy/pokladna"
+printf '[global]\r\nJAKOPOKLADNA=FAKTURY\r\n' >"$tmp/firmy/pokladna/kavlen.ini"
+expect "$tmp/firmy/pokladna" "" -- "$tmp/firmy/pokladna"
+expect "$tmp/firmy/pokladna" "" -- "$tmp/firmy/pokladna"
+[ "$(cat "$tmp/firmy/pokladna/kavlen.ini")" = $'[global]\r\nSNIZENASAZBADPH=01.2024:12\r\nJAKOPOKLADNA=FAKTURY\r' ] ||
+  { echo "VAT rates not added once under [Global]"; failures=$((failures + 1)); }
+
 [ ! -e "$tmp/-L" ] && [ ! -e "$tmp/\$P" ] || { echo "a switch was made into a folder"; failures=$((failures + 1)); }
 exit $((failures > 0))

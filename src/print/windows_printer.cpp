@@ -1,5 +1,6 @@
 #include "print/windows_printer.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontMetricsF>
@@ -8,6 +9,7 @@
 #include <QPen>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -61,8 +63,15 @@ public:
         if (painter_) EndJob();
         if (!title.empty()) printer_->setDocName(ScreenToQString(title));
         if (printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty()) {
+            // Proposed in the user's own documents folder, named after the
+            // job, never in the firm's shared data directory.
+            QString name = title.empty() ? QStringLiteral("tisk") : ScreenToQString(title).simplified();
+            name.replace(QLatin1Char('/'), QLatin1Char('-'));
+            const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            QDir().mkpath(folder);
             QString file = QFileDialog::getSaveFileName(MainWindowWidget, ScreenToQString("Tisk do souboru PDF"_win),
-                                                        QString(), QStringLiteral("PDF (*.pdf)"));
+                                                        folder + QLatin1Char('/') + name + QStringLiteral(".pdf"),
+                                                        QStringLiteral("PDF (*.pdf)"));
             if (file.isEmpty()) return kPrintJobCancelled;
             printer_->setOutputFileName(file);
         }

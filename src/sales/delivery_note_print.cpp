@@ -1,4 +1,5 @@
 #include "sales/delivery_note_print.h"
+#include "sales/built_in_texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,7 +131,7 @@ bool TDeliveryNotePrint::AskVatRecap() {
 }
 
 void TDeliveryNotePrint::BuildHeader(int vatPeriod, char mode) {
-    std::array<std::string, 21> lines;
+    std::array<std::string, 21> lines = BuiltInDocumentTemplate();  // unless KAVLEN.RES has its own
     {
         TResKavlen texts;
         texts.Close();

@@ -400,7 +400,14 @@ bool TEditFAK::ValidCheck(int n) {
                 return false;
             }
         } else {
-            if (!NewPartnerDialog(number)) return false;
+            if (!NewPartnerDialog(number)) {
+                // No partner made: the notes must not go on showing the
+                // previous customer's IČO, DIČ and address beside this number.
+                customer_ = PartnerRecord{};
+                UpdateCustomerNotes();
+                ShowErrorBox("Odběratel neexistuje"_kam);
+                return false;
+            }
             ReadPartner(number, customer_);
             SetIntField(3, number);
         }

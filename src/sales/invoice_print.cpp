@@ -1,5 +1,7 @@
 #include "sales/invoice_print.h"
 
+#include "sales/built_in_texts.h"
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -224,6 +226,7 @@ void TInvoicePrint::PlaceSupplierAndCustomer() {
 }
 
 void TInvoicePrint::BuildInvoiceHeaderLines() {
+    HeaderLines = BuiltInInvoiceHeaderTemplate();  // unless the firm's KAVLEN.RES has its own
     {
         TResKavlen texts;
         texts.Close();

@@ -1,4 +1,5 @@
 #include "sales/printed_item_table.h"
+#include "sales/built_in_texts.h"
 
 #include <array>
 #include <cmath>
@@ -161,7 +162,7 @@ std::string ItemCodeText(const DocumentRecord& line) {
 void TPrintedDoc::PrintItemTableHead(bool wide) {
     ColumnMask = 0;
     if (!wide) {
-        std::array<std::string, 21> lines;
+        std::array<std::string, 21> lines = BuiltInDocumentTemplate();  // unless KAVLEN.RES has its own
         {
             TResKavlen texts;
             texts.Close();

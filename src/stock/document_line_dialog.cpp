@@ -751,6 +751,19 @@ bool TPoriVetaB::CheckTarget() {
     return true;
 }
 
+bool TPoriVetaB::CheckSaleWarehouse() {
+    const std::int32_t warehouse = LongOf(Str6);
+    if (!OpenCardFileOfWarehouse(warehouse)) return false;
+    if (BusinessConfig.remoteTransferOn && !SatelliteMode && !IsLocalWarehouseNo(warehouse) && characteristic_ != 3) {
+        ShowErrorBox("Na vzdáleném skladu povoleno pouze storno nevyúčtovaného nákupu"_kam);
+        return false;
+    }
+    // Another warehouse: its own card of the item is checked again.
+    if (warehouse != Working.warehouse) checkedItem_.clear();
+    Working.warehouse = warehouse;
+    return true;
+}
+
 bool TPoriVetaB::CheckItem() {
     ReadFields();
     // Types 88 and 89: an item picked from the all-warehouse list brings its warehouse.
@@ -759,8 +772,15 @@ bool TPoriVetaB::CheckItem() {
         ShowLong(Str6, Working.warehouse);
         if (!OpenCardFileOfWarehouse(Working.warehouse)) return false;
     }
+    // A sale from any warehouse is checked on the cards of its field 7,
+    // whichever way the item field was reached.
+    if ((type_ == 88 || type_ == 89) && !OpenCardFileOfWarehouse(Working.warehouse)) return false;
     std::string item(Working.item.View());
-    if (item.empty() || !CardFile) return false;
+    if (item.empty()) {
+        ShowErrorBox("Údaj nutno vyplnit!"_kam);
+        return false;
+    }
+    if (!CardFile) return false;
     // The oil and packaging mode: the key begins with its region and district.
     if (ItemKeyConfig.tarmekMode && !CheckTarmekPlaceCode(ItemKeyText(item))) return false;
     // A scanned or typed barcode stands for its item.
@@ -845,6 +865,10 @@ bool TPoriVetaB::CheckUnitPrice() {
 
 bool TPoriVetaB::CheckQuantity() {
     ReadFields();
+    // The quantity is posted tentatively on the item's card: an item not yet
+    // checked (the field skipped, a sale whose card file is not open yet) is
+    // checked first.
+    if ((!CardFile || std::string(Working.item.View()) != checkedItem_) && !CheckItem()) return false;
     // Type 98: a second unit wants its coefficient, none wants 0.
     if (!CheckLineQuantity(Working, MJ2 != nullptr && Working.unit != 0)) return false;
     // Issues go at the stored card's average price; a return may keep the
@@ -978,7 +1002,10 @@ bool TPoriVetaB::CheckWholeRecord() {
         return false;
     }
     if (type_ == 80 && !targetCards_ && !CheckTarget()) return false;
-    if (std::string(Working.item.View()) != checkedItem_ && !CheckItem()) return false;
+    if ((type_ == 88 || type_ == 89) && Str6 && Str6->isEnabled() && LongOf(Str6) != Working.warehouse &&
+        !CheckSaleWarehouse())
+        return false;
+    if ((!CardFile || std::string(Working.item.View()) != checkedItem_) && !CheckItem()) return false;
     if (IsIssueMovement(type_) && static_cast<long double>(Working.unitPrice) <= 0 &&
         !(type_ >= 50 && type_ <= 79)) {
         ShowErrorBox("Zadejte cenu!"_kam);
@@ -1132,6 +1159,7 @@ bool TPoriVetaB::ValidCheck(int n) {
     } else {
         InputControl* control = InputAt(n);
         if (control == Stred && type_ == 80) ok = CheckTarget();
+        else if (control == Str6 && (type_ == 88 || type_ == 89)) ok = CheckSaleWarehouse();
         else if (control == SklPol) ok = CheckItem();
         else if (control == MJ || control == MJ2) ok = (ReadFields(), UpdateLineNotes(), true);
         else if (control == Regal && !CheckShelfNumber()) ok = false;

@@ -134,6 +134,7 @@ private:
     void TraceSetData(int number);
     bool CheckItem();
     bool CheckTarget();
+    bool CheckSaleWarehouse();  // field 7 of types 88 and 89
     bool CheckUnitPrice();
     bool CheckQuantity();
     // "Dej &novou": the next free item number after the typed prefix.

@@ -17,6 +17,7 @@
 #include "stock/document_line_rules.h"
 #include "stock/item_partner_file.h"
 #include "stock/stock_card_file.h"
+#include "stock/stock_item_index.h"
 
 namespace kavlen {
 
@@ -109,6 +110,10 @@ void TLookupSklPol::Setup(std::uint16_t promotionDate, int callerType) {
 void TLookupSklPol::PlainFill() {
     InMemory = false;
     memory_.clear();
+    // A sale from any warehouse lists the all-warehouse index, which a switch
+    // of the card file since the list was made has closed.
+    if (AllWarehouses && !ItemIndex) OpenStockItemIndex(false);
+    if (!ItemIndex) AllWarehouses = false;
     std::int32_t count = 0;
     if (AllWarehouses) {
         count = ItemIndex->TotalRecords();
@@ -165,12 +170,14 @@ std::string TLookupSklPol::BuildLine(const StockCardRecord& card, bool valid, do
     const std::string item(card.item.View());
     double price = card.averagePrice.ToDouble();
     char mark = ' ';
+    // The sale-price column never shows the stock price: without a price-list
+    // record (or without a price list at all) the sale price is 0.
+    const bool salePriceColumn = SalePrices || ProgramOptionOn(kOptPickListSalesPrices);
+    if (salePriceColumn) price = salePrice;
     if (PriceListFile) {
         const std::string keyText = ItemKeyText(item);
-        if (SalePrices || ProgramOptionOn(kOptPickListSalesPrices)) {
-            price = salePrice != 0 ? salePrice : 0;
-            if (salePrice == 0 && PriceListFile->ReadItem(keyText)) price = PriceListFile->Record.prices[0].ToDouble();
-        }
+        if (salePriceColumn && salePrice == 0 && PriceListFile->ReadItem(keyText))
+            price = PriceListFile->Record.prices[0].ToDouble();
         if (PriceListFile->ReadItem(keyText) && PriceListFile->InPromotion(promotionDate_)) {
             price = PriceListFile->Record.prices[3].ToDouble();
             mark = static_cast<char>(0x20 - PriceListFile->Record.promotion);

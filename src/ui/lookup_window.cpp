@@ -507,7 +507,9 @@ std::string TLookupWin::GeometryText() const {
 void TLookupWin::ShowGeometry() { ShowFormParams(GeometryText()); }
 
 bool RunLookupWin(TLookupColl& collection, TInpStr& field) {
-    QWidget* owner = MainWindowWidget ? MainWindowWidget : field.window();
+    // Owned by the field's own window, so that the window system keeps that
+    // window (not the main window) under the list and gives it back the focus.
+    QWidget* owner = field.window();
     TLookupWin window(owner, collection);
     window.SetScale(ScaleBy);
     if (field.OnLookupGetColorBrush) window.RowColor = field.OnLookupGetColorBrush;

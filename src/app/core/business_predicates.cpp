@@ -217,6 +217,8 @@ int PriceDiffPostingGroup(int materialGroup) {
 }
 
 std::string VatIdForDate(std::string_view vatNumber, std::string_view countryPrefix, DateNum date) {
+    // No number is no VAT id: never the prefix alone.
+    if (vatNumber.find_first_not_of(' ') == std::string_view::npos) return {};
     if (date < BusinessConfig.vatIdCutOver) return std::string(vatNumber);
     if (vatNumber.size() >= 4 && vatNumber[3] == '-')
         return std::string(countryPrefix) + std::string(vatNumber.substr(4, 12));
@@ -227,7 +229,13 @@ std::string VatIdForDate(std::string_view vatNumber, std::string_view countryPre
 std::string PartnerVatIdText(std::string_view countryPrefix, std::string_view vatNumber, int taxOffice,
                              DateNum date) {
     std::string number = StripChar('L', ' ', vatNumber);
-    if (date >= BusinessConfig.vatIdCutOver) return std::string(countryPrefix) + number;
+    // A number typed with its country prefix ("CZ27082440") keeps it once.
+    if (date >= BusinessConfig.vatIdCutOver) {
+        if (!countryPrefix.empty() && number.size() > countryPrefix.size() &&
+            UpperStr(number.substr(0, countryPrefix.size())) == UpperStr(countryPrefix))
+            return std::string(countryPrefix) + number.substr(countryPrefix.size());
+        return std::string(countryPrefix) + number;
+    }
     if (taxOffice != 0) return IntToStrZero(taxOffice, 3) + "-" + number;
     return {};
 }

@@ -337,11 +337,17 @@ TEST_F(BusinessPredicatesTest, VatIdentification) {
     EXPECT_EQ(VatIdForDate("123-45678901234567", "CZ", after), "CZ456789012345");
     EXPECT_EQ(VatIdForDate("CZ4567890", "CZ", after), "CZ4567890");
     EXPECT_EQ(VatIdForDate("4567890", "CZ", after), "CZ4567890");
-    EXPECT_EQ(VatIdForDate("", "SK", EncodeDateNum(1, 5, 2004)), "SK");
+    // A firm without a VAT number prints none, not the prefix alone.
+    EXPECT_EQ(VatIdForDate("", "SK", EncodeDateNum(1, 5, 2004)), "");
+    EXPECT_EQ(VatIdForDate("   ", "CZ", after), "");
 
     EXPECT_EQ(PartnerVatIdText("CZ", "  12345678", 321, after), "CZ12345678");
     EXPECT_EQ(PartnerVatIdText("CZ", "  12345678", 7, before), "007-12345678");
     EXPECT_EQ(PartnerVatIdText("CZ", "  12345678", 0, before), "");
+    // A number typed with its prefix gets no second one.
+    EXPECT_EQ(PartnerVatIdText("CZ", "CZ27082440", 0, after), "CZ27082440");
+    EXPECT_EQ(PartnerVatIdText("CZ", "cz27082440", 0, after), "CZ27082440");
+    EXPECT_EQ(PartnerVatIdText("SK", "CZ27082440", 0, after), "SKCZ27082440");
 
     for (auto [text, want] : {std::pair{"  0012", true}, {"7", true}, {"000", false}, {"", false},
                               {"  ", false}, {"12a", false}, {"0 1", false}})

@@ -4,9 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "app/core/cash_desk_ini.h"
 #include "app/core/period_state.h"
-#include "app/core/program_ini.h"
 #include "app/shell/period_dialogs.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -20,7 +18,6 @@ std::function<void(QMenu* menu)> CashierMenuHook;
 
 namespace {
 
-constexpr int kPasswordRequiredBit = 2;
 constexpr std::size_t kCashierNameLength = 30;
 
 // The value the last pop-up click stored (CashierChosen).
@@ -82,8 +79,9 @@ bool CashierLogin(QWidget* mainWindow) {
     Pokladnici->CurrentIndex = Pokladnici->CurrentRecord.number;
     LoggedCashierName = Pokladnici->CurrentRecord.name.Str().substr(0, kCashierNameLength);
     UpdateMainCaptionIfSet();
-    const int loginBits = GlobalSettings.cashierLoginBits | CashDeskConfig.cashierLoginBits;
-    if ((loginBits & kPasswordRequiredBit) != 0 && Pokladnici->HasPassword(position)) {
+    // A cashier who has a password gives it, whatever the installation's
+    // POKLADNIK setting says: the password is the only check of who sells.
+    if (Pokladnici->HasPassword(position)) {
         if (!Pokladnici->CheckPassword(position, AskPassword(LoggedCashierName)))
             FatalError("Nesouhlasí heslo !!!"_kam);
     }

@@ -2,7 +2,7 @@
 // The cashier login of cash-desk installations: with one cashier in the list
 // that one, otherwise the choice from the main window's pop-up menu
 // MPokladnici (the first ten cashiers), repeated until a cashier is chosen;
-// then the password when the installation asks for one. A wrong password
+// then the password of a cashier who has one. A wrong password
 // ends the program.
 
 #include <functional>

@@ -115,19 +115,31 @@ TEST_F(CashierLoginTest, PopUpOffersTheFirstTenAndRepeatsUntilACashierIsChosen) 
     EXPECT_EQ(Pokladnici->CurrentIndex, 107);
 }
 
-TEST_F(CashierLoginTest, PasswordIsAskedOnlyWhenTheInstallationRequiresIt) {
+TEST_F(CashierLoginTest, ACashierWithAPasswordIsAlwaysAskedForIt) {
     MakeCashiers(2, {"", "Tajne7"});
-    CashierMenuHook = [](QMenu* menu) { menu->actions()[1]->trigger(); };
-    // Not required: no question.
+    // The first cashier has no password: no question.
+    CashierMenuHook = [](QMenu* menu) { menu->actions()[0]->trigger(); };
     EXPECT_TRUE(CashierLogin(&window));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    // Required through the cash-desk settings, right password.
-    CashDeskConfig.cashierLoginBits = 2;
-    AnswerPassword("Tajne7");
-    MessageBoxScript script;
-    EXPECT_TRUE(CashierLogin(&window));
-    EXPECT_TRUE(script.Boxes().empty());
-    EXPECT_EQ(LoggedCashierName, "Pokladní 2"_kam.str());
+    // The second has one: asked even without [Global] POKLADNIK HESLO.
+    CashierMenuHook = [](QMenu* menu) { menu->actions()[1]->trigger(); };
+    for (int bits : {0, 2}) {
+        CashDeskConfig.cashierLoginBits = bits;
+        bool asked = false;
+        testing::OnNextModal([&asked](QWidget* modal) {
+            asked = dynamic_cast<TFormHeslo*>(modal) != nullptr;
+            if (asked) {
+                auto* form = static_cast<TFormHeslo*>(modal);
+                testing::TypeScreenText(form->Heslo, "Tajne7");
+                QTest::keyClick(form->Heslo, Qt::Key_Return);
+            }
+        });
+        MessageBoxScript script;
+        EXPECT_TRUE(CashierLogin(&window));
+        EXPECT_TRUE(asked) << bits;
+        EXPECT_TRUE(script.Boxes().empty());
+        EXPECT_EQ(LoggedCashierName, "Pokladní 2"_kam.str());
+    }
 }
 
 TEST_F(CashierLoginTest, WrongPasswordEndsTheProgram) {

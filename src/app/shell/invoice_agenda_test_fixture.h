@@ -2,25 +2,59 @@
 // An issued invoice of the working month for the invoice-agenda tests that
 // run through the main window: document 57 with one line of 4 x 12.50 at VAT
 // code 5, its total from its items, and the stock cards of warehouse 01/001
-// that the agenda opens.
+// that the agenda opens; the partner register with one customer.
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "app/core/data_file_names.h"
 #include "app/core/document_record.h"
 #include "app/core/working_period.h"
+#include "base/storage/rda_file.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_calls.h"
 #include "platform/host_path.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_list.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
+#include "testing/temp_dir.h"
 
 namespace kavlen {
 
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 
+// The partner layer's (its header clashes with the main window's entries).
+std::string PartnerDefinitionName();
+
 namespace testing {
+
+// The partner register F:\VJ\NAZVY11 with one partner, its fields given as
+// the raw texts of the table ("CIF", "ZNAZ", ...), opened as the program
+// opens it; close it with partner_calls::CloseRegister().
+inline void WriteOnePartner(const std::vector<std::pair<std::string, std::string>>& fields, const std::string& folder) {
+    VjDataDirectory = ProductFolder = "F:\\VJ\\";
+    std::filesystem::create_directories(folder);
+    WriteFileBytes(HostPath(PartnerDefinitionName() + ".RDF"), partner_test::Nazvy11Definition(false));
+    std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
+    end[0] = end[1] = '\xff';
+    WriteFileBytes(folder + "/NAZVY11.RDA", end);
+    TRdaFile t;
+    t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
+    t.ClearRecord();
+    for (const RdaFieldDef& f : t.Layout().fields)
+        if (f.type == 2) t.SetText(f.identifier, "");
+    t.SetText("VM", "0");
+    for (const auto& [id, value] : fields) t.SetText(id, value);
+    std::int32_t n = 0;
+    t.Append(n);
+    t.Done();
+    partner_calls::OpenRegister();
+}
 
 // The invoice's number; the invoice list and document file are left closed.
 inline std::int32_t MakeAgendaInvoice(std::int16_t customer = 7, std::string_view deliveryNote = "DL-57") {

@@ -45,8 +45,6 @@
 
 namespace kavlen {
 
-std::string PartnerDefinitionName();
-
 namespace {
 
 class InvoiceMailTest : public testing::MainWindowFirmTest {
@@ -54,11 +52,7 @@ protected:
     void SetUp() override {
         MainWindowFirmTest::SetUp();
         WriteFirm();
-        MovementTypeRecord r{};
-        r.code = 61;
-        r.name = "Prodej";
-        r.characteristic = 4;
-        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+        WriteMovementType(61, "Prodej", 4);
         std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary) << DocumentKindName(4) << "=" << PdfPrinterName()
                                                                    << ",0\r\n";
         ResetPrintStation();
@@ -76,27 +70,10 @@ protected:
     }
     // Customer 7 in the partner register with the e-mail slots given.
     void Customer(const std::vector<std::string>& emails) {
-        VjDataDirectory = ProductFolder = "F:\\VJ\\";
-        std::filesystem::create_directories(File("VJ"));
-        testing::WriteFileBytes(HostPath(PartnerDefinitionName() + ".RDF"), partner_test::Nazvy11Definition(false));
-        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
-        end[0] = end[1] = '\xff';
-        testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
-        TRdaFile t;
-        t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
-        t.ClearRecord();
-        for (const RdaFieldDef& f : t.Layout().fields)
-            if (f.type == 2) t.SetText(f.identifier, "");
-        t.SetText("VM", "0");
-        t.SetText("CIF", "7");
-        t.SetText("ZNAZ", "Odberatel");
-        t.SetText("ADR4", "Brno");
+        std::vector<std::pair<std::string, std::string>> fields{{"CIF", "7"}, {"ZNAZ", "Odberatel"}, {"ADR4", "Brno"}};
         const char* mailFields[] = {"eMail", "eMail2", "eMail3", "eMail4"};
-        for (std::size_t i = 0; i < emails.size(); ++i) t.SetText(mailFields[i], emails[i]);
-        std::int32_t n = 0;
-        t.Append(n);
-        t.Done();
-        partner_calls::OpenRegister();
+        for (std::size_t i = 0; i < emails.size(); ++i) fields.emplace_back(mailFields[i], emails[i]);
+        testing::WriteOnePartner(fields, File("VJ"));
     }
     // Runs "Tisk do Mailu" in the invoice agenda opened from the main menu.
     void MailFromAgenda(THlavni& window) {

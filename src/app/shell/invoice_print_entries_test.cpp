@@ -46,11 +46,7 @@ protected:
     void SetUp() override {
         MainWindowFirmTest::SetUp();
         WriteFirm();
-        MovementTypeRecord r{};
-        r.code = 61;
-        r.name = "Prodej";
-        r.characteristic = 4;
-        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+        WriteMovementType(61, "Prodej", 4);
         std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
         for (int kind : {3, 4}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();

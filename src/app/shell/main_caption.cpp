@@ -30,12 +30,17 @@ std::string BuildMainCaption() {
             gap -= 12;
         }
     }
-    caption += Spaces(gap) + GetProgText(2, 2, "Období:"_kam) + " " + monthName + " " +
-               IntToStrWidth(WorkingPeriod.Year, 4);
+    caption += Spaces(gap);
+    const std::string period =
+        GetProgText(2, 2, "Období:"_kam) + " " + monthName + " " + IntToStrWidth(WorkingPeriod.Year, 4);
     std::string cashier = LoggedCashierName;
     while (!cashier.empty() && cashier.back() == ' ') cashier.pop_back();
-    if (!cashier.empty()) caption = OverlayText(40, cashier, caption);
-    return caption;
+    if (cashier.empty()) return caption + period;
+    // The cashier's name stands from character 40 on; a name that would run
+    // into the period text pushes that text behind it, one blank apart.
+    constexpr std::size_t kCashierColumn = 40;
+    if (kCashierColumn - 1 + cashier.size() < caption.size()) return OverlayText(kCashierColumn, cashier, caption + period);
+    return OverlayText(kCashierColumn, cashier, caption.substr(0, kCashierColumn - 1)) + " " + period;
 }
 
 }  // namespace kavlen

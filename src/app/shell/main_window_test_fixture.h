@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <fstream>
 
 #include "app/core/config_test_fixture.h"
 #include "app/core/item_keys.h"
@@ -27,6 +28,7 @@
 #include "base/storage/std_file.h"
 #include "codelists/cashiers.h"
 #include "codelists/code_list_loading.h"
+#include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
 
 namespace kavlen {
@@ -69,6 +71,15 @@ protected:
         WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         WriteWarehouses(File("FIRMA/KVC04.DAT"), warehouses);
         if (withPeriod) WritePeriod(3, 26);
+    }
+    // KVC01.DAT with the one movement type given.
+    void WriteMovementType(int code, const char* name, int characteristic, std::uint16_t headerMask = 0) {
+        MovementTypeRecord r{};
+        r.code = static_cast<decltype(r.code)>(code);
+        r.name = name;
+        r.characteristic = static_cast<decltype(r.characteristic)>(characteristic);
+        r.headerMask = headerMask;
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
     }
     void TearDown() override {
         ResetAfterMainWindow();

@@ -85,12 +85,7 @@ protected:
         MainWindowFirmTest::SetUp();
         WriteFirm();
         // Type 60: a cash sale at a cash desk.
-        MovementTypeRecord r{};
-        r.code = 60;
-        r.name = "Prodej";
-        r.characteristic = 5;
-        r.headerMask = kHeaderCashDesk;
-        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+        WriteMovementType(60, "Prodej", 5, kHeaderCashDesk);
         std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary) << DocumentKindName(7) << "=LPT1,0\r\n";
         std::filesystem::create_directories(File("config/kavlen"));
         std::ofstream(File("config/kavlen/station.ini"), std::ios::binary) << "[Ports]\nLPT1=" << File("lpt1.prn") << "\n";
