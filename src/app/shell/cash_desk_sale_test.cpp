@@ -45,7 +45,7 @@
 #include "stock/document_registry.h"
 #include "stock/stock_item_fields.h"
 #include "print/print_test_fixture.h"
-#include "sales/eet/eet_mock_service.h"
+#include "sales/eet/eet_test_support.h"
 #include "testing/program_output.h"
 #include "ui/input_field.h"
 #include "ui/lookup_window.h"
