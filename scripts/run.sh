@@ -33,22 +33,10 @@ fi
 mkdir -p "$data"
 data="$(cd "$data" && pwd)"
 
-# The program directory holds the firm's text parameter file and the text
-# blocks of the printed documents; a new installation gets a parameter file
-# with a firm heading to fill in later and a text-block file without blocks
-# (the documents then print their built-in texts).
-if [ ! -e "$build/KAVLEN.PAR" ]; then
-  printf 'Nova firma\r\n\r\n\r\n\r\n\r\n\r\n\r\nNova firma\r\n0\r\n\r\n0\r\n0\r\n0\r\n' >"$build/KAVLEN.PAR"
-fi
-if [ ! -e "$build/KAVLEN.RES" ]; then
-  printf '\004\000\000\000' >"$build/KAVLEN.RES"
-fi
-
-# A firm's data directory holds the accounting system's partner register
-# (NAZVY11), which the program opens at start; a new firm gets an empty one.
-if ! ls "$data" 2>/dev/null | grep -qix 'nazvy11.rda'; then
-  cp "$root/scripts/new_firm/NAZVY11.RDF" "$root/scripts/new_firm/NAZVY11.RDA" "$data/"
-fi
+# What a firm needs to start and to work its first day (the heading and
+# text blocks beside the program, the accounting system's tables and
+# definitions, a new firm's item keys): scripts/new_firm.sh.
+"$root/scripts/new_firm.sh" "$build" "$data"
 
 # Drive letters of the program's paths: C for the station's own files, P for
 # the program directory, F for the folder that holds the firm's directory.

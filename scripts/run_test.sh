@@ -9,7 +9,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 mkdir -p "$tmp/root/scripts" "$tmp/root/build/release" "$tmp/bin" "$tmp/firmy/novak"
 cp "$source_root/scripts/run.sh" "$tmp/root/scripts/run.sh"
-cp -r "$source_root/scripts/new_firm" "$tmp/root/scripts/new_firm"
+cp -r "$source_root/scripts/new_firm" "$source_root/scripts/new_firm.sh" "$tmp/root/scripts/"
 printf '#!/bin/sh\n' >"$tmp/root/scripts/deps.sh"
 printf '#!/bin/sh\n' >"$tmp/bin/cmake"
 printf '#!/bin/sh\necho "$PWD|$*"\n' >"$tmp/root/build/release/kavlen"
