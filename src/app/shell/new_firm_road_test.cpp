@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "app/core/item_keys.h"
@@ -42,6 +43,11 @@
 #include "codelists/posting_bindings.h"
 #include "codelists/posting_rules.h"
 #include "platform/program_run.h"
+#include "print/document_printers.h"
+#include "print/print_channel.h"
+#include "print/print_test_fixture.h"
+#include "print/windows_printer.h"
+#include "testing/program_output.h"
 #include "ui/list_box_dialog.h"
 #include "ui/ui_test_support.h"
 
@@ -95,12 +101,18 @@ protected:
         // What the user sets up first: a warehouse ("Instalace" > "Sklady");
         // the working period is chosen at the first start.
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
+        // Documents and invoices print to PDF files.
+        std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
+        for (int kind : {kDocumentKindDoklady, 3, 4}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
+        printers.close();
+        ResetPrintStation();
         InstallAgendaEntries();  // the partner register of the new firm opens as in the program
         // The program runs in the firm's data directory.
         saved_ = std::filesystem::current_path();
         std::filesystem::current_path(File("FIRMA"));
     }
     void TearDown() override {
+        ClosePrintOutput();
         window_.reset();
         FreeAllCodeLists();
         if (!saved_.empty()) std::filesystem::current_path(saved_);
@@ -172,7 +184,8 @@ protected:
 
     // Documents of warehouse 1 (101), Insert: the header of `type`, then
     // the lines, each OK'd, and Esc on the next empty line.
-    void EnterDocument(const char* number, const char* type, std::vector<RoadLine> lines) {
+    // With a PDF file named, F3 in the list prints the document into it.
+    void EnterDocument(const char* number, const char* type, std::vector<RoadLine> lines, std::string pdf = {}) {
         testing::OnNextModalOf<TDialogVetyA>([=](TDialogVetyA* list) {
             testing::OnNextModalOf<TPoriVetaA>([=](TPoriVetaA* d) {
                 Type(d->dDoklad, number);
@@ -200,6 +213,13 @@ protected:
             });
             NextLine(lines, 0);
             QTest::keyClick(list->ListBox, Qt::Key_Insert);
+            if (!pdf.empty()) {
+                SelectPdfPrinter(pdf);
+                list->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(list));
+                if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+                QTest::keyClick(list->ListBox, Qt::Key_F3);
+            }
             QTest::keyClick(list->ListBox, Qt::Key_Escape);
         });
         LastDispatchedTag = 0;
@@ -284,7 +304,8 @@ TEST_F(NewFirmTest, PostingRulesAReceiptOfTwoItemsAndAnIssuePickedWithF4) {
     StartMainWindow();
     PostingRulesByGroup(EnterGroupAndRules);
     static constexpr auto kSroub = "Šroub M8"_win;  // typed in the screen code page
-    EnterDocument("1", "42", {{"1001", kSroub.c_str(), "10", "5"}, {"1002", "Matice M8", "2", "100"}});
+    const std::string receipt = File("prijemka.pdf");
+    EnterDocument("1", "42", {{"1001", kSroub.c_str(), "10", "5"}, {"1002", "Matice M8", "2", "100"}}, receipt);
     EnterDocument("2", "82", {{"1001", "", "", "2"}});
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     StockCardRecord card{};
@@ -294,6 +315,15 @@ TEST_F(NewFirmTest, PostingRulesAReceiptOfTwoItemsAndAnIssuePickedWithF4) {
     EXPECT_DOUBLE_EQ(card.averagePrice.ToDouble(), 10);
     ASSERT_TRUE(testing::StoredCard("01/001", "1002", card));
     EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 100);
+
+    // The receipt as printed: its warehouse, items, prices and the date of
+    // the 14th as a word of its own.
+    ASSERT_TRUE(std::filesystem::exists(receipt)) << "F3 printed the receipt";
+    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", receipt, "-"});
+    for (const char* expected : {"ze skladu: Sklad 1", "Šroub M8", "Matice M8", "10.00", "50.00", "200.00", "250.00",
+                                 " 14.12 "})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("014.12"), std::string::npos) << text;
     testing::CloseProgramCardFile();
     CloseMonthDocumentFile();
 }
