@@ -64,5 +64,5 @@ ini_add() {
 }
 if [ "$new_firm" = 1 ]; then
   ini_add "$data/KAVLEN.INI" Global TypKlice ANUM
-  ini_add "$data/KAVLEN.INI" KS3PAR SKLPOL 'OMASKASKLPOL:$$$$$$$$$$'
+  ini_add "$data/KAVLEN.INI" KS3PAR SKLPOL 'OMASKASKLPOL:$$$$$$$$$$,OMASKAJKPOV:$$$$$$$$'
 fi

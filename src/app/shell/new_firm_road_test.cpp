@@ -23,6 +23,9 @@
 #include "app/shell/command_dispatcher.h"
 #include "base/stock_card_record.h"
 #include "base/system_helpers.h"
+#include "sales/invoice_agenda_window.h"
+#include "sales/invoice_grid.h"
+#include "sales/invoice_header_editor.h"
 #include "stock/document_file.h"
 #include "stock/document_line_list.h"
 #include "stock/stock_item_fields.h"
@@ -202,6 +205,18 @@ protected:
                         (void)QTest::qWaitForWindowActive(d);
                         continue;
                     }
+                    if (focus == d->dCisFak) {
+                        // A sale on an invoice: the proposed number makes the
+                        // invoice, its customer the firm's first partner.
+                        testing::OnNextModalOf<TEditFAK>([](TEditFAK* editor) {
+                            editor->Odberatel->ShowText("1");
+                            QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+                            EXPECT_FALSE(editor->isVisible()) << "the invoice header";
+                            if (editor->isVisible()) editor->reject();
+                        });
+                        QTest::keyClick(d->dCisFak, Qt::Key_Return);
+                        continue;
+                    }
                     if (focus == d->InpStr2) {
                         // The new firm's first partner, made from the header as a user makes it.
                         testing::MakePartnerInNextDialog(1, "Dodavatel s.r.o.");
@@ -238,11 +253,18 @@ protected:
                 return;
             }
             const RoadLine& line = lines[at];
+            // A sale from any warehouse names the line's warehouse first.
+            if (d->Str6 && d->Str6->isVisible() && d->Str6->isEnabled() && (d->Working.movementType == 89)) {
+                EnterUntil(d->Str6);
+                Type(d->Str6, "1001");
+            }
             EnterUntil(d->SklPol);
             if (*line.name) {
                 Type(d->SklPol, line.item);
                 EXPECT_EQ(StripChar('R', ' ', d->Nazev->ScreenText()), "") << "a new item starts without a name";
                 Type(d->Nazev, line.name);
+                EnterUntil(d->Sazba);
+                Type(d->Sazba, "5");  // the basic VAT rate
             } else {
                 bool picked = false;
                 testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
@@ -298,8 +320,9 @@ TEST_F(NewFirmTest, ItemNumbersReadAsTypedAndThePostingRulesAreSaved) {
 }
 
 // The main road of a new firm's first day: the posting rules, a receipt of
-// two new items (type 42), an issue (type 82) whose item is picked with F4.
-TEST_F(NewFirmTest, PostingRulesAReceiptOfTwoItemsAndAnIssuePickedWithF4) {
+// two new items (type 42) printed, an issue (type 82) whose item is picked
+// with F4, a sale on an invoice (type 89) and its invoice printed.
+TEST_F(NewFirmTest, PostingRulesReceiptIssuePickedWithF4AndASaleWithItsInvoicePrinted) {
     MessageBoxScript script;
     StartMainWindow();
     PostingRulesByGroup(EnterGroupAndRules);
@@ -307,6 +330,27 @@ TEST_F(NewFirmTest, PostingRulesAReceiptOfTwoItemsAndAnIssuePickedWithF4) {
     const std::string receipt = File("prijemka.pdf");
     EnterDocument("1", "42", {{"1001", kSroub.c_str(), "10", "5"}, {"1002", "Matice M8", "2", "100"}}, receipt);
     EnterDocument("2", "82", {{"1001", "", "", "2"}});
+    // A sale on an invoice: its invoice's grid opens after the lines.
+    bool gridShown = false;
+    testing::OnNextModalOf<TPorFakDlg>([&](TPorFakDlg* grid) {
+        gridShown = true;
+        grid->reject();
+    });
+    EnterDocument("3", "89", {{"1002", "", "", "10"}});
+    EXPECT_TRUE(gridShown);
+    // Its invoice printed from the invoice agenda (F3) to PDF.
+    const std::string invoice = File("faktura.pdf");
+    SelectPdfPrinter(invoice);
+    testing::OnNextModalOf<TDialogFAK>([](TDialogFAK* list) {
+        QTest::keyClick(list, Qt::Key_F3);
+        list->close();
+    });
+    window_->MenuAction("Faktury")->trigger();
+    ASSERT_TRUE(std::filesystem::exists(invoice)) << "F3 printed the invoice";
+    const std::string printed = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", invoice, "-"});
+    for (const char* expected : {"Nova firma", "Matice M8", "14.12.2026", "Celkem k úhradě"})
+        EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << printed;
+    EXPECT_EQ(printed.find(" -   -"), std::string::npos) << "the item code without an empty mask\n" << printed;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     StockCardRecord card{};
     ASSERT_TRUE(testing::StoredCard("01/001", "1001", card));
@@ -314,7 +358,7 @@ TEST_F(NewFirmTest, PostingRulesAReceiptOfTwoItemsAndAnIssuePickedWithF4) {
     EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 3);
     EXPECT_DOUBLE_EQ(card.averagePrice.ToDouble(), 10);
     ASSERT_TRUE(testing::StoredCard("01/001", "1002", card));
-    EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 100);
+    EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 90);
 
     // The receipt as printed: its warehouse, items, prices and the date of
     // the 14th as a word of its own.
