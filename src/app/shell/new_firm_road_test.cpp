@@ -62,11 +62,10 @@ void MakePartnerInNextDialog(int number, const char* name);
 }  // namespace testing
 namespace {
 
+// Typed where the keyboard walk put the cursor, confirmed with Enter.
 void Type(TInpStr* field, std::string_view text) {
     EXPECT_TRUE(field->hasFocus()) << text;
-    field->selectAll();
-    testing::TypeScreenText(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
+    testing::TypeInto(field, text);
 }
 
 // Enter in the focused field until the cursor is in `field`.
@@ -134,17 +133,7 @@ protected:
     }
     // "Zúčtovací předpis", "dle MS", "Volba": the material-group list.
     void PostingRulesByGroup(std::function<void(TListBoxDialog*)> inList) {
-        testing::OnNextModalOf<THlavniDialogUP>([inList](THlavniDialogUP* d) {
-            d->DleMS->setChecked(true);
-            testing::OnNextModalOf<TListBoxDialog>([inList](TListBoxDialog* list) {
-                inList(list);
-                if (list->isVisible()) QTest::keyClick(list->ListBox, Qt::Key_Escape);
-            });
-            d->Volba->click();
-            d->Konec->click();
-        });
-        window_->MenuAction("ZuctPredpis")->trigger();
-        QApplication::processEvents();
+        testing::MaintainPostingRules<THlavniDialogUP, TListBoxDialog>(*window_, false, std::move(inList));
     }
     // Material group 10 with its stock account and the rules of the main
     // road: receipt 42, issue 82, sale on an invoice 89.
