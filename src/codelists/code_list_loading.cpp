@@ -190,18 +190,19 @@ void SaveCodeListsWithForm(QWidget* owner) {
     // in a message; the others and the parameters are still written, and
     // what was typed stays in memory for the next saving.
     std::vector<std::string> failures;
-    RdaErrorProc saved = RdaErrorHook;
-    RdaErrorHook = [&failures](const std::string& m) { failures.push_back(m); };
-    form->MarkStep();
-    if (PostingBindings) {
-        PostingBindings->Save();
-        SaveRuleRevenueAccounts(*PostingBindings);
+    {
+        RdaQuietErrors restoreHook;
+        RdaErrorHook = [&failures](const std::string& m) { failures.push_back(m); };
+        form->MarkStep();
+        if (PostingBindings) {
+            PostingBindings->Save();
+            SaveRuleRevenueAccounts(*PostingBindings);
+        }
+        form->MarkStep();
+        if (MSAccountMap) MSAccountMap->Save();
+        form->MarkStep();
+        if (MSNames) MSNames->Save();
     }
-    form->MarkStep();
-    if (MSAccountMap) MSAccountMap->Save();
-    form->MarkStep();
-    if (MSNames) MSNames->Save();
-    RdaErrorHook = saved;
     if (LockParamFile()) WriteParamFile();
     delete form;
     if (!failures.empty()) {
