@@ -45,6 +45,7 @@
 #include "codelists/code_list_loading.h"
 #include "codelists/posting_bindings.h"
 #include "codelists/posting_rules.h"
+#include "partners/partner_calls.h"
 #include "platform/program_run.h"
 #include "print/document_printers.h"
 #include "print/print_channel.h"
@@ -116,6 +117,10 @@ protected:
     void TearDown() override {
         ClosePrintOutput();
         window_.reset();
+        testing::CloseProgramCardFile();
+        CloseMonthDocumentFile();
+        partner_calls::CloseRegister();
+        OpenPartnerRegisterHook = nullptr;  // the next firm may have no register
         FreeAllCodeLists();
         if (!saved_.empty()) std::filesystem::current_path(saved_);
         MainWindowFirmTest::TearDown();
@@ -357,8 +362,6 @@ TEST_F(NewFirmTest, PostingRulesReceiptIssuePickedWithF4AndASaleWithItsInvoicePr
                                  " 14.12 "})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("014.12"), std::string::npos) << text;
-    testing::CloseProgramCardFile();
-    CloseMonthDocumentFile();
 }
 
 TEST_F(NewFirmTest, AMissingDefinitionAtTheSavingIsAMessageAndTheOtherTablesAreWritten) {
