@@ -53,5 +53,16 @@ expect "$tmp/firmy/stara" "" -- "$tmp/firmy/stara"
 [ "$(cat "$tmp/firmy/stara/nazvy11.rda")" = own ] && [ ! -e "$tmp/firmy/stara/NAZVY11.RDA" ] ||
   { echo "an existing partner register was replaced"; failures=$((failures + 1)); }
 
+# A new firm gets the accounting definitions and its item keys; a firm that
+# has started before keeps its own item keys.
+for f in NAZVY03.RDF VAZBY03.RDF VAZBY05.RDF; do
+  cmp -s "$source_root/scripts/new_firm/$f" "$default/$f" || { echo "new firm without $f"; failures=$((failures + 1)); }
+done
+grep -q '^TypKlice=ANUM' "$default/KAVLEN.INI" || { echo "new firm without its item keys"; failures=$((failures + 1)); }
+mkdir -p "$tmp/firmy/zavedena"
+printf 'x' >"$tmp/firmy/zavedena/KS3PAR.000"
+expect "$tmp/firmy/zavedena" "" -- "$tmp/firmy/zavedena"
+[ ! -e "$tmp/firmy/zavedena/KAVLEN.INI" ] || { echo "a started firm got new item keys"; failures=$((failures + 1)); }
+
 [ ! -e "$tmp/-L" ] && [ ! -e "$tmp/\$P" ] || { echo "a switch was made into a folder"; failures=$((failures + 1)); }
 exit $((failures > 0))
