@@ -33,37 +33,10 @@ fi
 mkdir -p "$data"
 data="$(cd "$data" && pwd)"
 
-# The program directory holds the firm's text parameter file and the text
-# blocks of the printed documents; a new installation gets a parameter file
-# with a firm heading to fill in later and a text-block file without blocks
-# (the documents then print their built-in texts).
-if [ ! -e "$build/KAVLEN.PAR" ]; then
-  printf 'Nova firma\r\n\r\n\r\n\r\n\r\n\r\n\r\nNova firma\r\n0\r\n\r\n0\r\n0\r\n0\r\n' >"$build/KAVLEN.PAR"
-fi
-if [ ! -e "$build/KAVLEN.RES" ]; then
-  printf '\004\000\000\000' >"$build/KAVLEN.RES"
-fi
-
-# A firm's data directory holds the accounting system's partner register
-# (NAZVY11), which the program opens at start; a new firm gets an empty one.
-if ! ls "$data" 2>/dev/null | grep -qix 'nazvy11.rda'; then
-  cp "$root/scripts/new_firm/NAZVY11.RDF" "$root/scripts/new_firm/NAZVY11.RDA" "$data/"
-fi
-
-# VAT rates in force since the program's built-in table ends (reduced rate
-# 12 % from January 2024): a new firm's KAVLEN.INI gets them under [Global],
-# and an existing file without them gets them added there.
-ini="$(ls "$data" 2>/dev/null | grep -ix 'kavlen.ini' | head -n 1 || true)"
-ini="$data/${ini:-KAVLEN.INI}"
-if [ ! -e "$ini" ]; then
-  printf '[Global]\r\nSNIZENASAZBADPH=01.2024:12\r\n' >"$ini"
-elif ! grep -qi '^SNIZENASAZBADPH' "$ini"; then
-  if grep -qi '^\[Global\]' "$ini"; then
-    sed -i '0,/^\[[Gg][Ll][Oo][Bb][Aa][Ll]\]/s//&\r\nSNIZENASAZBADPH=01.2024:12/' "$ini"
-  else
-    printf '[Global]\r\nSNIZENASAZBADPH=01.2024:12\r\n' | cat - "$ini" >"$ini.new" && mv "$ini.new" "$ini"
-  fi
-fi
+# What a firm needs to start and to work its first day (the heading and
+# text blocks beside the program, the accounting system's tables and
+# definitions, a new firm's item keys): scripts/new_firm.sh.
+"$root/scripts/new_firm.sh" "$build" "$data"
 
 # Drive letters of the program's paths: C for the station's own files, P for
 # the program directory, F for the folder that holds the firm's directory.

@@ -9,7 +9,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 mkdir -p "$tmp/root/scripts" "$tmp/root/build/release" "$tmp/bin" "$tmp/firmy/novak"
 cp "$source_root/scripts/run.sh" "$tmp/root/scripts/run.sh"
-cp -r "$source_root/scripts/new_firm" "$tmp/root/scripts/new_firm"
+cp -r "$source_root/scripts/new_firm" "$source_root/scripts/new_firm.sh" "$tmp/root/scripts/"
 printf '#!/bin/sh\n' >"$tmp/root/scripts/deps.sh"
 printf '#!/bin/sh\n' >"$tmp/bin/cmake"
 printf '#!/bin/sh\necho "$PWD|$*"\n' >"$tmp/root/build/release/kavlen"
@@ -62,6 +62,16 @@ expect "$tmp/firmy/pokladna" "" -- "$tmp/firmy/pokladna"
 expect "$tmp/firmy/pokladna" "" -- "$tmp/firmy/pokladna"
 [ "$(cat "$tmp/firmy/pokladna/kavlen.ini")" = $'[global]\r\nSNIZENASAZBADPH=01.2024:12\r\nJAKOPOKLADNA=FAKTURY\r' ] ||
   { echo "VAT rates not added once under [Global]"; failures=$((failures + 1)); }
+# A new firm gets the accounting definitions and its item keys; a firm that
+# has started before keeps its own item keys.
+for f in NAZVY03.RDF VAZBY03.RDF VAZBY05.RDF; do
+  cmp -s "$source_root/scripts/new_firm/$f" "$default/$f" || { echo "new firm without $f"; failures=$((failures + 1)); }
+done
+grep -q '^TypKlice=ANUM' "$default/KAVLEN.INI" || { echo "new firm without its item keys"; failures=$((failures + 1)); }
+mkdir -p "$tmp/firmy/zavedena"
+printf 'x' >"$tmp/firmy/zavedena/KS3PAR.000"
+expect "$tmp/firmy/zavedena" "" -- "$tmp/firmy/zavedena"
+[ ! -e "$tmp/firmy/zavedena/KAVLEN.INI" ] || { echo "a started firm got new item keys"; failures=$((failures + 1)); }
 
 [ ! -e "$tmp/-L" ] && [ ! -e "$tmp/\$P" ] || { echo "a switch was made into a folder"; failures=$((failures + 1)); }
 exit $((failures > 0))

@@ -116,6 +116,12 @@ std::string RunRdaQuietly(TRdaFile& table, const std::function<void()>& operatio
 // --- the list reader
 
 void TRdaListFile::Open(std::string_view tableName) {
+    Locate(tableName);
+    FileModeScope mode(kShareAllowedMode);
+    Init('R', DefinitionDirectory + SplitPath(tableName).name, OpenedDataFile);
+}
+
+void TRdaListFile::Locate(std::string_view tableName) {
     const PathParts parts = SplitPath(tableName);
     const std::string& directory = parts.dir;
     const std::string& name = parts.name;
@@ -128,8 +134,6 @@ void TRdaListFile::Open(std::string_view tableName) {
         }
     }
     OpenedDataFile = (directory.empty() ? RdaDefaultDataDirectory : directory) + name;
-    FileModeScope mode(kShareAllowedMode);
-    Init('R', DefinitionDirectory + name, OpenedDataFile);
 }
 
 void TRdaListFile::ForEachRecord(const std::function<void(TRdaFile&)>& onRecord) {

@@ -61,6 +61,9 @@ public:
     // search list that holds "<name>.RDF" (the last entry untested), the
     // data from the name's own directory or the default data directory.
     void Open(std::string_view tableName);
+    // Names the definition directory and the data file as Open would,
+    // without opening: where a table missing so far is created when saved.
+    void Locate(std::string_view tableName);
     // The routine for every live record in record order.
     void ForEachRecord(const std::function<void(TRdaFile&)>& onRecord);
 

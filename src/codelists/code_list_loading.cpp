@@ -12,6 +12,8 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/file_helpers.h"
+#include "base/message_box.h"
+#include "base/storage/rda_file.h"
 #include "codelists/accounting_tables.h"
 #include "codelists/cashiers.h"
 #include "codelists/movement_types.h"
@@ -184,17 +186,31 @@ void SaveCodeListsWithForm(QWidget* owner) {
                                     "  Názvy materiálových skupin"_kam});
     form->show();
     form->repaint();
-    form->MarkStep();
-    if (PostingBindings) {
-        PostingBindings->Save();
-        SaveRuleRevenueAccounts(*PostingBindings);
+    // A table that cannot be written (its definition missing, say) is named
+    // in a message; the others and the parameters are still written, and
+    // what was typed stays in memory for the next saving.
+    std::vector<std::string> failures;
+    {
+        RdaQuietErrors restoreHook;
+        RdaErrorHook = [&failures](const std::string& m) { failures.push_back(m); };
+        form->MarkStep();
+        if (PostingBindings) {
+            PostingBindings->Save();
+            SaveRuleRevenueAccounts(*PostingBindings);
+        }
+        form->MarkStep();
+        if (MSAccountMap) MSAccountMap->Save();
+        form->MarkStep();
+        if (MSNames) MSNames->Save();
     }
-    form->MarkStep();
-    if (MSAccountMap) MSAccountMap->Save();
-    form->MarkStep();
-    if (MSNames) MSNames->Save();
     if (LockParamFile()) WriteParamFile();
     delete form;
+    if (!failures.empty()) {
+        std::string text;
+        for (const std::string& m : failures) text += m + "\r";
+        LibShowErrorBox(text + "Číselníky nebyly uloženy celé; zadané údaje zůstávají v programu"_win.str() +
+                        "\ra uloží se při příštím opuštění zúčtovacího předpisu."_win.str());
+    }
 }
 
 void FreeAllCodeLists() {

@@ -47,10 +47,18 @@ std::string ZeroFilled(std::string text) {
 // Opens a table of the VJ data directory through the list reader; false
 // (nothing read) when it is missing, single-entry books are kept, or it could
 // not be opened (the error was reported).
+// A table missing so far keeps the names it is created under when the rules
+// typed into the maintenance are saved.
 bool OpenBindingTable(TRdaListFile& reader, std::string_view name) {
-    if (SingleEntryBookkeeping || !FileFound(VjDataDirectory + std::string(name) + ".RDA")) return false;
+    if (SingleEntryBookkeeping) return false;
+    if (!FileFound(VjDataDirectory + std::string(name) + ".RDA")) {
+        reader.Locate(name);
+        return false;
+    }
     reader.Open(name);
-    return reader.OK();
+    if (reader.OK()) return true;
+    reader.OpenedDataFile.clear();  // unreadable: never rewritten from an empty list
+    return false;
 }
 
 void SetWidth(TRdaFile& t, std::string_view id, int value, int width) {
@@ -79,11 +87,10 @@ void TPostingBindings::Init() {
     for (auto& list : lists_) list.clear();
     current_ = nullptr;
     TRdaListFile reader;
-    if (OpenBindingTable(reader, "VAZBY03")) {
-        DefinitionDirectory = reader.DefinitionDirectory;
-        DataFileName = reader.OpenedDataFile;
-        reader.ForEachRecord([this](TRdaFile& t) { OnRecord(t); });
-    }
+    const bool opened = OpenBindingTable(reader, "VAZBY03");
+    DefinitionDirectory = reader.DefinitionDirectory;
+    DataFileName = reader.OpenedDataFile;
+    if (opened) reader.ForEachRecord([this](TRdaFile& t) { OnRecord(t); });
     reader.Done();
 }
 
@@ -132,9 +139,10 @@ void TPostingBindings::Save() {
 void TMSAccountMap::Init() {
     nodes.clear();
     TRdaListFile reader;
-    if (OpenBindingTable(reader, "VAZBY05")) {
-        DefinitionDirectory = reader.DefinitionDirectory;
-        DataFileName = reader.OpenedDataFile;
+    const bool opened = OpenBindingTable(reader, "VAZBY05");
+    DefinitionDirectory = reader.DefinitionDirectory;
+    DataFileName = reader.OpenedDataFile;
+    if (opened) {
         reader.ForEachRecord([this](TRdaFile& t) {
             MSAccountNode node;
             node.groupFrom = static_cast<std::uint8_t>(Number(t, "MS1"));

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -101,9 +102,11 @@ std::string RegionalNumberText(double value, int decimals) {
     if (!std::isfinite(value)) return value != value ? "NAN" : value > 0 ? "INF" : "-INF";
     const double scale = std::pow(10.0, decimals);
     const double rounded = std::round(std::fabs(value) * scale) / scale;
+    // Digits with a point whatever the C library's locale (Qt takes it from
+    // the environment, where printf would write "762184,453").
     char digits[400];
-    std::snprintf(digits, sizeof digits, "%.*f", decimals, rounded);
-    std::string whole(digits);
+    const auto written = std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, decimals);
+    std::string whole(digits, written.ec == std::errc() ? written.ptr : digits);
     std::string fraction;
     if (const std::size_t point = whole.find('.'); point != std::string::npos) {
         fraction = whole.substr(point + 1);

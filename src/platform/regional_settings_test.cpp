@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <string>
 #include <ctime>
 
 namespace kavlen {
@@ -73,6 +75,18 @@ TEST(RegionalSettings, NumbersAreGroupedByThousands) {
         {100, 0, "100"},
     };
     for (const auto& c : cases) EXPECT_EQ(RegionalNumberText(c.value, c.decimals), c.text) << c.value;
+}
+
+// Qt takes the C library's locale from the environment; a Czech one makes
+// printf write "762184,453", which the grouping then cut into "762 18, 453".
+TEST(RegionalSettings, NumbersStayWholeUnderTheCLibrarysCzechLocale) {
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    const std::string text = RegionalNumberText(762184.453, 3);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(text.substr(0, 7), "762 184");
+    EXPECT_EQ(text.substr(8), "453");
 }
 
 }  // namespace

@@ -179,6 +179,7 @@ TMustek::TMustek() : TAccessCollectionF(nullptr, kAccessNoLoad) {
 TMustek::~TMustek() {
     File = nullptr;  // the program-wide file object goes with CloseBarcodeFile
     CloseBarcodeFile();
+    RebuildBarcodeFile();
 }
 
 void TMustek::GetText(std::int32_t index, std::string& line) {

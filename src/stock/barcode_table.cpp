@@ -50,11 +50,12 @@ bool OpenBarcodeFile() {
     return true;
 }
 
-void CloseBarcodeFile() {
-    if (!BarcodeFile) return;
+void CloseBarcodeFile() { BarcodeFile.reset(); }
+
+void RebuildBarcodeFile() {
     const std::string name = BarcodeFileName();
-    BarcodeFile.reset();
-    // Another station's list keeps its file: the rebuild waits for the last one.
+    // Another station's list or document entry keeps its file: the rebuild
+    // waits for the last one.
     if (!FileInUse(name)) RebuildIndexedFile(name, sizeof(BarcodeRecord), sizeof(BarcodeRecord), kRebuildBlockFactor);
 }
 

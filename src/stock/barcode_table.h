@@ -7,11 +7,13 @@
 //     OpenBarcodeFile();
 //     std::string item = scanned;
 //     if (BarcodeToItem(item)) ... item is the stored item key
-//     CloseBarcodeFile();                // rebuilds when no one else has it
+//     CloseBarcodeFile();                // frees the file object only
 //
-// Stations share the file through the indexed file's locks. Closing rebuilds
-// it (ordered, deleted records dropped) only when no other station has it
-// open, so a list open elsewhere never loses its file under it.
+// Stations share the file through the indexed file's locks. Only the barcode
+// list rebuilds it when it closes (RebuildBarcodeFile: ordered, deleted
+// records dropped, block factor 20), and only when no other station has it
+// open, so a list or a document entry open elsewhere never loses its file
+// under it.
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +46,8 @@ std::string BarcodeFileName();
 extern std::unique_ptr<TIndexedFile> BarcodeFile;
 bool OpenBarcodeFile();
 void CloseBarcodeFile();
+// Rebuilds the current warehouse's file when no station has it open.
+void RebuildBarcodeFile();
 // Stores a code for an item (item-key text); false after "Čárkový kód již
 // existuje" when a live record has the code.
 bool AddBarcode(std::string_view code, std::string_view itemText);

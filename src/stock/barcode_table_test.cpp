@@ -1,4 +1,5 @@
 #include "stock/barcode_table.h"
+#include "stock/barcode_list_window.h"
 
 #include <gtest/gtest.h>
 
@@ -96,16 +97,24 @@ TEST_F(BarcodeFileTest, AScannedCodeGivesItsItemAndDuplicatesAreRefused) {
     EXPECT_EQ(unknown, "5901234123457");
 }
 
-TEST_F(BarcodeFileTest, TheFileIsRebuiltOnlyWhenTheLastStationClosesIt) {
+// The document entry's close only frees the file; the barcode list's close
+// rebuilds it, and only when no other station has it open.
+TEST_F(BarcodeFileTest, OnlyTheListRebuildsTheFileAndOnlyWhenTheLastStationClosesIt) {
     ASSERT_TRUE(OpenBarcodeFile());
     ASSERT_TRUE(AddBarcode("8594001234562", "1"));
+    const std::string written = testing::FileBytes(HostPath(BarcodeFileName()));
+    CloseBarcodeFile();
+    EXPECT_EQ(testing::FileBytes(HostPath(BarcodeFileName())), written) << "closing rewrites nothing";
     testing::ChildProcess other("BarcodeHolder", {"4006381333931", "2"});
     ASSERT_EQ(other.ReadLine(), "open");
     const std::string before = testing::FileBytes(HostPath(BarcodeFileName()));
-    CloseBarcodeFile();
+    delete new TMustek();
     EXPECT_EQ(testing::FileBytes(HostPath(BarcodeFileName())), before) << "the other station holds it";
     other.WriteLine("close");
     EXPECT_EQ(other.Wait(), 0);
+    EXPECT_EQ(testing::FileBytes(HostPath(BarcodeFileName())), before) << "the other station's close rewrites nothing";
+    delete new TMustek();
+    EXPECT_NE(testing::FileBytes(HostPath(BarcodeFileName())), before) << "the last list rebuilds it";
     const std::vector<std::string> codes = Codes();
     EXPECT_EQ(codes, (std::vector<std::string>{"4006381333931", "8594001234562"})) << "every live code, in order";
 }

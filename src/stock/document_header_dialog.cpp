@@ -425,7 +425,11 @@ bool TPoriVetaA::CheckType(bool quiet) {
     const bool bound = t == 1 || t == 2 || t == 4 || t == 96 || t == 98 || t == 99 || t == 42 || t == 82 ||
                        t == 83 || (PostingBindings && PostingBindings->HasDP(t));
     if (!SingleEntryBookkeeping && !bound) {
-        ShowError("Pohyb nelze zaúčtovat (VAZBY03)!"_kam);
+        // Says what to set up and where, not which file lacks it.
+        ShowError("Pohyb "_kam.str() + IntToStrZero(t, 2) +
+                  " nelze zaúčtovat: nemá zúčtovací předpis.\rNastavte jej v nabídce Číselníky > Zúčtovací předpis:"
+                  "\rdle MS materiálovou skupinu s účtem, v ní tlačítkem Účtování předpis pro pohyb "_kam.str() +
+                  IntToStrZero(t, 2) + "."_kam.str());
         return false;
     }
     if (t == 80 && WarehouseCount() < 2) {

@@ -80,6 +80,18 @@ TEST_F(HeaderDialogTest, MovementTypeChecks) {
     EXPECT_EQ(TypeCheck("80"), "");
 }
 
+// Double-entry books without a rule for the type: the message says what to
+// set up and where, not which file lacks it.
+TEST_F(HeaderDialogTest, ATypeWithoutPostingRulesSaysWhereToSetThemUp) {
+    testing::UseWarehouses({{"01/001", 0}});
+    SingleEntryBookkeeping = false;
+    const std::string refused = TypeCheck("5");
+    EXPECT_NE(refused.find("Pohyb 05 nelze zaúčtovat"_win.str()), std::string::npos) << refused;
+    EXPECT_NE(refused.find("Číselníky > Zúčtovací předpis"_win.str()), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("VAZBY03"), std::string::npos) << refused;
+    EXPECT_EQ(TypeCheck("2"), "") << "type 2 needs no rule";
+}
+
 // [Global] PORIZA DP:2:12:3: type 2 takes firm 12 and cash desk 3, both fixed.
 TEST_F(HeaderDialogTest, ThePresetTypeFixesItsFirmAndCashDesk) {
     testing::UseWarehouses({{"01/001", 0}});

@@ -837,6 +837,13 @@ bool TPoriVetaB::CheckItem() {
         }
         if (MJ2) Working.unit = static_cast<std::uint8_t>(ByteOf(MJ2));
     }
+    // A new item has no name yet: the previous line's name, which a new line
+    // starts from, would otherwise become the new card's name.
+    if (!found && isNew_) {
+        std::uint8_t empty[31] = {};
+        Nazev->SetData(empty);
+        Working.name = std::string();
+    }
     if (found && isNew_ && CardCopy.secondUnit != 0) {
         ShowByte(MJ2Prodej, CardCopy.unit);
         ShowByte(MJ2_10, CardCopy.unit);

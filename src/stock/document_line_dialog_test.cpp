@@ -158,6 +158,57 @@ TEST_F(LineDialogTest, F4InTheItemFieldPicksFromTheLookUpAndABarcodeBecomesItsIt
     EXPECT_EQ(e->Nazev->ScreenText().substr(0, 9), "Matice M6");
 }
 
+// An issue's item picked with F4 and Enter loads the card as typing its
+// number does: its name and its stock price, so that the quantity passes.
+TEST_F(LineDialogTest, AnIssuesItemPickedWithF4LoadsTheCardAsTypingDoes) {
+    for (bool pick : {false, true}) {
+        auto d = Open(NewLine(82), true);
+        // The cost centre of the issue comes first; Enter walks to the item.
+        for (int i = 0; i < 10 && !d->SklPol->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(d->SklPol->hasFocus());
+        if (pick) {
+            bool picked = false;
+            testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
+                QTest::keyClick(w->ListBox, Qt::Key_Down);
+                QTest::keyClick(w->ListBox, Qt::Key_Return);
+                picked = true;
+            });
+            QTest::keyClick(d->SklPol, Qt::Key_F4);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return picked; }, 5000));
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        } else {
+            Type(d->SklPol, "200");
+        }
+        EXPECT_EQ(d->Working.item.View(), TextToItemKey("200", ItemKeyType())) << pick;
+        EXPECT_EQ(d->Nazev->ScreenText().substr(0, 8), "Sroub M6") << pick;
+        std::string price = StripChar('B', ' ', d->CenaJe->ScreenText());
+        std::replace(price.begin(), price.end(), ',', '.');
+        EXPECT_NEAR(std::atof(price.c_str()), 15.0, 1e-9) << pick << ": the card's price " << price;
+        MessageBoxScript script;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        d->Mnoz->setFocus();
+        Type(d->Mnoz, "2");
+        for (const auto& box : script.Boxes()) ADD_FAILURE() << pick << ": " << box.text;
+    }
+}
+
+// A new line starts from the previous one; a new item number must not carry
+// the previous item's name onto the new card.
+TEST_F(LineDialogTest, ANewItemStartsWithoutThePreviousLinesName) {
+    DocumentRecord line = NewLine(10);
+    line.item = TextToItemKey("100", ItemKeyType());
+    line.name = "Matice M6";
+    auto d = Open(line, true);
+    EXPECT_EQ(d->Nazev->ScreenText().substr(0, 9), "Matice M6") << "the previous line's values stand at first";
+    d->SklPol->selectAll();
+    Type(d->SklPol, "300");
+    EXPECT_EQ(StripChar('R', ' ', d->Nazev->ScreenText()), "");
+    EXPECT_TRUE(d->Working.name.View().empty());
+}
+
 TEST_F(LineDialogTest, F4InTheUnitPriceTakesAPriceWithVatAndF4OnOkATotal) {
     auto d = Open(NewLine(10), true);
     TypeNewItem(d.get(), "300", "Podlozka");

@@ -108,7 +108,7 @@ std::string CardListLine(const StockCardRecord& card, int nameWidth, char mark, 
     }
     std::string line(1, mark);
     line += FormatItemCode(card.item.View()) + " ";
-    line += PadRight(nameWidth, FileToScreen(name)).substr(0, static_cast<std::size_t>(nameWidth));
+    line += PadRight(nameWidth, name).substr(0, static_cast<std::size_t>(nameWidth));  // the list window decodes the line
     line += RealToStr(card.balanceQuantity.ToDouble(), 13, QuantityDecimals());
     if (!(card.flags & 1)) line = "\x05" + line.substr(1);
     return line;

@@ -24,6 +24,8 @@
 #include "stock/card_attribute_dialogs.h"
 #include "stock/material_group_index.h"
 #include "stock/status_panel_button.h"
+#include "stock/stock_item_lookup.h"
+#include "ui/screen_text.h"
 #include "stock/stock_card_test_support.h"
 #include "ui/color_settings.h"
 #include "ui/input_field.h"
@@ -63,6 +65,30 @@ protected:
         return {};
     }
 };
+
+// A card named with every Czech letter reads the same in every list that
+// shows card names: the card list's drawn row, the item look-up's row (stored in Kamenický, decoded once).
+TEST_F(CardListTest, EveryCzechLetterOfACardNameReadsTheSameInEveryList) {
+    const std::string letters = "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽáčďéěíňóřšťúůýž"_kam.str();
+    const QString shown = QString::fromUtf8("ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽáčďéěíňóřšťúůýž");
+    std::int32_t recno = -1;
+    ASSERT_TRUE(Post(CardLine(9, 10, "500", 1, 10, letters), recno));
+    SetProgramOption(kOptItemsByName, 0);
+    CardListByName = false;
+    TSeznamKaret list(*CardFile, testing::kCardWarehouse);
+    TDialogSklad window(nullptr, &list);
+    ASSERT_EQ(list.Count(), 5);
+    std::string row;
+    QColor fore, back;
+    window.RowLook(4, row, fore, back);
+    EXPECT_TRUE(ScreenToQString(row).contains(shown)) << "card list: " << ScreenToQString(row).toStdString();
+
+    TLookupSklPol lookup(0, 60);
+    ASSERT_EQ(lookup.Count(), 5);
+    std::string line;
+    lookup.CachedText(4, line, 255);
+    EXPECT_TRUE(ScreenToQString(FileToScreen(line)).contains(shown)) << "item look-up: " << line;
+}
 
 TEST_F(CardListTest, SearchesInBothOrdersAndTheSwitchKeepsTheItem) {
     TSeznamKaret list(*CardFile, testing::kCardWarehouse);

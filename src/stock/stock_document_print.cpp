@@ -185,7 +185,14 @@ std::vector<std::string> StockDocumentPrint::TitleLines() const {
         second = "       ze skladu: ";
     }
     if (type_ == 88 || type_ == 89) return {first, second, Spaces(50) + std::string("Z Á S O B Y"_win)};
-    second += FileToScreen(CentreName(header_.warehouse % 1000));
+    // Without the accounting system's centre list (a new firm) the centre
+    // goes by the warehouse's own name.
+    std::string centre = CentreName(header_.warehouse % 1000);
+    if (StripChar('B', ' ', centre).empty()) {
+        const int at = FindWarehouseNo(header_.warehouse);
+        if (at > 0) centre = PadRight(30, WarehouseNameAt(at)).substr(0, 30);
+    }
+    second += FileToScreen(centre);
     return {first, second, Spaces(20) + std::string("Z Á S O B Y"_win)};
 }
 
@@ -233,6 +240,9 @@ void StockDocumentPrint::ReadTexts() {
     std::string values = TDocumentFile::HeaderListLine(header_, DocumentNumberLength()).substr(0, 90);
     const bool deliveryNote = SeznamDP != nullptr && SeznamDP->HasHeaderField(type_, kHeaderDeliveryNote);
     InsertAt(values, 40, deliveryNote ? IntToStrWidth(header_.headerValue, 11) : Spaces(10) + "0");
+    // A date from the 10th on fills its field: a blank keeps it apart from
+    // the delivery note ("0" and "14.12" read as "014.12").
+    if (values.size() > 50 && values[50] != ' ') values.insert(50, " ");
     Overwrite(notes[3], 3, values);
     block_ = notes;
     // The column heading and the footer.

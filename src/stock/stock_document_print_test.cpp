@@ -1,4 +1,5 @@
 #include "stock/stock_document_print.h"
+#include "stock/stock_card_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,25 @@ TEST_F(StockDocumentPrintTest, SimpleFormOnPdfHasTitleCaptionsAndTotals) {
     EXPECT_NE(text.find("C E L K E M"), std::string::npos);
     EXPECT_NE(text.find("130.00"), std::string::npos) << "quantity total: " << text;
     EXPECT_NE(text.find("60.00"), std::string::npos) << "value total";
+}
+
+// A new firm (no accounting centre list, no text blocks) prints a type-42
+// receipt of the 14th: the warehouse by its name, and the date as one word
+// of its own, not glued to the delivery note ("014.12").
+TEST_F(StockDocumentPrintTest, ANewFirmsTransferReceiptNamesItsWarehouseAndKeepsTheDateApart) {
+    UsePrinter(PdfPrinterName());
+    WriteTextBlocks({});
+    testing::UseMovementTypes({{42, 0}});
+    testing::UseWarehouses({{"01/005", 0}});
+    std::vector<DocumentRecord> records = Receipt(42);
+    for (DocumentRecord& r : records) r.dayMonth = 1412;
+    Store(records);
+    PrintStockDocument();
+    const std::string text = testing::PdfText(PdfFile());
+    EXPECT_NE(text.find("ze skladu: Sklad"), std::string::npos) << text;
+    EXPECT_EQ(text.find("014.12"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 14.12 "), std::string::npos) << text;
+    FreeWarehouseList();
 }
 
 }  // namespace

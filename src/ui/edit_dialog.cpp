@@ -246,7 +246,15 @@ bool TEditDialog::ValidCheck(int n) {
     return accepted;
 }
 
-void TEditDialog::AfterLookup() { FocusNextControl(true); }
+void TEditDialog::AfterLookup() {
+    // A pick is accepted as Enter accepts typing: the picked field's check
+    // runs when the cursor leaves it. Right after the pick list the dialog
+    // is not yet the active window again and the move brings no focus-out.
+    QWidget* picked = ActiveControl();
+    const bool focusEventsFollow = isActiveWindow();
+    if (!FocusNextControl(true) || focusEventsFollow) return;
+    if (auto* field = dynamic_cast<TInpStr*>(InputOfWidget(picked))) field->LeaveCheck();
+}
 
 void TEditDialog::ShowFieldHint(std::string_view screenText) {
     if (HintPanel != 1) return;

@@ -908,6 +908,11 @@ void TInpStr::focusOutEvent(QFocusEvent* event) {
     TEParent* form = OwnerForm();
     if (form && form->InExitCheck) return;
     if (form && form->ActiveControl() == nullptr) return;  // the focus left the form
+    LeaveCheck();
+}
+
+void TInpStr::LeaveCheck() {
+    TEParent* form = OwnerForm();
     if (myLabel_) SetLabelBackground(myLabel_, LabelColor);
     Normalize();
     if (NoExitCheck) {

@@ -256,6 +256,11 @@ public:
     QColor NormalColor;
     QColor LabelColor;
 
+    // The check of leaving the field, as its focus-out runs it (after a
+    // pick list the focus moves while the dialog is not the active window,
+    // so no focus-out comes).
+    void LeaveCheck();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

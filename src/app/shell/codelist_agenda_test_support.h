@@ -46,6 +46,24 @@ inline int LineStartingWith(TListBoxDialog* window, std::string_view prefix) {
     return -1;
 }
 
+// "Číselníky" > "Zúčtovací předpis" (152) through the main window's menu:
+// the view chosen ("dle DP" or "dle MS"), "Volba", `inList` in the list
+// window (closed after it unless it closed), "Konec".
+template <class Dialog, class List>
+void MaintainPostingRules(THlavni& window, bool byType, std::function<void(List*)> inList) {
+    OnNextModalOf<Dialog>([byType, inList](Dialog* d) {
+        (byType ? d->DleDP : d->DleMS)->setChecked(true);
+        OnNextModalOf<List>([inList](List* list) {
+            inList(list);
+            if (list->isVisible()) QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        d->Volba->click();
+        d->Konec->click();
+    });
+    window.MenuAction("ZuctPredpis")->trigger();
+    QApplication::processEvents();
+}
+
 // A firm with one warehouse and the period 3/26, the agendas installed; the
 // main window started by Start, everything freed at the end.
 class CodeListShellTest : public MainWindowFirmTest {

@@ -83,6 +83,7 @@ protected:
     }
     void TearDown() override {
         FreeCurrentInvoiceList();
+        CloseMonthDocumentFile();
         DeleteDocumentIndex = CloseDocumentFile = ReadFormulaSection = nullptr;
         MainWindowFirmTest::TearDown();
     }

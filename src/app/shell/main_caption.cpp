@@ -31,8 +31,10 @@ std::string BuildMainCaption() {
         }
     }
     caption += Spaces(gap);
-    const std::string period =
-        GetProgText(2, 2, "Období:"_kam) + " " + monthName + " " + IntToStrWidth(WorkingPeriod.Year, 4);
+    // Before a new firm's first period is chosen there is no year to show
+    // (year 0 would read 2000).
+    const std::string period = GetProgText(2, 2, "Období:"_kam) + " " + monthName + " " +
+                               (WorkingPeriod.Month > 0 ? IntToStrWidth(WorkingPeriod.Year, 4) : Spaces(4));
     std::string cashier = LoggedCashierName;
     while (!cashier.empty() && cashier.back() == ' ') cashier.pop_back();
     if (cashier.empty()) return caption + period;

@@ -96,7 +96,9 @@ TEST_F(MainWindowTest, WithoutAPeriodThePeriodDialogOpensAndCancellingItEndsTheP
 
 TEST_F(MainWindowTest, APeriodChosenAtTheFirstStartOpensTheMainWindowOnIt) {
     THlavni window;
-    testing::OnNextModal([](QWidget* modal) {
+    std::string before;
+    testing::OnNextModal([&](QWidget* modal) {
+        before = QStringToScreen(window.windowTitle());
         auto* dialog = dynamic_cast<TEditObdobi*>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->InpStr1->setText(QStringLiteral("4"));
@@ -109,6 +111,8 @@ TEST_F(MainWindowTest, APeriodChosenAtTheFirstStartOpensTheMainWindowOnIt) {
     EXPECT_EQ(ParamRecord().currentMonth, 4);
     const std::string caption = QStringToScreen(window.windowTitle());
     EXPECT_EQ(caption.substr(caption.size() - 10), "duben 2026");
+    // Before the choice no period is open: no year (a new firm's year 0 read "2000").
+    EXPECT_EQ(before.find("2000"), std::string::npos) << before;
     // The month menu offers the months up to the installation's month.
     EXPECT_EQ(window.MenuAction("Mesic")->menu()->actions().size(), 4);
 }

@@ -103,17 +103,7 @@ protected:
     }
     // Opens 152, chooses the view and runs `inList` in the list window.
     void Maintain(bool byType, std::function<void(TListBoxDialog*)> inList) {
-        testing::OnNextModalOf<THlavniDialogUP>([byType, inList](THlavniDialogUP* d) {
-            (byType ? d->DleDP : d->DleMS)->setChecked(true);
-            testing::OnNextModalOf<TListBoxDialog>([inList](TListBoxDialog* list) {
-                inList(list);
-                if (list->isVisible()) QTest::keyClick(list->ListBox, Qt::Key_Escape);
-            });
-            d->Volba->click();
-            d->Konec->click();
-        });
-        window_->MenuAction("ZuctPredpis")->trigger();
-        QApplication::processEvents();
+        testing::MaintainPostingRules<THlavniDialogUP, TListBoxDialog>(*window_, byType, std::move(inList));
     }
     // In the material-group list: the rules of the group.
     static void Rules(TListBoxDialog* groups, int group, std::function<void(TListBoxDialog*)> inRules) {

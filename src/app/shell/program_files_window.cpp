@@ -28,6 +28,8 @@ namespace {
 THeapSts* gOpen = nullptr;
 
 std::string Counter(std::size_t value) { return IntToStrWidth(static_cast<std::int32_t>(std::min<std::size_t>(value, 2147483647)), 7); }
+// A byte counter with its unit.
+std::string Bytes(std::size_t value) { return Counter(value) + " B"; }
 
 }  // namespace
 
@@ -67,15 +69,15 @@ THeapSts::THeapSts(QWidget* owner) : QDialog(owner) {
     const struct mallinfo2 m = mallinfo2();
     const std::int64_t freeUnits = CurrentDriveFreeBytes() / 1024;
     const std::string texts[12] = {
-        "TotalAddrSpace   : " + Counter(m.arena + m.hblkhd),
-        "TotalUncommitted : " + Counter(0),
-        "TotalCommitted   : " + Counter(m.arena + m.hblkhd),
-        "TotalAllocated   : " + Counter(m.uordblks + m.hblkhd) + " obsazeno",
-        "TotalFree        : " + Counter(m.fordblks) + " zbývá",
-        "FreeSmall        : " + Counter(m.fsmblks),
-        "FreeBig          : " + Counter(m.fordblks - m.fsmblks),
-        "Unused           : " + Counter(m.keepcost),
-        "OverHead         : " + Counter(0),
+        "TotalAddrSpace   : " + Bytes(m.arena + m.hblkhd),
+        "TotalUncommitted : " + Bytes(0),
+        "TotalCommitted   : " + Bytes(m.arena + m.hblkhd),
+        "TotalAllocated   : " + Bytes(m.uordblks + m.hblkhd) + " obsazeno",
+        "TotalFree        : " + Bytes(m.fordblks) + " zbývá",
+        "FreeSmall        : " + Bytes(m.fsmblks),
+        "FreeBig          : " + Bytes(m.fordblks - m.fsmblks),
+        "Unused           : " + Bytes(m.keepcost),
+        "OverHead         : " + Bytes(0),
         "HeapErrorKode    : " + Counter(0),
         "Volná kapacita na disku: " + FreeSpaceText(freeUnits) + " MB",
         "Program vytvořen :  " + ExeDateText(),

@@ -42,6 +42,8 @@ TEST(HeapStatus, ModulesButtonShowsTheListAndASecondRequestOpensNothing) {
         ASSERT_NE(heap, nullptr);
         EXPECT_TRUE(heap->Labels[0]->text().startsWith(QStringLiteral("TotalAddrSpace   : ")));
         EXPECT_TRUE(heap->Labels[10]->text().endsWith(QStringLiteral(" MB")));
+        EXPECT_TRUE(heap->Labels[3]->text().endsWith(QStringLiteral(" B obsazeno"))) << "counters carry their unit";
+        EXPECT_TRUE(heap->Labels[0]->text().endsWith(QStringLiteral(" B")));
         ShowHeapStatus(nullptr);  // returns at once while the window is open
         ++nested;
         QTest::mouseClick(heap->findChild<QPushButton*>(QStringLiteral("Moduly")), Qt::LeftButton);

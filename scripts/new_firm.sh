@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Gives a firm what it needs to start and to work its first day, leaving
+# whatever the firm already has as it is. Run by scripts/run.sh before every
+# start, and by the tests that start a new firm exactly as a user gets it.
+#
+#   scripts/new_firm.sh <program-directory> <data-directory>
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+program="$1"
+data="$2"
+mkdir -p "$program" "$data"
+
+# Is there a file of this name, whatever the case of its letters?
+has_file() { ls "$1" 2>/dev/null | grep -qix "$2"; }
+
+# A firm that has never started has no parameter file yet.
+new_firm=0
+has_file "$data" 'ks3par.000' || new_firm=1
+
+# --- Program directory: the firm's text parameter file with a heading to
+# fill in later (lines 1-5 name and address, 6 IČO, 7 DIČ, 8 short name) and
+# a text-block file without blocks (the documents then print their built-in
+# texts).
+if [ ! -e "$program/KAVLEN.PAR" ]; then
+  printf 'Nova firma\r\n\r\n\r\n\r\n\r\n\r\n\r\nNova firma\r\n0\r\n\r\n0\r\n0\r\n0\r\n' >"$program/KAVLEN.PAR"
+fi
+if [ ! -e "$program/KAVLEN.RES" ]; then
+  printf '\004\000\000\000' >"$program/KAVLEN.RES"
+fi
+
+# --- The accounting system's partner register (NAZVY11), which the program
+# opens at start; a new firm gets an empty one.
+if ! has_file "$data" 'nazvy11.rda'; then
+  cp "$root/scripts/new_firm/NAZVY11.RDF" "$root/scripts/new_firm/NAZVY11.RDA" "$data/"
+fi
+
+# --- Record definitions of the accounting system's tables that the posting
+# rules ("Číselníky" > "Zúčtovací předpis") write: the rules (VAZBY03), the
+# stock accounts of material groups (VAZBY05) and their names (NAZVY03). The
+# tables themselves are made when the rules are first saved.
+for table in NAZVY03 VAZBY03 VAZBY05; do
+  has_file "$data" "$table.rdf" || cp "$root/scripts/new_firm/$table.RDF" "$data/"
+done
+
+# --- A new firm's item numbers: typed "1001" stays 1001 (item keys of the
+# kind "numerický N", shown without a mask's dots and dashes). Only for a firm
+# that has never started: an existing firm's item keys stay as they are.
+# Adds "key=value" to [section] of an INI file unless the key is there.
+ini_add() {
+  local file="$1" section="$2" key="$3" value="$4"
+  [ -e "$file" ] || : >"$file"
+  if awk -v s="[$section]" -v k="$key" '
+       { sub(/\r$/, "") }
+       /^\[/ { inside = (tolower($0) == tolower(s)); next }
+       inside && index(tolower($0), tolower(k) "=") == 1 { found = 1 }
+       END { exit !found }' "$file"; then
+    return 0
+  fi
+  if grep -qi "^\[$section\]" "$file"; then
+    sed -i "0,/^\[$section\]\r\?$/I s//&\n$key=$value\r/" "$file"
+  else
+    printf '[%s]\r\n%s=%s\r\n' "$section" "$key" "$value" >>"$file"
+  fi
+}
+if [ "$new_firm" = 1 ]; then
+  ini_add "$data/KAVLEN.INI" Global TypKlice ANUM
+  ini_add "$data/KAVLEN.INI" KS3PAR SKLPOL 'OMASKASKLPOL:$$$$$$$$$$,OMASKAJKPOV:$$$$$$$$'
+fi
+
+# --- VAT rates in force since the program's built-in table ends (the reduced
+# rate of 12 % from January 2024), added under [Global] of any firm's
+# KAVLEN.INI that does not name the reduced rate itself.
+ini="$(ls "$data" 2>/dev/null | grep -ix 'kavlen.ini' | head -n 1 || true)"
+ini_add "$data/${ini:-KAVLEN.INI}" Global SNIZENASAZBADPH 01.2024:12
