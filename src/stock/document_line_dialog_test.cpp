@@ -13,8 +13,12 @@
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "app/core/program_ini.h"
+#include "app/core/trace_protocol.h"
+#include "base/program_values.h"
+#include "platform/host_path.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -330,6 +334,36 @@ TEST_F(LineDialogTest, AtSite466ATransferTracesSetDataInItsOwnWindow) {
     }
     SiteCode = "";
     EXPECT_EQ(Open(NewLine(80), true)->SetDataTrace, nullptr) << "only site 466";
+}
+
+TEST_F(LineDialogTest, AtSite534TheNotesAndFieldChecksAreTracedWhileTheTraceFileExists) {
+    const std::string program = ProgramDirectory;
+    ProgramDirectory = "C:\\KAVLEN\\";
+    std::filesystem::create_directories(HostPath("C:\\KAVLEN"));
+    const std::string trace = HostPath(Protocol51FileName());
+    const auto enterItem = [this] {
+        auto d = Open(NewLine(10), true);
+        Type(d->SklPol, "100");
+    };
+    SiteCode = "534";
+    enterItem();
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "no file: nothing traced";
+    std::ofstream(trace, std::ios::binary) << "Trasovani DP 10 doklad 7\r\n";
+    enterItem();
+    const std::string text = testing::ReadFileBytes(trace);
+    SiteCode = "";
+    enterItem();
+    EXPECT_EQ(testing::ReadFileBytes(trace), text) << "other sites trace nothing";
+    ProgramDirectory = program;
+    for (const char* line : {"ValidEdit 1 ( 1)\r\n", "ValidEdit 2 ( 1)\r\n", "ValidCheck 1 ( 1)\r\n",
+                             "ValidCheck 2 ( 1)\r\n", "ValidCheck 3 ( 1)\r\n", "NoteZust_MakeUpd 1\r\n",
+                             "NoteZust_MakeUpd 2\r\n", "NoteKC_MakeUpd 1\r\nNoteKC_MakeUpd 2\r\n"})
+    {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        EXPECT_GE(n, 1u) << line << text;
+    }
+    EXPECT_EQ(text.rfind("Trasovani DP 10 doklad 7\r\n", 0), 0u);
 }
 
 TEST_F(LineDialogTest, AConsumptionDocumentTakesTheMaterialsWithAnAmountOrIsDeleted) {
