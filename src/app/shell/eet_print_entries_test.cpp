@@ -38,14 +38,7 @@ protected:
         EETSettings = EetSettings{};
         InvoicePrintFixture::TearDown();
     }
-    std::string PrintCash(std::int32_t number) {
-        std::remove(PortFile().c_str());
-        TInvoiceDoc invoice;
-        invoice.Open(number);
-        PrintInvoiceDocument(invoice, false);
-        invoice.Done();
-        return PortBytes();
-    }
+    std::string PrintCash(std::int32_t number) { return PrintOnPort(number); }
     std::string StoreText() const { return testing::PythonRecords(HostPath(EETSettings.storePath)); }
 
     static testing::EetMockService* mock_;
