@@ -181,11 +181,28 @@ TEST_F(DocumentLinesWindowTest, CopiedLinesArePastedOneByOneIntoAnotherDocument)
     const std::vector<DocumentRecord> source = {CardLine(1, 50, "1", 1, 10, "Prvni"), CardLine(1, 50, "2", 2, 20, "Druha"),
                                                 CardLine(1, 50, "3", 3, 30, "Treti")};
     ASSERT_TRUE(CopyLinesToClipboard({source[0]}));
-    {
-        MessageBoxScript script;
-        script.Answer(kResultNo);
-        ASSERT_TRUE(CopyLinesToClipboard({source[1], source[2]}));
-        ASSERT_EQ(script.Boxes().size(), 1u);
+    // The form's three answers: leave, empty first, append.
+    const struct {
+        QPushButton* TShrankaExist::*button;
+        bool copied;
+        std::size_t entries;
+    } answers[] = {{&TShrankaExist::Opustit, false, 1}, {&TShrankaExist::Vymazat, true, 2},
+                   {&TShrankaExist::Pridat, true, 3}};
+    for (const auto& a : answers) {
+        bool asked = false;
+        testing::OnNextModalOf<TShrankaExist>([&](TShrankaExist* form) {
+            asked = true;
+            EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Schránka není prázdná"));
+            EXPECT_EQ(form->Vymazat->text(), QString::fromUtf8("&Vymazat"));
+            EXPECT_EQ(form->Pridat->text(), QString::fromUtf8("&Přidat"));
+            EXPECT_EQ(form->Opustit->text(), QString::fromUtf8("&Opustit"));
+            QTest::mouseClick(form->*a.button, Qt::LeftButton);
+        });
+        const std::vector<DocumentRecord> copy =
+            a.entries == 2 ? std::vector<DocumentRecord>{source[0], source[1]} : std::vector<DocumentRecord>{source[2]};
+        EXPECT_EQ(CopyLinesToClipboard(copy), a.copied);
+        EXPECT_TRUE(asked);
+        ASSERT_EQ(LineClipboard->Entries.size(), a.entries);
     }
     ASSERT_EQ(LineClipboard->Entries.size(), 3u);
     EXPECT_EQ(LineClipboard->Text(0).substr(16, 5), "Prvni");
