@@ -188,6 +188,38 @@ TEST_F(LineDialogTest, F4InTheUnitPriceTakesAPriceWithVatAndF4OnOkATotal) {
     EXPECT_NEAR(d->Working.amount.ToDouble(), 999.99, 1e-6);
 }
 
+// The <F4> labels do what F4 does where they stand; "Doklad zapsán:" shows a
+// stamped line's entry time (not at site 206).
+TEST_F(LineDialogTest, TheF4LabelsComputeThePricesAndAStampedLineShowsWhenItWasWritten) {
+    auto d = Open(NewLine(10), true);
+    TypeNewItem(d.get(), "300", "Podlozka");
+    EXPECT_EQ(d->F4L->toolTip(), QString::fromUtf8("  &F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"));
+    EXPECT_EQ(d->F4CelkL->toolTip(), QString::fromUtf8("  &F4 Lze zadat celkovou cenu a program dopočítá cenu/jedn."));
+    EXPECT_TRUE(d->F5L->isVisible());
+    const auto click = [&d](TLabelButton* button, const char* typed) {
+        testing::OnNextModalOf<TEdiCenaComp>([typed](TEdiCenaComp* c) {
+            testing::TypeScreenText(c->Cena, typed);
+            QTest::keyClick(c->Cena, Qt::Key_Return);
+            QTest::mouseClick(c->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        Reactivate(d.get(), d->CenaJe);
+    };
+    click(d->F4L, "121");  // with VAT
+    EXPECT_NEAR(d->Working.unitPrice.ToDouble(), 100.0, 1e-6);
+    Type(d->CenaJe, "100");
+    Type(d->Mnoz, "4");
+    click(d->F4CelkL, "1000");  // the total of 4
+    EXPECT_NEAR(d->Working.unitPrice.ToDouble(), 250.0, 1e-6);
+    EXPECT_TRUE(d->DatumCasLbl->text().isEmpty());
+    // 15.03.2026 10:30:00 as a DOS stamp.
+    DocumentRecord stamped = NewLine(10);
+    stamped.accountDal2 = static_cast<std::int32_t>((((2026u - 1980u) << 9 | 3u << 5 | 15u) << 16) | (10u << 11 | 30u << 5));
+    EXPECT_EQ(Open(stamped, false)->DatumCasLbl->text(), QString::fromUtf8("Doklad zapsán: 15.03.2026 10:30:00"));
+    SiteCode = "206";
+    EXPECT_TRUE(Open(stamped, false)->DatumCasLbl->text().isEmpty());
+}
+
 TEST_F(LineDialogTest, ASaleHidesTheStockPriceUntilAskedAndShowsThePriceWithVat) {
     DocumentRecord receipt = CardLine(1, 10, "500", 1, 10, "Lak");
     receipt.vatRateCode = 5;

@@ -20,6 +20,10 @@
 #include "stock/document_line_dialog.h"
 #include "stock/document_line_list.h"
 #include "stock/document_line_posting.h"
+#include "app/core/business_predicates.h"
+#include "app/core/item_keys.h"
+#include "app/core/program_ini.h"
+#include "ui/screen_text.h"
 #include "stock/line_clipboard.h"
 #include "stock/line_clipboard_window.h"
 #include "stock/stock_card_test_support.h"
@@ -172,6 +176,26 @@ TEST_F(DocumentLinesWindowTest, AnIssueBeyondTheBalanceIsRefusedAndAnEditMovesOn
 
 namespace kavlen {
 namespace {
+
+// The heading: "  č.d. 60" in front for a single-centre sale, two blanks
+// for the country of origin, two at the end (and the list window's two).
+TEST_F(DocumentLinesWindowTest, TheHeadingMakesRoomForTheCountryAndNamesTheSingleCentreSale) {
+    const bool plants = SinglePlantMode;
+    SinglePlantMode = true;
+    GlobalSettings.intrastatRecords = true;
+    DocumentEntryRecord.flags = static_cast<std::int16_t>(DocumentEntryRecord.flags | kDocMarkB);
+    const int position = OpenDocument(9, 10);
+    CurrentLineRecord.costPlant = 2001;  // a country of origin in the plant part
+    QString heading;
+    RunWindow(position, [&](TDialogVetyB* w) { heading = w->Nadpis->text(); });
+    SinglePlantMode = plants;
+    GlobalSettings.intrastatRecords = false;
+    DocumentEntryRecord = DocumentRecord{};
+    EXPECT_TRUE(heading.startsWith(QString::fromUtf8("  č.d. 60  střed"))) << heading.toStdString();
+    EXPECT_TRUE(heading.contains(ScreenToQString(ItemCodeHeading()) + QStringLiteral("   cena/jedn")))
+        << heading.toStdString();
+    EXPECT_TRUE(heading.endsWith(QString::fromUtf8("množství    "))) << heading.toStdString();
+}
 
 TEST_F(DocumentLinesWindowTest, CopiedLinesArePastedOneByOneIntoAnotherDocument) {
     std::int32_t n = -1;
