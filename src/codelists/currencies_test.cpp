@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,9 @@ TEST_F(CurrencyTest, SheetStartsAsEuroAndIsWrittenBackWhateverTheAnswer) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Kursovní lístek"));
         EXPECT_EQ(dialog->Mena->text(), QStringLiteral("EUR"));
         EXPECT_EQ(dialog->Jednotky->text().trimmed(), QStringLiteral("1"));
+        EXPECT_EQ(dialog->Mena->MyLabel()->text(), QString::fromUtf8("měna"));
+        EXPECT_EQ(dialog->Jednotky->MyLabel()->text(), QString::fromUtf8("počet jednotek"));
+        EXPECT_EQ(dialog->Kurs->MyLabel()->text(), QStringLiteral("kurs"));
         dialog->reject();
     });
     EditExchangeRateSheet(nullptr);

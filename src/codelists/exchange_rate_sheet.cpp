@@ -57,9 +57,9 @@ TKursListekEdi::TKursListekEdi(QWidget* owner) : TEditDialog(owner, sizeof(Excha
     SetCaption("Kursovní lístek"_kam);
     SetHelpContext(567);
     resize(260, 150);
-    Mena = Field(this, "Měna"_win, ioString, 15, 10);
-    Jednotky = Field(this, "Počet jednotek"_win, ioWord, 5, 38);
-    Kurs = Field(this, "Kurs"_win, ioReal, 9, 66);
+    Mena = Field(this, "měna"_win, ioString, 15, 10);
+    Jednotky = Field(this, "počet jednotek"_win, ioWord, 5, 38);
+    Kurs = Field(this, "kurs"_win, ioReal, 9, 66);
     Kurs->SetRealDP(4);
     EnsureBuilt();
     if (IsCashDeskProgram()) {

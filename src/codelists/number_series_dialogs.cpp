@@ -105,7 +105,7 @@ TCisRadaEdi::TCisRadaEdi(QWidget* owner, bool isNew)
     Do = Field(this, ioLongint, width, 200, 94, Label(this, "koncové číslo dokladu"_win, 94));
     Posledni = Field(this, ioLongint, width, 200, 122, Label(this, "poslední číslo dokladu:"_win, 122));
     EnsureBuilt();
-    SetFieldLookup(1, std::make_unique<TLookupDP>(true));
+    codelist_dialog::SetPickList(*Druh, std::make_unique<TLookupDP>(true));
     if (!isNew_) DisableField(1);
     PlaceCashDesk();
 }
@@ -197,7 +197,7 @@ TCisRadaFEdi::TCisRadaFEdi(QWidget* owner, bool isNew)
     Do = Field(this, ioLongint, width, 170, 122, Label(this, "koncové číslo faktury:"_win, 122));
     Posledni = Field(this, ioLongint, width, 170, 150, Label(this, "poslední číslo faktury:"_win, 150));
     EnsureBuilt();
-    SetFieldLookup(2, std::make_unique<TLookupDP>(false));
+    codelist_dialog::SetPickList(*Druh, std::make_unique<TLookupDP>(false));
 }
 
 bool TCisRadaFEdi::ValidEdit(int fieldNumber) {

@@ -241,25 +241,47 @@ TLookupMS::TLookupMS(bool withZero) : TLookupColl(35, 1, 2) {
         if (MSNames->Exists(group)) AddLine(*this, IntToStrWidth(group, 2) + " " + MSNames->NameOf(group));
 }
 
-TLookupSklad::TLookupSklad(std::uint8_t windowColumn, std::int32_t keyLen, std::int32_t keyPos, std::uint8_t windowRow)
-    : TLookupColl(40, SinglePlantMode ? 3 : keyPos, SinglePlantMode ? 3 : keyLen) {
+TLookupSklad::TLookupSklad(std::uint8_t windowColumn, std::int32_t keyLen, std::int32_t keyPos, std::uint8_t windowRow,
+                           bool wholeNumber)
+    : TLookupColl(40, SinglePlantMode && !wholeNumber ? 3 : keyPos, SinglePlantMode && !wholeNumber ? 3 : keyLen),
+      centreOnly_(SinglePlantMode && !wholeNumber) {
     WinColumn = windowColumn;
     WinRow = windowRow;
     DescColumn = 7;
     SetText(kLookupCaptionText, " Sklady "_kam);
     SetText(kLookupNotFoundText, "Sklad neexistuje"_kam);
     for (int n = 1; n <= WarehouseCount(); ++n) {
-        const int number = (SinglePlantMode ? 0 : WarehousePlantAt(n)) * 1000 + WarehouseCentreAt(n);
+        const int number = (centreOnly_ ? 0 : WarehousePlantAt(n)) * 1000 + WarehouseCentreAt(n);
         AddLine(*this, IntToStrWidth(number, 5) + " " + PadRight(30, WarehouseNameAt(n)));
     }
     if (LastWarehousePicked < 0 || LastWarehousePicked >= Count()) LastWarehousePicked = 0;
     Current = LastWarehousePicked;
 }
 
+namespace {
+
+// A warehouse typed as its ZZSSS number, with or without leading zeros
+// ("01001", "1001"), is the line's key, right-aligned in its width; with the
+// centres alone the centre part of it.
+std::string WarehouseKey(std::string_view text, std::int32_t width, bool centreOnly) {
+    const std::string digits = StripChar('B', ' ', text);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::string(text);
+    std::int32_t number = TextToLong(digits);
+    if (centreOnly) number %= 1000;
+    return IntToStrWidth(number, width);
+}
+
+}  // namespace
+
 bool TLookupSklad::CheckKey(std::string_view text) {
-    const bool accepted = TLookupColl::CheckKey(text);
+    const bool accepted = TLookupColl::CheckKey(WarehouseKey(text, KeyLen, centreOnly_));
     if (accepted && Current >= 0 && Current < Count()) LastWarehousePicked = Current;
     return accepted;
+}
+
+void TLookupSklad::NameOfKey(std::string_view keyText, std::string& description) {
+    TLookupColl::NameOfKey(WarehouseKey(keyText, KeyLen, centreOnly_), description);
 }
 
 void TLookupSklad::AfterSelect(std::int32_t& index) {

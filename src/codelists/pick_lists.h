@@ -107,12 +107,20 @@ public:
     explicit TLookupMS(bool withZero);
 };
 
-// Warehouses; starts at the warehouse taken last.
+// Warehouses; starts at the warehouse taken last. In single-plant mode the
+// lines and keys hold the centre alone, unless the field takes the whole
+// ZZSSS number (wholeNumber), as the document header does.
 class TLookupSklad : public TLookupColl {
 public:
-    TLookupSklad(std::uint8_t windowColumn, std::int32_t keyLen, std::int32_t keyPos, std::uint8_t windowRow);
+    TLookupSklad(std::uint8_t windowColumn, std::int32_t keyLen, std::int32_t keyPos, std::uint8_t windowRow,
+                 bool wholeNumber = false);
+    // The number is taken with or without its leading zeros.
     bool CheckKey(std::string_view text) override;
+    void NameOfKey(std::string_view keyText, std::string& description) override;
     void AfterSelect(std::int32_t& index) override;
+
+private:
+    bool centreOnly_;
 };
 // The index of the warehouse taken last (program-wide).
 extern std::int32_t LastWarehousePicked;

@@ -14,6 +14,7 @@
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "codelists/dialog_fields.h"
+#include "codelists/pick_lists.h"
 #include "codelists/warehouses.h"
 #include "partners/card_access.h"
 #include "partners/partner_picker.h"
@@ -113,6 +114,7 @@ TZboziDodEdit::TZboziDodEdit(QWidget* owner) : TEditDialog(owner, sizeof(Supplie
     EANInp->installEventFilter(this);
     SetHelpContext(566);
     EnsureBuilt();
+    SetFieldLookup(1, std::make_unique<TLookupSklad>(38, 5, 1, 5, true));
 }
 
 int TZboziDodEdit::WarehouseTyped() { return NumberValue(Sklad); }

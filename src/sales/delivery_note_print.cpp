@@ -253,11 +253,18 @@ void TDeliveryNotePrint::NewPage() {
     }
     if (DocKind == kDeliveryNote) PrintRegistrationLine();
     PrintItemTableHead((Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0);
+    std::string note;
+    if (DocKind == kSalesSlip && GlobalSettings.slipPrintPriceType)
+        note = PricesWithVat ? "Ceny zboží uvedeny včetně DPH."_kam.str() : "Ceny zboží uvedeny bez DPH."_kam.str();
     if ((Ks3ParConfig.invoicePrintFlags & kPrintCondensed) == 0 &&
         ((FromInvoice && PaidInCash(Header)) || DocKind == kSalesSlip) && ProgramOptionOn(kOptionOtherVatPrice) &&
         !ProgramOptionOn(kOptionPricesOff)) {
+        if (!note.empty()) note += Spaces(5);
+        note += PricesWithVat ? "Znakem * označena cena bez DPH."_kam.str() : "Znakem * označena cena s DPH."_kam.str();
+    }
+    if (!note.empty()) {
         PrintLine("");
-        PrintNormalLine(PricesWithVat ? "Znakem * označena cena bez DPH."_kam.str() : "Znakem * označena cena s DPH."_kam.str());
+        PrintNormalLine(note);
         PrintLine("");
         LineNo += 3;
     }

@@ -232,5 +232,47 @@ TEST_F(DeliveryNotePrintTest, OrderCopyDispatchSlipAndOfferModes) {
     }
 }
 
+// TISKTYPCENY: a sales slip says whether its prices include VAT; a delivery
+// note never does.
+TEST_F(DeliveryNotePrintTest, SalesSlipNotesWhetherItsPricesIncludeVat) {
+    CzechSettings.mode = kCzechKamenicky;
+    const int position = Store(63, 61, {{"Sroub M8", 10, 2.5}});
+    DocumentFile->GoToDocument(position);
+    const DocumentRecord header = DocumentFile->Rec;
+    const std::string with = K("Ceny zboží uvedeny včetně DPH."_kam), without = K("Ceny zboží uvedeny bez DPH."_kam);
+    struct Case {
+        bool setting;
+        int kind;
+        bool withVat;
+        std::string note;
+    };
+    for (const Case& c : {Case{true, kSalesSlip, true, with}, Case{true, kSalesSlip, false, without},
+                          Case{false, kSalesSlip, true, ""}, Case{true, kDeliveryNote, true, ""}}) {
+        SCOPED_TRACE(c.note + std::to_string(c.kind));
+        GlobalSettings.slipPrintPriceType = c.setting;
+        std::remove(PortFile().c_str());
+        TDeliveryNotePrint note;
+        note.InitFromDocument(header);
+        note.DocKind = c.kind;
+        note.PricesWithVat = c.withVat;
+        if (c.kind == kSalesSlip) boxes_.Answer(kResultNo);  // "EET"
+        ASSERT_EQ(OpenPortOutput("LPT1:"), 0);
+        note.PrintDeliveryNote(true, ' ');
+        ClosePrintOutput();
+        const std::vector<std::string> lines = Lines();
+        const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("Ceny zbo") != std::string::npos;
+        });
+        if (c.note.empty()) {
+            EXPECT_EQ(at, lines.end()) << PortBytes();
+            continue;
+        }
+        ASSERT_NE(at, lines.end()) << PortBytes();
+        EXPECT_EQ(*at, c.note);
+        EXPECT_TRUE(at[-1].empty() && at[1].empty()) << "an empty line on each side";
+    }
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+}
+
 }  // namespace
 }  // namespace kavlen

@@ -165,7 +165,10 @@ void OpenInvoiceGrid(TInvoiceDoc& invoice) {
 }
 
 void ShowVatRecap(TInvoiceDoc& invoice) {
-    auto* window = new TDanRekapFAK("Daňová rekapitulace"_kam.str());
+    const std::string kinds[] = {"faktury ", "dobropisu ", "zálohové faktury "_kam.str(), "pro-forma faktury "};
+    const int kind = invoice.Header.type >= 0 && invoice.Header.type <= 3 ? invoice.Header.type : 0;
+    auto* window = new TDanRekapFAK("Daňová rekapitulace "_kam.str() + kinds[kind] +
+                                    IntToStrPlain(invoice.Header.number));
     BuildGridLines(invoice, *window);
     window->Refresh(invoice.Header.total.ToDouble());
     window->exec();

@@ -473,12 +473,16 @@ void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items, 
     items.PartnerCode = CooperativePartnerCode(header);
     auto* lines = new TInvoiceItemLines(items);
     lines->OtherCashier = InvoiceOfOtherCashier(header);
-    const std::string heading = " doklad  položka       název                          obch. cena     množství        Kč "_kam.str();
+    // A slip's items have their own heading (its lines show the sale price).
+    const std::string heading =
+        salesSlip ? " doklad "_kam.str() + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading()) +
+                        "  prodej. cena    množství   "_kam.str()
+                  : " doklad  položka       název                          obch. cena     množství        Kč "_kam.str();
     const std::string caption =
         (salesSlip ? "Prodejka číslo "_kam.str() : "Faktura číslo "_kam.str()) + IntToStrPlain(header.number);
     TListBoxDialog* window = heading.size() > 61 ? CreateListBoxDialog2(nullptr, caption, lines, heading)
                                                  : CreateListBoxDialog(nullptr, caption, lines, heading);
-    window->SetHelpContext(449);
+    window->SetHelpContext(salesSlip ? 660 : 449);
     CommandSet disabled;
     if ((GlobalSettings.blockPrintedInvoices && (header.flags & kInvPrinted) != 0) || ReadOnlyMode != 0 ||
         PeriodIsLocked() || (header.flags & kInvLocked) != 0) {

@@ -17,6 +17,7 @@
 #include "base/message_box.h"
 #include "base/real48.h"
 #include "base/text_block_file.h"
+#include "base/text_ini.h"
 #include "base/text_routines.h"
 #include "codelists/accounting_tables.h"
 #include "codelists/currencies.h"
@@ -376,6 +377,7 @@ void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
     for (int i = 1; i <= HeaderLineCount; ++i) {
         if (PageNo > 1 && i > 6) break;
         if (Header.type == kProFormaKind && i >= 19 && i <= 22) continue;
+        if (i == 16 && SiteCode == "392" && PrintVehicleLine(lines[15])) continue;
         PrintNormalLine(lines[static_cast<std::size_t>(i - 1)]);
         ++LineNo;
     }
@@ -387,6 +389,46 @@ void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
         std::vector<std::string> texts(InvoiceTexts.proFormaTexts.begin(), InvoiceTexts.proFormaTexts.end());
         PrintTextBlock(texts, 5, true);
     }
+    if (PageNo == 1 && Header.type == kInvoiceKind && Header.paymentForm == 0) HeaderTextBlock();
+}
+
+void TInvoicePrint::HeaderTextBlock() {
+    if (HeaderTextAnswer < 0)
+        HeaderTextAnswer = Ks3ParConfig.invoiceHeadingMode != 1 || AskYesNo("Tisknout text v záhlaví faktury?"_kam);
+    if (HeaderTextAnswer == 0) return;
+    const InvoiceTextSettings& t = InvoiceTexts;
+    std::vector<std::string> lines(t.headings.begin(), t.headings.end());
+    // Line 1 is CENVYM (60 characters) followed by HLAVFAK1.
+    lines[0] = t.headings[0].find_first_not_of(' ') == std::string::npos
+                   ? t.priceListAssessment
+                   : PadRight(60, t.priceListAssessment) + t.headings[0];
+    PrintTextBlock(lines, 4, true);
+}
+
+bool TInvoicePrint::PrintVehicleLine(const std::string& line) {
+    const std::string transport = StripChar('B', ' ', Header.transport.View());
+    const std::string word = UpperStr(transport.substr(0, transport.find(' ')));
+    if (word.empty()) return false;
+    std::string value;
+    bool found = false;
+    for (const auto& [key, text] : ReadIniEntries(OpenIniFileName(), "Auta"))
+        if (key == word) {
+            value = text == "&" ? std::string() : text;
+            found = true;
+            break;
+        }
+    if (!found) return false;
+    std::array<std::string, 1> blanked{line};
+    PutText(blanked, 1, 1, Spaces(32));
+    std::int32_t x = 0, y = 0;
+    GetPrintPosition(x, y);
+    PrintNormalLine(blanked[0]);
+    ++LineNo;
+    if (IsGraphicPrinter()) {
+        PrinterDevice& device = CurrentPrinterDevice();
+        device.DrawText(x + device.TextWidth(Spaces(Indent)), y, "Auto: " + word + " " + value);
+    }
+    return true;
 }
 
 // --- the body

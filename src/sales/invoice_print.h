@@ -62,6 +62,13 @@ public:
     void PrintInvoiceFooter();
     void PrintEetLines();
     void PrintDiscountLine(std::int16_t discount, std::uint16_t reason);
+    // The firm's header text of an invoice (CENVYM + HLAVFAK1, HLAVFAK2 to
+    // HLAVFAK5); with TISKZAHLFAK 1 only after Yes, asked once per print.
+    void HeaderTextBlock();
+    // Site 392: header line 16 with the vehicle of the transport text's
+    // first word (section Auta) drawn at its start on a Windows printer.
+    // False when the word is no vehicle (the line prints as usual).
+    bool PrintVehicleLine(const std::string& line);
     // The packaging return on its own page with supplier and customer
     // swapped, and the slip for the cash desk.
     void PrintPackagingReturnPage();
@@ -79,6 +86,8 @@ public:
     std::vector<std::string> EetTextLines;
     // Command 802: the accounting recapitulation with its VAT lines.
     bool AccountingRecapSwitch = false;
+    // The answer to "Tisknout text v záhlaví faktury?": -1 not asked yet.
+    int HeaderTextAnswer = -1;
 };
 
 // The footer lines of an invoice (cash-like or not), up to the last filled

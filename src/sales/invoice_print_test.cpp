@@ -19,6 +19,7 @@
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/code_page.h"
+#include "base/text_ini.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "app/core/data_file_names.h"
@@ -557,6 +558,60 @@ TEST_F(InvoiceGoldenTest, CashInvoiceOnPdfWithItsEetLines) {
     EXPECT_NE(text.find("BKP: 0A1B2C3D"), std::string::npos);
     EXPECT_NE(text.find("Režim tržby: běžný"), std::string::npos);
     EXPECT_TRUE(boxes_.Boxes().empty()) << "a sale in the store is not asked EET";
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(InvoicePrintTest, HeaderTextOfTheFirmAskedOnceAndPrintedOnEveryCopyOfAnInvoice) {
+    InvoiceTexts.priceListAssessment = "Ceny dle ceniku";
+    InvoiceTexts.headings = {"plati 30 dni", "Druhy radek zahlavi", "", "", ""};
+    const std::int32_t number = MakeInvoice(0);
+    const auto print = [&](int paymentForm) {
+        InvoiceHeaderRecord h = Stored(number);
+        h.paymentForm = static_cast<std::uint8_t>(paymentForm);
+        InvoiceList->Store(h, false);
+        return PrintOnPort(number);
+    };
+    const std::string first = PadRight(60, "Ceny dle ceniku") + "plati 30 dni";
+    Ks3ParConfig.copies = 1;
+    Ks3ParConfig.invoiceHeadingMode = 1;
+    for (const int answer : {kResultYes, kResultNo}) {
+        SCOPED_TRACE(answer);
+        boxes_.Answer(answer);
+        const std::size_t before = boxes_.Boxes().size();
+        const std::string bytes = print(0);
+        ASSERT_EQ(boxes_.Boxes().size(), before + 1) << "asked once for both copies";
+        EXPECT_EQ(boxes_.Boxes().back().text, "Tisknout text v záhlaví faktury?"_win.str());
+        EXPECT_EQ(testing::Occurrences(bytes, first + "\r\nDruhy radek zahlavi\r\n\r\n"), answer == kResultYes ? 2u : 0u)
+            << bytes;
+    }
+    // TISKZAHLFAK 0 prints it unasked; a cash invoice never.
+    Ks3ParConfig.invoiceHeadingMode = 0;
+    Ks3ParConfig.copies = 0;
+    EXPECT_EQ(testing::Occurrences(print(0), "Druhy radek zahlavi"), 1u);
+    boxes_.Answer(kResultNo);  // "EET"
+    EXPECT_EQ(testing::Occurrences(print(1), "Druhy radek zahlavi"), 0u);
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+}
+
+TEST_F(InvoiceGoldenTest, Site392DrawsTheVehicleOfTheTransportOverHeaderLine16OnPdf) {
+    const std::string site = SiteCode;
+    SiteCode = "392";
+    ASSERT_TRUE(WriteIniString(OpenIniFileName(), "Auta", "1520", "Avia 3B4 1234"));
+    UsePrinter(PdfPrinterName());
+    const std::int32_t number = MakeGolden(0, 1);
+    InvoiceHeaderRecord h = Stored(number);
+    h.transport.Assign("1520 vlastni", true);
+    InvoiceList->Store(h, false);
+    Print(number);
+    const std::string text = testing::PdfText(PdfFile());
+    SiteCode = site;
+    EXPECT_NE(text.find("Auto: 1520 Avia 3B4 1234"), std::string::npos) << text;
+    EXPECT_EQ(text.find("1520 vlastni"), std::string::npos) << "the transport text under it is blanked";
 }
 
 }  // namespace

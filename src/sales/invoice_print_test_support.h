@@ -4,6 +4,7 @@
 // document line (4 x 12.50 at VAT code 5) with a payment form.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,15 @@ protected:
         doc.SaveHeader();
         doc.Done();
         return h.number;
+    }
+    // The invoice printed by the print command afresh on the port: its bytes.
+    std::string PrintOnPort(std::int32_t number) {
+        std::remove(PortFile().c_str());
+        TInvoiceDoc invoice;
+        invoice.Open(number);
+        PrintInvoiceDocument(invoice, false);
+        invoice.Done();
+        return PortBytes();
     }
     InvoiceHeaderRecord Stored(std::int32_t number) {
         InvoiceHeaderRecord h{};

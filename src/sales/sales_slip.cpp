@@ -290,7 +290,9 @@ void PrintSalesSlip(const InvoiceHeaderRecord& header, const DocumentRecord& doc
     slip.DocKind = kSalesSlip;
     slip.CopiesLeft = std::clamp(Ks3ParConfig.copies, 0, 3);
     slip.PricesWithVat = pricesWithVat;
-    (void)document;
+    // "tiskni vratku" of the cash-sale movement type.
+    if (GlobalSettings.cashSalePackagingReturn && document.movementType == GlobalSettings.cashSaleMovementType)
+        slip.PrintPackagingReturn = AskYesNo("Tisknout vratku obalů?"_kam);
     const std::string number = IntToStrPlain(header.number);
     bool printed = false;
     ShowInformView("Tisk prodejky "_kam.str() + number, [&](TInformView&) {

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/core/program_ini.h"
 #include "app/core/working_period.h"
+#include "base/code_page_literal.h"
 #include "sales/invoice_item_editor.h"
 #include "sales/invoice_print_test_support.h"
 #include "ui/list_box_dialog.h"
@@ -44,6 +46,28 @@ TEST_F(SalesSlipItemsTest, ShiftF9EnablesDeletionInTheReservedModeOnly) {
     }
     ReservedMode = false;
     SecurityLevel = 0;
+}
+
+// "tiskni vratku" of the cash-sale movement type asks for the packaging
+// return when its slip is printed; other types are not asked.
+TEST_F(SalesSlipItemsTest, TheCashSaleTypeWithTiskniVratkuAsksForThePackagingReturn) {
+    const std::int32_t number = MakeInvoice(1);
+    const InvoiceHeaderRecord header = Stored(number);
+    DocumentRecord document = testing::Movement(57, 1, 61, 1001);
+    GlobalSettings.cashSalePackagingReturn = true;
+    for (const int type : {61, 0}) {
+        SCOPED_TRACE(type);
+        GlobalSettings.cashSaleMovementType = static_cast<std::uint8_t>(type);
+        const std::size_t before = boxes_.Boxes().size();
+        if (type == 61) boxes_.Answer(kResultNo);  // "Tisknout vratku obalů?"
+        boxes_.Answer(kResultNo);                   // "EET"
+        PrintSalesSlip(header, document, false);
+        ASSERT_GT(boxes_.Boxes().size(), before);
+        EXPECT_EQ(boxes_.Boxes()[before].text == "Tisknout vratku obalů?"_win.str(), type == 61);
+    }
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+    GlobalSettings.cashSalePackagingReturn = false;
+    GlobalSettings.cashSaleMovementType = 0;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "codelists/cashiers.h"
 #include "codelists/movement_types.h"
 #include "codelists/pick_lists.h"
+#include "app/core/invoice_settings.h"
 #include "base/ui_language.h"
 #include "ui/foreign_price.h"
 #include <QKeyEvent>
@@ -229,6 +230,7 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
     SetFieldLookup(bySeries ? kHfNumber : kHfType, std::make_unique<TLookupDP>(false));
     SetFieldLookup(kHfFirm, std::make_unique<TLookupCIF>());
     SetFieldLookup(bySeries ? kHfType : kHfNumber, std::make_unique<TLookupCisDok>());
+    if (!ProgramOptionOn(kOptDocumentListPerWarehouse)) SetFieldLookup(kHfWarehouse, std::make_unique<TLookupSklad>(38, 5, 1, 1, true));
     // The note is 40 wide on the screen and takes the 80 characters the note file keeps.
     InpPozn->SetMaxLength(static_cast<int>(at::noteLength));
     FitWindowToChildren(this);
@@ -289,6 +291,14 @@ void TPoriVetaA::SetFieldsByDP() {
         dDoklad->Disable();
         dCisFak->Disable();
     }
+    // Field 4 of a cash desk's type names the desk from its pick list, unless
+    // a cash sale's station has a preset desk. A cash-desk list that is not
+    // there leaves the field free.
+    dCisFak->SetLookupColl(nullptr);
+    if ((c == 5 || c == 11) && (m & kHeaderCashDesk) != 0 && (c == 11 || InvoiceConfig.defaultCashDesk < 0)) {
+        auto desks = std::make_unique<TLookupPokladna>(38, 5);
+        if (desks->Count() > 0) dCisFak->SetLookupColl(std::move(desks));
+    }
     // With bit 16 a cash sale's field 11 is its discount, set from the partner.
     const bool discount = c == 5 && (m & 16) != 0;
     FaCena->SetSizeInChars(discount ? 6 : 12);
@@ -324,6 +334,16 @@ void TPoriVetaA::ShowTypeLabels() {
     // The hints show only while their field can be typed into.
     ForeignPriceLabel->setVisible(!FaCena->isHidden() && FaCena->isEnabled());
     PairingMaskLabel->setVisible(!dParCis->isHidden() && dParCis->isEnabled());
+}
+
+void TPoriVetaA::FieldEntered(int fieldNumber) {
+    // The warehouse pick list opens at once unless switched off; it runs
+    // once the focus has settled, and only if the cursor is still there.
+    if (fieldNumber == kHfWarehouse && !ProgramOptionOn(kOptNoWarehousePickList) &&
+        !ProgramOptionOn(kOptDocumentListPerWarehouse) && dSklad->isEnabled())
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && dSklad->hasFocus()) RunFieldLookup(kHfWarehouse);
+        });
 }
 
 bool TPoriVetaA::FormKeyDown(QKeyEvent* event) {
@@ -574,6 +594,14 @@ bool TPoriVetaA::ValidCheck(int n) {
         if (!SatelliteMode && BusinessConfig.remoteTransferOn &&
             !IsLocalWarehouseNo(static_cast<int>(TextToLong(ScreenToFile(dSklad->ScreenText())))) && c != 3) {
             ShowError("Na vzdáleném skladu povoleno pouze storno nevyúčtovaného nákupu"_kam);
+            return false;
+        }
+        // Lines from an order of a receipt want its supplier.
+        const int t = TypedType();
+        if ((static_cast<std::uint16_t>(Header.flags) & kDocMarkB) != 0 && (t == 3 || (t >= 5 && t <= 49)) &&
+            TextToLong(ScreenToFile(InpStr2->ScreenText())) == 0) {
+            ShowError("Není zadán dodavatel!!!"_kam);
+            Header.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) & ~kDocMarkB);
             return false;
         }
     }

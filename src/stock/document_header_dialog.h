@@ -59,6 +59,7 @@ public:
     QLabel* PairingMaskLabel = nullptr;   // "[MMDDDDDD]"
     QLabel* ForeignPriceLabel = nullptr;  // "<F5>"
 
+    void FieldEntered(int fieldNumber) override;
     bool FormKeyDown(QKeyEvent* event) override;
     bool ValidCheck(int fieldNumber) override;
     bool ValidEdit(int fieldNumber) override;

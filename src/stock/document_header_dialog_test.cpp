@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QListView>
 #include <QTest>
 
 #include "app/core/program_ini.h"
@@ -15,11 +16,14 @@
 #include "ui/input_field.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
+#include "app/core/invoice_settings.h"
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/period_state.h"
 #include "codelists/cashiers.h"
 #include "codelists/movement_types.h"
+#include "codelists/rda_fixture_test_support.h"
+#include "app/core/data_file_names.h"
 #include "app/core/program_options.h"
 #include "base/exchange_rate.h"
 #include "ui/foreign_price.h"
@@ -308,6 +312,91 @@ TEST_F(HeaderDialogTest, TheTypeNamesItsFieldsAndShowsTheHints) {
         EXPECT_EQ(!dialog.ForeignPriceLabel->isHidden(), c.f5) << c.type;
         EXPECT_EQ(!dialog.PairingMaskLabel->isHidden(), c.pairing) << c.type;
     }
+}
+
+// Entering the warehouse opens its pick list at once unless option 64 says
+// no; left with Esc, the field takes the warehouse typed as its ZZSSS number.
+TEST_F(HeaderDialogTest, EnteringTheWarehouseOpensItsPickListAndTheNumberTypedIsTaken) {
+    testing::UseWarehouses({{"01/001", 0}, {"01/002", 0}});
+    for (const bool off : {false, true}) {
+        SCOPED_TRACE(off);
+        SetProgramOption(kOptNoWarehousePickList, off ? 1 : 0);
+        TPoriVetaA dialog(nullptr, true);
+        DocumentRecord header = Header(7, 2);
+        dialog.SetData(&header, sizeof header);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        bool shown = false;
+        if (!off)
+            testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
+                shown = true;
+                QTest::keyClick(w->ListBox, Qt::Key_Escape);
+            });
+        dialog.dDoklad->setFocus();
+        QTest::keyClick(dialog.dDoklad, Qt::Key_Return);
+        if (!off) EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 5000));
+        QTest::qWait(50);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no pick list left open";
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.dSklad->setFocus();
+        MessageBoxScript script;
+        for (const char* typed : {"01002", "1001"}) {
+            dialog.dSklad->selectAll();
+            QTest::keyClicks(dialog.dSklad, QString::fromLatin1(typed));
+            EXPECT_TRUE(dialog.ValidCheck(kHfWarehouse)) << typed;
+        }
+        EXPECT_TRUE(script.Boxes().empty()) << script.Boxes().front().text;
+    }
+    SetProgramOption(kOptNoWarehousePickList, 0);
+}
+
+// A cash desk's type names its desk in field 4 from the desk pick list,
+// unless the station has a preset desk.
+TEST_F(HeaderDialogTest, ACashDeskTypeOffersTheDeskPickListUnlessADeskIsPreset) {
+    testing::UseWarehouses({{"01/001", 0}});
+    testing::UseMovementTypes({{2, 9}, {60, 5}});  // a cash sale asks for the desk (mask 16)
+    const std::string product = ProductFolder, vj = VjDataDirectory;
+    ProductFolder = "F:\\PRG\\";
+    VjDataDirectory = "F:\\VJ\\";
+    ASSERT_TRUE(codelist_test::WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY08",
+                                             {{"POKLA", kRdaText, 2}, {"N08", kRdaText, 20}, {"KODM", kRdaText, 2}},
+                                             {{"03", "Pokladna Kc", "0"}}));
+    for (const int preset : {-1, 2}) {
+        SCOPED_TRACE(preset);
+        InvoiceConfig.defaultCashDesk = preset;
+        TPoriVetaA dialog(nullptr, true);
+        DocumentRecord header = Header(7, 60);
+        dialog.SetData(&header, sizeof header);
+        dialog.dDP->setText(QStringLiteral("60"));
+        MessageBoxScript script;
+        EXPECT_TRUE(dialog.ValidCheck(kHfType));
+        EXPECT_EQ(dialog.dCisFak->LookupColl() != nullptr, preset < 0);
+        dialog.dDP->setText(QStringLiteral("2"));
+        EXPECT_TRUE(dialog.ValidCheck(kHfType));
+        EXPECT_EQ(dialog.dCisFak->LookupColl(), nullptr) << "another type loses it";
+    }
+    InvoiceConfig.defaultCashDesk = -1;
+    ProductFolder = product;
+    VjDataDirectory = vj;
+}
+
+// Lines from an order of a receipt (bit 0x0800) want the supplier.
+TEST_F(HeaderDialogTest, AReceiptFromAnOrderWithoutItsSupplierIsRefusedOnce) {
+    testing::UseWarehouses({{"01/001", 0}});
+    TPoriVetaA dialog(nullptr, true);
+    DocumentRecord header = Header(7, 5);
+    header.flags = static_cast<std::int16_t>(header.flags | kDocMarkB);
+    dialog.SetData(&header, sizeof header);
+    dialog.dDP->setText(QStringLiteral("5"));
+    dialog.InpStr2->ShowText("0");
+    MessageBoxScript script;
+    const int ok = dialog.EditableFieldCount() + 1;
+    EXPECT_FALSE(dialog.ValidCheck(ok));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, "Není zadán dodavatel!!!"_win.str());
+    EXPECT_EQ(dialog.Header.flags & kDocMarkB, 0) << "the request is dropped";
 }
 
 // F5 in the invoiced price: the price typed in the foreign currency, in crowns.

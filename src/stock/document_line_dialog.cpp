@@ -11,6 +11,9 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/trace_protocol.h"
+#include "base/file_helpers.h"
+#include <functional>
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
@@ -63,6 +66,27 @@ namespace {
 constexpr int kLabelLeft = 12;
 constexpr int kFieldLeft = 140;
 constexpr int kNoteLeft = 300;
+constexpr const auto& kTotalPriceHint = "  &F4 Lze zadat celkovou cenu a program dopočítá cenu/jedn."_win;
+
+// Frames a label button while the OK button has the cursor, and shows its hint.
+class OkFocusFrame : public QObject {
+public:
+    OkFocusFrame(TLabelButton* button, std::function<void()> hint)
+        : QObject(button), button_(button), hint_(std::move(hint)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            button_->SetFocusFrame(true);
+            hint_();
+        } else if (event->type() == QEvent::FocusOut) {
+            button_->SetFocusFrame(false);
+        }
+        return false;
+    }
+
+private:
+    TLabelButton* button_;
+    std::function<void()> hint_;
+};
 
 QLabel* Label(QWidget* parent, std::string_view screenText, int top) {
     auto* label = new QLabel(ScreenToQString(screenText), parent);
@@ -263,6 +287,27 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     }
     const int priceDecimals = StockPriceDecimals();
     CenaJe = Field<TInpStr>(this, ioReal, 10 + (priceDecimals - 2), top, label("cena/jedn.   :"_win), priceDecimals);
+    // <F4> and <F5> beside the unit price: a click does what the key does there.
+    const auto keyLabel = [this](const char* name, std::string_view caption, int left, int y, std::string_view hint,
+                                 std::function<void()> press) {
+        auto* l = new QLabel(ScreenToQString(caption), this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(left, y + 3, 34, 16);
+        l->setToolTip(ScreenToQString(hint));
+        TLabelButton* button = TLabelButton::CreateFor(l, std::move(press));
+        button->setObjectName(QString::fromLatin1(name) + QStringLiteral("Button"));
+        button->setToolTip(l->toolTip());
+        return button;
+    };
+    F4L = keyLabel("F4L", "<F4>", kNoteLeft, top, "  &F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"_win,
+                   [this] {
+                       if (!editLocked_ && CenaJe->isEnabled()) ComputeUnitPrice(1);
+                   });
+    F5L = keyLabel("F5L", "<F5>", kNoteLeft + 40, top, "", [this] {
+        if (editLocked_ || !CenaJe->isEnabled()) return;
+        Real48 price = RealOf(CenaJe);
+        if (EnterForeignPrice(price)) ShowReal(CenaJe, price.ToDouble());
+    });
     next();
     if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8) {
         CenaPro = Field<TInpStr>(this, ioReal, 11, top, label("cena prodej. :"_win), 3);
@@ -350,11 +395,19 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         ZobrazCenu->setFocusPolicy(Qt::NoFocus);
         connect(ZobrazCenu, &QPushButton::clicked, this, [this] { HandleCommand(kCmShowStockPrice); });
     }
+    DatumCasLbl = new QLabel(this);
+    DatumCasLbl->setObjectName(QStringLiteral("DatumCasLbl"));
+    DatumCasLbl->setGeometry(kLabelLeft, top + 28, 260, 16);
     StatusPanel2 = new QLabel(this);
     StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
     StatusBar->addWidget(StatusPanel2, 0);
     resize(560, top + 90);
     EnsureBuilt();
+    // <F4> beside OK: the unit price from a total price; framed while OK has the cursor.
+    F4CelkL = keyLabel("F4CelkL", "<F4>", OKButton->x() - 42, OKButton->y() + 1, kTotalPriceHint, [this] {
+        if (!editLocked_ && CenaJe->isEnabled()) ComputeUnitPrice(2);
+    });
+    OKButton->installEventFilter(new OkFocusFrame(F4CelkL, [this] { SetStatusInfo(ScreenToFile(kTotalPriceHint)); }));
     // Field 22 and the accounts are shown only.
     if (Md1) Md1->Disable();
     if (Dal1) Dal1->Disable();
@@ -367,6 +420,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         StockPriceShown = false;
     }
     if (Stat) SetFieldLookup(FieldNumber(Stat), std::make_unique<TLookupSP>());
+    ShowPriceKeyLabels();
 }
 
 void TPoriVetaB::ShowBatch(const std::string& item) {
@@ -408,6 +462,14 @@ void TPoriVetaB::TraceSetData(int number) {
 void TPoriVetaB::SetData(const void* record, std::size_t size) {
     TraceSetData(1);
     std::memcpy(&Working, record, std::min(size, sizeof Working));
+    // A line stamped when it was written shows the date and time of its entry.
+    const std::int32_t stamp = Working.accountDal2;
+    if (stamp > 999999 && SiteCode != "206") {
+        const UnpackedFileTime t = UnpackFileTime(stamp);
+        DatumCasLbl->setText(ScreenToQString("Doklad zapsán: "_win.str() + FileDateText(t) + " " + FileTimeText(t)));
+    } else {
+        DatumCasLbl->clear();
+    }
     pricesWithVat_ = (Working.flags & kDocPricesWithVat) != 0;
     keepPromotion_ = (Working.flags & kDocPromotionPrice) != 0;
     ClearDocFlags(Working, kDocPromotionPrice);
@@ -707,20 +769,32 @@ void TPoriVetaB::ShowAmount() {
 }
 
 void TPoriVetaB::UpdateLineNotes() {
-    SetNoteText(RastrZust, NoteBalance(CardCopy, StockPriceShown));
+    // Site 534 traces each note's update.
+    const auto note = [](const char* name, const std::function<void()>& update) {
+        AppendProtocol51(std::string(name) + "_MakeUpd 1");
+        update();
+        AppendProtocol51(std::string(name) + "_MakeUpd 2");
+    };
+    note("NoteZust", [this] { SetNoteText(RastrZust, NoteBalance(CardCopy, StockPriceShown)); });
     const int secondUnit = MJ2 ? ByteOf(MJ2) : CardCopy.secondUnit;
     const int unit = MJ2 ? ByteOf(MJ) : Working.unit;
-    SetNoteText(NoteMJ, NoteUnits(unit, secondUnit));
-    SetNoteText(NoteMnozDleMJ, NoteQuantityInUnits(Working, characteristic_, MJ2 ? unit : ByteOf(MJ),
-                                                   MJ2 ? secondUnit : EnteredUnit()));
-    const auto rate = InvoiceExchangeRate(header_);
-    SetNoteText(NoteCenaDPH, NotePriceWithVat(Working.salePrice.ToDouble(), Working.vatRateCode,
-                                              WorkingPeriod.Month * 100 + WorkingPeriod.Year2, pricesWithVat_,
-                                              characteristic_, rate ? std::string(rate->currency.View()) : ""));
-    SetNoteText(NoteKC, NoteAmount(Working, StockPriceShown));
+    note("NoteMJ1", [&] { SetNoteText(NoteMJ, NoteUnits(unit, secondUnit)); });
+    note("NoteDleMJ", [&] {
+        SetNoteText(NoteMnozDleMJ, NoteQuantityInUnits(Working, characteristic_, MJ2 ? unit : ByteOf(MJ),
+                                                       MJ2 ? secondUnit : EnteredUnit()));
+    });
+    note("NoteCenaDPH", [this] {
+        const auto rate = InvoiceExchangeRate(header_);
+        SetNoteText(NoteCenaDPH, NotePriceWithVat(Working.salePrice.ToDouble(), Working.vatRateCode,
+                                                  WorkingPeriod.Month * 100 + WorkingPeriod.Year2, pricesWithVat_,
+                                                  characteristic_, rate ? std::string(rate->currency.View()) : ""));
+    });
+    note("NoteKC", [this] { SetNoteText(NoteKC, NoteAmount(Working, StockPriceShown)); });
     if (characteristic_ == 1 || characteristic_ == 3) {
-        SetNoteText(NoteCenRo, NoteInvoiceDifference(CurrentLineRecord.invoicedPrice.ToDouble(), otherLines_,
-                                                     Working.amount.ToDouble()));
+        note("NoteCenRo", [this] {
+            SetNoteText(NoteCenRo, NoteInvoiceDifference(CurrentLineRecord.invoicedPrice.ToDouble(), otherLines_,
+                                                         Working.amount.ToDouble()));
+        });
         return;
     }
     if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8)
@@ -1158,8 +1232,29 @@ void TPoriVetaB::FieldEntered(int fieldNumber) {
         SetStatusInfo("  F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"_kam);
 }
 
+namespace {
+
+// Site 534: "<text>" + the field number in 2 places + ")".
+void TraceFieldCheck(const char* text, int n) { AppendProtocol51(text + IntToStrWidth(n, 2) + ")"); }
+
+}  // namespace
+
+bool TPoriVetaB::ValidEdit(int n) {
+    TraceFieldCheck("ValidEdit 1 (", n);
+    const bool ok = TEditDialog::ValidEdit(n);
+    TraceFieldCheck("ValidEdit 2 (", n);
+    return ok;
+}
+
 bool TPoriVetaB::ValidCheck(int n) {
-    if (editLocked_) return true;
+    TraceFieldCheck("ValidCheck 1 (", n);
+    const bool ok = editLocked_ || CheckLineField(n);
+    TraceFieldCheck("ValidCheck 2 (", n);
+    TraceFieldCheck("ValidCheck 3 (", n);
+    return ok;
+}
+
+bool TPoriVetaB::CheckLineField(int n) {
     bool ok = true;
     if (n > EditableFieldCount()) {
         ok = CheckWholeRecord();
@@ -1197,7 +1292,14 @@ void TPoriVetaB::ToggleStockPrice() {
     StockPriceShown = !StockPriceShown;
     if (StockPriceShown) CenaJe->Disable();
     else CenaJe->EraseItem();
+    ShowPriceKeyLabels();
     UpdateLineNotes();
+}
+
+void TPoriVetaB::ShowPriceKeyLabels() {
+    const bool shown = CenaJe && CenaJe->isVisibleTo(this);
+    for (TLabelButton* b : {F4L, F5L, F4CelkL})
+        if (b) b->setVisible(shown);
 }
 
 void TPoriVetaB::ComputeUnitPrice(int mode) {

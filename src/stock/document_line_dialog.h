@@ -45,6 +45,7 @@ class QPushButton;
 namespace kavlen {
 
 class TInpSklPol;
+class TLabelButton;
 class TInpStr;
 class TStockCardFile;
 
@@ -102,9 +103,15 @@ public:
     QLabel* RastrHla2 = nullptr;      // the exchange rate
     QLabel* RastrFaCe = nullptr;      // the running total
     QLabel* StatusPanel2 = nullptr;   // why the line is locked
+    QLabel* DatumCasLbl = nullptr;    // "Doklad zapsán: " and the line's entry stamp
+    // <F4> and <F5> of the unit price and <F4> of a total price beside OK.
+    TLabelButton* F4L = nullptr;
+    TLabelButton* F5L = nullptr;
+    TLabelButton* F4CelkL = nullptr;
 
     void SetData(const void* record, std::size_t size) override;
     void GetData(void* record, std::size_t size) override;
+    bool ValidEdit(int fieldNumber) override;
     bool ValidCheck(int fieldNumber) override;
     void FieldEntered(int fieldNumber) override;
     bool HandleCommand(int command);
@@ -164,6 +171,9 @@ private:
     void ReadFields();
     void ShowAmount();
     void UpdateLineNotes();
+    void ShowPriceKeyLabels();
+    // The field checks of ValidCheck, the framework's last.
+    bool CheckLineField(int n);
     void ShowHeading();
     void ApplyLineLocks();
     void SetItemFieldStates();

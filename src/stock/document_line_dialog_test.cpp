@@ -13,8 +13,12 @@
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "app/core/program_ini.h"
+#include "app/core/trace_protocol.h"
+#include "base/program_values.h"
+#include "platform/host_path.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -235,6 +239,38 @@ TEST_F(LineDialogTest, F4InTheUnitPriceTakesAPriceWithVatAndF4OnOkATotal) {
     EXPECT_NEAR(d->Working.amount.ToDouble(), 999.99, 1e-6);
 }
 
+// The <F4> labels do what F4 does where they stand; "Doklad zapsán:" shows a
+// stamped line's entry time (not at site 206).
+TEST_F(LineDialogTest, TheF4LabelsComputeThePricesAndAStampedLineShowsWhenItWasWritten) {
+    auto d = Open(NewLine(10), true);
+    TypeNewItem(d.get(), "300", "Podlozka");
+    EXPECT_EQ(d->F4L->toolTip(), QString::fromUtf8("  &F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"));
+    EXPECT_EQ(d->F4CelkL->toolTip(), QString::fromUtf8("  &F4 Lze zadat celkovou cenu a program dopočítá cenu/jedn."));
+    EXPECT_TRUE(d->F5L->isVisible());
+    const auto click = [&d](TLabelButton* button, const char* typed) {
+        testing::OnNextModalOf<TEdiCenaComp>([typed](TEdiCenaComp* c) {
+            testing::TypeScreenText(c->Cena, typed);
+            QTest::keyClick(c->Cena, Qt::Key_Return);
+            QTest::mouseClick(c->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        Reactivate(d.get(), d->CenaJe);
+    };
+    click(d->F4L, "121");  // with VAT
+    EXPECT_NEAR(d->Working.unitPrice.ToDouble(), 100.0, 1e-6);
+    Type(d->CenaJe, "100");
+    Type(d->Mnoz, "4");
+    click(d->F4CelkL, "1000");  // the total of 4
+    EXPECT_NEAR(d->Working.unitPrice.ToDouble(), 250.0, 1e-6);
+    EXPECT_TRUE(d->DatumCasLbl->text().isEmpty());
+    // 15.03.2026 10:30:00 as a DOS stamp.
+    DocumentRecord stamped = NewLine(10);
+    stamped.accountDal2 = static_cast<std::int32_t>((((2026u - 1980u) << 9 | 3u << 5 | 15u) << 16) | (10u << 11 | 30u << 5));
+    EXPECT_EQ(Open(stamped, false)->DatumCasLbl->text(), QString::fromUtf8("Doklad zapsán: 15.03.2026 10:30:00"));
+    SiteCode = "206";
+    EXPECT_TRUE(Open(stamped, false)->DatumCasLbl->text().isEmpty());
+}
+
 TEST_F(LineDialogTest, ASaleHidesTheStockPriceUntilAskedAndShowsThePriceWithVat) {
     DocumentRecord receipt = CardLine(1, 10, "500", 1, 10, "Lak");
     receipt.vatRateCode = 5;
@@ -381,6 +417,36 @@ TEST_F(LineDialogTest, AtSite466ATransferTracesSetDataInItsOwnWindow) {
     }
     SiteCode = "";
     EXPECT_EQ(Open(NewLine(80), true)->SetDataTrace, nullptr) << "only site 466";
+}
+
+TEST_F(LineDialogTest, AtSite534TheNotesAndFieldChecksAreTracedWhileTheTraceFileExists) {
+    const std::string program = ProgramDirectory;
+    ProgramDirectory = "C:\\KAVLEN\\";
+    std::filesystem::create_directories(HostPath("C:\\KAVLEN"));
+    const std::string trace = HostPath(Protocol51FileName());
+    const auto enterItem = [this] {
+        auto d = Open(NewLine(10), true);
+        Type(d->SklPol, "100");
+    };
+    SiteCode = "534";
+    enterItem();
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "no file: nothing traced";
+    std::ofstream(trace, std::ios::binary) << "Trasovani DP 10 doklad 7\r\n";
+    enterItem();
+    const std::string text = testing::ReadFileBytes(trace);
+    SiteCode = "";
+    enterItem();
+    EXPECT_EQ(testing::ReadFileBytes(trace), text) << "other sites trace nothing";
+    ProgramDirectory = program;
+    for (const char* line : {"ValidEdit 1 ( 1)\r\n", "ValidEdit 2 ( 1)\r\n", "ValidCheck 1 ( 1)\r\n",
+                             "ValidCheck 2 ( 1)\r\n", "ValidCheck 3 ( 1)\r\n", "NoteZust_MakeUpd 1\r\n",
+                             "NoteZust_MakeUpd 2\r\n", "NoteKC_MakeUpd 1\r\nNoteKC_MakeUpd 2\r\n"})
+    {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        EXPECT_GE(n, 1u) << line << text;
+    }
+    EXPECT_EQ(text.rfind("Trasovani DP 10 doklad 7\r\n", 0), 0u);
 }
 
 TEST_F(LineDialogTest, AConsumptionDocumentTakesTheMaterialsWithAnAmountOrIsDeleted) {

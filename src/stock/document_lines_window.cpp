@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <string>
 
+#include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -67,17 +68,19 @@ std::string PadLeft(std::string text, std::size_t width) {
 }
 
 // The column heading of the lines (screen code page).
-std::string LinesHeading(int type) {
+std::string LinesHeading(int type, bool countryOfOrigin) {
     std::string h = PadLeft(std::string("střed"_win), 7);
     if (!SinglePlantMode) h += " " + PadLeft(std::string("strj"_win), 4) + " " + PadLeft(std::string("výk"_win), 3);
     h += " " + PadLeft(std::string("zaká"_win), 4);
     if (!SinglePlantMode) h += " " + PadLeft(std::string("st/po"_win), 5);
     else if (type == 88 || type == 89) h += " " + PadLeft(std::string("sklad"_win), 5);
     h += " " + ItemCodeHeading();
+    if (countryOfOrigin) h += "  ";
     h += PadLeft(std::string("cena/jedn"_win), 10) + " " + PadLeft(std::string("množství"_win), 12);
     const int characteristic = MovementCharacteristic(type);
     if (SinglePlantMode && (characteristic == 4 || characteristic == 5)) h += PadLeft(std::string("tržba"_win), 13);
-    return h;
+    if (IsSingleCentreSale()) h = "  č.d. 60"_win.str() + h;
+    return h + "  ";
 }
 
 }  // namespace
@@ -90,7 +93,7 @@ TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner)
     if (SeznamDP) caption += FileToScreen(SeznamDP->NameOf(MovementType));
     setWindowTitle(ScreenToQString(caption));
     SetCollection(Lines);
-    SetHeading(LinesHeading(MovementType));
+    SetHeading(LinesHeading(MovementType, Lines->ShowsCountryOfOrigin()));
     SetHelpContext(628);
     SetPermanentRefusals();
     auto* popup = new QMenu(this);

@@ -20,6 +20,10 @@
 #include "stock/document_line_dialog.h"
 #include "stock/document_line_list.h"
 #include "stock/document_line_posting.h"
+#include "app/core/business_predicates.h"
+#include "app/core/item_keys.h"
+#include "app/core/program_ini.h"
+#include "ui/screen_text.h"
 #include "stock/line_clipboard.h"
 #include "stock/line_clipboard_window.h"
 #include "stock/stock_card_test_support.h"
@@ -173,6 +177,26 @@ TEST_F(DocumentLinesWindowTest, AnIssueBeyondTheBalanceIsRefusedAndAnEditMovesOn
 namespace kavlen {
 namespace {
 
+// The heading: "  č.d. 60" in front for a single-centre sale, two blanks
+// for the country of origin, two at the end (and the list window's two).
+TEST_F(DocumentLinesWindowTest, TheHeadingMakesRoomForTheCountryAndNamesTheSingleCentreSale) {
+    const bool plants = SinglePlantMode;
+    SinglePlantMode = true;
+    GlobalSettings.intrastatRecords = true;
+    DocumentEntryRecord.flags = static_cast<std::int16_t>(DocumentEntryRecord.flags | kDocMarkB);
+    const int position = OpenDocument(9, 10);
+    CurrentLineRecord.costPlant = 2001;  // a country of origin in the plant part
+    QString heading;
+    RunWindow(position, [&](TDialogVetyB* w) { heading = w->Nadpis->text(); });
+    SinglePlantMode = plants;
+    GlobalSettings.intrastatRecords = false;
+    DocumentEntryRecord = DocumentRecord{};
+    EXPECT_TRUE(heading.startsWith(QString::fromUtf8("  č.d. 60  střed"))) << heading.toStdString();
+    EXPECT_TRUE(heading.contains(ScreenToQString(ItemCodeHeading()) + QStringLiteral("   cena/jedn")))
+        << heading.toStdString();
+    EXPECT_TRUE(heading.endsWith(QString::fromUtf8("množství    "))) << heading.toStdString();
+}
+
 TEST_F(DocumentLinesWindowTest, CopiedLinesArePastedOneByOneIntoAnotherDocument) {
     std::int32_t n = -1;
     for (const char* item : {"1", "2", "3"}) ASSERT_TRUE(Post(CardLine(1, 10, item, 10, 100), n));
@@ -181,11 +205,28 @@ TEST_F(DocumentLinesWindowTest, CopiedLinesArePastedOneByOneIntoAnotherDocument)
     const std::vector<DocumentRecord> source = {CardLine(1, 50, "1", 1, 10, "Prvni"), CardLine(1, 50, "2", 2, 20, "Druha"),
                                                 CardLine(1, 50, "3", 3, 30, "Treti")};
     ASSERT_TRUE(CopyLinesToClipboard({source[0]}));
-    {
-        MessageBoxScript script;
-        script.Answer(kResultNo);
-        ASSERT_TRUE(CopyLinesToClipboard({source[1], source[2]}));
-        ASSERT_EQ(script.Boxes().size(), 1u);
+    // The form's three answers: leave, empty first, append.
+    const struct {
+        QPushButton* TShrankaExist::*button;
+        bool copied;
+        std::size_t entries;
+    } answers[] = {{&TShrankaExist::Opustit, false, 1}, {&TShrankaExist::Vymazat, true, 2},
+                   {&TShrankaExist::Pridat, true, 3}};
+    for (const auto& a : answers) {
+        bool asked = false;
+        testing::OnNextModalOf<TShrankaExist>([&](TShrankaExist* form) {
+            asked = true;
+            EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Schránka není prázdná"));
+            EXPECT_EQ(form->Vymazat->text(), QString::fromUtf8("&Vymazat"));
+            EXPECT_EQ(form->Pridat->text(), QString::fromUtf8("&Přidat"));
+            EXPECT_EQ(form->Opustit->text(), QString::fromUtf8("&Opustit"));
+            QTest::mouseClick(form->*a.button, Qt::LeftButton);
+        });
+        const std::vector<DocumentRecord> copy =
+            a.entries == 2 ? std::vector<DocumentRecord>{source[0], source[1]} : std::vector<DocumentRecord>{source[2]};
+        EXPECT_EQ(CopyLinesToClipboard(copy), a.copied);
+        EXPECT_TRUE(asked);
+        ASSERT_EQ(LineClipboard->Entries.size(), a.entries);
     }
     ASSERT_EQ(LineClipboard->Entries.size(), 3u);
     EXPECT_EQ(LineClipboard->Text(0).substr(16, 5), "Prvni");

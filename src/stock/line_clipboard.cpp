@@ -31,13 +31,6 @@ void CreateClipboard() { LineClipboard = std::make_unique<TShrankaB>(); }
 
 void FreeClipboard() { LineClipboard.reset(); }
 
-int AskNonEmptyClipboard() {
-    const std::int16_t r = MessageBoxCz(
-        PrepareBoxText("Schránka není prázdná.\rAno: vymazat, Ne: přidat, Storno: opustit"_kam), kConfirmationBox,
-        kButtonYes | kButtonNo | kButtonCancel, 0);
-    return r == kResultYes ? 1 : r == kResultNo ? 2 : 3;
-}
-
 bool CopyLinesToClipboard(const std::vector<DocumentRecord>& lines) {
     if (LineClipboard && !LineClipboard->Entries.empty()) {
         const int answer = AskNonEmptyClipboard();

@@ -35,8 +35,8 @@ public:
 extern std::unique_ptr<TShrankaB> LineClipboard;
 void CreateClipboard();
 void FreeClipboard();
-// "Schránka není prázdná": Yes empties it first, No appends, Cancel leaves.
-// 1 empty first, 2 append, 3 cancel.
+// The form "Schránka není prázdná" (line_clipboard_window.cpp): "&Vymazat"
+// 1 empties it first, "&Přidat" 2 appends, "&Opustit" (or Esc) 3 leaves.
 int AskNonEmptyClipboard();
 // The copy command: every line appended (after the question when the
 // clipboard holds entries); false when cancelled.

@@ -1,5 +1,7 @@
 #include "stock/line_clipboard_window.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 #include "base/code_page.h"
@@ -12,6 +14,29 @@ namespace kavlen {
 
 namespace {
 constexpr int kCmClearClipboard = 203;
+}
+
+TShrankaExist::TShrankaExist(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("TShrankaExist"));
+    setWindowTitle(ScreenToQString("Schránka není prázdná"_win));
+    auto* row = new QHBoxLayout(this);
+    const auto button = [this, row](std::string_view caption, int result) {
+        auto* b = new QPushButton(ScreenToQString(caption), this);
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
+        return b;
+    };
+    Vymazat = button("&Vymazat"_win, 1);
+    Pridat = button("&Přidat"_win, 2);
+    Opustit = button("&Opustit"_win, 3);
+    Vymazat->setDefault(true);
+}
+
+int AskNonEmptyClipboard() {
+    TShrankaExist form(QApplication::activeModalWidget());
+    const int result = form.exec();
+    return result == 1 || result == 2 ? result : 3;
 }
 
 TShrankaList::TShrankaList() : TAccessCollection(10, 10) {

@@ -8,8 +8,12 @@
 
 #include <cstdint>
 
+#include <QDialog>
+
 #include "base/access_collection.h"
 #include "ui/list_box_dialog.h"
+
+class QPushButton;
 
 namespace kavlen {
 
@@ -27,6 +31,17 @@ public:
 
 private:
     std::int32_t takenOut_ = -1;
+};
+
+// "Schránka není prázdná": the answer of the copy command into a clipboard
+// that holds entries (AskNonEmptyClipboard).
+class TShrankaExist : public QDialog {
+    Q_OBJECT
+public:
+    explicit TShrankaExist(QWidget* owner);
+    QPushButton* Vymazat = nullptr;
+    QPushButton* Pridat = nullptr;
+    QPushButton* Opustit = nullptr;
 };
 
 class TViewShranka : public TListBoxDialog {

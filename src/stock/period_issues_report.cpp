@@ -95,8 +95,11 @@ std::vector<SupplierLinkRecord> SupplierLinks(const std::string& folder) {
     if (!file.Init()) return links;
     const std::string warehouse = IntToStrZero(CurrentWarehouseNumber(), 5);
     ItemPartnerRecord r{};
+    OpenProgressWindow("Selekce vazeb Položka-CIF"_kam, 0, file.TotalRecords());
+    std::int32_t read = 0;
     if (!file.First()) {
         while (!file.Eof() && file.OK()) {
+            SetProgressWindowPos(++read);
             file.ReadSE(&r);
             if (!file.OK()) break;
             if (!file.IsActive(&r)) continue;
@@ -108,9 +111,13 @@ std::vector<SupplierLinkRecord> SupplierLinks(const std::string& folder) {
             links.push_back(link);
         }
     }
+    CloseProgressWindow();
     file.Done();
+    OpenProgressWindow("Příprava před tiskem"_kam, 0, 1);
     std::stable_sort(links.begin(), links.end(),
                      [](const SupplierLinkRecord& a, const SupplierLinkRecord& b) { return a.item.View() < b.item.View(); });
+    SetProgressWindowPos(1);
+    CloseProgressWindow();
     // CIFY.DAT: the sorted links in the run's folder.
     std::ofstream out(folder + "/CIFY.DAT", std::ios::binary | std::ios::trunc);
     if (!out) return {};  // cannot be created: every item falls under supplier 0

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
+
 #include <filesystem>
 #include <map>
 #include <tuple>
 #include <vector>
 
 #include "base/code_page.h"
+#include "base/status_hints.h"
+#include "ui/dialog_runner.h"
 #include "print/report_run.h"
 #include "stock/item_partner_file.h"
 #include "stock/stock_card_test_support.h"
@@ -102,6 +107,31 @@ TEST_F(IssuePeriodTest, EveryMonthOfThePeriodCountsAndSuppliersGroup) {
         kept = folder.Path();
     }
     EXPECT_FALSE(std::filesystem::exists(kept)) << "the folder goes with the run";
+}
+
+// The captions of the progress windows shown while it is installed.
+struct ProgressWatcher : QObject {
+    QStringList titles;
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* window = qobject_cast<TSlideBarDlg*>(object)) titles << window->windowTitle();
+        return false;
+    }
+};
+
+TEST_F(IssuePeriodTest, TheSupplierLinksAreSelectedAndSortedUnderTheirProgressTitles) {
+    InstallDialogServices();  // the real progress window
+    ProgressWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    PrivateWorkFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    PrepareIssuePeriodRows(EncodeDateNum(1, 3, 2026), EncodeDateNum(31, 3, 2026), folder.Path());
+    qApp->removeEventFilter(&watcher);
+    SetProgressWindowHooks({});
+    SetProcessMessagesHook({});
+    ASSERT_GE(watcher.titles.size(), 2);
+    EXPECT_EQ(watcher.titles[0], QString::fromUtf8("Selekce vazeb Položka-CIF"));
+    EXPECT_EQ(watcher.titles[1], QString::fromUtf8("Příprava před tiskem"));
 }
 
 TEST_F(IssuePeriodTest, TheReportGroupsBySupplierWithSupplierZeroFirst) {

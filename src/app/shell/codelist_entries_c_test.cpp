@@ -41,7 +41,10 @@
 #include "platform/host_path.h"
 #include "stock/document_series.h"
 #include "stock/working_period_choice.h"
+#include "base/code_page.h"
+#include "ui/input_field.h"
 #include "ui/list_box_dialog.h"
+#include "ui/screen_text.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -164,6 +167,11 @@ TEST_F(CodeListEditorTest, DocumentSeriesDialogChecksTheRangeAndTheWindowStoresT
             EXPECT_FALSE(d->Pokladna->isEnabled());
             testing::TypeInto(d->Druh, "88");
             EXPECT_TRUE(d->Pokladna->isEnabled()) << "a cash-sale type asks for the desk of a new series";
+            // The pick list's note names the type.
+            ASSERT_NE(d->Druh->LookupNote(), nullptr);
+            const QString name = ScreenToQString(FileToScreen(SeznamDP->NameOf(88))).trimmed();
+            EXPECT_FALSE(name.isEmpty());
+            EXPECT_TRUE(d->Druh->LookupNote()->text().contains(name)) << d->Druh->LookupNote()->text().toStdString();
             testing::TypeInto(d->Pokladna, "1");
             testing::TypeInto(d->Od, "1");
             testing::TypeInto(d->Do, "100");

@@ -59,6 +59,8 @@
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
 #include "ui/input_field.h"
+#include "ui/lookup_window.h"
+#include "ui/modal_answer_test_support.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -244,8 +246,13 @@ protected:
     static void TypeInvoiceHeader(TPoriVetaA* d, std::string_view number) {
         d->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        // The warehouse pick list opens as the field is entered: Esc, then the ZZSSS number.
+        const auto pickList = testing::EscapeNextModalOf<TLookupWin>();
         Type(d->dDoklad, number);
-        Type(d->dSklad, "1002");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *pickList; }, 5000));
+        d->activateWindow();
+        (void)QTest::qWaitForWindowActive(d);
+        Type(d->dSklad, "01002");
         Type(d->dDP, "61");
     }
     // Runs `act` on the document list window once it is the active one.
@@ -290,8 +297,13 @@ TEST_F(DocumentAgendaTest, Tag102InsertRegistersTheNumberAndAnEmptyDocumentLeave
         AnswerHeaderDialog([&script](TPoriVetaA* d) {
             d->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            // The warehouse pick list opens as the field is entered: Esc, then the ZZSSS number.
+            const auto pickList = testing::EscapeNextModalOf<TLookupWin>();
             Type(d->dDoklad, "57");
-            Type(d->dSklad, "1002");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return *pickList; }, 5000));
+            d->activateWindow();
+            (void)QTest::qWaitForWindowActive(d);
+            Type(d->dSklad, "01002");
             Type(d->dDP, "2");
             Type(d->InpStr7, "1503");
             QPointer<QWidget> alive = d;

@@ -25,6 +25,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/shell_test_fixture.h"
 #include "base/message_box_script.h"
+#include "base/text_routines.h"
 #include "base/system_helpers.h"
 #include "codelists/cashiers.h"
 #include "codelists/code_list_loading.h"
@@ -105,7 +106,9 @@ TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) 
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
         testing::OnNextModalOf<TPoriVetaA>([](TPoriVetaA* d) {
             Type(d->dDoklad, "57");
-            Type(d->dSklad, "1001");
+            // The one warehouse's pick list fills it in and moves on.
+            EXPECT_TRUE(QTest::qWaitFor([d] { return d->dDP->hasFocus(); }, 5000));
+            EXPECT_EQ(TextToLong(d->dSklad->ScreenText()), 1001);
             Type(d->dDP, "2");
             Type(d->InpStr7, "1503");
             QPointer<QWidget> alive = d;
@@ -146,6 +149,9 @@ TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) 
                 testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
                     linesShown = true;
                     EXPECT_EQ(lines->Lines->Count(), 1);
+                    // The heading ends in its own two blanks and the list window's two.
+                    EXPECT_TRUE(lines->Nadpis->text().endsWith(QString::fromUtf8("množství    ")))
+                        << lines->Nadpis->text().toStdString();
                     QTest::keyClick(lines->ListBox, Qt::Key_Escape);
                 });
             });

@@ -38,14 +38,7 @@ protected:
         EETSettings = EetSettings{};
         InvoicePrintFixture::TearDown();
     }
-    std::string PrintCash(std::int32_t number) {
-        std::remove(PortFile().c_str());
-        TInvoiceDoc invoice;
-        invoice.Open(number);
-        PrintInvoiceDocument(invoice, false);
-        invoice.Done();
-        return PortBytes();
-    }
+    std::string PrintCash(std::int32_t number) { return PrintOnPort(number); }
     // A cash invoice printed while its registration fails: the same PKP and
     // BKP on both copies, no FIK, the sale stored for a repeat sending, and
     // the box after the registration saying `says` (UTF-8).

@@ -27,6 +27,8 @@
 #include "codelists/warehouses.h"
 #include "platform/host_path.h"
 #include "sales/invoice_agenda_window.h"
+#include "sales/invoice_grid.h"
+#include "sales/invoice_items.h"
 #include "sales/invoice_header_editor.h"
 #include "sales/invoice_list.h"
 #include "app/core/item_keys.h"
@@ -97,6 +99,18 @@ protected:
         EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
         CreateStockCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     }
+    // A new invoice of customer 7 in March, stored with the total.
+    static InvoiceHeaderRecord StoreNewInvoice(double total) {
+        CreateInvoiceList("03");
+        InvoiceHeaderRecord h{};
+        InvoiceList->SetNew(h);
+        h.partner = 7;
+        EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 7, "03"));
+        h.total = total;
+        InvoiceList->Store(h, true);
+        InvoiceList->UnlockInvoice(h.number);
+        return h;
+    }
     static InvoiceHeaderRecord StoredHeader(std::int32_t number) {
         if (!InvoiceList) CreateInvoiceList(WorkingPeriod.MonthText);
         InvoiceHeaderRecord h{};
@@ -140,15 +154,7 @@ TEST_F(InvoiceAgendaTest, EnterEditsTheHeaderAndOkRecalculatesTheInvoiceWhileCan
     THlavni window;
     Start(window);
     WriteMonthFiles();
-    CreateInvoiceList("03");
-    InvoiceHeaderRecord h{};
-    InvoiceList->SetNew(h);
-    h.partner = 7;
-    ASSERT_TRUE(InvoiceList->ReserveNumber(h.number, 7, "03"));
-    h.total = 999.0;  // not what its (no) items make
-    InvoiceList->Store(h, true);
-    InvoiceList->UnlockInvoice(h.number);
-    const std::int32_t number = h.number;
+    const std::int32_t number = StoreNewInvoice(999.0).number;  // a total its (no) items do not make
 
     for (const bool ok : {false, true}) {
         testing::OnNextModal([&](QWidget* list) {
@@ -165,6 +171,40 @@ TEST_F(InvoiceAgendaTest, EnterEditsTheHeaderAndOkRecalculatesTheInvoiceWhileCan
         EXPECT_DOUBLE_EQ(StoredHeader(number).total.ToDouble(), ok ? 0.0 : 999.0) << (ok ? "OK" : "Cancel");
         EXPECT_EQ(StoredHeader(number).flags & kInvInUse, 0) << "the in-use mark is cleared";
     }
+}
+
+// Command 155 shows the VAT recapitulation in a window whose caption names
+// the kind of the invoice.
+TEST_F(InvoiceAgendaTest, VatRecapitulationWindowNamesTheKindOfTheInvoice) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    InvoiceHeaderRecord h = StoreNewInvoice(0);
+    const std::string number = std::to_string(h.number);
+    const std::pair<int, std::string> kinds[] = {{0, "faktury "},
+                                                 {1, "dobropisu "},
+                                                 {2, "zálohové faktury "},
+                                                 {3, "pro-forma faktury "}};
+    for (const auto& [type, word] : kinds) {
+        h = StoredHeader(h.number);
+        h.type = static_cast<std::int16_t>(type);
+        InvoiceList->Store(h, false);
+        FreeCurrentInvoiceList();
+        QString caption;
+        testing::OnNextModal([&](QWidget* list) {
+            OnModalAbove(list, [&](QWidget* modal) {
+                ASSERT_NE(qobject_cast<TDanRekapFAK*>(modal), nullptr);
+                caption = modal->windowTitle();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+            static_cast<TDialogFAK*>(list)->HandleCommand(155);
+            list->close();
+        });
+        window.MenuAction("Faktury")->trigger();
+        EXPECT_EQ(caption, QString::fromUtf8("Daňová rekapitulace " + word + number));
+    }
+    CloseInvoiceItems();
+    CloseMonthDocumentFile();
 }
 
 }  // namespace

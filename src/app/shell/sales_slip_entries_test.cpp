@@ -23,6 +23,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "base/message_box_script.h"
+#include "base/text_routines.h"
 #include "base/system_helpers.h"
 #include "print/print_test_fixture.h"
 #include "stock/document_test_support.h"
@@ -151,7 +152,9 @@ TEST_F(SalesSlipEntryTest, Tag101CashSaleOpensItsSlipPaymentMarksAndPrintWithFik
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
         testing::OnNextModalOf<TPoriVetaA>([](TPoriVetaA* d) {
             Type(d->dDoklad, "5");
-            Type(d->dSklad, "1001");
+            // The one warehouse's pick list fills it in and moves on.
+            EXPECT_TRUE(QTest::qWaitFor([d] { return d->dDP->hasFocus(); }, 5000));
+            EXPECT_EQ(TextToLong(d->dSklad->ScreenText()), 1001);
             Type(d->dDP, "60");
             Type(d->dCisFak, "1");
             Type(d->InpStr2, "7");
@@ -208,6 +211,18 @@ TEST_F(SalesSlipEntryTest, Tag101CashSaleOpensItsSlipPaymentMarksAndPrintWithFik
                 marks();
                 EXPECT_EQ(firmsAfter, std::vector<std::int16_t>{0}) << "site 331 clears the firm";
                 SiteCode.clear();
+
+                // "&Položky": the slip's own heading.
+                bool itemsSeen = false;
+                testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* items) {
+                    itemsSeen = true;
+                    EXPECT_TRUE(items->Nadpis->text().contains(QString::fromUtf8("  prodej. cena    množství     ")))
+                        << items->Nadpis->text().toStdString();
+                    EXPECT_FALSE(items->Nadpis->text().contains(QStringLiteral("obch. cena")));
+                    QTest::keyClick(items->ListBox, Qt::Key_Escape);
+                });
+                QTest::mouseClick(slip->BPolozky, Qt::LeftButton);
+                EXPECT_TRUE(itemsSeen);
 
                 script.Answer(kResultYes);  // "EET"
                 script.Answer(kResultOk);   // the FIK shown

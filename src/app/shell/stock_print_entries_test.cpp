@@ -26,6 +26,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/message_box_script.h"
+#include "base/text_routines.h"
 #include "base/system_helpers.h"
 #include "base/stock_card_record.h"
 #include "codelists/movement_types.h"
@@ -166,7 +167,9 @@ TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
         testing::OnNextModalOf<TPoriVetaA>([](TPoriVetaA* d) {
             Type(d->dDoklad, "57");
-            Type(d->dSklad, "1001");
+            // The one warehouse's pick list fills it in and moves on.
+            EXPECT_TRUE(QTest::qWaitFor([d] { return d->dDP->hasFocus(); }, 5000));
+            EXPECT_EQ(TextToLong(d->dSklad->ScreenText()), 1001);
             Type(d->dDP, "1");
             Type(d->InpStr7, "1503");
             QPointer<QWidget> alive = d;

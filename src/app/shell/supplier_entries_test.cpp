@@ -275,7 +275,12 @@ TEST_F(SuppliersAgendaTest, GoodsOfASupplierAreKeptMovedAndDeletedThroughTheMenu
                 ASSERT_FALSE(script_.Boxes().empty());
                 EXPECT_EQ(script_.Boxes().back().text, "Sklad 09/009 neexistuje v seznamu skladů"_win);
                 EXPECT_EQ(dialog->focusWidget(), dialog->Sklad);
-                Type(dialog->Sklad, "1001");
+                // The warehouse pick list takes the ZZSSS number as typed.
+                ASSERT_NE(dialog->Sklad->LookupColl(), nullptr);
+                const std::size_t boxes = script_.Boxes().size();
+                Type(dialog->Sklad, "01001");
+                EXPECT_EQ(script_.Boxes().size(), boxes) << script_.Boxes().back().text;
+                EXPECT_EQ(dialog->focusWidget(), dialog->Polozka);
                 QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
             });
             QTest::keyClick(goods->ListBox, Qt::Key_Return);

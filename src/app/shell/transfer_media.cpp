@@ -133,28 +133,6 @@ bool ChooseMonths(std::uint16_t& months, int helpContext, std::string_view store
     return ok;
 }
 
-std::string Protocol51FileName() {
-    std::string dir = ProgramDirectory;
-    while (!dir.empty() && dir.back() == '\\') dir.pop_back();
-    return dir + "\\Protokol51.CHB";
-}
-
-bool Protocol51Exists() { return FileFound(Protocol51FileName()); }
-
-void TraceDocument(const DocumentRecord& record) {
-    if (SiteCode != "534") return;
-    std::ofstream out(HostPath(Protocol51FileName()), std::ios::binary | std::ios::trunc);
-    out << "Trasovani DP " << static_cast<int>(record.movementType) << " doklad " << record.number << "\r\n";
-    if (!out) ShowIOError(Protocol51FileName(), 101);
-}
-
-void AppendProtocol51(std::string_view text) {
-    if (SiteCode != "534" || !Protocol51Exists()) return;
-    std::ofstream out(HostPath(Protocol51FileName()), std::ios::binary | std::ios::app);
-    out << text << "\r\n";
-    if (!out) ShowIOError(Protocol51FileName(), 101);
-}
-
 void ConvertForOutput(std::string_view text, std::string& line, int length, int position) {
     OverwriteAt(ConvertCP(text, ScreenCodePage, FileCodePage), line, length, position);
 }

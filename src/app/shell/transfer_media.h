@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/core/trace_protocol.h"
+
 namespace kavlen {
 
 struct DocumentRecord;
@@ -33,11 +35,6 @@ void PrepareTransferTarget(int choice, int folderItem, int& status, std::string&
 // month - 1); true and the chosen set when it ends with OK.
 bool ChooseMonths(std::uint16_t& months, int helpContext, std::string_view storedTitle);
 
-// The trace file of site "534": program directory + "\Protokol51.CHB".
-std::string Protocol51FileName();
-bool Protocol51Exists();
-void TraceDocument(const DocumentRecord& record);
-void AppendProtocol51(std::string_view text);
 
 // Screen text into the file code page, written into line from position on.
 void ConvertForOutput(std::string_view text, std::string& line, int length, int position);
