@@ -62,13 +62,15 @@ ini_add() {
     printf '[%s]\r\n%s=%s\r\n' "$section" "$key" "$value" >>"$file"
   fi
 }
+# The firm's KAVLEN.INI under whatever case its name has.
+ini="$(ls "$data" 2>/dev/null | grep -ix 'kavlen.ini' | head -n 1 || true)"
+ini="$data/${ini:-KAVLEN.INI}"
 if [ "$new_firm" = 1 ]; then
-  ini_add "$data/KAVLEN.INI" Global TypKlice ANUM
-  ini_add "$data/KAVLEN.INI" KS3PAR SKLPOL 'OMASKASKLPOL:$$$$$$$$$$,OMASKAJKPOV:$$$$$$$$'
+  ini_add "$ini" Global TypKlice ANUM
+  ini_add "$ini" KS3PAR SKLPOL 'OMASKASKLPOL:$$$$$$$$$$,OMASKAJKPOV:$$$$$$$$'
 fi
 
 # --- VAT rates in force since the program's built-in table ends (the reduced
 # rate of 12 % from January 2024), added under [Global] of any firm's
 # KAVLEN.INI that does not name the reduced rate itself.
-ini="$(ls "$data" 2>/dev/null | grep -ix 'kavlen.ini' | head -n 1 || true)"
-ini_add "$data/${ini:-KAVLEN.INI}" Global SNIZENASAZBADPH 01.2024:12
+ini_add "$ini" Global SNIZENASAZBADPH 01.2024:12

@@ -60,7 +60,9 @@ mkdir -p "$tmp/firmy/pokladna"
 printf '[global]\r\nJAKOPOKLADNA=FAKTURY\r\n' >"$tmp/firmy/pokladna/kavlen.ini"
 expect "$tmp/firmy/pokladna" "" -- "$tmp/firmy/pokladna"
 expect "$tmp/firmy/pokladna" "" -- "$tmp/firmy/pokladna"
-[ "$(cat "$tmp/firmy/pokladna/kavlen.ini")" = $'[global]\r\nSNIZENASAZBADPH=01.2024:12\r\nJAKOPOKLADNA=FAKTURY\r' ] ||
+[ "$(grep -c '^SNIZENASAZBADPH=' "$tmp/firmy/pokladna/kavlen.ini")" = 1 ] &&
+  [ "$(sed -n '1,2p' "$tmp/firmy/pokladna/kavlen.ini" | tr -d '\r')" = $'[global]\nSNIZENASAZBADPH=01.2024:12' ] &&
+  grep -q $'^JAKOPOKLADNA=FAKTURY\r$' "$tmp/firmy/pokladna/kavlen.ini" ||
   { echo "VAT rates not added once under [Global]"; failures=$((failures + 1)); }
 # A new firm gets the accounting definitions and its item keys; a firm that
 # has started before keeps its own item keys.
@@ -71,7 +73,7 @@ grep -q '^TypKlice=ANUM' "$default/KAVLEN.INI" || { echo "new firm without its i
 mkdir -p "$tmp/firmy/zavedena"
 printf 'x' >"$tmp/firmy/zavedena/KS3PAR.000"
 expect "$tmp/firmy/zavedena" "" -- "$tmp/firmy/zavedena"
-[ ! -e "$tmp/firmy/zavedena/KAVLEN.INI" ] || { echo "a started firm got new item keys"; failures=$((failures + 1)); }
+! grep -qi '^TypKlice=' "$tmp/firmy/zavedena/KAVLEN.INI" 2>/dev/null || { echo "a started firm got new item keys"; failures=$((failures + 1)); }
 
 [ ! -e "$tmp/-L" ] && [ ! -e "$tmp/\$P" ] || { echo "a switch was made into a folder"; failures=$((failures + 1)); }
 exit $((failures > 0))
