@@ -1,6 +1,8 @@
 // The stock cards as the lines tests of the shell see them, apart from the
 // shell's entries (whose names the card file's own functions share).
 
+#include "app/shell/card_probe_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <array>

@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +18,7 @@
 #include "app/core/item_keys.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
+#include "app/shell/card_probe_test_support.h"
 #include "app/shell/command_dispatcher.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
@@ -40,10 +39,6 @@
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
-namespace testing {
-void CreateWarehouseCards(std::string_view warehouse);
-void CloseProgramCardFile();
-}  // namespace testing
 namespace {
 
 using testing::TypeAndEnter;

@@ -23,6 +23,7 @@
 #include "app/core/semaphore_file.h"
 #include "app/core/station_files.h"
 #include "app/shell/agenda_entries.h"
+#include "app/shell/card_probe_test_support.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "app/shell/shell_test_fixture.h"
@@ -57,10 +58,6 @@
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
-namespace testing {
-void PutSalePrices(std::string_view warehouse, std::string_view itemText, const std::array<double, 5>& prices);
-}  // namespace testing
-
 // The stock cards' calls the test posts with; their header's names meet the
 // main window's entries of the same steps.
 class TStockCardFile;

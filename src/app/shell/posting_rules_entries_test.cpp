@@ -20,6 +20,7 @@
 #include "app/core/station_files.h"
 #include "app/core/working_period.h"
 #include "app/shell/agenda_entries.h"
+#include "app/shell/card_probe_test_support.h"
 #include "app/shell/main_window.h"
 #include "app/shell/codelist_agenda_test_support.h"
 #include "app/shell/shell_test_fixture.h"
@@ -42,12 +43,6 @@
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
-namespace testing {
-void CreateWarehouseCards(std::string_view warehouse);
-void PutCard(std::string_view warehouse, std::string_view itemText, std::string_view name, int unit, int vatCode,
-             std::uint16_t shelf, bool active);
-void CloseProgramCardFile();
-}  // namespace testing
 namespace {
 
 using codelist_test::RdaColumn;
