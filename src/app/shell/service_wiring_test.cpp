@@ -217,10 +217,17 @@ struct PendingSlot {
     const char* slot;  // as the code spells it; a keyed slot adds the key ("... 1751")
     int subsystem;     // 8 to 13
     const char* what;
+    bool standIn = false;  // holds a built-in stand-in (answers "none") until then
 };
 
 // Slots whose service is not built yet, each with the subsystem that builds it.
 const std::vector<PendingSlot> PendingSubsystemSlots = {
+    {"CashBookHasEntry", 9, "cash book behind 176 \"Převod do Pokladny\"", true},
+    {"CashBookNextNumber", 9, "cash book behind 176 \"Převod do Pokladny\"", true},
+    {"CashDocumentsNumberedBySlip", 9, "cash book behind 176 \"Převod do Pokladny\"", true},
+    {"WriteInvoiceCashEntry", 9, "cash book behind 176 \"Převod do Pokladny\"", true},
+    {"CheckInvoiceCashEntry", 9, "cash book entry of an invoice", true},
+    {"InvoiceInKof", 9, "an invoice number already in the book of issued invoices", true},
     {"ExciseDutyOfItems", 9, "excise duty of an invoice's items (excise note)"},
     {"RunKofWrite", 9, "invoice hand-over to the accounting system (158, 164)"},
     {"RepeatKofWrite", 9, "repeated hand-over (165)"},
@@ -490,7 +497,7 @@ TEST_F(ServiceWiringTest, EverySlotIsInstalledOrWaitsForItsSubsystem) {
             // A keyed slot (one entry, several subsystems' commands) keeps the
             // keys that still wait; a plain one leaves the list once installed.
             EXPECT_FALSE(std::any_of(PendingSubsystemSlots.begin(), PendingSubsystemSlots.end(),
-                                     [&](const PendingSlot& p) { return s.name == p.slot; }))
+                                     [&](const PendingSlot& p) { return s.name == p.slot && !p.standIn; }))
                 << "installed, still on the pending list: " << s.name;
             EXPECT_FALSE(IsEmptyByDesign(s.name)) << "installed, though empty by design: " << s.name;
             EXPECT_FALSE(NotYetBuiltOfSubsystem7.count(s.name)) << "installed, still listed as not built: " << s.name;
