@@ -31,16 +31,6 @@ namespace {
 
 constexpr int kWriteExclusiveMode = 17;  // write only, exclusive
 
-// The file-open mode while the table is written.
-class FileModeScope {
-public:
-    explicit FileModeScope(int mode) : saved_(FileMode) { FileMode = mode; }
-    ~FileModeScope() { FileMode = saved_; }
-
-private:
-    int saved_;
-};
-
 std::string TrimRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
@@ -70,6 +60,9 @@ std::int32_t WriteNazvy30() {
             if (!table.OK()) break;
             SetProgressWindowCaption("Generování číselníku NAZVY30 - Sklad: "_kam.str() + code);
             if (!WalkWarehouseCards) continue;
+            // The table alone is written exclusively: the card files open
+            // shared, as every station opens them.
+            FileModeScope cards(mode.Saved());
             std::int32_t position = 0;
             WalkWarehouseCards(
                 code, [](std::int32_t count) { SetProgressWindowMax(count); },

@@ -42,16 +42,6 @@ std::set<std::string>& ReportedTables() {
     return reported;
 }
 
-// The file-open mode for the moment.
-class FileModeScope {
-public:
-    explicit FileModeScope(int mode) : saved_(FileMode) { FileMode = mode; }
-    ~FileModeScope() { FileMode = saved_; }
-
-private:
-    int saved_;
-};
-
 std::string Cut(std::string text, std::size_t n) {
     if (text.size() > n) text.resize(n);
     return text;

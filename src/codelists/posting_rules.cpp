@@ -384,6 +384,7 @@ TEditDialogC05::TEditDialogC05(QWidget* owner, TSeznamC05* list, bool isNew)
     Trzby = Field(this, ioLongint, 6, 130, 122, Label(this, "účet tržby:"_win, 122));
     QLabel* marginLabel = Label(this, "koef. marže:"_win, 150);
     Koeficient = Field(this, ioReal, 5, 130, 150, marginLabel);
+    Koeficient->SetRealDP(2);  // a coefficient such as 1.15
     EnsureBuilt();
     SetFieldLookup(3, std::make_unique<TLookupUcty>(true));
     SetFieldLookup(5, std::make_unique<TLookupUcty>(true));

@@ -166,14 +166,12 @@ TEST_F(PartnerDialogTest, NewPartnerDialogAppendsTheTypedNumber) {
     EXPECT_FALSE(PartnerExists(13));
 }
 
+// The sums behind F2 come from the invoice layer (the main window's partner
+// tests); without it the window shows zeros.
 TEST_F(PartnerDialogTest, ChoicesOfferTheLevelsInUseAndF2ShowsTheTotals) {
     AppendPartner(5, "Pet");
     OpenPartnerRegister();
     Ks3ParConfig.salesPriceLevels = 3;
-    PartnerInvoiceTotals = [](std::int32_t number, double& invoiced, double& paid) {
-        invoiced = number == 5 ? 1000 : 0;
-        paid = 400;
-    };
     PartnerRecord r;
     PartnerRegister->ReadAt(0, r);
     auto dialog = Open(r, false);
@@ -181,9 +179,8 @@ TEST_F(PartnerDialogTest, ChoicesOfferTheLevelsInUseAndF2ShowsTheTotals) {
     EXPECT_EQ(QStringToScreen(dialog->Level->itemText(2)), "Cena C");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     ASSERT_NE(dialog->Totals, nullptr);
-    EXPECT_EQ(dialog->Totals->Values[0]->text().trimmed(), QStringLiteral("1000.00"));
-    EXPECT_EQ(dialog->Totals->Values[2]->text().trimmed(), QStringLiteral("600.00"));
-    PartnerInvoiceTotals = nullptr;
+    EXPECT_EQ(dialog->Totals->Values[0]->text().trimmed(), QStringLiteral("0.00"));
+    EXPECT_EQ(dialog->Totals->Values[2]->text().trimmed(), QStringLiteral("0.00"));
     Ks3ParConfig.salesPriceLevels = 0;
     auto without = Open(r, false);
     EXPECT_FALSE(without->Level->isVisible());

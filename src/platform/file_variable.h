@@ -19,6 +19,20 @@ namespace kavlen {
 // around its own open and restores it.
 extern int FileMode;
 
+// FileMode for the life of the scope; the mode before it comes back after.
+class FileModeScope {
+public:
+    explicit FileModeScope(int mode) : saved_(FileMode) { FileMode = mode; }
+    ~FileModeScope() { FileMode = saved_; }
+    FileModeScope(const FileModeScope&) = delete;
+    FileModeScope& operator=(const FileModeScope&) = delete;
+    // The mode that was in force when the scope began.
+    int Saved() const { return saved_; }
+
+private:
+    int saved_;
+};
+
 enum class FileVarMode { kClosed, kInput, kOutput, kInOut };
 
 struct FileVar {

@@ -13,8 +13,7 @@ std::function<void()> TransferInvoicesToCashBook;
 std::function<void()> ReduceInvoiceData;
 std::function<void()> RecalculateAllInvoices;
 std::function<void(TDialogFAK& window)> MailSelectedInvoices;
-std::function<double(TInvoiceDoc&)> PaidByCustomer;
+std::function<bool(TInvoiceDoc&, double&)> PaidByCustomer;
 std::function<void(std::string_view)> TraceInvoiceLine;
-std::function<void(int, TInvoiceDoc&)> InvoiceCommandRoutine;
 
 }  // namespace kavlen

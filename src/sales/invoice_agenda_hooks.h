@@ -49,11 +49,9 @@ extern std::function<void()> ReduceInvoiceData;
 extern std::function<void()> RecalculateAllInvoices;
 // "Tisk do Mailu": the mail print of the window's selected invoices.
 extern std::function<void(TDialogFAK& window)> MailSelectedInvoices;
-// The grid's 163: what the customer paid (0 = nothing entered).
-extern std::function<double(TInvoiceDoc& invoice)> PaidByCustomer;
-
-// A per-invoice command of the window this build has no routine for.
-extern std::function<void(int command, TInvoiceDoc& invoice)> InvoiceCommandRoutine;
+// The grid's 163: what the customer paid, asked with the amount shown so far;
+// false (nothing changes) when the question was cancelled.
+extern std::function<bool(TInvoiceDoc& invoice, double& paid)> PaidByCustomer;
 
 // --- the trace file: one line (file code page). The default appends it to
 // Protokol51.CHB of the program directory when start-up installs nothing.

@@ -375,8 +375,7 @@ void TDialogFAK::RunInvoiceCommand(int command, int index, int& confirmation) {
             if (PrintDeliveryNote) PrintDeliveryNote(invoice, command);
             break;
         default:
-            if (InvoiceCommandRoutine) InvoiceCommandRoutine(command, invoice);
-            break;
+            break;  // 177, the exchange-rate list: nothing
         }
     }
     invoice.Done();

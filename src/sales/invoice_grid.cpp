@@ -138,7 +138,7 @@ bool InvoiceGridCommand(int command, TDialogPorFak& window) {
     case 154: EditInvoiceDiscount(invoice, 2); break;
     case 162: EditInvoiceVatRate(invoice); break;
     case 163:
-        if (PaidByCustomer) window.Paid = PaidByCustomer(invoice);
+        if (PaidByCustomer) PaidByCustomer(invoice, window.Paid);
         break;
     case 203: EditInvoiceItems(invoice); break;
     case 204:

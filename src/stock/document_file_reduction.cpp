@@ -154,6 +154,12 @@ void RemapCardFiles(const Copier& copier) {
 std::string ReductionWorkFileName() { return WorkingPeriod.YearDataDir + "KVD010.$$$"; }
 
 bool ReduceDocumentFile(TDocumentFile& file) {
+    // Without the invoice layer's step the records that the month's invoices
+    // keep in this file would be dropped: no reduction while it has invoices.
+    if (!ReduceInvoiceRecords && FileSizeOf(InvoiceFileName(WorkingPeriod.MonthText)) > 0) {
+        ShowErrorBox("Redukci nelze provést, měsíc má faktury; soubor dokladů zůstal beze změny."_kam);
+        return false;
+    }
     BackupMonthFiles();
     const std::string monthName = MonthFileName();
     std::vector<DocumentRecord> old;

@@ -12,6 +12,9 @@
 #include "platform/file_system.h"
 #include "stock/document_list.h"
 #include "stock/stock_card_test_support.h"
+#include "app/core/data_file_names.h"
+#include "base/code_page_literal.h"
+#include "platform/host_path.h"
 
 namespace kavlen {
 namespace {
@@ -172,6 +175,20 @@ TEST_F(ReductionTest, AFailureBeforeTheRenameLeavesTheFileAsItWas) {
     EXPECT_FALSE(ReduceDocumentFile(*DocumentFile));
     EXPECT_EQ(testing::FileBytes(testing::DocumentHost()), before);
     EXPECT_FALSE(FileOrFolderExists(ReductionWorkFileName()));
+}
+
+// Until the invoice layer takes part, a month with invoices is not reduced:
+// the records its invoices keep in the file would be lost.
+TEST_F(ReductionTest, AMonthWithInvoicesIsNotReducedWithoutTheInvoiceStep) {
+    Posted(1, 10, 10);
+    Append(testing::Movement(77, 2, 60));
+    const std::string before = testing::FileBytes(testing::DocumentHost());
+    std::ofstream(HostPath(InvoiceFileName(WorkingPeriod.MonthText)), std::ios::binary) << std::string(277, '\0');
+    MessageBoxScript script;
+    EXPECT_FALSE(ReduceDocumentFile(*DocumentFile));
+    EXPECT_EQ(testing::FileBytes(testing::DocumentHost()), before);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find("Redukci nelze"_win.str()), std::string::npos);
 }
 
 }  // namespace

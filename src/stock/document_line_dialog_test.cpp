@@ -335,31 +335,6 @@ TEST_F(LineDialogTest, ShiftF9ReopensASlipPrintedLineOnlyInTheReservedMode) {
     ReservedMode = false;
 }
 
-TEST_F(LineDialogTest, ACustomerPriceIsHandedOverOnlyWhenTheLineIsConfirmed) {
-    std::vector<double> stored;
-    DocumentLineDialogSteps.collectCustomerPrices = [](int, std::int32_t) { return true; };
-    DocumentLineDialogSteps.storeCustomerPrice = [&](int, std::int32_t, std::string_view, double price) {
-        stored.push_back(price);
-    };
-    DocumentRecord line = NewLine(61);
-    line.firm = 12;
-    {
-        auto d = Open(line, true);
-        Type(d->SklPol, "100");
-        Type(d->CenaPro, "0");  // refused: nothing handed over
-        Type(d->CenaPro, "150");
-        QTest::keyClick(d.get(), Qt::Key_Escape);
-    }
-    EXPECT_TRUE(stored.empty());
-    auto d = Open(line, true);
-    Type(d->SklPol, "100");
-    Type(d->CenaPro, "150");
-    Type(d->Mnoz, "1");
-    QTest::mouseClick(d->OKButton, Qt::LeftButton);
-    EXPECT_TRUE(d->Posted);
-    EXPECT_EQ(stored, std::vector<double>{150.0});
-}
-
 // The oil and packaging mode: an item key must begin with a region and a
 // district of TARMEK.INI, whatever else is right about the item.
 TEST_F(LineDialogTest, InTheOilModeTheItemKeyBeginsWithARegionAndADistrict) {

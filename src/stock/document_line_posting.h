@@ -55,8 +55,9 @@ struct RecipeMaterial {
 // "none" until that subsystem installs it.
 struct DocumentLineDialogHooks {
     // Issued invoices and cash sales: the partner's customer prices in the
-    // warehouse are collected when a new line opens (true when there are
-    // any); an accepted sale price of a line confirmed with OK is stored.
+    // warehouse are collected when a new line opens (true when collected:
+    // the customer price list is on); the sale price of a line confirmed
+    // with OK is offered to the list.
     std::function<bool(int partner, std::int32_t warehouse)> collectCustomerPrices;
     std::function<void(int partner, std::int32_t warehouse, std::string_view item, double price)> storeCustomerPrice;
     // The raw materials of a produced item (recipes); empty: not produced.

@@ -23,6 +23,7 @@
 #include "codelists/exchange_rate_sheet.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
+#include "partners/customer_prices.h"
 #include "stock/document_agenda_commands.h"
 #include "stock/document_file_reduction.h"
 #include "stock/document_header_dialog.h"
@@ -558,6 +559,8 @@ void OpenDocumentAgenda(int n) {
     SeznamA = nullptr;
     list.reset();
     ReversalLines.clear();
+    // The customer price list the line dialogs opened for this run.
+    CloseCustomerPriceList();
     DepreciationCoefficient = 0;
     if (reduce) ReduceMonthDocumentFile();
 }

@@ -315,7 +315,6 @@ bool OpenCardFile(std::string_view warehouse) {
     if (CardFileSteps.refreshCaption) CardFileSteps.refreshCaption();
     OpenPriceList(warehouse);
     if (!FileOrFolderExists(StockLimitsFileName(warehouse))) CreateLimitsFromCards(warehouse);
-    if (CardFileSteps.afterOpen) CardFileSteps.afterOpen(warehouse);
     if (GlobalSettings.intrastatRecords && CardFileSteps.openKvi) CardFileSteps.openKvi(warehouse);
     return true;
 }
@@ -349,7 +348,6 @@ bool LookupStockItem(std::string_view item, int warehouseNumber, int nameLength,
 }
 
 void CloseCardFile() {
-    if (CardFile && CardFileSteps.beforeClose) CardFileSteps.beforeClose();
     CardFile.reset();
     CloseItemIndex();  // the postings keep it open with the cards
     if (CardFileSteps.closeKvi) CardFileSteps.closeKvi();

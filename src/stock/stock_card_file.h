@@ -107,8 +107,6 @@ extern std::string LastCardWarehouse, LastCardMonth, LastCardYear;
 
 // Steps of opening and closing that other subsystems own; empty does nothing.
 struct CardFileHooks {
-    std::function<void(std::string_view warehouse)> afterOpen;  // balances by country of origin
-    std::function<void()> beforeClose;
     std::function<void(std::string_view warehouse)> openKvi;    // "EVIDENCE": the warehouse's KVI file
     std::function<void()> closeKvi;
     std::function<void()> refreshCaption;                       // the main window's caption

@@ -20,6 +20,7 @@
 #include "app/shell/stock_entries.h"
 #include "app/shell/stock_card_agenda_entries.h"
 #include "app/shell/stock_print_entries.h"
+#include "app/shell/service_slot_entries.h"
 #include "app/shell/stock_view_entries.h"
 #include "app/shell/supplier_entries.h"
 #include "print/label_printer.h"
@@ -225,6 +226,7 @@ void InstallAgendaEntries() {
     InstallSupplierEntries();
     InstallInvoicePrintEntries();
     InstallBarcodeBridgeEntries();
+    InstallServiceSlotEntries();
 }
 
 }  // namespace kavlen

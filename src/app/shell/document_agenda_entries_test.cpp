@@ -27,6 +27,7 @@
 #include "app/shell/main_window_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "sales/sales_slip.h"
 #include "base/rda_locks.h"
 #include "base/system_helpers.h"
 #include "base/text_routines.h"
@@ -499,8 +500,18 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
                 editor->reject();
             }
         });
+        double paid = -1;
         if (withLine) testing::OnNextModalOf<TPorFakDlg>([&](TPorFakDlg* grid) {
             gridShown = true;
+            // "Placeno": the customer's payment asked as at a cash sale.
+            if (auto* entry = dynamic_cast<TDialogPorFak*>(grid)) {
+                testing::OnNextModalOf<TPlacenoEdi>([](TPlacenoEdi* d) {
+                    d->Koruny->setText(QStringLiteral("500"));
+                    QTest::mouseClick(d->OK, Qt::LeftButton);
+                });
+                QTest::mouseClick(entry->Placeno, Qt::LeftButton);
+                paid = entry->Paid;
+            }
             grid->reject();
         });
         MessageBoxScript script;
@@ -523,6 +534,7 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
         for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
         EXPECT_TRUE(editorShown);
         EXPECT_EQ(gridShown, withLine);
+        if (withLine) EXPECT_DOUBLE_EQ(paid, 500) << "the grid shows what the customer paid";
         const InvoiceHeaderRecord h = StoredInvoice(invoice);
         if (withLine) {
             ASSERT_EQ(std::int32_t{h.number}, invoice);

@@ -1,12 +1,18 @@
 // The stock cards as the lines tests of the shell see them, apart from the
 // shell's entries (whose names the card file's own functions share).
 
+#include "app/shell/card_probe_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "app/core/item_keys.h"
 #include "app/core/working_period.h"
 #include "base/stock_card_record.h"
+#include "partners/price_list.h"
 #include "stock/stock_card_file.h"
 
 namespace kavlen::testing {
@@ -24,5 +30,29 @@ bool StoredCard(std::string_view warehouse, std::string_view itemText, StockCard
 }
 
 void CloseProgramCardFile() { CloseCardFile(); }
+
+void PutSalePrices(std::string_view warehouse, std::string_view itemText, const std::array<double, 5>& prices) {
+    OpenPriceList(warehouse);
+    ASSERT_NE(PriceListFile, nullptr);
+    PriceListFile->ReadItem(ItemKeyText(TextToItemKey(itemText, ItemKeyType())));
+    PriceListFile->WritePrices(prices);
+    ClosePriceList();
+}
+
+void PutCard(std::string_view warehouse, std::string_view itemText, std::string_view name, int unit, int vatCode,
+             std::uint16_t shelf, bool active) {
+    TStockCardFile cards;
+    ASSERT_TRUE(cards.InitKeyed(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+    cards.ReadCard(itemText);
+    cards.Card.name.Assign(name, true);
+    cards.Card.unit = static_cast<std::uint8_t>(unit);
+    cards.Card.vatCode = static_cast<std::uint8_t>(vatCode);
+    cards.Card.weight = static_cast<std::int16_t>(shelf);
+    cards.Card.flags = active ? 1 : 0;
+    cards.LockWhole();
+    cards.Store(&cards.Card, cards.Found);
+    cards.UnlockWhole();
+    ASSERT_TRUE(cards.OK());
+}
 
 }  // namespace kavlen::testing

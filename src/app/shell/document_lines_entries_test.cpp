@@ -21,6 +21,7 @@
 #include "app/core/station_files.h"
 #include "app/core/working_period.h"
 #include "app/shell/agenda_entries.h"
+#include "app/shell/card_probe_test_support.h"
 #include "app/shell/command_dispatcher.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell_test_fixture.h"
@@ -41,6 +42,8 @@
 #include "stock/document_registry.h"
 #include "app/core/period_state.h"
 #include "base/stock_card_record.h"
+#include "stock/item_state_view.h"
+#include "stock/stock_card_view.h"
 #include "stock/stock_item_fields.h"
 #include "ui/input_field.h"
 #include "ui/lookup_window.h"
@@ -48,11 +51,6 @@
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
-namespace testing {
-void CreateWarehouseCards(std::string_view warehouse);
-bool StoredCard(std::string_view warehouse, std::string_view itemText, StockCardRecord& card);
-void CloseProgramCardFile();
-}  // namespace testing
 namespace {
 
 void Type(TInpStr* field, std::string_view text) {
@@ -102,7 +100,7 @@ TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) 
     testing::CreateWarehouseCards("01/001");
 
     MessageBoxScript script;
-    bool lineEntered = false, linesShown = false;
+    bool lineEntered = false, linesShown = false, stateShown = false, monthShown = false;
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
         testing::OnNextModalOf<TPoriVetaA>([](TPoriVetaA* d) {
             Type(d->dDoklad, "57");
@@ -139,6 +137,21 @@ TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) 
                     std::string line;
                     w->Collection().GetText(0, line);
                     EXPECT_NE(line.find("Sroub M6"), std::string::npos) << line;
+                    // F2 the item's state, F4 its month's movements.
+                    testing::OnNextModalOf<TStavDlg>([&](TStavDlg* state) {
+                        stateShown = true;
+                        state->reject();
+                    });
+                    QTest::keyClick(w->ListBox, Qt::Key_F2);
+                    testing::OnNextModalOf<TDialogKarta>([&](TDialogKarta* month) {
+                        monthShown = true;
+                        QTest::keyClick(month->ListBox, Qt::Key_Escape);
+                    });
+                    w->activateWindow();
+                    (void)QTest::qWaitForWindowActive(w);
+                    QTest::keyClick(w->ListBox, Qt::Key_F4);
+                    w->activateWindow();
+                    (void)QTest::qWaitForWindowActive(w);
                     QTest::keyClick(w->ListBox, Qt::Key_Escape);
                 });
                 QTest::keyClick(next->SklPol, Qt::Key_F4);
@@ -167,6 +180,8 @@ TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) 
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     EXPECT_TRUE(lineEntered);
     EXPECT_TRUE(linesShown);
+    EXPECT_TRUE(stateShown) << "F2 of the pick list";
+    EXPECT_TRUE(monthShown) << "F4 of the pick list";
 
     StockCardRecord card{};
     ASSERT_TRUE(testing::StoredCard("01/001", "100", card));

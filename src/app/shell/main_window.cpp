@@ -31,6 +31,7 @@
 #include "app/shell/agenda_entries.h"
 #include "app/shell/cashier_login.h"
 #include "app/shell/main_caption.h"
+#include "app/shell/program_services.h"
 #include "app/shell/period_dialogs.h"
 #include "app/shell/program_files_window.h"
 #include "app/shell/startup_environment.h"
@@ -707,8 +708,7 @@ std::string VersionText() {
 int RunProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     InitProgramPaths();
-    InstallStartupHooks();
-    InstallAgendaEntries();
+    InstallProgramServices();
     ApplyPrintStartSwitch(argc, argv, ProgramPathOf(ProgramFileHostPath()));
     {
         // TSplashForm: shown and painted once before anything else happens.

@@ -19,9 +19,11 @@
 #include "app/core/semaphore_file.h"
 #include "app/core/station_files.h"
 #include "app/shell/agenda_entries.h"
+#include "app/shell/command_dispatcher.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell_test_fixture.h"
 #include "base/rda_locks.h"
+#include "base/system_helpers.h"
 #include "base/shared_access.h"
 #include "base/storage/dbase_table.h"
 #include "base/storage/rda_file.h"
@@ -30,6 +32,8 @@
 #include "codelists/code_list_loading.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
+#include "ui/input_field.h"
+#include "ui/ui_test_support.h"
 
 namespace kavlen {
 
@@ -38,6 +42,25 @@ namespace kavlen {
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 
 namespace testing {
+
+// Types a field's value and confirms it with Enter, as a user does.
+inline void TypeAndEnter(TInpStr* field, std::string_view screenText) {
+    ASSERT_NE(field, nullptr) << screenText;
+    ASSERT_TRUE(field->isVisible() && field->isEnabled()) << screenText;
+    field->setFocus();
+    field->selectAll();
+    TypeScreenText(field, screenText);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Posts a command to the main window as another window does, and returns
+// once it ran and every window it opened has closed again.
+inline void PostAndWait(int tag) {
+    LastDispatchedTag = 0;
+    PostToMainWindow(static_cast<std::uint16_t>(tag));
+    ASSERT_TRUE(QTest::qWaitFor([tag] { return LastDispatchedTag == tag; }, 20000)) << tag;
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000)) << tag;
+}
 
 // The current warehouse's card file of the working month, which the period
 // choice makes in a real firm and agendas that post or price open.

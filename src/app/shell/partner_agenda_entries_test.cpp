@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -22,10 +23,14 @@
 #include "app/core/semaphore_file.h"
 #include "app/core/station_files.h"
 #include "app/shell/agenda_entries.h"
+#include "app/shell/card_probe_test_support.h"
 #include "app/shell/main_window.h"
+#include "app/shell/main_window_test_fixture.h"
 #include "app/shell/shell_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "stock/stock_item_fields.h"
+#include "base/system_helpers.h"
 #include "base/storage/rda_file.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/movement_types.h"
@@ -37,13 +42,22 @@
 #include "partners/partner_calls.h"
 #include "partners/partners_agenda.h"
 #include "stock/document_registry.h"
+#include "stock/document_header_dialog.h"
+#include "stock/document_line_dialog.h"
+#include "stock/document_lines_window.h"
+#include "stock/document_list_window.h"
+#include "app/shell/command_dispatcher.h"
+#include <QPointer>
+#include "sales/invoice_list.h"
+#include "app/core/invoice_header_record.h"
+#include "platform/host_path.h"
+#include <QLabel>
 #include "testing/child_process.h"
 #include "ui/input_field.h"
 #include "ui/list_box_dialog.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
-
 // The stock cards' calls the test posts with; their header's names meet the
 // main window's entries of the same steps.
 class TStockCardFile;
@@ -91,6 +105,13 @@ void StandOnTheFirm() {
     VjDataDirectory = "F:\\VJ\\";
     ProductFolder = "F:\\VJ\\";
     testing::SetPeriod(3, 2026);
+}
+
+std::string TrimmedText(std::string text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    text.erase(0, first == std::string::npos ? text.size() : first);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
 }
 
 std::string Item100() { return TextToItemKey("100", ItemKeyType()); }
@@ -147,6 +168,7 @@ protected:
             r.code = static_cast<std::uint16_t>(code);
             r.name = "Druh " + std::to_string(code);
             r.characteristic = static_cast<std::uint16_t>(characteristic);
+            if (characteristic == 4) r.headerMask = kHeaderPartner;
             out.write(reinterpret_cast<const char*>(&r), sizeof r);
         }
     }
@@ -295,6 +317,135 @@ TEST_F(PartnersAgendaTest, PartnersThroughTheMenuWithAPriceAndAContractThatAnoth
     EXPECT_EQ(seen.substr(seen.size() - 6), " 25.50") << seen;
     EXPECT_NE(seen.substr(0, 10), "partner 0 ") << "the new partner is in the file";
     EXPECT_EQ(station.Wait(), 0);
+}
+
+// F2 "úhrady" of the partner editor: the partner's invoices of the year from
+// the invoice layer, one paid, one not; another partner's invoice is not
+// counted.
+TEST_F(PartnersAgendaTest, F2OfThePartnerEditorSumsItsInvoicedAndPaidInvoices) {
+    AppendPartner(5, "Pet");
+    Start();
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    struct Invoice {
+        std::int32_t number;
+        std::int16_t partner;
+        double total;
+        double paid;  // 0: unpaid
+    };
+    for (const Invoice& i : {Invoice{1, 5, 1000, 0}, Invoice{2, 5, 250, 250}, Invoice{3, 9, 77, 0}}) {
+        InvoiceHeaderRecord h{};
+        InvoiceList->SetNew(h);
+        h.number = i.number;
+        h.partner = i.partner;
+        h.total = i.total;
+        h.paymentForm = 2;
+        if (i.paid != 0) {
+            h.paidDate = static_cast<std::uint16_t>(EncodeDateNum(20, 3, 2026));
+            h.paidAmount = i.paid;
+        }
+        ASSERT_TRUE(InvoiceList->ReserveNumber(i.number, i.partner, WorkingPeriod.MonthText));
+        ASSERT_TRUE(InvoiceList->Store(h, true));
+        InvoiceList->UnlockInvoice(i.number);
+    }
+    FreeCurrentInvoiceList();
+    std::vector<std::string> totals;
+    OpenPartners([&totals](TListBoxDialogODB* window) {
+        window->SelectItem(0);
+        OnDialog<TAktPolODB>([&totals](TAktPolODB* dialog) {
+            QWidget* field = dialog->focusWidget() ? dialog->focusWidget() : dynamic_cast<QWidget*>(dialog->Fields[1]);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_F2);
+            ASSERT_NE(dialog->Totals, nullptr);
+            for (QLabel* value : dialog->Totals->Values) totals.push_back(value->text().trimmed().toStdString());
+            dialog->Totals->close();
+            dialog->reject();
+        });
+        QTest::keyClick(window->ListBox, Qt::Key_Return);
+    });
+    EXPECT_EQ(totals, (std::vector<std::string>{"1250.00", "250.00", "1000.00"}));
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// The customer price list in the line dialog of an issued invoice (101):
+// the partner's own price is offered for the item, and a changed price goes
+// into the list once the line is in (after the question), never from a line
+// that was left.
+TEST_F(PartnersAgendaTest, TheLineDialogOffersTheCustomersPriceAndStoresAChangedOne) {
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nCENIK=ODBERATEL\r\n";
+    AppendPartner(5, "Pet");
+    Start();
+    ASSERT_TRUE(GlobalSettings.customerPriceList);
+    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    PostCardOfItem100();
+    CloseCardFile();
+    CloseMonthDocumentFile();
+    Ks3ParConfig.salesPriceLevels = 1;
+    testing::PutSalePrices("01/001", "100", {30, 0, 0, 0, 0});
+    OpenCustomerPriceList();
+    CustomerPriceRecord price{};
+    price.key.Assign(CustomerPriceRecordKey(5, 1001, Item100(), kCustomerPriceKind), true);
+    price.price = 25.5;
+    StoreCustomerPrice(*CustomerPriceFile, price);
+    CloseCustomerPriceList();
+
+    std::vector<std::string> offered;
+    const auto enterLine = [&offered](bool confirm) {
+        testing::OnNextModal([&offered, confirm](QWidget* modal) {
+            auto* list = dynamic_cast<TDialogVetyA*>(modal);
+            ASSERT_NE(list, nullptr) << modal->metaObject()->className();
+            testing::OnNextModalOf<TPoriVetaA>([confirm](TPoriVetaA* d) {
+                d->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+                Type(d->dDoklad, confirm ? "3" : "4");
+                Type(d->dSklad, "1001");
+                Type(d->dDP, "61");
+                Type(d->InpStr2, "5");
+                Type(d->InpStr7, "1503");
+                QPointer<QWidget> alive = d;
+                for (int i = 0; i < 12 && alive && alive->isVisible() &&
+                                !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
+                     ++i)
+                    QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d), Qt::Key_Return);
+            });
+            testing::OnNextModalOf<TPoriVetaB>([&offered, confirm](TPoriVetaB* d) {
+                d->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+                Type(d->SklPol, "100");
+                offered.push_back(d->CenaPro->ScreenText());
+                Type(d->CenaPro, "27");
+                Type(d->Mnoz, "1");
+                if (confirm) QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                testing::OnNextModalOf<TDialogVetyB>(
+                    [](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
+                if (!confirm) {
+                    QTest::keyClick(d, Qt::Key_Escape);
+                    return;
+                }
+                testing::OnNextModalOf<TPoriVetaB>([](TPoriVetaB* next) { QTest::keyClick(next, Qt::Key_Escape); });
+            });
+            QTest::keyClick(list->ListBox, Qt::Key_Insert);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(101);
+    };
+    const auto stored = [] {
+        OpenCustomerPriceList();
+        double value = 0;
+        CustomerPriceLookup(*CustomerPriceFile, 5, 1001, Item100(), value);
+        CloseCustomerPriceList();
+        return value;
+    };
+    enterLine(false);
+    EXPECT_DOUBLE_EQ(stored(), 25.5) << "a line that was left stores nothing";
+    script_.Answer(kResultYes);
+    enterLine(true);
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(TrimmedText(offered[1]), "25.500") << "the customer's price offered";
+    EXPECT_DOUBLE_EQ(stored(), 27);
+    ASSERT_EQ(script_.Boxes().size(), 1u);
+    EXPECT_EQ(script_.Boxes()[0].text, "Mám změnit cenu v ceníku?"_win.str());
 }
 
 TEST_F(PartnersAgendaTest, ALockedPeriodDisablesNewDeleteAndSort) {

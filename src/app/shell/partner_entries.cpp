@@ -11,6 +11,8 @@ void InstallPartnerEntries() {
     // main window closes it (which may re-sort NAZVY11).
     OpenPartnerRegisterHook = [] { partner_calls::OpenRegister(); };
     ClosePartnerRegister = [] { partner_calls::CloseRegister(); };
+    // The close of the main window frees the price list of the warehouse.
+    ClosePriceList = [] { partner_calls::ClosePriceList(); };
 }
 
 }  // namespace kavlen

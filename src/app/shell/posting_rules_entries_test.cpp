@@ -13,12 +13,14 @@
 #include <filesystem>
 
 #include "app/core/config_test_fixture.h"
+#include "app/core/item_keys.h"
 #include "app/core/param_files.h"
 #include "app/core/period_state.h"
 #include "app/core/semaphore_file.h"
 #include "app/core/station_files.h"
 #include "app/core/working_period.h"
 #include "app/shell/agenda_entries.h"
+#include "app/shell/card_probe_test_support.h"
 #include "app/shell/main_window.h"
 #include "app/shell/codelist_agenda_test_support.h"
 #include "app/shell/shell_test_fixture.h"
@@ -34,6 +36,8 @@
 #include "codelists/posting_rules.h"
 #include "codelists/rda_fixture_test_support.h"
 #include "codelists/warehouses.h"
+#include "platform/host_path.h"
+#include "stock/margin_coefficients.h"
 #include "stock/working_period_choice.h"
 #include "ui/list_box_dialog.h"
 #include "ui/ui_test_support.h"
@@ -221,22 +225,27 @@ TEST_F(PostingRulesTest, ASecondRuleInSinglePlantModeIsRefusedAndAZeroRuleNeedsY
 namespace kavlen {
 namespace {
 
-TEST_F(PostingRulesTest, Nazvy30TakesTheActiveCardsOfEveryWarehouse) {
+// 386 on a firm with cards in two warehouses: the real card walk opens each
+// warehouse's card file shared while the table is written exclusively, and
+// NAZVY30 holds every live card with its name as the card stores it.
+TEST_F(PostingRulesTest, Nazvy30TakesTheLiveCardsOfEveryWarehouse) {
+    testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 2);
     ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY30",
                               {{"ZAV", kRdaText, 2}, {"STR", kRdaText, 3}, {"SklPol", kRdaText, 15}, {"N30", kRdaText, 30},
                                {"MJ", kRdaText, 2}, {"DSAZ", kRdaText, 1}, {"REGAL", kRdaText, 4}},
                               {{"99", "999", "stale", "", "", "", ""}}));
     Start();
-    WalkWarehouseCards = [](const std::string& warehouse, const CardCountSink& count, const CardSink& each) {
-        count(3);
-        each({"100", "Sroub M6", "ks", 2, 65535, true});
-        each({"101", "Zruseny", "ks", 2, 0, false});
-        each({"102", "Matice", "m", 1, 12, true});
-        EXPECT_EQ(warehouse, "01/001");
-    };
+    ASSERT_EQ(WarehouseCount(), 2);
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    for (const char* code : {"01/001", "01/002"}) testing::CreateWarehouseCards(code);
+    testing::PutCard("01/001", "100", "Šroub M6"_kam.str(), 1, 2, 65535, true);
+    testing::PutCard("01/001", "101", "Zruseny", 1, 2, 0, false);
+    testing::PutCard("01/002", "102", "Matice", 12, 1, 12, true);
+    testing::CloseProgramCardFile();
+
     window_->MenuAction("VytvNAZVY30")->trigger();
     QApplication::processEvents();
-    WalkWarehouseCards = nullptr;
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
     std::vector<std::string> rows;
     ASSERT_TRUE(ReadRdaTableRecords("F:\\VJ\\NAZVY30", [&](TRdaFile& r) {
         std::string row;
@@ -247,7 +256,45 @@ TEST_F(PostingRulesTest, Nazvy30TakesTheActiveCardsOfEveryWarehouse) {
         }
         rows.push_back(row);
     }));
-    EXPECT_EQ(rows, (std::vector<std::string>{"01|001|100|Sroub M6|ks|2|5535|", "01|001|102|Matice| m|1|  12|"}));
+    const auto key = [](const char* item) { return ItemKeyText(TextToItemKey(item, ItemKeyType())); };
+    EXPECT_EQ(rows, (std::vector<std::string>{"01|001|" + key("100") + "|" + "Šroub M6"_kam.str() + "| 1|2|5535|",
+                                              "01|002|" + key("102") + "|Matice|12|1|  12|"}));
+}
+
+// Site 220: the material group's "koef. marže:" shows, is kept in KOEF.DAT
+// and comes back in the dialog; elsewhere the field stays hidden.
+TEST_F(PostingRulesTest, AtSite220TheGroupsMarginCoefficientIsKeptInKoefDat) {
+    Start();
+    const auto editGroup5 = [this](const std::function<void(TEditDialogC05*)>& act) {
+        Maintain(false, [&act](TListBoxDialog* groups) {
+            testing::OnNextModalOf<TEditDialogC05>([&act](TEditDialogC05* d) { act(d); });
+            groups->SelectItem(testing::LineStartingWith(groups, "  5"));
+            QTest::keyClick(groups->ListBox, Qt::Key_Return);
+        });
+    };
+    bool hidden = false;
+    editGroup5([&hidden](TEditDialogC05* d) {
+        hidden = !d->Koeficient->isVisible();
+        d->reject();
+    });
+    EXPECT_TRUE(hidden) << "not at site 220";
+    SiteCode = "220";
+    editGroup5([](TEditDialogC05* d) {
+        EXPECT_TRUE(d->Koeficient->isVisible());
+        d->Trzby->ShowText("604000");
+        testing::TypeInto(d->Koeficient, "1.25");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible()) << "OK stores the group; stopped in field " << d->ActiveFieldNumber();
+        if (d->isVisible()) d->reject();
+    });
+    EXPECT_DOUBLE_EQ(ReadMarginCoefficients()[5].ToDouble(), 1.25);
+    std::string shown;
+    editGroup5([&shown](TEditDialogC05* d) {
+        shown = d->Koeficient->ScreenText();
+        d->reject();
+    });
+    EXPECT_EQ(TrimmedRight(shown.substr(shown.find_first_not_of(' '))), "1.25");
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
 }
 
 TEST_F(PostingRulesTest, AnAccountOfARuleAndOfTheRoundingIsRecapitulatedUnderBothOrigins) {
