@@ -328,6 +328,10 @@ bool TDialogSet::FormKeyDown(QKeyEvent* event) {
         case Qt::Key_Escape:
             EndModal(kModalCancel);
             return true;
+        case Qt::Key_F1:
+            if (!plain) return false;
+            HelpButtonClick();
+            return true;
         case Qt::Key_PageUp:
             FocusNextControl(false);
             return true;

@@ -12,8 +12,9 @@
 //
 // Keys (the form sees every key first): Enter and PgDn confirm the value and
 // go to the next field (Enter on OK closes with OK), Down likewise, PgUp and
-// Up go back, Esc cancels. Cancel and Help never take the focus, so clicking
-// them leaves it in the field; OK takes it, which runs the field's exit check.
+// Up go back, Esc cancels, F1 opens the help at the dialog's context. Cancel
+// and Help never take the focus, so clicking them leaves it in the field; OK
+// takes it, which runs the field's exit check.
 // Modal results: 1 OK, 2 Cancel.
 
 #include <QDialog>

@@ -644,6 +644,10 @@ bool TListBoxDialog::eventFilter(QObject* watched, QEvent* event) {
             reject();
             return true;
         }
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            if (ShowHelpHook) ShowHelpHook(helpContext_);
+            return true;
+        }
         if (key->key() == GeometryKey &&
             (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == (Qt::ControlModifier | Qt::AltModifier)) {
             ShowGeometry();

@@ -161,3 +161,35 @@ TEST_F(PostingDialogWalkTest, TheRuleDialogIsWalkedFromTheKeyToTheRevenueAccount
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+class HelpKeyTest : public testing::CodeListShellTest {};
+
+// F1 opens the help at the window's context in a list window and in an edit
+// dialog (here the help file is missing, which is said).
+TEST_F(HelpKeyTest, FOneOpensTheHelpInTheWarehouseListAndItsDialog) {
+    StartMainWindow();
+    int listBoxes = -1, dialogBoxes = -1;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+        QTest::keyClick(list->ListBox, Qt::Key_F1);
+        listBoxes = static_cast<int>(script_.Boxes().size());
+        testing::OnNextModal([&](QWidget* dialog) {
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
+            dialogBoxes = static_cast<int>(script_.Boxes().size());
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Return);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    window_->MenuAction("Sklady")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(listBoxes, 1);
+    EXPECT_EQ(dialogBoxes, 2);
+    for (const auto& box : script_.Boxes())
+        EXPECT_EQ(box.text.rfind("Nápověda není k dispozici"_win.str(), 0), 0u) << box.text;
+}
+
+}  // namespace
+}  // namespace kavlen

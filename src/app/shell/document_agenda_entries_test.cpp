@@ -3,6 +3,8 @@
 #include "app/shell/document_agenda_entries.h"
 
 #include <gtest/gtest.h>
+
+#include "app/core/site_switches.h"
 #include <signal.h>
 
 #include <QAction>
@@ -56,9 +58,11 @@
 #include "app/core/invoice_header_record.h"
 #include "codelists/line_accounts.h"
 #include "app/core/param_files.h"
+#include "ui/dialog_walk_test_support.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
 #include "ui/input_field.h"
+#include "ui/dialog_walk_test_support.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -319,6 +323,88 @@ TEST_F(DocumentAgendaTest, Tag102InsertRegistersTheNumberAndAnEmptyDocumentLeave
     const auto after = IndexEntries();
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].headerRecord, kDeletedEntry);
+}
+
+// Enter leads through every field the type shows, in order, to OK: past the
+// pairing number and the delivery note, and from the date into the price and
+// the note; only the field with the cursor has its label lit.
+TEST_F(DocumentAgendaTest, EnterWalksTheHeaderThroughEveryFieldTheTypeShows) {
+    MovementTypeRecord r[3]{};
+    r[2].code = 2;
+    r[2].name = "Prijem";
+    r[2].characteristic = 9;
+    r[0].code = 6;
+    r[0].name = "Vratka";
+    r[0].characteristic = 3;
+    r[0].headerMask = 32 | 8;  // pairing number, delivery note
+    r[1].code = 10;
+    r[1].name = "Nakup";
+    r[1].characteristic = 1;
+    std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(r), sizeof r);
+    SiteSwitches.noteOnSalesSlip = true;
+    THlavni window;
+    SingleEntryBookkeeping = true;  // no posting bindings in this firm
+    Start(window);
+    MessageBoxScript script;
+    struct Case {
+        const char* type;
+        std::vector<int> fields;
+    };
+    const Case cases[] = {{"6", {1, 2, 3, 4, 6, 7, 10, 11}}, {"10", {1, 2, 3, 4, 10, 11, 12}}, {"2", {1, 2, 3, 10}}};
+    for (const Case& c : cases) {
+        testing::DialogWalk walk;
+        testing::OnNextModal([&](QWidget* modal) {
+            auto* list = dynamic_cast<TDialogVetyA*>(modal);
+            ASSERT_NE(list, nullptr);
+            list->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+            AnswerHeaderDialog([&](TPoriVetaA* d) {
+                const std::map<int, std::string> typed = {{1, "57"}, {2, "1002"}, {3, c.type}, {4, "12"}, {10, "1503"},
+                                                          {12, "Poznamka"}};
+                walk = testing::WalkWithEnter(*d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            QTest::keyClick(list->ListBox, Qt::Key_Insert);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        OpenSecondWarehouse(window);
+        std::string boxes;
+        for (const auto& box : script.Boxes()) boxes += "[" + box.text + "]";
+        EXPECT_EQ(walk.fault, "") << c.type << boxes;
+        EXPECT_EQ(walk.visited, c.fields) << c.type;
+        EXPECT_TRUE(walk.reachedOk) << c.type;
+    }
+    SiteSwitches.noteOnSalesSlip = false;
+    SingleEntryBookkeeping = false;
+}
+
+// Alt+X in the header dialog types nothing: the header closes as Esc closes
+// it, then the documents list, then the main window with its data.
+TEST_F(DocumentAgendaTest, AltXInTheHeaderDialogClosesTheWindowsInOrderAndEndsTheProgram) {
+    THlavni window;
+    Start(window);
+    MessageBoxScript script;
+    std::string number = "-";
+    testing::OnNextModal([&](QWidget* modal) {
+        auto* list = dynamic_cast<TDialogVetyA*>(modal);
+        ASSERT_NE(list, nullptr);
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        AnswerHeaderDialog([&](TPoriVetaA* d) {
+            d->dDoklad->setFocus();
+            d->dDoklad->clear();
+            testing::TypeScreenText(d->dDoklad, "5");
+            QTest::keyClick(d->dDoklad, Qt::Key_X, Qt::AltModifier);
+            number = d->dDoklad->ScreenText();
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+    });
+    PostToMainWindow(102);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 20000));
+    EXPECT_EQ(number, "5");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_FALSE(window.Trace.closeSteps.empty());
+    EXPECT_EQ(window.Trace.closeSteps.back(), "DeleteWorkFolder");
 }
 
 TEST_F(DocumentAgendaTest, ANumberAnotherStationRegisteredIsRefused) {
