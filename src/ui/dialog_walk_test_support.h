@@ -67,6 +67,7 @@ inline InputControl* FocusedInput(TDialogSet& dialog) {
 inline DialogWalk WalkWithEnter(TDialogSet& dialog, const WalkTyping& typing = {}, int maxSteps = 150) {
     DialogWalk walk;
     int last = 0;
+    QWidget* lastWidget = nullptr;
     for (int step = 0; step < maxSteps; ++step) {
         QWidget* focus = QApplication::focusWidget();
         if (focus == dialog.OKButton) {
@@ -74,6 +75,12 @@ inline DialogWalk WalkWithEnter(TDialogSet& dialog, const WalkTyping& typing = {
             return walk;
         }
         const std::string after = last ? " after " + FieldName(dialog, last) : std::string(" at the start");
+        if (!dialog.isVisible()) {
+            // Closed by Enter on its last field, as some dialogs are.
+            walk.reachedOk = dialog.result() == kModalOk;
+            if (!walk.reachedOk) walk.fault = "the dialog closed" + after;
+            return walk;
+        }
         if (focus == nullptr || !dialog.isAncestorOf(focus)) {
             walk.fault = "no field has the focus" + after + " (focus on " +
                          (focus ? std::string(focus->metaObject()->className()) : std::string("nothing")) + ")";
@@ -85,9 +92,15 @@ inline DialogWalk WalkWithEnter(TDialogSet& dialog, const WalkTyping& typing = {
             return walk;
         }
         const int n = dialog.FieldNumber(control);
-        if (n == last) {
+        if (focus == lastWidget) {
             walk.fault = FieldName(dialog, n) + " refused Enter";
             return walk;
+        }
+        lastWidget = focus;
+        if (n == last) {
+            // The next box of the same group.
+            QTest::keyClick(focus, Qt::Key_Return);
+            continue;
         }
         if (n < last) {
             walk.fault = "the focus went back to " + FieldName(dialog, n) + after;

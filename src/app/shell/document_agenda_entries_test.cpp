@@ -407,6 +407,33 @@ TEST_F(DocumentAgendaTest, AltXInTheHeaderDialogClosesTheWindowsInOrderAndEndsTh
     EXPECT_EQ(window.Trace.closeSteps.back(), "DeleteWorkFolder");
 }
 
+// The list's buttons, "EET" among them, stand clear of the heading, the list
+// and each other.
+TEST_F(DocumentAgendaTest, TheListButtonsCoverNeitherTheHeadingNorTheList) {
+    THlavni window;
+    Start(window);
+    std::vector<std::string> overlaps{"not shown"};
+    testing::OnNextModal([&](QWidget* modal) {
+        auto* list = dynamic_cast<TDialogVetyA*>(modal);
+        ASSERT_NE(list, nullptr);
+        overlaps.clear();
+        std::vector<QPushButton*> buttons;
+        for (QPushButton* b : list->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+            if (b->isVisibleTo(list)) buttons.push_back(b);
+        for (QPushButton* b : buttons) {
+            const std::string name = QStringToScreen(b->text());
+            if (b->geometry().intersects(list->Nadpis->geometry())) overlaps.push_back(name + " on the heading");
+            if (b->geometry().intersects(list->ListBox->geometry())) overlaps.push_back(name + " on the list");
+            for (QPushButton* other : buttons)
+                if (other < b && other->geometry().intersects(b->geometry()))
+                    overlaps.push_back(name + " on " + QStringToScreen(other->text()));
+        }
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
+    EXPECT_TRUE(overlaps.empty()) << ::testing::PrintToString(overlaps);
+}
+
 TEST_F(DocumentAgendaTest, ANumberAnotherStationRegisteredIsRefused) {
     THlavni window;
     Start(window);
