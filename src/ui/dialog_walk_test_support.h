@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/message_box_script.h"
 #include "base/real48.h"
 #include "ui/dialog_set.h"
 #include "ui/input_field.h"
@@ -28,6 +29,13 @@ struct DialogWalk {
     bool reachedOk = false;
     std::string fault;  // empty when nothing went wrong
 };
+
+// The texts of the message boxes shown, each in brackets.
+inline std::string BoxTexts(const MessageBoxScript& script) {
+    std::string out;
+    for (const auto& box : script.Boxes()) out += "[" + box.text + "]";
+    return out;
+}
 
 // What the user types into field n (screen code page); empty: nothing.
 using WalkTyping = std::function<std::string(int fieldNumber)>;

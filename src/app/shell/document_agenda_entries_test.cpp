@@ -108,6 +108,17 @@ void AnswerHeaderDialog(std::function<void(TPoriVetaA*)> act) {
     QTimer::singleShot(0, *poll);
 }
 
+// Runs `act` in the documents list once it is the active window.
+void InDocumentList(std::function<void(TDialogVetyA*)> act) {
+    testing::OnNextModal([act = std::move(act)](QWidget* modal) {
+        auto* list = dynamic_cast<TDialogVetyA*>(modal);
+        ASSERT_NE(list, nullptr);
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        act(list);
+    });
+}
+
 // Types into the field that has the focus (the dialog leads from field to field).
 void Type(TInpStr* field, std::string_view text) {
     EXPECT_TRUE(field->hasFocus()) << text;
@@ -150,9 +161,14 @@ protected:
     }
     // Type 2: another receipt (characteristic 9) without header fields;
     // type 61: an issued invoice (characteristic 4) with firm and invoice;
-    // type 10 a received invoice (1), type 60 an issue (0).
+    // type 10 a received invoice (1), type 60 an issue (0); type 6 a return
+    // (3) with pairing number and delivery note.
     void WriteMovementTypes() {
-        MovementTypeRecord r[4]{};
+        MovementTypeRecord r[5]{};
+        r[4].code = 6;
+        r[4].name = "Vratka";
+        r[4].characteristic = 3;
+        r[4].headerMask = 32 | 8;
         r[2].code = 10;
         r[2].name = "Nakup";
         r[2].characteristic = 1;
@@ -329,18 +345,6 @@ TEST_F(DocumentAgendaTest, Tag102InsertRegistersTheNumberAndAnEmptyDocumentLeave
 // pairing number and the delivery note, and from the date into the price and
 // the note; only the field with the cursor has its label lit.
 TEST_F(DocumentAgendaTest, EnterWalksTheHeaderThroughEveryFieldTheTypeShows) {
-    MovementTypeRecord r[3]{};
-    r[2].code = 2;
-    r[2].name = "Prijem";
-    r[2].characteristic = 9;
-    r[0].code = 6;
-    r[0].name = "Vratka";
-    r[0].characteristic = 3;
-    r[0].headerMask = 32 | 8;  // pairing number, delivery note
-    r[1].code = 10;
-    r[1].name = "Nakup";
-    r[1].characteristic = 1;
-    std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(r), sizeof r);
     SiteSwitches.noteOnSalesSlip = true;
     THlavni window;
     SingleEntryBookkeeping = true;  // no posting bindings in this firm
@@ -353,11 +357,7 @@ TEST_F(DocumentAgendaTest, EnterWalksTheHeaderThroughEveryFieldTheTypeShows) {
     const Case cases[] = {{"6", {1, 2, 3, 4, 6, 7, 10, 11}}, {"10", {1, 2, 3, 4, 10, 11, 12}}, {"2", {1, 2, 3, 10}}};
     for (const Case& c : cases) {
         testing::DialogWalk walk;
-        testing::OnNextModal([&](QWidget* modal) {
-            auto* list = dynamic_cast<TDialogVetyA*>(modal);
-            ASSERT_NE(list, nullptr);
-            list->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        InDocumentList([&](TDialogVetyA* list) {
             AnswerHeaderDialog([&](TPoriVetaA* d) {
                 const std::map<int, std::string> typed = {{1, "57"}, {2, "1002"}, {3, c.type}, {4, "12"}, {10, "1503"},
                                                           {12, "Poznamka"}};
@@ -368,8 +368,7 @@ TEST_F(DocumentAgendaTest, EnterWalksTheHeaderThroughEveryFieldTheTypeShows) {
             QTest::keyClick(list->ListBox, Qt::Key_Escape);
         });
         OpenSecondWarehouse(window);
-        std::string boxes;
-        for (const auto& box : script.Boxes()) boxes += "[" + box.text + "]";
+        const std::string boxes = testing::BoxTexts(script);
         EXPECT_EQ(walk.fault, "") << c.type << boxes;
         EXPECT_EQ(walk.visited, c.fields) << c.type;
         EXPECT_TRUE(walk.reachedOk) << c.type;
@@ -385,11 +384,7 @@ TEST_F(DocumentAgendaTest, AltXInTheHeaderDialogClosesTheWindowsInOrderAndEndsTh
     Start(window);
     MessageBoxScript script;
     std::string number = "-";
-    testing::OnNextModal([&](QWidget* modal) {
-        auto* list = dynamic_cast<TDialogVetyA*>(modal);
-        ASSERT_NE(list, nullptr);
-        list->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    InDocumentList([&](TDialogVetyA* list) {
         AnswerHeaderDialog([&](TPoriVetaA* d) {
             d->dDoklad->setFocus();
             d->dDoklad->clear();
@@ -413,9 +408,7 @@ TEST_F(DocumentAgendaTest, TheListButtonsCoverNeitherTheHeadingNorTheList) {
     THlavni window;
     Start(window);
     std::vector<std::string> overlaps{"not shown"};
-    testing::OnNextModal([&](QWidget* modal) {
-        auto* list = dynamic_cast<TDialogVetyA*>(modal);
-        ASSERT_NE(list, nullptr);
+    InDocumentList([&](TDialogVetyA* list) {
         overlaps.clear();
         std::vector<QPushButton*> buttons;
         for (QPushButton* b : list->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))

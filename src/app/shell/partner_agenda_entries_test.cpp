@@ -318,7 +318,7 @@ TEST_F(PartnersAgendaTest, ThePartnerDialogIsWalkedWithEnterAndWithTheMouse) {
                 testing::ClickAndType(*dialog, kPartnerFieldVat, "CZ27082440", clickFault);
             taxOffice = dynamic_cast<TInpStr*>(dialog->Fields[3])->ScreenText();
             vatNumber = dynamic_cast<TInpStr*>(dialog->Fields[kPartnerFieldVat - 1])->ScreenText();
-            for (const auto& box : script.Boxes()) boxes += "[" + box.text + "]";
+            boxes = testing::BoxTexts(script);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
         QTest::keyClick(window->ListBox, Qt::Key_Insert);
