@@ -146,6 +146,23 @@ TEST(EditDialog, SingleLineLookupFillsTheFieldAndSkipsIt) {
     }
 }
 
+// A field filled from its one-line pick list and passed over is still
+// checked: a value its check refuses stops the focus with the message.
+TEST(EditDialog, AFieldFilledFromItsPickListIsCheckedWhenPassed) {
+    WordsDialog dialog(3);
+    auto lines = std::make_unique<TLookupColl>(20, 1, 5);
+    lines->Insert(new std::string("    0"));
+    dialog.SetFieldLookup(2, std::move(lines));
+    dialog.RecordChecks(2, "Účet nutno vyplnit."_kam);
+    ASSERT_TRUE(ShowActive(&dialog));
+    MessageBoxScript script;
+    Enter(dialog.fields[0]);
+    EXPECT_EQ(dialog.fields[1]->ScreenText(), "    0");
+    EXPECT_TRUE(dialog.fields[0]->hasFocus()) << "not on past a refused value";
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, "Účet nutno vyplnit."_win);
+}
+
 TEST(EditDialog, OkChecksTheFieldsNotLeftYetQuietlyAndFocusesTheFirstRefused) {
     WordsDialog dialog(3);
     dialog.RecordChecks(3, "Pole 3 chybí"_kam);
