@@ -108,17 +108,6 @@ void AnswerHeaderDialog(std::function<void(TPoriVetaA*)> act) {
     QTimer::singleShot(0, *poll);
 }
 
-// Runs `act` in the documents list once it is the active window.
-void InDocumentList(std::function<void(TDialogVetyA*)> act) {
-    testing::OnNextModal([act = std::move(act)](QWidget* modal) {
-        auto* list = dynamic_cast<TDialogVetyA*>(modal);
-        ASSERT_NE(list, nullptr);
-        list->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
-        act(list);
-    });
-}
-
 // Types into the field that has the focus (the dialog leads from field to field).
 void Type(TInpStr* field, std::string_view text) {
     EXPECT_TRUE(field->hasFocus()) << text;
@@ -357,7 +346,7 @@ TEST_F(DocumentAgendaTest, EnterWalksTheHeaderThroughEveryFieldTheTypeShows) {
     const Case cases[] = {{"6", {1, 2, 3, 4, 6, 7, 10, 11}}, {"10", {1, 2, 3, 4, 10, 11, 12}}, {"2", {1, 2, 3, 10}}};
     for (const Case& c : cases) {
         testing::DialogWalk walk;
-        InDocumentList([&](TDialogVetyA* list) {
+        OnAgendaWindow([&](TDialogVetyA* list) {
             AnswerHeaderDialog([&](TPoriVetaA* d) {
                 const std::map<int, std::string> typed = {{1, "57"}, {2, "1002"}, {3, c.type}, {4, "12"}, {10, "1503"},
                                                           {12, "Poznamka"}};
@@ -384,7 +373,7 @@ TEST_F(DocumentAgendaTest, AltXInTheHeaderDialogClosesTheWindowsInOrderAndEndsTh
     Start(window);
     MessageBoxScript script;
     std::string number = "-";
-    InDocumentList([&](TDialogVetyA* list) {
+    OnAgendaWindow([&](TDialogVetyA* list) {
         AnswerHeaderDialog([&](TPoriVetaA* d) {
             d->dDoklad->setFocus();
             d->dDoklad->clear();
@@ -408,7 +397,7 @@ TEST_F(DocumentAgendaTest, TheListButtonsCoverNeitherTheHeadingNorTheList) {
     THlavni window;
     Start(window);
     std::vector<std::string> overlaps{"not shown"};
-    InDocumentList([&](TDialogVetyA* list) {
+    OnAgendaWindow([&](TDialogVetyA* list) {
         overlaps.clear();
         std::vector<QPushButton*> buttons;
         for (QPushButton* b : list->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
