@@ -155,8 +155,10 @@ TLookupUcty::TLookupUcty(bool zeroAllowed) : TLookupRedap(ChartOfAccounts, "SUAU
     DescColumn = 8;
     SetText(kLookupCaptionText, " Povolené účty "_kam);
     SetText(kLookupNotFoundText, "Účet neexistuje v účetní osnově (NAZVY13) !"_kam);
-    if (zeroAllowed) AddLine(*this, "000000");
+    // A chart that is missing or unreadable offers no lines, not even the
+    // zero entry: a lone zero line would fill the field with 0 and skip it.
     if (ChartOfAccounts == nullptr || ChartOfAccounts->OpenError() != 0) return;
+    if (zeroAllowed) AddLine(*this, "000000");
     ChartOfAccounts->ForEachInIndexOrder(
         [this](TNazvyFile& t) { AddLine(*this, FieldText(t, "SUAU") + " " + t.FieldText("N13")); });
 }

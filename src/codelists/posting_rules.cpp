@@ -1,5 +1,7 @@
 #include "codelists/posting_rules.h"
 
+#include <QAction>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,6 +49,11 @@ void AddRulesButton(TListBoxDialog* window) {
     button->resize(window->Nabidka->size());
     button->setProperty("tag", kCmRules);
     QObject::connect(button, &QPushButton::clicked, window, [window, button] { window->NewButtonClick(button); });
+    // F2 does what the button does.
+    auto* key = new QAction(window);
+    key->setShortcut(QKeySequence(Qt::Key_F2));
+    window->addAction(key);
+    QObject::connect(key, &QAction::triggered, button, &QPushButton::click);
     window->Nabidka->hide();
 }
 

@@ -270,6 +270,32 @@ bool TDialogSet::FocusNextControl(bool forward) {
     return false;
 }
 
+bool TDialogSet::ClickInto(InputControl* control, QWidget* widget) {
+    if (!IsBuilt() || !isVisible() || !control->Widget()->isEnabled() || !widget->isEnabled()) return false;
+    InputControl* active = InputOfWidget(ActiveControl());
+    const bool lineEdit = qobject_cast<QLineEdit*>(widget) != nullptr;
+    if (active == control) return true;  // inside the field being edited
+    const int target = FieldNumber(control);
+    if (active == nullptr || FieldNumber(active) > target) {
+        if (!control->CanFocus()) return false;
+        const std::vector<QWidget*> stops = control->FocusStops();
+        QWidget* stop = std::find(stops.begin(), stops.end(), widget) != stops.end() ? widget
+                        : stops.empty()                                              ? control->Widget()
+                                                                                     : stops.front();
+        stop->setFocus(Qt::BacktabFocusReason);
+    } else {
+        // The click confirms the value as Enter does.
+        KeyboardEntry = true;
+        for (std::size_t guard = 0; guard <= Inputs().size(); ++guard) {
+            InputControl* now = InputOfWidget(ActiveControl());
+            if (now == nullptr || now == control || FieldNumber(now) > target) break;
+            FocusNextControl(true);
+            if (InputOfWidget(ActiveControl()) == now) break;  // refused: the field keeps the focus
+        }
+    }
+    return InputOfWidget(ActiveControl()) == control && !lineEdit;
+}
+
 bool TDialogSet::focusNextPrevChild(bool next) {
     FocusNextControl(next);
     return true;
@@ -301,6 +327,10 @@ bool TDialogSet::FormKeyDown(QKeyEvent* event) {
             return true;
         case Qt::Key_Escape:
             EndModal(kModalCancel);
+            return true;
+        case Qt::Key_F1:
+            if (!plain) return false;
+            HelpButtonClick();
             return true;
         case Qt::Key_PageUp:
             FocusNextControl(false);

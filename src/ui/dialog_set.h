@@ -12,8 +12,9 @@
 //
 // Keys (the form sees every key first): Enter and PgDn confirm the value and
 // go to the next field (Enter on OK closes with OK), Down likewise, PgUp and
-// Up go back, Esc cancels. Cancel and Help never take the focus, so clicking
-// them leaves it in the field; OK takes it, which runs the field's exit check.
+// Up go back, Esc cancels, F1 opens the help at the dialog's context. Cancel
+// and Help never take the focus, so clicking them leaves it in the field; OK
+// takes it, which runs the field's exit check.
 // Modal results: 1 OK, 2 Cancel.
 
 #include <QDialog>
@@ -57,6 +58,9 @@ public:
     virtual void RestoreStatus() {}
     virtual void FieldEntered(int /*fieldNumber*/) {}
     virtual bool ValidCheck(int /*fieldNumber*/) { return false; }
+    // A left click on an input control that ignores the mouse: the form may
+    // bring the focus there; true lets the click act on the widget.
+    virtual bool ClickInto(InputControl* /*control*/, QWidget* /*widget*/) { return false; }
 
     // The widget of this form that has the focus (the active control), or null.
     QWidget* ActiveControl() const;
@@ -144,6 +148,12 @@ public:
     // Moves the focus to the next (previous) control of the tab chain that
     // may take it. False when none may.
     bool FocusNextControl(bool forward);
+    // A click into a field: back to a field before the focused one directly;
+    // forward as Enter goes, field by field, so that each field passed is
+    // checked and a refusal stops the focus where it is shown. Text fields
+    // keep their text selected as on entry from the keyboard; a click on a
+    // choice also acts on it once the focus is there.
+    bool ClickInto(InputControl* control, QWidget* widget) override;
 
     // Scales the dialog by the percentage (100 does nothing), falling back to
     // smaller steps while it does not fit the main window.

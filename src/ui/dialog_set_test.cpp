@@ -190,16 +190,24 @@ TEST(DialogSet, NoEditTakesTheFieldsOutOfTheTabOrder) {
     EXPECT_TRUE(dialog.amount->MouseSensible());
 }
 
-TEST(DialogSet, MouseIsIgnoredUntilTheFormAllowsIt) {
+// With the mouse off a click does not act on a control by itself: it brings
+// the focus there field by field, as Enter would, and then acts on it. A
+// disabled control ignores the click.
+TEST(DialogSet, AClickWithTheMouseOffWalksToTheControl) {
     SampleDialog dialog;
     ASSERT_TRUE(ShowActive(&dialog));
     dialog.choice->SetItemIndex(0);
     const QPoint onIndicator(8, dialog.choice->Button(2)->height() / 2);
+    dialog.choice->setEnabled(false);
     QTest::mouseClick(dialog.choice->Button(2), Qt::LeftButton, {}, onIndicator);
     EXPECT_EQ(dialog.choice->ItemIndex(), 0);
-    dialog.SetNoMouse(false);
+    EXPECT_TRUE(dialog.amount->hasFocus());
+    dialog.choice->setEnabled(true);
     QTest::mouseClick(dialog.choice->Button(2), Qt::LeftButton, {}, onIndicator);
     EXPECT_EQ(dialog.choice->ItemIndex(), 2);
+    dialog.SetNoMouse(false);
+    QTest::mouseClick(dialog.choice->Button(1), Qt::LeftButton, {}, onIndicator);
+    EXPECT_EQ(dialog.choice->ItemIndex(), 1);
 }
 
 TEST(DialogSet, ScaleFallsBackToAStepThatFits) {

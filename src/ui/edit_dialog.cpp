@@ -200,6 +200,8 @@ bool TEditDialog::ValidEdit(int n) {
                 collection->CheckKey(ScreenToInput(shown));
                 field->ShowLookupName(shown);
                 field->UpdateNotes();
+                if (std::find(filledByLookup_.begin(), filledByLookup_.end(), control) == filledByLookup_.end())
+                    filledByLookup_.push_back(control);
                 return false;
             }
         }
@@ -219,7 +221,17 @@ bool TEditDialog::CanLeave(InputControl* left, bool& forward) {
     const int leftNumber = FieldNumber(left);
     forward = active == OKButton || (activeInput != nullptr && FieldNumber(activeInput) > leftNumber);
     if (!forward) return true;
-    const bool accepted = ValidCheck(leftNumber);
+    bool accepted = ValidCheck(leftNumber);
+    // A field filled from its one-line pick list and passed over still has
+    // its check: a value it refuses is not taken silently.
+    const int passedTo = active == OKButton ? static_cast<int>(Inputs().size()) + 1
+                         : activeInput      ? FieldNumber(activeInput)
+                                            : leftNumber + 1;
+    for (int n = leftNumber + 1; accepted && n < passedTo; ++n) {
+        InputControl* passed = InputAt(n);
+        if (std::find(filledByLookup_.begin(), filledByLookup_.end(), passed) != filledByLookup_.end())
+            accepted = ValidCheck(n);
+    }
     if (accepted && NoMouse() && active != OKButton && activeInput != nullptr) {
         // Fields cannot be skipped: the first one passed over takes the focus.
         const int activeNumber = FieldNumber(activeInput);

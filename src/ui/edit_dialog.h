@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/dialog_set.h"
 #include "ui/input_field.h"
@@ -156,6 +157,9 @@ private:
     InputControl* lastValidated_ = nullptr;
     int editableCount_ = 0;
     int messagesShown_ = 0;
+    // Fields a one-line pick list filled and passed over: they are checked
+    // whenever the focus passes them forward, as if left with Enter.
+    std::vector<InputControl*> filledByLookup_;
 };
 
 }  // namespace kavlen

@@ -76,6 +76,36 @@ TEST(EditDialog, FieldsCannotBeSkipped) {
     EXPECT_EQ(dialog.ActiveFieldNumber(), 2);
 }
 
+// A click into a later field goes there as Enter would, checking each field
+// passed; what is typed then lands in the clicked field. A refusal on the way
+// keeps the focus in the refused field, with its message; a click back goes
+// straight there.
+TEST(EditDialog, AClickTakesTheFocusToTheFieldAsEnterWould) {
+    WordsDialog dialog(4);
+    dialog.RecordChecks(0);
+    ASSERT_TRUE(ShowActive(&dialog));
+    MessageBoxScript script;
+    TypeScreenText(dialog.fields[0], "12");
+    QTest::mouseClick(dialog.fields[2], Qt::LeftButton);
+    EXPECT_TRUE(dialog.fields[2]->hasFocus());
+    EXPECT_EQ(dialog.checked, (std::vector<int>{1, 2}));
+    TypeScreenText(dialog.fields[2], "270");
+    EXPECT_EQ(dialog.fields[2]->ScreenText(), "270");
+    EXPECT_EQ(dialog.fields[0]->ScreenText(), "   12");
+
+    QTest::mouseClick(dialog.fields[0], Qt::LeftButton);
+    EXPECT_TRUE(dialog.fields[0]->hasFocus());
+    EXPECT_EQ(dialog.fields[2]->ScreenText(), "  270") << "the value left backwards stays";
+    TypeScreenText(dialog.fields[0], "5");
+    EXPECT_EQ(dialog.fields[0]->ScreenText(), "5") << "the text is replaced, as on entry from the keyboard";
+
+    dialog.RecordChecks(2, "Pole 2 je špatně"_kam);
+    QTest::mouseClick(dialog.fields[3], Qt::LeftButton);
+    EXPECT_TRUE(dialog.fields[1]->hasFocus());
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, "Pole 2 je špatně"_win);
+}
+
 TEST(EditDialog, FieldRefusedOnEntryIsPassedOver) {
     WordsDialog dialog(3);
     dialog.FieldEntry = [](int n, TEditDialog&) { return n != 2; };
@@ -114,6 +144,23 @@ TEST(EditDialog, SingleLineLookupFillsTheFieldAndSkipsIt) {
             EXPECT_TRUE(text->hasFocus());
         }
     }
+}
+
+// A field filled from its one-line pick list and passed over is still
+// checked: a value its check refuses stops the focus with the message.
+TEST(EditDialog, AFieldFilledFromItsPickListIsCheckedWhenPassed) {
+    WordsDialog dialog(3);
+    auto lines = std::make_unique<TLookupColl>(20, 1, 5);
+    lines->Insert(new std::string("    0"));
+    dialog.SetFieldLookup(2, std::move(lines));
+    dialog.RecordChecks(2, "Účet nutno vyplnit."_kam);
+    ASSERT_TRUE(ShowActive(&dialog));
+    MessageBoxScript script;
+    Enter(dialog.fields[0]);
+    EXPECT_EQ(dialog.fields[1]->ScreenText(), "    0");
+    EXPECT_TRUE(dialog.fields[0]->hasFocus()) << "not on past a refused value";
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, "Účet nutno vyplnit."_win);
 }
 
 TEST(EditDialog, OkChecksTheFieldsNotLeftYetQuietlyAndFocusesTheFirstRefused) {

@@ -13,7 +13,9 @@ std::uint64_t nextSerial = 1;
 
 // Left-button presses and releases and right-button presses reach a control
 // only when it is mouse-sensitive; double clicks and right-button releases
-// never do.
+// never do. A left click on a control that is not mouse-sensitive asks its
+// form to bring the focus there (TEParent::ClickInto), which may then let the
+// click through.
 class MouseGate : public QObject {
 public:
     explicit MouseGate(InputControl* control) : QObject(control->Widget()), control_(control) {}
@@ -23,11 +25,23 @@ protected:
         switch (event->type()) {
             case QEvent::MouseButtonDblClick:
                 return true;
-            case QEvent::MouseButtonPress:
-                return !control_->MouseSensible();
-            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonPress: {
+                if (control_->MouseSensible()) return false;
+                passing_ = false;
+                TEParent* form = control_->OwnerForm();
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && form && watched->isWidgetType())
+                    passing_ = form->ClickInto(control_, static_cast<QWidget*>(watched));
+                return !passing_;
+            }
+            case QEvent::MouseButtonRelease: {
                 if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) return true;
-                return !control_->MouseSensible();
+                if (control_->MouseSensible()) return false;
+                const bool pass = passing_;
+                passing_ = false;
+                return !pass;
+            }
+            case QEvent::MouseMove:
+                return !control_->MouseSensible() && !passing_;
             default:
                 return QObject::eventFilter(watched, event);
         }
@@ -35,6 +49,7 @@ protected:
 
 private:
     InputControl* control_;
+    bool passing_ = false;  // the press went through, so does its release
 };
 
 }  // namespace
@@ -66,7 +81,7 @@ bool InputControl::CanFocus() {
 
 void InputControl::SetTabStop(bool on) {
     tabStop_ = on;
-    self_->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    self_->setFocusPolicy(!on ? Qt::NoFocus : ClickFocusAllowed() ? Qt::StrongFocus : Qt::TabFocus);
 }
 
 std::vector<QWidget*> InputControl::FocusStops() { return {self_}; }

@@ -43,6 +43,10 @@ public:
 
     // Whether the control is in the tab order (NoEdit takes it out).
     virtual void SetTabStop(bool on);
+    // Whether a click may give the control the focus by itself; a control
+    // that answers no gets it from the keyboard and through its form's
+    // ClickInto.
+    virtual bool ClickFocusAllowed() const { return true; }
     bool TabStop() const { return tabStop_; }
     // The widgets that take the focus for the control, in tab order (a
     // group's buttons); the control itself by default.

@@ -827,6 +827,13 @@ void TInpStr::OpenCalculator() {
     }
 }
 
+void TInpStr::SetMouseSensible(bool on) {
+    InputControl::SetMouseSensible(on);
+    SetTabStop(TabStop());
+}
+
+bool TInpStr::ClickFocusAllowed() const { return MouseSensible() || OwnerForm() == nullptr; }
+
 void TInpStr::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Backspace && hasSelectedText() && selectedText() == text()) {
@@ -906,7 +913,11 @@ void TInpStr::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (!IsOwnFocusMove(event->reason())) return;
     TEParent* form = OwnerForm();
-    if (form && form->InExitCheck) return;
+    if (form && form->InExitCheck) {
+        // Moved by another field's check: no checks of its own, but its label goes dark.
+        if (myLabel_ && !hasFocus()) SetLabelBackground(myLabel_, LabelColor);
+        return;
+    }
     if (form && form->ActiveControl() == nullptr) return;  // the focus left the form
     LeaveCheck();
 }

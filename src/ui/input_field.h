@@ -183,6 +183,11 @@ public:
     // ClearData and NoExitCheck on.
     void CancelEdit();
     bool CanFocus() override;
+    // On a form of ours a field that ignores the mouse takes the focus from
+    // a click only through the form (TEParent::ClickInto), so that the field
+    // left is checked as Enter checks it.
+    void SetMouseSensible(bool on) override;
+    bool ClickFocusAllowed() const override;
 
     // --- text
     // What the field shows, in the screen code page.

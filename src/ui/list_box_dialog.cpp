@@ -644,6 +644,10 @@ bool TListBoxDialog::eventFilter(QObject* watched, QEvent* event) {
             reject();
             return true;
         }
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            if (ShowHelpHook) ShowHelpHook(helpContext_);
+            return true;
+        }
         if (key->key() == GeometryKey &&
             (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == (Qt::ControlModifier | Qt::AltModifier)) {
             ShowGeometry();
@@ -790,6 +794,20 @@ void TListBoxDialog::ArrangeButtons() {
     if (Layout == 1) {
         const int d = (ListBox->y() + ListBox->height()) - (Konec->y() + Konec->height());
         for (QPushButton* button : buttons) button->move(button->x(), button->y() + d);
+        // A button the window added without a place of its own (over the
+        // heading or the list) stands in the column above the standard ones,
+        // in the order the window added them.
+        std::vector<QPushButton*> unplaced;
+        for (QPushButton* button : buttons) {
+            if (button->geometry().intersects(ListBox->geometry()) || button->geometry().intersects(Nadpis->geometry()))
+                unplaced.push_back(button);
+        }
+        const int step = Nova->y() - Oprava->y();
+        int top = Oprava->y() - static_cast<int>(unplaced.size()) * step;
+        for (QPushButton* button : unplaced) {
+            button->setGeometry(Oprava->x(), top, Oprava->width(), Oprava->height());
+            top += step;
+        }
         return;
     }
     // One row above the status bar, in the order of the buttons' left edges.

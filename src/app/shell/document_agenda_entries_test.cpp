@@ -3,6 +3,8 @@
 #include "app/shell/document_agenda_entries.h"
 
 #include <gtest/gtest.h>
+
+#include "app/core/site_switches.h"
 #include <signal.h>
 
 #include <QAction>
@@ -57,11 +59,13 @@
 #include "app/core/invoice_header_record.h"
 #include "codelists/line_accounts.h"
 #include "app/core/param_files.h"
+#include "ui/dialog_walk_test_support.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
 #include "ui/input_field.h"
 #include "ui/lookup_window.h"
 #include "ui/modal_answer_test_support.h"
+#include "ui/dialog_walk_test_support.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -149,9 +153,14 @@ protected:
     }
     // Type 2: another receipt (characteristic 9) without header fields;
     // type 61: an issued invoice (characteristic 4) with firm and invoice;
-    // type 10 a received invoice (1), type 60 an issue (0).
+    // type 10 a received invoice (1), type 60 an issue (0); type 6 a return
+    // (3) with pairing number and delivery note.
     void WriteMovementTypes() {
-        MovementTypeRecord r[4]{};
+        MovementTypeRecord r[5]{};
+        r[4].code = 6;
+        r[4].name = "Vratka";
+        r[4].characteristic = 3;
+        r[4].headerMask = 32 | 8;
         r[2].code = 10;
         r[2].name = "Nakup";
         r[2].characteristic = 1;
@@ -332,6 +341,92 @@ TEST_F(DocumentAgendaTest, Tag102InsertRegistersTheNumberAndAnEmptyDocumentLeave
     const auto after = IndexEntries();
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].headerRecord, kDeletedEntry);
+}
+
+// Enter leads through every field the type shows, in order, to OK: past the
+// pairing number and the delivery note, and from the date into the price and
+// the note; only the field with the cursor has its label lit.
+TEST_F(DocumentAgendaTest, EnterWalksTheHeaderThroughEveryFieldTheTypeShows) {
+    SiteSwitches.noteOnSalesSlip = true;
+    THlavni window;
+    SingleEntryBookkeeping = true;  // no posting bindings in this firm
+    Start(window);
+    MessageBoxScript script;
+    struct Case {
+        const char* type;
+        std::vector<int> fields;
+    };
+    const Case cases[] = {{"6", {1, 2, 3, 4, 6, 7, 10, 11}}, {"10", {1, 2, 3, 4, 10, 11, 12}}, {"2", {1, 2, 3, 10}}};
+    for (const Case& c : cases) {
+        testing::DialogWalk walk;
+        OnAgendaWindow([&](TDialogVetyA* list) {
+            AnswerHeaderDialog([&](TPoriVetaA* d) {
+                const std::map<int, std::string> typed = {{1, "57"}, {2, "1002"}, {3, c.type}, {4, "12"}, {10, "1503"},
+                                                          {12, "Poznamka"}};
+                walk = testing::WalkWithEnter(*d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            QTest::keyClick(list->ListBox, Qt::Key_Insert);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        OpenSecondWarehouse(window);
+        const std::string boxes = testing::BoxTexts(script);
+        EXPECT_EQ(walk.fault, "") << c.type << boxes;
+        EXPECT_EQ(walk.visited, c.fields) << c.type;
+        EXPECT_TRUE(walk.reachedOk) << c.type;
+    }
+    SiteSwitches.noteOnSalesSlip = false;
+    SingleEntryBookkeeping = false;
+}
+
+// Alt+X in the header dialog types nothing: the header closes as Esc closes
+// it, then the documents list, then the main window with its data.
+TEST_F(DocumentAgendaTest, AltXInTheHeaderDialogClosesTheWindowsInOrderAndEndsTheProgram) {
+    THlavni window;
+    Start(window);
+    MessageBoxScript script;
+    std::string number = "-";
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        AnswerHeaderDialog([&](TPoriVetaA* d) {
+            d->dDoklad->setFocus();
+            d->dDoklad->clear();
+            testing::TypeScreenText(d->dDoklad, "5");
+            QTest::keyClick(d->dDoklad, Qt::Key_X, Qt::AltModifier);
+            number = d->dDoklad->ScreenText();
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+    });
+    PostToMainWindow(102);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 20000));
+    EXPECT_EQ(number, "5");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_FALSE(window.Trace.closeSteps.empty());
+    EXPECT_EQ(window.Trace.closeSteps.back(), "DeleteWorkFolder");
+}
+
+// The list's buttons, "EET" among them, stand clear of the heading, the list
+// and each other.
+TEST_F(DocumentAgendaTest, TheListButtonsCoverNeitherTheHeadingNorTheList) {
+    THlavni window;
+    Start(window);
+    std::vector<std::string> overlaps{"not shown"};
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        overlaps.clear();
+        std::vector<QPushButton*> buttons;
+        for (QPushButton* b : list->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+            if (b->isVisibleTo(list)) buttons.push_back(b);
+        for (QPushButton* b : buttons) {
+            const std::string name = QStringToScreen(b->text());
+            if (b->geometry().intersects(list->Nadpis->geometry())) overlaps.push_back(name + " on the heading");
+            if (b->geometry().intersects(list->ListBox->geometry())) overlaps.push_back(name + " on the list");
+            for (QPushButton* other : buttons)
+                if (other < b && other->geometry().intersects(b->geometry()))
+                    overlaps.push_back(name + " on " + QStringToScreen(other->text()));
+        }
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
+    EXPECT_TRUE(overlaps.empty()) << ::testing::PrintToString(overlaps);
 }
 
 TEST_F(DocumentAgendaTest, ANumberAnotherStationRegisteredIsRefused) {

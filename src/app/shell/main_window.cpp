@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
@@ -41,6 +42,7 @@
 #include "base/file_helpers.h"
 #include "base/library_twins.h"
 #include "base/message_box.h"
+#include "ui/message_dialog.h"
 #include "base/network_presence.h"
 #include "base/program_values.h"
 #include "base/rda_locks.h"
@@ -677,7 +679,49 @@ void THlavni::resizeEvent(QResizeEvent* event) {
     LayoutStatusBar();
 }
 
+void THlavni::EndInOrder() {
+    QWidget* top = QApplication::activeModalWidget();
+    if (top == nullptr) {
+        ending_ = false;
+        endingWindow_ = nullptr;
+        close();
+        return;
+    }
+    // A question waits for its answer; a window that refused Esc stays.
+    if (qobject_cast<MessageDialog*>(top) || qobject_cast<InputDialog*>(top) || qobject_cast<QMessageBox*>(top) ||
+        (endingWindow_ == top && top->isVisible())) {
+        ending_ = false;
+        endingWindow_ = nullptr;
+        return;
+    }
+    endingWindow_ = top;
+    QWidget* receiver = top->focusWidget() ? top->focusWidget() : top;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &press);
+    if (!top->isVisible()) QApplication::sendEvent(receiver, &release);
+    // The next window once the closed one's modal run has ended.
+    QTimer::singleShot(0, this, [this] { EndInOrder(); });
+}
+
 bool THlavni::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        // Alt+X ends the program from every window, as the main window's "Konec".
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_X &&
+            (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier)) == Qt::AltModifier) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept();
+                return true;
+            }
+            if (!key->isAutoRepeat() && !ending_) {
+                ending_ = true;
+                endingWindow_ = nullptr;
+                QTimer::singleShot(0, this, [this] { EndInOrder(); });
+            }
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool down = event->type() == QEvent::KeyPress;

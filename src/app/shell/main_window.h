@@ -7,6 +7,7 @@
 // shared files in a fixed order, then deletes the run's work folder.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QPixmap>
 #include <functional>
 #include <string>
@@ -80,6 +81,11 @@ public:
     void RunFirstPaintSteps();
     // CloseAllData: the program-wide lists and shared files, in order.
     void CloseAllData();
+    // Alt+X from any window: the open windows close from the top down, each
+    // as Esc closes it (with its own questions), then the main window. A
+    // window that stays open, or a message box waiting for its answer, stops
+    // the end there.
+    void EndInOrder();
 
 protected:
     bool event(QEvent* event) override;
@@ -119,6 +125,8 @@ private:
     QFont baseFont_;
     bool firstPaint_ = false;
     bool closing_ = false;
+    bool ending_ = false;                // EndInOrder is under way
+    QPointer<QWidget> endingWindow_;     // the window it closed last
     std::string helpFile_;
 };
 

@@ -55,6 +55,7 @@
 #include "testing/child_process.h"
 #include "ui/input_field.h"
 #include "ui/list_box_dialog.h"
+#include "ui/dialog_walk_test_support.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -446,6 +447,40 @@ TEST_F(PartnersAgendaTest, TheLineDialogOffersTheCustomersPriceAndStoresAChanged
     EXPECT_DOUBLE_EQ(stored(), 27);
     ASSERT_EQ(script_.Boxes().size(), 1u);
     EXPECT_EQ(script_.Boxes()[0].text, "Mám změnit cenu v ceníku?"_win.str());
+}
+
+// The partner dialog walked with Enter from the number through the e-mail
+// addresses to OK; then clicks: a click on DIČ puts what is typed into DIČ,
+// and the value of the field left stays.
+TEST_F(PartnersAgendaTest, ThePartnerDialogIsWalkedWithEnterAndWithTheMouse) {
+    Start();
+    testing::DialogWalk walk;
+    std::string clickFault, boxes;
+    std::string taxOffice, vatNumber;
+    OpenPartners([&](TListBoxDialogODB* window) {
+        OnDialog<TAktPolODB>([&](TAktPolODB* dialog) {
+            MessageBoxScript script;
+            const bool active = QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 3000);
+            EXPECT_TRUE(active) << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
+                                << " parent " << (dialog->parentWidget() ? dialog->parentWidget()->metaObject()->className() : "none");
+            const std::map<int, std::string> typed = {{1, "12"}, {2, "Nova firma"}, {4, "270"}, {44, "a@b.cz"}};
+            walk = testing::WalkWithEnter(*dialog, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+            if (testing::ClickAndType(*dialog, 4, "123", clickFault))
+                testing::ClickAndType(*dialog, kPartnerFieldVat, "CZ27082440", clickFault);
+            taxOffice = dynamic_cast<TInpStr*>(dialog->Fields[3])->ScreenText();
+            vatNumber = dynamic_cast<TInpStr*>(dialog->Fields[kPartnerFieldVat - 1])->ScreenText();
+            boxes = testing::BoxTexts(script);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QTest::keyClick(window->ListBox, Qt::Key_Insert);
+    });
+    EXPECT_EQ(walk.fault, "") << boxes;
+    EXPECT_TRUE(walk.reachedOk);
+    ASSERT_FALSE(walk.visited.empty());
+    EXPECT_EQ(walk.visited.back(), kPartnerFieldCount);
+    EXPECT_EQ(clickFault, "") << boxes;
+    EXPECT_EQ(testing::TrimmedScreenText(taxOffice), "123");
+    EXPECT_EQ(testing::TrimmedScreenText(vatNumber), "CZ27082440");
 }
 
 TEST_F(PartnersAgendaTest, ALockedPeriodDisablesNewDeleteAndSort) {

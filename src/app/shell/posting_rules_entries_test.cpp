@@ -1,6 +1,7 @@
 // Posting-rule maintenance (152) through the main window's menu, over small
 // accounting tables: what a view, an edit and a deletion leave in VAZBY03,
-// VAZBY05, NAZVY03, KVC03.DAT and KS3PAR.000.
+// VAZBY05, NAZVY03, KVC03.DAT and KS3PAR.000; the group and rule dialogs walked
+// with Enter over a firm without a chart of accounts.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@
 #include "platform/host_path.h"
 #include "stock/margin_coefficients.h"
 #include "stock/working_period_choice.h"
+#include "ui/dialog_walk_test_support.h"
 #include "ui/list_box_dialog.h"
 #include "ui/ui_test_support.h"
 
@@ -334,6 +336,74 @@ TEST_F(PostingRulesTest, MaterialGroupNamesListedEditedAndDeleted) {
     });
     EXPECT_EQ(names, (std::vector<std::string>{" 7", " 9"}));
 }
+
+// Enter walks the material-group dialog through every field; an account
+// typed stays, and an account left 0 is refused with its message.
+TEST_F(PostingRulesTest, TheMaterialGroupDialogTakesItsAccountsWithoutAChart) {
+    Start();
+    testing::DialogWalk walk;
+    std::string boxes;
+    Maintain(false, [&](TListBoxDialog* groups) {
+        testing::OnNextModalOf<TEditDialogC05>([&](TEditDialogC05* d) {
+            MessageBoxScript script;
+            const std::map<int, std::string> typed = {{1, "3"}, {2, "Zbozi"}, {3, "131000"}, {5, "604000"}};
+            walk = testing::WalkWithEnter(*d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+            boxes = testing::BoxTexts(script);
+            QTest::keyClick(d->OKButton, Qt::Key_Return);
+        });
+        QTest::keyClick(groups->ListBox, Qt::Key_Insert);
+    });
+    EXPECT_EQ(walk.fault, "") << boxes;
+    EXPECT_EQ(walk.visited, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(walk.reachedOk);
+    EXPECT_EQ(MSAccountMap->AccountOf(3), 131000);
+
+    // The account left 0: refused at the field, with the message.
+    Maintain(false, [&](TListBoxDialog* groups) {
+        testing::OnNextModalOf<TEditDialogC05>([&](TEditDialogC05* d) {
+            MessageBoxScript script;
+            const std::map<int, std::string> typed = {{1, "4"}, {2, "Obaly"}, {3, "0"}};
+            walk = testing::WalkWithEnter(*d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+            boxes = testing::BoxTexts(script);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QTest::keyClick(groups->ListBox, Qt::Key_Insert);
+    });
+    EXPECT_EQ(walk.visited, (std::vector<int>{1, 2, 3}));
+    EXPECT_NE(boxes.find("Účet nutno vyplnit."_win.str()), std::string::npos) << boxes;
+}
+
+// F2 in the group list opens the group's rules; Enter walks the rule dialog
+// from the key through both postings to the revenue account.
+TEST_F(PostingRulesTest, TheRuleDialogIsWalkedFromTheKeyToTheRevenueAccount) {
+    Start();
+    testing::DialogWalk walk;
+    std::string boxes;
+    bool rulesOpened = false;
+    Maintain(false, [&](TListBoxDialog* groups) {
+        groups->SelectItem(testing::LineStartingWith(groups, "  7"));
+        testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* rules) {
+            rulesOpened = rules != groups;
+            testing::OnNextModalOf<TEditWindow03>([&](TEditWindow03* d) {
+                MessageBoxScript script;
+                const std::map<int, std::string> typed = {{1, "49"}, {4, "311000"}, {5, "0"}, {8, "604000"}};
+                walk = testing::WalkWithEnter(*d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+                boxes = testing::BoxTexts(script);
+                QTest::keyClick(d->OKButton, Qt::Key_Return);
+            });
+            QTest::keyClick(rules->ListBox, Qt::Key_Insert);
+            if (rules->isVisible()) QTest::keyClick(rules->ListBox, Qt::Key_Escape);
+        });
+        QTest::keyClick(groups->ListBox, Qt::Key_F2);
+    });
+    ASSERT_TRUE(rulesOpened) << "F2 opens the rules of the group";
+    EXPECT_EQ(walk.fault, "") << boxes;
+    // The performances (2, 3 and 7) are hidden with a single plant.
+    const std::vector<int> fields =
+        SinglePlantMode ? std::vector<int>{1, 4, 5, 6, 8} : std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(walk.visited, fields);
+}
+
 
 }  // namespace
 }  // namespace kavlen
