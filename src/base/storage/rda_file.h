@@ -135,6 +135,11 @@ public:
     void Close();
     void Seek(std::int32_t n);
     void Read();
+    // Reads the records from `first` to the last in turn, as Seek and Read
+    // would, and calls each(n) with record n in the buffer; stops at the end,
+    // at a failure or when each returns false. A plain file's records come
+    // many to one read, so a scan of a whole table costs few system calls.
+    void ReadEach(std::int32_t first, const std::function<bool(std::int32_t)>& each);
     void Update();
     void Append(std::int32_t& n);
     void Write(bool append);
