@@ -513,6 +513,7 @@ void TRdaFile::Close() {
     }
     buffer_.clear();
     previous_.clear();
+    run_ = {};
     index_.reset();
 }
 
@@ -685,7 +686,7 @@ void TRdaFile::Read() {
 void TRdaFile::ReadEach(std::int32_t first, const std::function<bool(std::int32_t)>& each) {
     constexpr std::int32_t kRun = 256;  // records per read
     const std::size_t length = buffer_.size();
-    std::vector<std::uint8_t> run;
+    std::vector<std::uint8_t>& run = run_;
     for (std::int32_t n = std::max(first, 0); n < recordCount_ && OK();) {
         const std::int32_t count = std::min(kRun, recordCount_ - n);
         int rc = 0;
@@ -694,8 +695,9 @@ void TRdaFile::ReadEach(std::int32_t first, const std::function<bool(std::int32_
         // anything else goes record by record as Read would.
         if (directory_ == 0 && mode_ != 'W' && file_.IsOpen() && length > 0 &&
             length == static_cast<std::size_t>(layout_.recordLength) && count > 1) {
-            run.resize(length * static_cast<std::size_t>(count));
-            read = ReadRecordAt(recordStart_ + static_cast<std::int64_t>(n) * layout_.recordLength, run, rc);
+            run.resize(length * static_cast<std::size_t>(kRun));
+            read = ReadRecordAt(recordStart_ + static_cast<std::int64_t>(n) * layout_.recordLength,
+                                std::span(run).first(length * static_cast<std::size_t>(count)), rc);
         }
         if (!read) {
             Seek(n);

@@ -203,6 +203,7 @@ private:
     RdaLayout layout_;
     std::vector<std::uint8_t> buffer_;
     std::vector<std::uint8_t> previous_;
+    std::vector<std::uint8_t> run_;  // ReadEach's records of one read
     std::int32_t checksumTotal_ = 0;
     std::int32_t recordCount_ = 0;
     std::int32_t appendCounter_ = 0;
