@@ -7,7 +7,8 @@
 // contract's remaining quantity from its item's cards and sales of the whole
 // year (the lines carry their running balances from the loading). SQLite: the same movements in one indexed table; the year view
 // selects the card's movements in month and chain order and sums the running
-// balances, the contract list reads the 50 contracts and sums each one's
+// balances and copies each movement into a work table (as ours copies it into
+// the work file), the contract list reads the 50 contracts and sums each one's
 // sales within its dates. Nothing is flushed on either side.
 
 #include <benchmark/benchmark.h>
@@ -214,22 +215,35 @@ void BM_Ours_YearView(benchmark::State& state) {
 void BM_Peer_YearView(benchmark::State& state) {
     Data& d = Fixture();
     sqlite3_stmt* s = nullptr;
+    sqlite3_stmt* copy = nullptr;
     sqlite3_prepare_v2(d.db, "SELECT type, quantity, amount FROM m WHERE item=0 ORDER BY month, seq", -1, &s, nullptr);
+    d.Exec("CREATE TEMP TABLE work(line BLOB)");
+    // Our view copies every movement (a whole document record) into the
+    // station's work file as it goes: the peer copies each row into a work table.
+    sqlite3_prepare_v2(d.db, "INSERT INTO work VALUES(?)", -1, &copy, nullptr);
+    const std::vector<char> record(sizeof(DocumentRecord), '\0');
     double last = 0;
     for (auto _ : state) {
+        d.Exec("BEGIN; DELETE FROM work");
         double q = 0, v = 0;
         int rows = 0;
         while (sqlite3_step(s) == SQLITE_ROW) {
             const double sign = sqlite3_column_int(s, 0) == 10 ? 1 : -1;
             q += sign * sqlite3_column_double(s, 1);
             v += sign * sqlite3_column_double(s, 2);
+            sqlite3_bind_blob(copy, 1, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
+            sqlite3_step(copy);
+            sqlite3_reset(copy);
             ++rows;
         }
         sqlite3_reset(s);
+        d.Exec("COMMIT");
         if (rows != kMonths * kPerMonth) std::abort();
         last = q + v;
     }
     sqlite3_finalize(s);
+    sqlite3_finalize(copy);
+    d.Exec("DROP TABLE work");
     benchmark::DoNotOptimize(last);
 }
 

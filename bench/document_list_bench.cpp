@@ -8,8 +8,9 @@
 //            tail and collects again. Peer: the index read whole again.
 //   Screen   30 cash-sale rows drawn from the document file (each row reads
 //            its document's first record and recomputes the shown price from
-//            its lines). Peer: the same 30 records read by position with
-//            pread.
+//            its lines). Peer: for each row the index entry read under the
+//            stations' protocol (exclusive open, read, close) and the same
+//            record read by position with pread.
 //
 // Nothing is flushed on either side.
 
@@ -32,6 +33,7 @@
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
+#include "stock/exclusive_open.h"
 #include "codelists/movement_types.h"
 #include "stock/document_file.h"
 #include "stock/document_list.h"
@@ -171,7 +173,15 @@ void BM_PlainIndex_Screen(benchmark::State& state) {
     DocumentRecord r{};
     for (auto _ : state) {
         for (int row = 0; row < kScreen; ++row) {
-            benchmark::DoNotOptimize(pread(fd, &r, sizeof r, static_cast<off_t>(positions[row]) * sizeof r));
+            // The stations' protocol for the index: exclusive open, the
+            // entry read, close; then the document's record.
+            FileVar index;
+            DocumentIndexRecord entry{};
+            if (OpenExclusiveWaiting(index, Folder::IndexName(), sizeof entry, false) != 0 ||
+                SeekFile(index, positions[row]) != 0 || BlockRead(index, &entry, 1) != 0)
+                std::abort();
+            CloseFile(index);
+            benchmark::DoNotOptimize(pread(fd, &r, sizeof r, static_cast<off_t>(+entry.headerRecord) * sizeof r));
             benchmark::DoNotOptimize(+r.number);  // a copy: the packed field is unaligned
         }
     }

@@ -1,8 +1,9 @@
 // Exchange rates: ReadExchangeRate (the rate of a currency valid at a date,
 // with its name and units) over a KURS table of 20,000 rates and NAZVY09,
 // against SQLite answering the same question from the same rows with an index
-// on (currency, date): once with the tables already in memory (each question
-// checks only the files' stamps), once reading both tables whole.
+// on (currency, date), with the tables already in memory (each question
+// checks only the files' stamps); and cold, reading both tables whole, against
+// SQLite reading the same rows whole into the same kind of copy.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -10,7 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -162,6 +165,46 @@ void BM_SqliteExchangeRate(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteExchangeRate)->Unit(benchmark::kMicrosecond);
 
+// The cold question's peer: both tables read whole from SQLite into the same
+// kind of copy as ours (currencies by code, each code's rates by date), then
+// the question answered from it.
+void BM_SqliteExchangeRateCold(benchmark::State& state) {
+    Tables& t = Shared();
+    struct Rate {
+        int valid;
+        int record;
+        double rate;
+    };
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::map<std::string, std::pair<std::string, int>> currencies;
+        std::map<std::string, std::vector<Rate>> rates;
+        sqlite3_stmt* all = nullptr;
+        t.Check(sqlite3_prepare_v2(t.db, "SELECT kodm, znme, mnoz FROM nazvy09", -1, &all, nullptr));
+        while (sqlite3_step(all) == SQLITE_ROW)
+            currencies.try_emplace(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)),
+                                   reinterpret_cast<const char*>(sqlite3_column_text(all, 1)),
+                                   sqlite3_column_int(all, 2));
+        sqlite3_finalize(all);
+        t.Check(sqlite3_prepare_v2(t.db, "SELECT kodm, pl, sdev, rowid FROM kurs", -1, &all, nullptr));
+        while (sqlite3_step(all) == SQLITE_ROW)
+            rates[reinterpret_cast<const char*>(sqlite3_column_text(all, 0))].push_back(
+                {sqlite3_column_int(all, 1), sqlite3_column_int(all, 3), sqlite3_column_double(all, 2)});
+        sqlite3_finalize(all);
+        for (auto& [code, list] : rates)
+            std::stable_sort(list.begin(), list.end(), [](const Rate& a, const Rate& b) { return a.valid < b.valid; });
+        const Query& q = t.queries[i++ % t.queries.size()];
+        double value = 0;
+        const std::vector<Rate>& list = rates[q.code];
+        auto after = std::upper_bound(list.begin(), list.end(), static_cast<int>(q.date),
+                                      [](int d, const Rate& r) { return d < r.valid; });
+        if (after != list.begin()) value = std::prev(after)->rate;
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(currencies[q.code]);
+    }
+}
+BENCHMARK(BM_SqliteExchangeRateCold)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,5 +213,5 @@ int main(int argc, char** argv) {
         std::abort();
     };
     return kavlen::bench::RunWithRatios(argc, argv, {{"BM_ReadExchangeRate", "BM_SqliteExchangeRate"},
-                                                                   {"BM_ReadExchangeRateCold", "BM_SqliteExchangeRate"}});
+                                                                   {"BM_ReadExchangeRateCold", "BM_SqliteExchangeRateCold"}});
 }

@@ -1,14 +1,17 @@
 // The yearly invoice index of 200,000 invoices (195,000 sorted, an unsorted
 // tail of 5,000 appended by stations since the last sort), against a
-// std::map over the same numbers. Each path runs on both in the same run:
+// std::map over the same numbers. The stations share the index, so every
+// question opens it exclusively and closes it again; the map's side keeps
+// that protocol too (exclusive open of the same file, its size looked at for
+// other stations' entries, close), so that the ratio shows the look-up's
+// cost. Each path runs on both in the same run:
 //
 //   Search      a number of the year (in turn one of the sorted part and one
-//               of the tail), under the stations' protocol: exclusive open
-//               of the index, the samples' stretch, the tail, close.
+//               of the tail).
 //   NextNumber  the year's highest number + 1.
 //   Reserve     a new number reserved: exclusive open, other stations'
 //               entries taken in, the existence test, the append, close.
-//               The map: find and insert.
+//               The map: find, insert and the entry appended to the file.
 //   MonthList   the list of March (20,000 invoices) built from the index.
 //               The map: the March entries of the same 200,000 put into a
 //               std::map by number.
@@ -33,6 +36,7 @@
 #include "bench_ratio.h"
 #include "platform/host_path.h"
 #include "sales/invoice_list.h"
+#include "stock/exclusive_open.h"
 
 namespace {
 
@@ -91,6 +95,24 @@ Folder& BenchFolder() {
     return folder;
 }
 
+// The stations' protocol around one question of the map's side.
+class ExclusiveRound {
+public:
+    ExclusiveRound() {
+        if (OpenExclusiveWaiting(file_, InvoiceIndexFileName(), sizeof(InvoiceIndexEntry), true) != 0) std::abort();
+        RecordCount(file_, &records_);
+    }
+    ~ExclusiveRound() { CloseFile(file_); }
+    void Append(const InvoiceIndexEntry& entry) {
+        if (SeekFile(file_, records_) != 0 || BlockWrite(file_, &entry, 1) != 0) std::abort();
+        ++records_;
+    }
+
+private:
+    FileVar file_;
+    std::int64_t records_ = 0;
+};
+
 std::int32_t Probe(std::size_t i) {
     const auto& numbers = BenchFolder().numbers;
     // Alternately from the sorted part and from the tail.
@@ -108,7 +130,10 @@ BENCHMARK(BM_Search_Ours)->Unit(benchmark::kMicrosecond);
 void BM_Search_Map(benchmark::State& state) {
     const auto& all = BenchFolder().all;
     std::size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(all.find(Probe(i++)));
+    for (auto _ : state) {
+        ExclusiveRound round;
+        benchmark::DoNotOptimize(all.find(Probe(i++)));
+    }
 }
 BENCHMARK(BM_Search_Map)->Unit(benchmark::kMicrosecond);
 
@@ -121,7 +146,10 @@ BENCHMARK(BM_NextNumber_Ours)->Unit(benchmark::kMicrosecond);
 
 void BM_NextNumber_Map(benchmark::State& state) {
     const auto& all = BenchFolder().all;
-    for (auto _ : state) benchmark::DoNotOptimize(all.rbegin()->first + 1);
+    for (auto _ : state) {
+        ExclusiveRound round;
+        benchmark::DoNotOptimize(all.rbegin()->first + 1);
+    }
 }
 BENCHMARK(BM_NextNumber_Map)->Unit(benchmark::kMicrosecond);
 
@@ -159,8 +187,12 @@ void BM_Reserve_Map(benchmark::State& state) {
     std::map<std::int32_t, std::int32_t> all = BenchFolder().all;
     std::int32_t next = kEntries + 1;
     for (auto _ : state) {
+        ExclusiveRound round;
         const bool free = all.find(next) == all.end();
-        if (free) all.emplace(next, next);
+        if (free) {
+            all.emplace(next, next);
+            round.Append({next, 0x8000, 1, 3, -1});
+        }
         ++next;
         benchmark::DoNotOptimize(free);
     }

@@ -1,21 +1,27 @@
 // The partner register over a NAZVY11 of 9,999 partners (written by our own
 // accounting-table engine) against SQLite holding the same rows in one run:
 // opening the register (every record's key fields read into the index
-// entries) against opening the database and preparing the queries; a look-up
+// entries) against opening the database, reading every partner's number into
+// the same kind of in-memory index and preparing the query; a look-up
 // by partner number (refresh, index entry, the record read and converted)
 // against a SELECT on the integer primary key; the search of a text anywhere
 // in the names in sort order 0 (every record read) against LIKE '%text%'; and
 // the key search in sort order 1 (name order in memory) against a LIKE on the
-// start of the name in name order.
+// start of the name in name order. SQLite's rows are as long as our records
+// (the fields the queries do not name stand in one blob), so that a scan
+// reads as many bytes on both sides.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/core/data_file_names.h"
 #include "app/core/param_sections.h"
@@ -71,12 +77,17 @@ struct Fixture {
         sqlite3_open((dir / "partners.db").c_str(), &db);
         sqlite3_exec(db,
                      "CREATE TABLE partners(cif INTEGER PRIMARY KEY, name TEXT, place TEXT, un5 TEXT, "
-                     "adr1 TEXT, adr2 TEXT, adr3 TEXT, dic TEXT, ico TEXT, typf TEXT, email TEXT)",
+                     "adr1 TEXT, adr2 TEXT, adr3 TEXT, dic TEXT, ico TEXT, typf TEXT, email TEXT, rest BLOB)",
                      nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO partners VALUES(?, ?, ?, '   3120550', '', '', '', '', '', '', '')", -1,
-                           &insert, nullptr);
+        // A row as long as our record: the partner's other fields (contacts,
+        // accounts, phones, mail addresses) stand in one blob.
+        const std::string rest = "zeroblob(" + std::to_string(partner_test::Nazvy11Words(true) * 2 - 120) + ")";
+        sqlite3_prepare_v2(db,
+                           ("INSERT INTO partners VALUES(?, ?, ?, '   3120550', '', '', '', '', '', '', '', " + rest + ")")
+                               .c_str(),
+                           -1, &insert, nullptr);
         for (int n = 1; n <= kPartners; ++n) {
             sqlite3_bind_int(insert, 1, n);
             const std::string name = NameOf(n), place = PlaceOf(n);
@@ -136,9 +147,20 @@ const char* kLookupSql = "SELECT cif, name, place, un5, adr1, adr2, adr3, dic, i
 
 void BM_SqliteOpen(benchmark::State& state) {
     Fixture& data = Data();
+    struct Entry {
+        int number;
+        std::int64_t row;
+    };
     for (auto _ : state) {
         sqlite3* db = data.Open();
         sqlite3_stmt* stmt = nullptr;
+        std::vector<Entry> index;
+        sqlite3_prepare_v2(db, "SELECT cif, rowid FROM partners", -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            index.push_back({sqlite3_column_int(stmt, 0), sqlite3_column_int64(stmt, 1)});
+        sqlite3_finalize(stmt);
+        std::stable_sort(index.begin(), index.end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
+        benchmark::DoNotOptimize(index.size());
         sqlite3_prepare_v2(db, kLookupSql, -1, &stmt, nullptr);
         sqlite3_bind_int(stmt, 1, 1);
         benchmark::DoNotOptimize(sqlite3_step(stmt));

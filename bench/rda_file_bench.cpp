@@ -3,7 +3,7 @@
 // field compare per probe) against the same halving done with pread on the raw
 // records; and an append in mode U (end-record scan under a region lock, the
 // record, the end record, the reopen that lets other stations see it) against
-// two plain pwrite calls.
+// the same steps in plain calls (lock, pread, two pwrite, unlock, reopen).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -126,16 +126,33 @@ void BM_RdaAppendModeU(benchmark::State& state) {
 }
 BENCHMARK(BM_RdaAppendModeU);
 
+// The same protocol with plain calls: the end record's place locked (an
+// open-file-description lock, as ours), the end record read, the record and
+// the end record written, the lock released, the file reopened.
 void BM_PlainPwriteRecordAndEnd(benchmark::State& state) {
     Table table;
-    int fd = open(table.File("T.RDA").c_str(), O_RDWR);
+    const std::string name = table.File("T.RDA");
+    int fd = open(name.c_str(), O_RDWR);
     std::uint8_t r[kRecordSize] = {};
     std::uint8_t end[kRecordSize] = {0xFF, 0xFF};
     off_t at = static_cast<off_t>(kRecords) * kRecordSize;
+    auto lock = [&](short type) {
+        struct flock region {};
+        region.l_type = type;
+        region.l_whence = SEEK_SET;
+        region.l_start = at;
+        region.l_len = kRecordSize;
+        if (fcntl(fd, F_OFD_SETLKW, &region) != 0) std::abort();
+    };
     for (auto _ : state) {
+        lock(F_WRLCK);
+        if (pread(fd, end, kRecordSize, at) != kRecordSize || end[0] != 0xFF) std::abort();
         if (pwrite(fd, r, kRecordSize, at) != kRecordSize) std::abort();
+        if (pwrite(fd, end, kRecordSize, at + kRecordSize) != kRecordSize) std::abort();
+        lock(F_UNLCK);
         at += kRecordSize;
-        if (pwrite(fd, end, kRecordSize, at) != kRecordSize) std::abort();
+        close(fd);
+        fd = open(name.c_str(), O_RDWR);
     }
     close(fd);
 }

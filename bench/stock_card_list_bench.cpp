@@ -7,9 +7,11 @@
 // converted to plain upper case); and the data of the issue-period report
 // over three months (every card, one issue a month in each month's document
 // file). Peer: the card file read start to end in whole slots with stdio,
-// the least any walk of the cards costs.
+// the least any walk of the cards costs; for the report, that read and every
+// card's movements read with plain preads as the report visits them.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -162,11 +164,42 @@ void BM_PlainCardFileRead(benchmark::State& state) {
     }
 }
 
+// The issue-period report's reads without our file layer: the card file
+// read whole, and for every card its movement of each month read from that
+// month's document file with one pread at the card's chain start (the same
+// records the report visits, in the same order), the issues summed.
+void BM_PlainIssuePeriodReads(benchmark::State& state) {
+    const std::string name = Firm().cardFile;
+    std::vector<int> months;
+    for (int m = 1; m <= 3; ++m) {
+        months.push_back(::open(HostPath(DocumentFileName(IntToStrZero(m, 2), "26", UserLetter)).c_str(), O_RDONLY));
+        if (months.back() < 0) std::abort();
+    }
+    std::vector<char> slot(kCardRecLen + 4);
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(name.c_str(), "rb");
+        long card = 0;
+        double issued = 0;
+        while (std::fread(slot.data(), slot.size(), 1, f) == 1 && card < kCards) {
+            for (int fd : months) {
+                DocumentRecord r{};
+                if (::pread(fd, &r, sizeof r, static_cast<off_t>(card * sizeof r)) != sizeof r) std::abort();
+                if (r.movementType == 60) issued += static_cast<double>(r.quantity);
+            }
+            ++card;
+        }
+        std::fclose(f);
+        benchmark::DoNotOptimize(issued);
+    }
+    for (int fd : months) ::close(fd);
+}
+
 BENCHMARK(BM_CardListByNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardListByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindByNameInNumberOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IssuePeriodReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCardFileRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainIssuePeriodReads)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -175,5 +208,5 @@ int main(int argc, char** argv) {
                                         {{"BM_CardListByNumber", "BM_PlainCardFileRead"},
                                          {"BM_CardListByName", "BM_PlainCardFileRead"},
                                          {"BM_FindByNameInNumberOrder", "BM_PlainCardFileRead"},
-                                         {"BM_IssuePeriodReport", "BM_PlainCardFileRead"}});
+                                         {"BM_IssuePeriodReport", "BM_PlainIssuePeriodReads"}});
 }

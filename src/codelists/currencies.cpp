@@ -105,17 +105,16 @@ bool FreshCurrencies() {
     TRdaFile table;
     RunRdaQuietly(table, [&] {
         table.Init('R', ProductFolder + "NAZVY09", VjDataDirectory + "NAZVY09");
-        for (std::int32_t n = 0; n < table.RecordCount() && table.OK(); ++n) {
-            table.Seek(n);
-            table.Read();
-            if (!table.OK() || !table.IsActive()) continue;
+        table.ReadEach(0, [&](std::int32_t) {
+            if (!table.IsActive()) return true;
             std::string code, name;
             table.GetText("KODM", code);
             table.GetText("ZNME", name);
             // The first record of a code counts.
             t.currencies.try_emplace(CodeKey(code), Currency{PadRight(3, Koi8ToInput(name)).substr(0, 3),
                                                              RdaIntField(table, "MNOZ")});
-        }
+            return true;
+        });
         t.currenciesRead = table.OK();
     });
     table.Done();
@@ -136,16 +135,15 @@ bool FreshRates() {
         table.Init('R', ProductFolder + "KURS", VjDataDirectory + "KURS.X01");
         if (!table.OK() || !table.HasField("KODM")) return;
         std::string code, text;
-        for (std::int32_t n = 0; n < table.RecordCount() && table.OK(); ++n) {
-            table.Seek(n);
-            table.Read();
-            if (!table.OK() || !table.IsActive()) continue;
+        table.ReadEach(0, [&](std::int32_t n) {
+            if (!table.IsActive()) return true;
             table.GetText("KODM", code);
             table.GetText("PL", text);
             const DateNum valid = DateTextToNum(TrimLeft(text), 2);
             table.GetText("SDEV", text);
             t.rates[CodeKey(code)].push_back({valid, n, StrToReal(TrimLeft(text))});
-        }
+            return true;
+        });
         for (auto& [key, list] : t.rates)
             std::stable_sort(list.begin(), list.end(), [](const Rate& a, const Rate& b) { return a.valid < b.valid; });
         t.ratesRead = table.OK();

@@ -196,14 +196,17 @@ void TSeznamODB::LoadIndex() {
 
 void TSeznamODB::LoadNew() {
     if (!FileOK()) return;
-    const std::int32_t count = file_->RecordCount();
-    for (std::int32_t recNo = scanned_; recNo < count; ++recNo, ++scanned_) {
-        if (ownAppends_.erase(recNo) > 0) continue;  // inserted when this station appended it
-        if (!ReadRaw(recNo)) return;
-        if (!IsLive()) continue;
-        Insert(MakeEntry(FieldNumber("CIF"), PadRight(20, Koi8ToInput(FieldText("ZNAZ"))),
-                         PadRight(30, Koi8ToInput(FieldText("ADR4"))), recNo));
-    }
+    file_->ReadEach(scanned_, [&](std::int32_t recNo) {
+        scanned_ = recNo + 1;
+        if (ownAppends_.erase(recNo) > 0) return true;  // inserted when this station appended it
+        if (!IsLive()) return true;
+        // Only the sort order's own key text is made.
+        std::string name, place;
+        if (sortOrder_ == kPartnerOrderName) name = PadRight(20, Koi8ToInput(FieldText("ZNAZ")));
+        if (sortOrder_ == kPartnerOrderPlace) place = PadRight(30, Koi8ToInput(FieldText("ADR4")));
+        Insert(MakeEntry(FieldNumber("CIF"), name, place, recNo));
+        return true;
+    });
 }
 
 PartnerIndexEntry* TSeznamODB::MakeEntry(std::int32_t number, std::string_view inputName,
@@ -514,13 +517,37 @@ std::string TSeznamODB::EntryText(std::int32_t index) {
     // Order 0 keeps no key: the name is read from the record.
     PartnerFileAccess access(*this);
     if (!ReadRaw(Entry(index).recNo)) return {};
+    return BufferName();
+}
+
+std::string TSeznamODB::BufferName() {
     return InputToScreen(PadRight(30, Koi8ToInput(FieldText("ZNAZ"))).substr(0, 20));
 }
 
 bool TSeznamODB::FindText(std::string_view text, int mode, std::int32_t& position) {
     const std::string wanted = mode == kFindContains ? PlainUpper(text, ScreenCodePage) : std::string(text);
+    // Order 0 keeps no names: they are read from the records, a run of
+    // records to one read (the entries follow the file's order closely).
+    PartnerFileAccess access(*this);
+    std::vector<std::string> names;  // of the records from runFirst on
+    std::int32_t runFirst = 0;
+    auto entryText = [&](std::int32_t i) {
+        if (sortOrder_ != kPartnerOrderNumber || !FileOK()) return EntryText(i);
+        const std::int32_t recNo = Entry(i).recNo;
+        if (recNo >= file_->RecordCount()) return EntryText(i);
+        if (recNo < runFirst || recNo - runFirst >= static_cast<std::int32_t>(names.size())) {
+            names.clear();
+            runFirst = recNo;
+            file_->ReadEach(recNo, [&](std::int32_t) {
+                names.push_back(BufferName());
+                return names.size() < 256;
+            });
+            if (!FileOK() || names.empty()) return std::string();
+        }
+        return names[static_cast<std::size_t>(recNo - runFirst)];
+    };
     auto matches = [&](std::int32_t i) {
-        const std::string entry = EntryText(i);
+        const std::string entry = entryText(i);
         if (mode == kFindContains) return PlainUpper(entry, ScreenCodePage).find(wanted) != std::string::npos;
         return CompareCz(std::string_view(entry).substr(0, wanted.size()), wanted, ScreenCodePage) >= 0;
     };

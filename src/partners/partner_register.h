@@ -118,6 +118,8 @@ private:
     PartnerIndexEntry* MakeEntry(std::int32_t number, std::string_view inputName, std::string_view inputPlace,
                                  std::int32_t recNo) const;
     std::string EntryText(std::int32_t index);
+    // The name of the record in the buffer as a search compares it.
+    std::string BufferName();
     bool DataFileClosedMode() const;
     // Fields of the table by identifier, looked up once per layout.
     const RdaFieldDef* FieldDef(const char* id);

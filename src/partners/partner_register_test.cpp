@@ -350,6 +350,20 @@ TEST_F(PartnerTest, ASearchAnywhereThatFindsNothingSaysSo) {
     EXPECT_EQ(script.Boxes()[0].text, KamenickyToScreen("Klíč: GAMA nenalezen."_kam));
 }
 
+TEST_F(PartnerTest, ASearchAnywhereInNumberOrderReadsNamesOfRecordsInAnyFileOrder) {
+    // Numbers descending in the file: the number order walks it backwards,
+    // across more records than one read takes.
+    for (int n = 300; n >= 1; --n) AppendPartner(n, n == 7 || n == 250 ? "Hledany" : "P" + std::to_string(n));
+    OpenPartnerRegister();
+    MessageBoxScript script;
+    std::int32_t position = 10;
+    ASSERT_TRUE(PartnerRegister->FindText("ledan", kFindContains, position));
+    EXPECT_EQ(PartnerRegister->Entry(position).number, 250);
+    ASSERT_TRUE(PartnerRegister->FindText("ledan", kFindContains, position));
+    EXPECT_EQ(PartnerRegister->Entry(position).number, 7) << "wraps round";
+    EXPECT_TRUE(script.Boxes().empty());
+}
+
 TEST_F(PartnerTest, AnEditOfAPartnerThatAnotherStationChangedMeanwhileIsRefused) {
     const std::int32_t n = AppendPartner(5, "Puvodni");
     PartnerSortOrder = kPartnerOrderName;

@@ -227,21 +227,24 @@ int TDocumentFile::CountLiveRecords() {
 // --- card chain
 
 void TDocumentFile::StartCardChain(std::int32_t n) {
-    NextCard = n < FileSize() ? n : -1;
+    cardWalkRecords_ = FileSize();
+    NextCard = n < cardWalkRecords_ ? n : -1;
     cardWalkVisited_ = 0;
 }
 
 bool TDocumentFile::CardChainEnded() { return NextCard < 0 || !OK(); }
 
 void TDocumentFile::NextOfCardChain() {
-    if (NextCard < 0 || NextCard >= FileSize()) {
+    // The file only grows: its size is asked again only for a link beyond it.
+    if (NextCard >= cardWalkRecords_) cardWalkRecords_ = FileSize();
+    if (NextCard < 0 || NextCard >= cardWalkRecords_) {
         NextCard = -1;
         return;
     }
-    const std::int32_t records = FileSize();
-    CheckChainLength(++cardWalkVisited_, records);
+    CheckChainLength(++cardWalkVisited_, cardWalkRecords_);
     ReadRecord(NextCard);
-    NextCard = Rec.cardLink >= 0 && Rec.cardLink < records ? Rec.cardLink : -1;
+    if (Rec.cardLink >= cardWalkRecords_) cardWalkRecords_ = FileSize();
+    NextCard = Rec.cardLink >= 0 && Rec.cardLink < cardWalkRecords_ ? Rec.cardLink : -1;
 }
 
 // --- updates

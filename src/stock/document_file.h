@@ -233,6 +233,7 @@ private:
     [[noreturn]] void FatalFileError(const std::string& message);
     bool withIndex_ = true;
     std::int64_t cardWalkVisited_ = 0;
+    std::int32_t cardWalkRecords_ = 0;  // the file's records as the walk last asked
 };
 
 // Set by TDocumentFile::Done: program option 1 is on and the file changed

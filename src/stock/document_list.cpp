@@ -179,20 +179,20 @@ void TSeznamA::GetText(std::int32_t index, std::string& line) {
     // Sales and uninvoiced receipts show what their lines are worth now.
     if ((characteristic == 5 || characteristic == 4 || characteristic == 2) && SiteCode != "187") {
         DocumentRecord shown = r;
-        shown.invoicedPrice = ComputeHeaderInvoicedPrice(file_, shown);
+        shown.invoicedPrice = ComputeHeaderInvoicedPrice(file_, shown, file_.HeaderRecordNo);
         line += TDocumentFile::HeaderListLine(shown, DocumentNumberLength());
         return;
     }
     line += TDocumentFile::HeaderListLine(r, DocumentNumberLength());
 }
 
-double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header) {
+double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header, std::int32_t headerRecord) {
     const int characteristic = MovementCharacteristic(header.movementType);
     const std::int32_t records = file.RecordCount();
     long double sum = 0;
     RecapArray bases{}, vats{};
     const int period = WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
-    std::int32_t n = file.FindDocument(header.number);
+    std::int32_t n = headerRecord >= 0 ? headerRecord : file.FindDocument(header.number);
     for (std::int32_t visited = 0; n >= 0 && n < records && visited <= 255; ++visited) {
         DocumentRecord r{};
         file.ReadRecordInto(n, r);

@@ -54,7 +54,9 @@ extern DocumentListServices DocumentListCalls;
 // What a sale (characteristic 4, 5) or an uninvoiced receipt (2) is worth by
 // its live lines: the receipt quantity x unit price to hellers, a sale the
 // rounded total of its VAT recapitulation.
-double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header);
+// `headerRecord`: where the header is when the caller knows it (else the
+// index is asked).
+double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header, std::int32_t headerRecord = -1);
 
 // The status bits a new header gets from its movement type and the settings.
 std::uint16_t NewHeaderStatusBits(int movementType, bool spreadSetting);

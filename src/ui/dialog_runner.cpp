@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,7 +140,13 @@ void InstallDialogServices() {
     };
     hooks.setPos = [](std::int32_t n) {
         if (!currentProgress) return;
-        currentProgress->Bar->setValue(n);
+        // A loop reports every record: the value goes to the bar (whose
+        // setValue is costly) only when it moves the bar by a pixel, and
+        // at either end.
+        QProgressBar* bar = currentProgress->Bar;
+        const qint64 step = (qint64{bar->maximum()} - bar->minimum()) / std::max(bar->width(), 1);
+        if (step <= 1 || n <= bar->minimum() || n >= bar->maximum() || std::abs(qint64{n} - bar->value()) >= step)
+            bar->setValue(n);
         PumpProgress(false);
     };
     hooks.cancelled = [] { return currentProgress != nullptr && currentProgress->Cancelled; };

@@ -55,6 +55,19 @@ TEST_F(ProgressWindows, NestedWindowsRestoreOneAnotherInOrder) {
     EXPECT_FALSE(ProgressWindowCancelled());
 }
 
+TEST_F(ProgressWindows, ALongLoopMovesTheBarAsFarAsItGotAndToItsEnd) {
+    OpenProgressWindow("Dlouhá práce"_kam, 0, 1000000);
+    QProgressBar* bar = CurrentProgressWindow()->Bar;
+    const int pixel = 1000000 / bar->width();
+    for (int n = 1; n <= 3 * pixel; ++n) SetProgressWindowPos(n);
+    EXPECT_GT(bar->value(), 2 * pixel);
+    EXPECT_LE(bar->value(), 3 * pixel);
+    SetProgressWindowPos(1000000);
+    EXPECT_EQ(bar->value(), 1000000);
+    SetProgressWindowPos(0);
+    EXPECT_EQ(bar->value(), 0) << "back to the start";
+}
+
 TEST_F(ProgressWindows, RangeRunsFromTheSmallerBound) {
     OpenProgressWindow("Rozsah"_kam, 10, 5);
     EXPECT_EQ(CurrentProgressWindow()->Bar->minimum(), 5);

@@ -513,6 +513,7 @@ void TRdaFile::Close() {
     }
     buffer_.clear();
     previous_.clear();
+    run_ = {};
     index_.reset();
 }
 
@@ -680,6 +681,41 @@ void TRdaFile::Read() {
     }
     file_.position += static_cast<std::int64_t>(buffer_.size());
     previous_ = buffer_;
+}
+
+void TRdaFile::ReadEach(std::int32_t first, const std::function<bool(std::int32_t)>& each) {
+    constexpr std::int32_t kRun = 256;  // records per read
+    const std::size_t length = buffer_.size();
+    std::vector<std::uint8_t>& run = run_;
+    for (std::int32_t n = std::max(first, 0); n < recordCount_ && OK();) {
+        const std::int32_t count = std::min(kRun, recordCount_ - n);
+        int rc = 0;
+        bool read = false;
+        // A run needs the plain layout (no directory) and no lock across it;
+        // anything else goes record by record as Read would.
+        if (directory_ == 0 && mode_ != 'W' && file_.IsOpen() && length > 0 &&
+            length == static_cast<std::size_t>(layout_.recordLength) && count > 1) {
+            run.resize(length * static_cast<std::size_t>(kRun));
+            read = ReadRecordAt(recordStart_ + static_cast<std::int64_t>(n) * layout_.recordLength,
+                                std::span(run).first(length * static_cast<std::size_t>(count)), rc);
+        }
+        if (!read) {
+            Seek(n);
+            Read();
+            if (!OK() || !each(n)) return;
+            ++n;
+            continue;
+        }
+        step_ = kStepRead;
+        for (std::int32_t i = 0; i < count; ++i, ++n) {
+            std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(length * static_cast<std::size_t>(i)), length,
+                        buffer_.begin());
+            previous_ = buffer_;
+            currentRecord_ = n;
+            file_.position = recordStart_ + static_cast<std::int64_t>(n + 1) * layout_.recordLength;
+            if (!each(n)) return;
+        }
+    }
 }
 
 void TRdaFile::Update() {

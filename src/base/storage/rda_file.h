@@ -135,6 +135,11 @@ public:
     void Close();
     void Seek(std::int32_t n);
     void Read();
+    // Reads the records from `first` to the last in turn, as Seek and Read
+    // would, and calls each(n) with record n in the buffer; stops at the end,
+    // at a failure or when each returns false. A plain file's records come
+    // many to one read, so a scan of a whole table costs few system calls.
+    void ReadEach(std::int32_t first, const std::function<bool(std::int32_t)>& each);
     void Update();
     void Append(std::int32_t& n);
     void Write(bool append);
@@ -198,6 +203,7 @@ private:
     RdaLayout layout_;
     std::vector<std::uint8_t> buffer_;
     std::vector<std::uint8_t> previous_;
+    std::vector<std::uint8_t> run_;  // ReadEach's records of one read
     std::int32_t checksumTotal_ = 0;
     std::int32_t recordCount_ = 0;
     std::int32_t appendCounter_ = 0;

@@ -59,6 +59,49 @@ TEST(RdaPlainTable, AppendInModeUMovesTheEndRecordAndCountsTheAppend) {
     EXPECT_TRUE(log.messages.empty());
 }
 
+TEST(RdaPlainTable, ReadEachGivesTheRecordsSeekAndReadGive) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    {
+        TRdaFile t;
+        t.Init('A', d.File("KNIHA"), d.File("KNIHA"));
+        ASSERT_TRUE(t.OK()) << t.NameText();
+        for (int i = 0; i < 600; ++i) {  // runs of many records and a short last one
+            t.ClearRecord();
+            t.SetText("cislo", std::to_string(100 + i));
+            std::int32_t n = 0;
+            t.Append(n);
+        }
+    }
+    TRdaFile t;
+    t.Init('R', d.File("KNIHA"), d.File("KNIHA"));
+    ASSERT_TRUE(t.OK()) << t.NameText();
+    ASSERT_EQ(t.RecordCount(), 603);
+    std::vector<std::int32_t> expected;
+    for (std::int32_t n = 2; n < t.RecordCount(); ++n) {
+        t.Seek(n);
+        t.Read();
+        expected.push_back(t.GetInt("cislo"));
+    }
+    std::vector<std::int32_t> seen;
+    t.ReadEach(2, [&](std::int32_t n) {
+        EXPECT_EQ(t.CurrentRecord(), n);
+        seen.push_back(t.GetInt("cislo"));
+        return true;
+    });
+    EXPECT_EQ(seen, expected);
+    int calls = 0;
+    t.ReadEach(0, [&](std::int32_t n) {
+        ++calls;
+        return n < 299;
+    });
+    EXPECT_EQ(calls, 300);
+    t.Read();  // goes on behind the record the scan stopped at
+    EXPECT_EQ(t.GetInt("cislo"), expected[298]);
+    EXPECT_TRUE(t.OK());
+    EXPECT_TRUE(log.messages.empty());
+}
+
 TEST(RdaPlainTable, RewriteChangesTheTotalByTheDifferenceOfChecksums) {
     TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
     MessageLog log;
@@ -504,6 +547,13 @@ TEST(RdaNewTable, RecordDirectoryGrowsLeavesAndFindsEveryRecord) {
         t.Read();
         ASSERT_EQ(t.GetInt("CISLO"), i == kRecords + 1 ? 1000 : i == kRecords ? 999 : i * 3) << i;
     }
+    int next = 0;
+    t.ReadEach(0, [&](std::int32_t i) {
+        EXPECT_EQ(i, next++);
+        EXPECT_EQ(t.GetInt("CISLO"), i == kRecords + 1 ? 1000 : i == kRecords ? 999 : i * 3) << i;
+        return true;
+    });
+    EXPECT_EQ(next, kRecords + 2);
     EXPECT_TRUE(log.messages.empty());
 }
 
