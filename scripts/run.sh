@@ -46,8 +46,15 @@ fi
 
 # A firm's data directory holds the accounting system's partner register
 # (NAZVY11), which the program opens at start; a new firm gets an empty one.
+# A new firm also gets its settings: no pause after each shared lock
+# ([Global] NET, DELAY:0); waits for another station's lock queue in the
+# kernel anyway, and the pause is for network file systems whose caches lag
+# behind their locks.
 if ! ls "$data" 2>/dev/null | grep -qix 'nazvy11.rda'; then
   cp "$root/scripts/new_firm/NAZVY11.RDF" "$root/scripts/new_firm/NAZVY11.RDA" "$data/"
+  if ! ls "$data" 2>/dev/null | grep -qix 'kavlen.ini'; then
+    printf '[Global]\r\nNET=DELAY:0\r\n' >"$data/KAVLEN.INI"
+  fi
 fi
 
 # Drive letters of the program's paths: C for the station's own files, P for

@@ -68,6 +68,14 @@ public:
     int Create(std::string_view programPath, int openMode);
     // The same for a path on this machine.
     int OpenHost(const std::string& hostPath, int openMode, bool create);
+    // Open, waiting while other opens of the file keep this one out: the
+    // handle waits in the kernel's queue of the share-mode bytes that stand
+    // in its way and is let in the moment the last of those opens closes;
+    // while others wait, a new open queues behind them instead of passing.
+    // `tick` runs after the first refusal and then every `wakeMs`
+    // milliseconds of waiting; when it answers false the open gives up with 32.
+    int OpenWaiting(std::string_view programPath, int openMode, int wakeMs, const std::function<bool()>& tick);
+    int OpenHostWaiting(const std::string& hostPath, int openMode, int wakeMs, const std::function<bool()>& tick);
     // Closes; every lock of the handle goes with it. Closing a closed handle gives 6.
     int Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -103,6 +111,8 @@ public:
 
 private:
     void Reset();
+    // Makes the open descriptor this handle's (its share-mode locks taken).
+    void Adopt(int fd, const std::string& hostPath, int openMode, bool writable);
     int ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, bool checkLocks);
     int WriteAt(std::int64_t offset, const void* data, std::size_t count, bool checkLocks);
 

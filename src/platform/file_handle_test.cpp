@@ -201,6 +201,54 @@ TEST_F(FileHandleTest, AWaitingHandleGetsTheRangeBeforeItsHolderTakesItAgain) {
     EXPECT_EQ(waiter.LockWaiting(0, 10, 1, [] { return false; }), kErrorLockViolation);
 }
 
+// An open kept out by another station's open waits until that one closes,
+// whichever share mode stands in the way; it never fails with 32 meanwhile.
+TEST_F(FileHandleTest, AWaitingOpenPassesTheMomentTheConflictingOpenCloses) {
+    struct Case {
+        const char* name;
+        int held;
+        int wanted;
+    };
+    const Case cases[] = {
+        {"exclusive held, deny-none wanted", 18, 66},
+        {"deny-none held, exclusive wanted", 66, 18},
+        {"exclusive held, exclusive wanted", 18, 18},
+        {"deny-write held, read-write wanted", 0x22, 66},
+    };
+    for (const Case& c : cases) {
+        ChildProcess holder("HoldFile", {path_, std::to_string(c.held)});
+        ASSERT_EQ(holder.ReadLine(), "ready") << c.name;
+        FileHandle plain;
+        ASSERT_EQ(plain.OpenHost(path_, c.wanted, false), kErrorSharingViolation) << c.name;
+        std::atomic<int> ticks{0};
+        std::atomic<int> result{-1};
+        std::thread station([&] {
+            FileHandle waiting;
+            result = waiting.OpenHostWaiting(path_, c.wanted, 5, [&] { return ++ticks > 0; });
+        });
+        while (ticks < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(result, -1) << c.name;
+        holder.WriteLine("end");
+        EXPECT_EQ(holder.Wait(), 0);
+        station.join();
+        EXPECT_EQ(result, kNoError) << c.name;
+    }
+    // A tick that gives up ends the wait with 32; a missing file is reported at once.
+    FileHandle holder, waiting;
+    ASSERT_EQ(holder.OpenHost(path_, 18, false), kNoError);
+    EXPECT_EQ(waiting.OpenHostWaiting(path_, 66, 1, [] { return false; }), kErrorSharingViolation);
+    EXPECT_EQ(waiting.OpenHostWaiting(tmp_.File("NONE.DAT"), 66, 1, {}), kErrorFileNotFound);
+    // Once it passes, the waiting open keeps others out as a plain one does.
+    holder.Close();
+    ASSERT_EQ(waiting.OpenHostWaiting(path_, 18, 1, {}), kNoError);
+    FileHandle other;
+    EXPECT_EQ(other.OpenHost(path_, 66, false), kErrorSharingViolation);
+    waiting.Close();
+    EXPECT_EQ(other.OpenHost(path_, 66, false), kNoError);
+    EXPECT_EQ(waiting.OpenHostWaiting(path_, 66, 1, {}), kNoError);
+    EXPECT_EQ(holder.OpenHost(path_, 18, false), kErrorSharingViolation);
+}
+
 TEST_F(FileHandleTest, FileVariableReadsAndWritesWholeRecords) {
     FileVar file;
     AssignFile(file, path_);

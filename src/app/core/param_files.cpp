@@ -217,7 +217,13 @@ void WriteParamFile() {
     Delay(static_cast<std::uint16_t>(std::max<std::int32_t>(LockRetryDelay, 0)));
 }
 
-void EnsureParamFileOpen() {
+namespace {
+
+// Closes the file when open and opens it again (created from the record in
+// memory when missing), waiting while another station's exclusive moment
+// keeps the open out. The DELAY wait before it gives a file system whose
+// caches lag behind the locks time to show the last station's write.
+void OpenParamFileHandle() {
     Delay(static_cast<std::uint16_t>(std::max<std::int32_t>(LockRetryDelay, 0)));
     if (gParamFile.IsOpen()) {
         if (gLocked) UnlockFileRegion(gParamFile, 0, 4);
@@ -232,9 +238,16 @@ void EnsureParamFileOpen() {
         WriteParamFile();
     }
     AssignFile(gParamFile, name);
-    int result = ResetFile(gParamFile, 1);
+    int result = ResetFileWaitingShown(gParamFile, 1, ParamWaitText());
     if (result != kNoError) ParamFileFatal(result);
+}
+
+}  // namespace
+
+void EnsureParamFileOpen() {
+    OpenParamFileHandle();
     std::uint8_t probe[4];
+    int result = kNoError;
     for (;;) {
         std::size_t done = 0;
         result = gParamFile.handle.Read(0, probe, sizeof probe, &done);
@@ -245,17 +258,21 @@ void EnsureParamFileOpen() {
 }
 
 bool LockParamFile() {
-    // The read before the lock may be overtaken by another station's write
-    // before the lock is ours: once it is, the file is read again.
-    for (;;) {
-        EnsureParamFileOpen();
-        if (LockFileRegion(gParamFile, 0, 4)) {
-            gLocked = true;
-            ReadParamFile();
-            return true;
-        }
-        CloseFile(gParamFile);
-    }
+    // The lock is waited for in the kernel's queue (a station holding it
+    // lets the next one in the moment it writes and unlocks); the file is
+    // read once the lock is ours.
+    OpenParamFileHandle();
+    bool shown = false;
+    const int result = gParamFile.handle.LockWaiting(0, 4, LockWaitTickMs(), [&] {
+        NotifyLockWait(ParamWaitText(), kLockWaitShow);
+        shown = true;
+        return true;
+    });
+    if (shown) NotifyLockWait({}, kLockWaitClear);
+    if (result != kNoError) ParamFileFatal(result);
+    gLocked = true;
+    ReadParamFile();
+    return true;
 }
 
 void ReleaseParamFile() {

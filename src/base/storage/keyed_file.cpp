@@ -115,7 +115,7 @@ void TKeyedFile::SecondKey(const std::uint8_t*, std::string& key) { key.clear();
 void TKeyedFile::InitRecord(std::uint8_t* data) { std::memset(data, 0, RecLen); }
 
 std::string TKeyedFile::ErrorText(int code) {
-    const std::string name = "\"" + DataPath() + "\"";
+    const std::string name = "\"" + (errorFile_.empty() ? DataPath() : errorFile_) + "\"";
     switch (code) {
         case 1:
         case -2:
@@ -156,6 +156,11 @@ void TKeyedFile::Fail(int code) {
     std::string text = ErrorText(code);
     LibShowErrorBox(text);
     Close();
+}
+
+void TKeyedFile::FatalOn(int code, const std::string& path) {
+    errorFile_ = path;
+    Fatal(code);
 }
 
 void TKeyedFile::Fatal(int code) {
@@ -533,13 +538,16 @@ void TKeyedFile::LockFile() {
     };
     for (;;) {
         int rc = lock_.Open(path, kKeyedShareAll);
+        if (rc == kErrorFileNotFound) {
+            // Gone (a station's Done deleted it): made and opened in one
+            // step, so no delete can come between. A Done that holds it
+            // this moment keeps the open out (32, a moment's wait below); one
+            // that deletes it after the open is caught once the lock is ours.
+            rc = lock_.Create(path, kKeyedShareAll);
+        }
         if (IsMissing(rc)) {
-            CreateEmptyFile(path);
-            if (!FileOrFolderExists(path)) {
-                LockDepth = 0;
-                Fatal(-rc);
-            }
-            continue;
+            LockDepth = 0;
+            FatalOn(-rc, path);
         }
         if (rc == kErrorSharingViolation) {
             // Held exclusively by a station's Done deleting it: a moment.
@@ -561,7 +569,7 @@ void TKeyedFile::LockFile() {
         lock_.Close();
         if (rc != kErrorLockViolation) {
             LockDepth = 0;
-            Fatal(-rc);
+            FatalOn(-rc, path);
         }
         break;  // waited too long
     }

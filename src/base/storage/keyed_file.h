@@ -203,6 +203,8 @@ private:
     void WriteHeader(FileHandle& file, std::uint16_t recLen, std::int32_t counter);
     void Fail(int code);
     [[noreturn]] void Fatal(int code);
+    // Fatal with the text naming `path` (the lock file) instead of the data file.
+    [[noreturn]] void FatalOn(int code, const std::string& path);
 
     FileHandle data_;
     FileHandle lock_;
@@ -211,6 +213,7 @@ private:
     bool keyListsMade_ = false;
     std::string folderOverride_;
     std::string nameOverride_;
+    std::string errorFile_;  // the file a fatal text names, when not the data file
 };
 
 }  // namespace kavlen
