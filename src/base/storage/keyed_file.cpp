@@ -537,7 +537,9 @@ void TKeyedFile::LockFile() {
         return !(attempts >= kLockAttempts && waited >= std::chrono::milliseconds(KeyedLockTimeoutMs));
     };
     for (;;) {
-        int rc = lock_.Open(path, kKeyedShareAll);
+        // A station's Done holds the file exclusively for a moment while it
+        // deletes it: the open waits for that in the kernel's queue.
+        int rc = lock_.OpenWaiting(path, kKeyedShareAll, std::max<std::int32_t>(LockRetryDelay, 1), tick);
         if (rc == kErrorFileNotFound) {
             // Gone (a station's Done deleted it): made and opened in one
             // step, so no delete can come between. A Done that holds it
@@ -550,9 +552,9 @@ void TKeyedFile::LockFile() {
             FatalOn(-rc, path);
         }
         if (rc == kErrorSharingViolation) {
-            // Held exclusively by a station's Done deleting it: a moment.
+            // Made a moment ago and held by a station's Done deleting it, or
+            // waited for too long.
             if (!tick()) break;
-            SleepMs(1);
             continue;
         }
         if (rc == kNoError) rc = lock_.LockWaiting(0, 1, std::max<std::int32_t>(LockRetryDelay, 1), tick);
