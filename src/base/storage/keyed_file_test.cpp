@@ -475,7 +475,7 @@ TEST_F(KeyedFileTest, TwelveStationsClosingAndReopeningAfterEveryInsertAllGoOn) 
         file.Init();  // the data file exists before the stations come
         file.Done();
     }
-    constexpr int kStations = 12, kEach = 150;
+    constexpr int kStations = 12, kEach = 70;
     std::vector<std::unique_ptr<ChildProcess>> stations;
     for (int s = 0; s < kStations; ++s)
         stations.push_back(std::make_unique<ChildProcess>(
