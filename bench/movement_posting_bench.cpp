@@ -37,6 +37,7 @@
 #include "base/shared_access.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
+#include "bench_stock.h"
 #include "sqlite_statement.h"
 #include "codelists/movement_types.h"
 #include "partners/price_list.h"
@@ -62,16 +63,7 @@ struct Folder : bench::BenchFirm {
         ProgramDirectory = "C:\\PRG\\";
         GlobalSettings.maxDocumentRecord = 200000;  // [Global] KVD010 MAXVET: a month of 100,000 lines
         fs::create_directories(HostPath(ProgramDirectory));
-        std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc);
-        for (auto [code, characteristic] : {std::pair{10, 1}, std::pair{60, 0}}) {
-            MovementTypeRecord r{};
-            r.code = static_cast<std::uint16_t>(code);
-            r.name = "Druh";
-            r.characteristic = static_cast<std::uint16_t>(characteristic);
-            out.write(reinterpret_cast<const char*>(&r), sizeof r);
-        }
-        out.close();
-        LoadMovementTypes();
+        bench::UseMovementTypes({{10, 1}, {60, 0}});
         // Refusals are answered; anything else is shown and ends the run.
         SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
             if (box.text.find("Pohyb nelze") == std::string::npos) std::fprintf(stderr, "%s\n", box.text.c_str());

@@ -35,6 +35,7 @@
 #include "base/message_box.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
+#include "bench_stock.h"
 #include "sqlite_statement.h"
 #include "codelists/movement_types.h"
 #include "platform/host_path.h"
@@ -52,31 +53,13 @@ using namespace kavlen;
 constexpr int kCards = 2000;
 const std::string kWarehouse = "01/001";
 
-DocumentRecord Line(int card, int type, double quantity, double price, int number) {
-    DocumentRecord r{};
-    TDocumentFile::InitRecord(r);
-    r.flags = kDocMovement;
-    r.ordinal = 2;
-    r.number = number;
-    r.warehouse = 1001;
-    r.movementType = static_cast<std::uint8_t>(type);
-    r.item = TextToItemKey(std::to_string(100000 + card), 1);
-    r.name = "Polozka " + std::to_string(card);
-    r.unit = 1;
-    r.vatRateCode = 2;
-    r.quantity = quantity;
-    r.unitPrice = price;
-    r.amount = quantity * price;
-    r.cardLink = -1;
-    r.documentLink = -1;
-    return r;
-}
+using bench::StockLine;
 
 // The lines of station s: issues of one piece, spread over the cards.
 std::vector<DocumentRecord> StationLines(int station, int count) {
     std::vector<DocumentRecord> lines;
     for (int i = 0; i < count; ++i)
-        lines.push_back(Line((station * 7919 + i * 117) % kCards, 60, 1, 10, 1000 + station));
+        lines.push_back(StockLine((station * 7919 + i * 117) % kCards, 60, 1, 10, 1000 + station));
     return lines;
 }
 
@@ -86,16 +69,7 @@ struct Firm : bench::BenchFirm {
     Firm() : BenchFirm("stations") {
         ProgramDirectory = "C:\\PRG\\";
         fs::create_directories(HostPath(ProgramDirectory));
-        std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc);
-        for (auto [code, characteristic] : {std::pair{10, 1}, std::pair{60, 0}}) {
-            MovementTypeRecord r{};
-            r.code = static_cast<std::uint16_t>(code);
-            r.name = "Druh";
-            r.characteristic = static_cast<std::uint16_t>(characteristic);
-            out.write(reinterpret_cast<const char*>(&r), sizeof r);
-        }
-        out.close();
-        LoadMovementTypes();
+        bench::UseMovementTypes({{10, 1}, {60, 0}});
         SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
             std::fprintf(stderr, "%s\n", box.text.c_str());
             return kResultOk;
@@ -106,7 +80,7 @@ struct Firm : bench::BenchFirm {
         OpenCardFile(kWarehouse);
         for (int c = 0; c < kCards; ++c) {
             std::int32_t recno = -1;
-            PostMovement(*CardFile, Line(c, 10, 1000000, 10, 1), recno, -1, kOpNew, true);
+            PostMovement(*CardFile, StockLine(c, 10, 1000000, 10), recno, -1, kOpNew, true);
         }
         CloseCardFile();
         DocumentFile.reset();
@@ -206,7 +180,7 @@ std::string FreshDatabase() {
     Statement append(db, "INSERT INTO movements VALUES(?, ?)");
     Exec(db, "BEGIN");
     for (int c = 0; c < kCards; ++c) {
-        DocumentRecord rec = Line(c, 10, 1000000, 10, 1);
+        DocumentRecord rec = StockLine(c, 10, 1000000, 10);
         arithmetic.Card = StockCardRecord{};
         arithmetic.Card.item = rec.item.View();
         arithmetic.InitNewCard();
