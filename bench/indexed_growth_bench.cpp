@@ -115,6 +115,17 @@ void SetGrowthCounters(benchmark::State& state, const std::vector<double>& secon
     state.counters["inserts/s"] = benchmark::Counter(inserted, benchmark::Counter::kIsRate);
 }
 
+// A new file loaded with the keys, which are in order.
+void LoadSorted(const std::string& name, const std::vector<std::string>& base, std::vector<std::uint8_t>& header) {
+    TIndexedFile load;
+    load.InitRewrite(name, kOrderLen, kBlockFactor, header.data());
+    for (const std::string& key : base) {
+        Order order = MakeOrder(key);
+        load.WriteSE(&order);
+    }
+    load.CloseIS();
+}
+
 // --- grow: ours
 
 void BM_Indexed_Grow(benchmark::State& state) {
@@ -128,15 +139,7 @@ void BM_Indexed_Grow(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::uint8_t> header(kOrderLen, 0);
-        {
-            TIndexedFile load;
-            load.InitRewrite(name, kOrderLen, kBlockFactor, header.data());
-            for (const std::string& key : base) {
-                Order order = MakeOrder(key);
-                load.WriteSE(&order);
-            }
-            load.CloseIS();
-        }
+        LoadSorted(name, base, header);
         TIndexedFile file;
         file.InitResetIS(name, header.data());
         seconds.clear();
@@ -364,14 +367,8 @@ void BM_Indexed_ReadInd(benchmark::State& state) {
     Folder folder;
     const std::string name = folder.File("KVO01.DAT");
     std::vector<std::uint8_t> header(kOrderLen, 0);
+    LoadSorted(name, base, header);
     {
-        TIndexedFile load;
-        load.InitRewrite(name, kOrderLen, kBlockFactor, header.data());
-        for (const std::string& key : base) {
-            Order order = MakeOrder(key);
-            load.WriteSE(&order);
-        }
-        load.CloseIS();
         TIndexedFile grow;
         grow.InitResetIS(name, header.data());
         for (int i = kReadLoaded; i < kReadLoaded + kReadInserted; ++i) {
