@@ -253,6 +253,21 @@ int FileHandle::ReadHolding(std::int64_t offset, void* buffer, std::size_t count
     return ReadAt(offset, buffer, count, done, false);
 }
 
+int FileHandle::ReadWaiting(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, int wakeMs,
+                            const std::function<bool()>& tick) {
+    int rc = ReadAt(offset, buffer, count, done, true);
+    if (rc != kErrorSharingViolation) return rc;
+    const auto start = static_cast<std::uint64_t>(offset);
+    for (const auto& [p, l] : locks_)
+        if (Overlaps(start, count, p, l)) return rc;  // a shared lock would change our own
+    if (tick && !tick()) return rc;
+    if (!OfdWaitLock(fd_, F_RDLCK, start, count, wakeMs, tick))
+        return errno == EAGAIN || errno == EACCES ? kErrorSharingViolation : WindowsErrorFromErrno(errno);
+    rc = ReadAt(offset, buffer, count, done, false);
+    OfdSetLock(fd_, F_UNLCK, start, count);
+    return rc;
+}
+
 int FileHandle::Write(std::int64_t offset, const void* data, std::size_t count) {
     return WriteAt(offset, data, count, true);
 }

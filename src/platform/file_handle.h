@@ -88,6 +88,14 @@ public:
     // caller that holds the lock which keeps every other handle's locks off
     // the range (the update lock of a record file).
     int ReadHolding(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done);
+    // Read, waiting while another handle locks bytes of the range: in the
+    // kernel's queue for a shared lock of the range, granted the moment no
+    // other handle holds a lock over it; read under it, then let go. `tick`
+    // runs after the first refusal and every `wakeMs` milliseconds of
+    // waiting; when it answers false the read gives up with 32. A handle
+    // that holds a lock of its own over the range gets 32 as from Read.
+    int ReadWaiting(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, int wakeMs,
+                    const std::function<bool()>& tick);
     int WriteHolding(std::int64_t offset, const void* data, std::size_t count);
     int Size(std::int64_t* size) const;
     int Truncate(std::int64_t size);

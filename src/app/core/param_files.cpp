@@ -152,15 +152,31 @@ bool ParamFileIsOpen() { return gParamFile.IsOpen(); }
 
 // --- the file
 
+namespace {
+
+// Reads from the start of the file; while another station holds the lock of
+// bytes 0 to 3 (it is changing the file) the read waits in the kernel's
+// queue, showing the lock-wait hint.
+int ReadParamBytes(std::uint8_t* into, std::size_t count, std::size_t* done) {
+    bool shown = false;
+    int result = gParamFile.handle.ReadWaiting(0, into, count, done, LockWaitTickMs(), [&] {
+        NotifyLockWait(ParamWaitText(), kLockWaitShow);
+        shown = true;
+        return true;
+    });
+    while (!WaitOnShareConflict(ParamWaitText(), result)) result = gParamFile.handle.Read(0, into, count, done);
+    if (shown) NotifyLockWait({}, kLockWaitClear);
+    return result;
+}
+
+}  // namespace
+
 void ReadParamFile() {
     std::int64_t size = 0;
     if (!gParamFile.handle.IsOpen() || gParamFile.handle.Size(&size) != kNoError) return;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, kParamFileSize)));
     std::size_t done = 0;
-    int result = kNoError;
-    do {
-        result = gParamFile.handle.Read(0, bytes.data(), bytes.size(), &done);
-    } while (!WaitOnShareConflict(ParamWaitText(), result));
+    const int result = ReadParamBytes(bytes.data(), bytes.size(), &done);
     if (result != kNoError) ParamFileFatal(result);
     bytes.resize(done);
 
@@ -247,12 +263,8 @@ void OpenParamFileHandle() {
 void EnsureParamFileOpen() {
     OpenParamFileHandle();
     std::uint8_t probe[4];
-    int result = kNoError;
-    for (;;) {
-        std::size_t done = 0;
-        result = gParamFile.handle.Read(0, probe, sizeof probe, &done);
-        if (WaitOnShareConflict(ParamWaitText(), result)) break;
-    }
+    std::size_t done = 0;
+    const int result = ReadParamBytes(probe, sizeof probe, &done);
     if (result != kNoError) ParamFileFatal(result);
     ReadParamFile();
 }

@@ -286,8 +286,19 @@ bool TIndexedFile::ReadBytes(std::int64_t offset, void* into, std::size_t count,
     // every other lock of the file is taken under it.
     int rc = wholeLocked_ ? handle.ReadHolding(offset, into, count, got) : handle.Read(offset, into, count, got);
     if (rc == kErrorSharingViolation && Shared) {
+        // Waited for in the kernel's queue while the other station holds its
+        // lock (the hint shown meanwhile); read again in turn should this
+        // station hold a lock of its own over the bytes.
         const std::string hint = LockWaitHint(name_, slotSize_ > 0 ? offset / slotSize_ : 0);
+        bool shown = false;
+        auto show = [&] {
+            NotifyLockWait(hint, kLockWaitShow);
+            shown = true;
+            return true;
+        };
+        rc = handle.ReadWaiting(offset, into, count, got, LockWaitTickMs(), show);
         while (!WaitOnShareConflict(hint, rc)) rc = handle.Read(offset, into, count, got);
+        if (shown) NotifyLockWait({}, kLockWaitClear);
     }
     if (rc != kNoError) {
         CurrentOp = kIxOpReadBuf;
