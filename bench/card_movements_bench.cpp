@@ -31,6 +31,7 @@
 #include "base/shared_access.h"
 #include "base/text_routines.h"
 #include "bench_ratio.h"
+#include "bench_stock.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
 #include "partners/customer_prices.h"
@@ -78,21 +79,12 @@ struct Data {
         WorkingPeriod.YearDataDir = YearDataDir("26");
         LockRetryDelay = 0;
         fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
-        std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc);
-        for (auto [code, characteristic] : {std::pair{10, 1}, std::pair{61, 4}}) {
-            MovementTypeRecord r{};
-            r.code = static_cast<std::uint16_t>(code);
-            r.name = "Druh";
-            r.characteristic = static_cast<std::uint16_t>(characteristic);
-            out.write(reinterpret_cast<const char*>(&r), sizeof r);
-        }
-        out.close();
+        bench::UseMovementTypes({{10, 1}, {61, 4}});
         std::ofstream warehouses(HostPath(DataDirectory + "\\KVC04.DAT"), std::ios::binary | std::ios::trunc);
         WarehouseFileRecord w{};
         w.code.Assign(kWarehouse, true);
         warehouses.write(reinterpret_cast<const char*>(&w), sizeof w);
         warehouses.close();
-        LoadMovementTypes();
         CreateWarehouseList();
         SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
             std::fprintf(stderr, "%s\n", box.text.c_str());

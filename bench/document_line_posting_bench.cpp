@@ -24,6 +24,7 @@
 #include "base/program_values.h"
 #include "base/shared_access.h"
 #include "bench_ratio.h"
+#include "bench_stock.h"
 #include "codelists/movement_types.h"
 #include "partners/price_list.h"
 #include "platform/host_path.h"
@@ -46,23 +47,7 @@ constexpr int kLines = 255;
 const std::string kWarehouse = "01/001";
 
 DocumentRecord Line(int card, int type, double quantity, double price) {
-    DocumentRecord r{};
-    TDocumentFile::InitRecord(r);
-    r.flags = kDocMovement;
-    r.ordinal = 2;
-    r.number = 1;
-    r.warehouse = 1001;
-    r.movementType = static_cast<std::uint8_t>(type);
-    r.item = TextToItemKey(std::to_string(100000 + card), 1);
-    r.name = "Polozka " + std::to_string(card);
-    r.unit = 1;
-    r.vatRateCode = 2;
-    r.quantity = quantity;
-    r.unitPrice = price;
-    r.amount = quantity * price;
-    r.cardLink = -1;
-    r.documentLink = -1;
-    return r;
+    return bench::StockLine(card, type, quantity, price);
 }
 
 // A firm with warehouse 01/001 of 30,000 cards, each with 1,000,000 pieces.
@@ -85,16 +70,7 @@ struct Firm {
         LockRetryDelay = 0;
         fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
         fs::create_directories(HostPath(ProgramDirectory));
-        std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc);
-        for (auto [code, characteristic] : {std::pair{10, 1}, std::pair{60, 0}}) {
-            MovementTypeRecord r{};
-            r.code = static_cast<std::uint16_t>(code);
-            r.name = "Druh";
-            r.characteristic = static_cast<std::uint16_t>(characteristic);
-            out.write(reinterpret_cast<const char*>(&r), sizeof r);
-        }
-        out.close();
-        LoadMovementTypes();
+        bench::UseMovementTypes({{10, 1}, {60, 0}});
         SetMessageBoxHook([](const MessageBoxRequest&) -> std::int16_t { return kResultOk; });
         CreateDocumentFile();
         DocumentFile = TDocumentFile::InitNoIndex("03");

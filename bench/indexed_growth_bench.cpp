@@ -11,6 +11,10 @@
 //            the counter longest_wait_ms is the longest single wait of any
 //            station for the update lock (SQLite: for its write lock, through
 //            its busy handler), at the default LockRetryDelay.
+//   ReadInd  a file of 500 loaded records and 65,000 inserted ones (spread
+//            over all its blocks), reopened and read by logical number at
+//            5,000 random positions, against SQLite's ORDER BY key LIMIT 1
+//            OFFSET at the same positions.
 //
 // Durability is the same on both sides: nothing is flushed to the disk
 // (PRAGMA synchronous=OFF, journal_mode=WAL, a table WITHOUT ROWID). Our file
@@ -111,6 +115,17 @@ void SetGrowthCounters(benchmark::State& state, const std::vector<double>& secon
     state.counters["inserts/s"] = benchmark::Counter(inserted, benchmark::Counter::kIsRate);
 }
 
+// A new file loaded with the keys, which are in order.
+void LoadSorted(const std::string& name, const std::vector<std::string>& base, std::vector<std::uint8_t>& header) {
+    TIndexedFile load;
+    load.InitRewrite(name, kOrderLen, kBlockFactor, header.data());
+    for (const std::string& key : base) {
+        Order order = MakeOrder(key);
+        load.WriteSE(&order);
+    }
+    load.CloseIS();
+}
+
 // --- grow: ours
 
 void BM_Indexed_Grow(benchmark::State& state) {
@@ -124,15 +139,7 @@ void BM_Indexed_Grow(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::uint8_t> header(kOrderLen, 0);
-        {
-            TIndexedFile load;
-            load.InitRewrite(name, kOrderLen, kBlockFactor, header.data());
-            for (const std::string& key : base) {
-                Order order = MakeOrder(key);
-                load.WriteSE(&order);
-            }
-            load.CloseIS();
-        }
+        LoadSorted(name, base, header);
         TIndexedFile file;
         file.InitResetIS(name, header.data());
         seconds.clear();
@@ -340,8 +347,89 @@ void BM_Sqlite_Share(benchmark::State& state) {
     state.counters["longest_wait_ms"] = longest;
 }
 
+// --- ReadInd over a grown file
+
+constexpr int kReadLoaded = 500;
+constexpr int kReadInserted = 65000;
+constexpr int kReads = 5000;
+
+std::vector<int> ReadPositions() {
+    std::mt19937 random(5);
+    std::vector<int> positions;
+    for (int i = 0; i < kReads; ++i) positions.push_back(static_cast<int>(random() % (kReadLoaded + kReadInserted)));
+    return positions;
+}
+
+void BM_Indexed_ReadInd(benchmark::State& state) {
+    std::vector<std::string> keys = RandomKeys(kReadLoaded + kReadInserted, 23);
+    std::vector<std::string> base(keys.begin(), keys.begin() + kReadLoaded);
+    std::sort(base.begin(), base.end());
+    Folder folder;
+    const std::string name = folder.File("KVO01.DAT");
+    std::vector<std::uint8_t> header(kOrderLen, 0);
+    LoadSorted(name, base, header);
+    {
+        TIndexedFile grow;
+        grow.InitResetIS(name, header.data());
+        for (int i = kReadLoaded; i < kReadLoaded + kReadInserted; ++i) {
+            Order order = MakeOrder(keys[static_cast<std::size_t>(i)]);
+            grow.InsertOrUpdate(&order);
+        }
+        grow.CloseIS();
+    }
+    std::sort(keys.begin(), keys.end());
+    const std::vector<int> positions = ReadPositions();
+    for (auto _ : state) {
+        TIndexedFile file;
+        file.InitResetIS(name, header.data());
+        for (int p : positions) {
+            Order order;
+            file.ReadInd(p, &order);
+            if (!file.OK() || std::string(order.key, order.keyLength) != keys[static_cast<std::size_t>(p)]) {
+                state.SkipWithError("a logical number read the wrong record");
+                return;
+            }
+        }
+    }
+    state.counters["reads/s"] = benchmark::Counter(kReads, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Sqlite_ReadInd(benchmark::State& state) {
+    std::vector<std::string> keys = RandomKeys(kReadLoaded + kReadInserted, 23);
+    Folder folder;
+    const std::string name = folder.File("orders.db");
+    sqlite3* db = CreateSqlite(name);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr);
+    for (const std::string& key : keys) SqliteInsert(insert, key);
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    std::sort(keys.begin(), keys.end());
+    const std::vector<int> positions = ReadPositions();
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, data FROM orders ORDER BY key LIMIT 1 OFFSET ?", -1, &read, nullptr);
+    for (auto _ : state) {
+        for (int p : positions) {
+            sqlite3_bind_int(read, 1, p);
+            const bool row = sqlite3_step(read) == SQLITE_ROW;
+            const std::string key = row ? reinterpret_cast<const char*>(sqlite3_column_text(read, 0)) : "";
+            sqlite3_reset(read);
+            if (key != keys[static_cast<std::size_t>(p)]) {
+                state.SkipWithError("OFFSET read the wrong row");
+                return;
+            }
+        }
+    }
+    sqlite3_finalize(read);
+    sqlite3_close(db);
+    state.counters["reads/s"] = benchmark::Counter(kReads, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 BENCHMARK(BM_Indexed_Grow)->Args({241, 24000})->Args({0, 65000})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sqlite_Grow)->Args({241, 24000})->Args({0, 65000})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Indexed_ReadInd)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sqlite_ReadInd)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Indexed_Share)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sqlite_Share)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -352,5 +440,6 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"BM_Indexed_Grow/241/24000/iterations:1/real_time", "BM_Sqlite_Grow/241/24000/iterations:1/real_time"},
          {"BM_Indexed_Grow/0/65000/iterations:1/real_time", "BM_Sqlite_Grow/0/65000/iterations:1/real_time"},
+         {"BM_Indexed_ReadInd/iterations:3/real_time", "BM_Sqlite_ReadInd/iterations:3/real_time"},
          {"BM_Indexed_Share/iterations:1/real_time", "BM_Sqlite_Share/iterations:1/real_time"}});
 }

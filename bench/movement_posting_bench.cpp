@@ -37,6 +37,8 @@
 #include "base/shared_access.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
+#include "bench_stock.h"
+#include "sqlite_statement.h"
 #include "codelists/movement_types.h"
 #include "partners/price_list.h"
 #include "platform/host_path.h"
@@ -61,16 +63,7 @@ struct Folder : bench::BenchFirm {
         ProgramDirectory = "C:\\PRG\\";
         GlobalSettings.maxDocumentRecord = 200000;  // [Global] KVD010 MAXVET: a month of 100,000 lines
         fs::create_directories(HostPath(ProgramDirectory));
-        std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc);
-        for (auto [code, characteristic] : {std::pair{10, 1}, std::pair{60, 0}}) {
-            MovementTypeRecord r{};
-            r.code = static_cast<std::uint16_t>(code);
-            r.name = "Druh";
-            r.characteristic = static_cast<std::uint16_t>(characteristic);
-            out.write(reinterpret_cast<const char*>(&r), sizeof r);
-        }
-        out.close();
-        LoadMovementTypes();
+        bench::UseMovementTypes({{10, 1}, {60, 0}});
         // Refusals are answered; anything else is shown and ends the run.
         SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
             if (box.text.find("Pohyb nelze") == std::string::npos) std::fprintf(stderr, "%s\n", box.text.c_str());
@@ -168,51 +161,9 @@ void BM_Ours_Posting(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMovements);
 }
 
-void Check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-struct Statement {
-    Statement(sqlite3* db, const char* sql) : db(db) { Check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db); }
-    ~Statement() { sqlite3_finalize(s); }
-    Statement& Int(int n, std::int64_t v) {
-        sqlite3_bind_int64(s, n, v);
-        return *this;
-    }
-    Statement& Blob(int n, const void* data, int size) {
-        sqlite3_bind_blob(s, n, data, size, SQLITE_STATIC);
-        return *this;
-    }
-    Statement& Text(int n, const std::string& text) {
-        sqlite3_bind_text(s, n, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& Real(int n, double v) {
-        sqlite3_bind_double(s, n, v);
-        return *this;
-    }
-    bool Row() {
-        const int rc = sqlite3_step(s);
-        Check(rc, db);
-        return rc == SQLITE_ROW;
-    }
-    void Run() {
-        Row();
-        Done();
-    }
-    void Done() { sqlite3_reset(s); }
-    template <class T>
-    void Column(int n, T& into) {
-        std::memcpy(&into, sqlite3_column_blob(s, n), sizeof into);
-    }
-    sqlite3* db;
-    sqlite3_stmt* s = nullptr;
-};
-
-void Exec(sqlite3* db, const char* sql) { Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db); }
+using bench::Check;
+using bench::Exec;
+using bench::Statement;
 
 void BM_Sqlite_Posting(benchmark::State& state) {
     BenchFolder();

@@ -68,6 +68,10 @@ ini="$data/${ini:-KAVLEN.INI}"
 if [ "$new_firm" = 1 ]; then
   ini_add "$ini" Global TypKlice ANUM
   ini_add "$ini" KS3PAR SKLPOL 'OMASKASKLPOL:$$$$$$$$$$,OMASKAJKPOV:$$$$$$$$'
+  # No pause after taking each shared lock ([Global] NET, DELAY:0): waits for
+  # another station's lock queue in the kernel anyway, and the pause is for
+  # network file systems whose caches lag behind their locks.
+  ini_add "$ini" Global NET DELAY:0
 fi
 
 # --- VAT rates in force since the program's built-in table ends (the reduced

@@ -59,6 +59,19 @@ void NotifyLockWait(std::string_view text, int kind) {
     if (LockWaitHook) LockWaitHook(std::string(text), kind);
 }
 
+int LockWaitTickMs() { return LockRetryDelay > 50 ? LockRetryDelay : 50; }
+
+int ResetFileWaitingShown(FileVar& file, std::uint32_t recSize, std::string_view hint) {
+    bool shown = false;
+    const int result = ResetFileWaiting(file, recSize, LockWaitTickMs(), [&] {
+        NotifyLockWait(hint, kLockWaitShow);
+        shown = true;
+        return true;
+    });
+    if (shown) NotifyLockWait({}, kLockWaitClear);
+    return result;
+}
+
 void OpenDenyWrite(std::string_view name, FileVar& file, int& result) {
     int saved = FileMode;
     FileMode = kOpenReadWrite | kShareExclusive;  // 18

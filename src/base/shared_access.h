@@ -50,6 +50,15 @@ bool LockRegionNotifying(FileVar& file, std::int64_t position, std::int64_t leng
 bool WaitOnShareConflictWith(std::string_view text, int& result, std::int32_t pauseMs,
                              const LockWaitProc& hook);
 
+// Milliseconds between two showings of the hint while a station waits in the
+// kernel's queue for a lock or an open: LockRetryDelay, at least 50.
+int LockWaitTickMs();
+// ResetFile with FileMode, waiting in the kernel's queue while other opens
+// keep it out (another station's exclusive open, its test of whether anyone
+// has the file open): the hint is shown from the first refusal until the
+// open passes. Any other result is returned at once.
+int ResetFileWaitingShown(FileVar& file, std::uint32_t recSize, std::string_view hint);
+
 // Opens the file with record size 128 for reading and writing with open mode
 // 18 (0x12: others may neither write nor read, so any other open of the file
 // makes it fail with 32); the program-wide open mode is restored.

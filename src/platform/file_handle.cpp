@@ -6,6 +6,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/host_path.h"
@@ -23,6 +24,8 @@ constexpr std::uint64_t kDeniesRead = kShareLockBase + 2;
 constexpr std::uint64_t kDeniesWrite = kShareLockBase + 3;
 // Held shared by every handle that waits for a lock of the file.
 constexpr std::uint64_t kWaiting = kShareLockBase + 4;
+// Held shared by every open that waits for the sharing to let it in.
+constexpr std::uint64_t kOpenWaiting = kShareLockBase + 5;
 // A handle that let go of a range this recently, while others wait for it,
 // steps back until one of them has it (or this long has passed).
 constexpr auto kCourtesy = std::chrono::milliseconds(20);
@@ -53,6 +56,25 @@ int TakeShareLocks(int fd, int openMode) {
         (deniesWrite && OfdHeldByOther(fd, kHasWrite, 1)))
         return kErrorSharingViolation;
     return kNoError;
+}
+
+// The share-mode bytes whose holders keep an open of this mode out: the
+// first of them and how many (they lie next to each other).
+std::pair<std::uint64_t, std::uint64_t> ConflictBytes(int openMode) {
+    const int access = openMode & kOpenAccessMask;
+    const int share = openMode & kOpenShareMask;
+    std::uint64_t low = kDeniesWrite, high = kHasRead;
+    auto add = [&](bool on, std::uint64_t byte) {
+        if (!on) return;
+        low = std::min(low, byte);
+        high = std::max(high, byte);
+    };
+    add(access != kOpenWrite, kDeniesRead);
+    add(access != kOpenRead, kDeniesWrite);
+    add(share == kShareExclusive || share == kShareDenyRead, kHasRead);
+    add(share == kShareExclusive || share == kShareDenyWrite, kHasWrite);
+    if (low > high) return {kDeniesRead, 2};
+    return {low, high - low + 1};
 }
 
 bool Overlaps(std::uint64_t a, std::uint64_t aLen, std::uint64_t b, std::uint64_t bLen) {
@@ -141,6 +163,80 @@ int FileHandle::OpenHost(const std::string& hostPath, int openMode, bool create)
     return kNoError;
 }
 
+void FileHandle::Adopt(int fd, const std::string& hostPath, int openMode, bool writable) {
+    fd_ = fd;
+    openMode_ = openMode;
+    fdWritable_ = writable;
+    host_ = hostPath;
+    locks_.clear();
+}
+
+int FileHandle::OpenWaiting(std::string_view programPath, int openMode, int wakeMs,
+                            const std::function<bool()>& tick) {
+    return OpenHostWaiting(HostPath(programPath), openMode, wakeMs, tick);
+}
+
+int FileHandle::OpenHostWaiting(const std::string& hostPath, int openMode, int wakeMs,
+                                const std::function<bool()>& tick) {
+    Close();
+    const int access = openMode & kOpenAccessMask;
+    if (access > kOpenReadWrite || !ValidShare(openMode & kOpenShareMask) ||
+        (openMode & ~(kOpenAccessMask | kOpenShareMask)) != 0)
+        return kErrorInvalidAccess;
+    int fd = open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return OpenHost(hostPath, openMode, false);  // a file we may only read or write: no queue
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return kErrorAccessDenied;
+    }
+    auto dropShareLocks = [fd] { OfdSetLock(fd, F_UNLCK, kShareLockBase, 8); };
+    const int share = openMode & kOpenShareMask;
+    const bool own[4] = {access != kOpenWrite, access != kOpenRead, share == kShareExclusive || share == kShareDenyRead,
+                         share == kShareExclusive || share == kShareDenyWrite};
+    // Takes the open's share locks: our own queued bytes become shared locks
+    // (a change of our lock, never a gap) and the rest of them are let go.
+    // 0: the handle's; 32: nothing held, try again; else the descriptor closed.
+    auto attempt = [&](std::uint64_t queued, std::uint64_t count) {
+        const int rc = TakeShareLocks(fd, openMode);
+        if (rc == kNoError) {
+            for (std::uint64_t b = queued; b < queued + count; ++b)
+                if (!own[b - kShareLockBase]) OfdSetLock(fd, F_UNLCK, b, 1);
+            Adopt(fd, hostPath, openMode, true);
+            return rc;
+        }
+        dropShareLocks();
+        if (rc != kErrorSharingViolation) ::close(fd);
+        return rc;
+    };
+    // No one waits: try at once.
+    if (!OfdHeldByOther(fd, kOpenWaiting, 1)) {
+        const int rc = attempt(0, 0);
+        if (rc != kErrorSharingViolation) return rc;
+        if (tick && !tick()) {
+            ::close(fd);
+            return kErrorSharingViolation;
+        }
+    }
+    const auto [first, count] = ConflictBytes(openMode);
+    for (;;) {
+        // Queue for the bytes that stand in the way: granted, no other open
+        // holds them, and holding them keeps every new conflicting open out
+        // while this one takes its own share locks.
+        const bool announced = OfdSetLock(fd, F_RDLCK, kOpenWaiting, 1);
+        const bool got = OfdWaitLock(fd, F_WRLCK, first, count, wakeMs, tick);
+        const int err = errno;
+        if (announced) OfdSetLock(fd, F_UNLCK, kOpenWaiting, 1);
+        if (!got) {
+            dropShareLocks();
+            ::close(fd);
+            return err == EAGAIN || err == EACCES ? kErrorSharingViolation : WindowsErrorFromErrno(err);
+        }
+        const int rc = attempt(first, count);
+        if (rc != kErrorSharingViolation) return rc;
+    }
+}
+
 int FileHandle::Close() {
     if (fd_ < 0) return kErrorInvalidHandle;
     int rc = ::close(fd_);
@@ -155,6 +251,21 @@ int FileHandle::Read(std::int64_t offset, void* buffer, std::size_t count, std::
 
 int FileHandle::ReadHolding(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done) {
     return ReadAt(offset, buffer, count, done, false);
+}
+
+int FileHandle::ReadWaiting(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, int wakeMs,
+                            const std::function<bool()>& tick) {
+    int rc = ReadAt(offset, buffer, count, done, true);
+    if (rc != kErrorSharingViolation) return rc;
+    const auto start = static_cast<std::uint64_t>(offset);
+    for (const auto& [p, l] : locks_)
+        if (Overlaps(start, count, p, l)) return rc;  // a shared lock would change our own
+    if (tick && !tick()) return rc;
+    if (!OfdWaitLock(fd_, F_RDLCK, start, count, wakeMs, tick))
+        return errno == EAGAIN || errno == EACCES ? kErrorSharingViolation : WindowsErrorFromErrno(errno);
+    rc = ReadAt(offset, buffer, count, done, false);
+    OfdSetLock(fd_, F_UNLCK, start, count);
+    return rc;
 }
 
 int FileHandle::Write(std::int64_t offset, const void* data, std::size_t count) {

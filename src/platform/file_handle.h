@@ -68,6 +68,14 @@ public:
     int Create(std::string_view programPath, int openMode);
     // The same for a path on this machine.
     int OpenHost(const std::string& hostPath, int openMode, bool create);
+    // Open, waiting while other opens of the file keep this one out: the
+    // handle waits in the kernel's queue of the share-mode bytes that stand
+    // in its way and is let in the moment the last of those opens closes;
+    // while others wait, a new open queues behind them instead of passing.
+    // `tick` runs after the first refusal and then every `wakeMs`
+    // milliseconds of waiting; when it answers false the open gives up with 32.
+    int OpenWaiting(std::string_view programPath, int openMode, int wakeMs, const std::function<bool()>& tick);
+    int OpenHostWaiting(const std::string& hostPath, int openMode, int wakeMs, const std::function<bool()>& tick);
     // Closes; every lock of the handle goes with it. Closing a closed handle gives 6.
     int Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -80,6 +88,14 @@ public:
     // caller that holds the lock which keeps every other handle's locks off
     // the range (the update lock of a record file).
     int ReadHolding(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done);
+    // Read, waiting while another handle locks bytes of the range: in the
+    // kernel's queue for a shared lock of the range, granted the moment no
+    // other handle holds a lock over it; read under it, then let go. `tick`
+    // runs after the first refusal and every `wakeMs` milliseconds of
+    // waiting; when it answers false the read gives up with 32. A handle
+    // that holds a lock of its own over the range gets 32 as from Read.
+    int ReadWaiting(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, int wakeMs,
+                    const std::function<bool()>& tick);
     int WriteHolding(std::int64_t offset, const void* data, std::size_t count);
     int Size(std::int64_t* size) const;
     int Truncate(std::int64_t size);
@@ -103,6 +119,8 @@ public:
 
 private:
     void Reset();
+    // Makes the open descriptor this handle's (its share-mode locks taken).
+    void Adopt(int fd, const std::string& hostPath, int openMode, bool writable);
     int ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, bool checkLocks);
     int WriteAt(std::int64_t offset, const void* data, std::size_t count, bool checkLocks);
 

@@ -201,6 +201,94 @@ TEST_F(FileHandleTest, AWaitingHandleGetsTheRangeBeforeItsHolderTakesItAgain) {
     EXPECT_EQ(waiter.LockWaiting(0, 10, 1, [] { return false; }), kErrorLockViolation);
 }
 
+// A read over bytes another station locks waits in the kernel's queue and
+// reads the moment the lock goes; a handle's own lock over the bytes is
+// never changed by it.
+TEST_F(FileHandleTest, AWaitingReadGoesOnTheMomentTheOtherStationsLockGoes) {
+    ChildProcess holder("HoldFile", {path_, "66", "10", "20"});
+    ASSERT_EQ(holder.ReadLine(), "ready");
+    FileHandle file;
+    ASSERT_EQ(file.OpenHost(path_, 66, false), kNoError);
+    std::atomic<int> ticks{0};
+    std::atomic<int> result{-1};
+    char bytes[30] = {};
+    std::size_t done = 0;
+    std::thread reader([&] { result = file.ReadWaiting(0, bytes, sizeof bytes, &done, 5, [&] { return ++ticks > 0; }); });
+    while (ticks < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(result, -1);
+    holder.WriteLine("unlock");
+    EXPECT_EQ(holder.ReadLine(), "unlocked");
+    reader.join();
+    EXPECT_EQ(result, kNoError);
+    EXPECT_EQ(done, sizeof bytes);
+    EXPECT_EQ(std::string(bytes, sizeof bytes), std::string(30, 'x'));
+    EXPECT_EQ(file.Lock(15, 2), kNoError) << "nothing of the wait is left on the range";
+    EXPECT_EQ(file.Unlock(15, 2), kNoError);
+    holder.WriteLine("end");
+    EXPECT_EQ(holder.Wait(), 0);
+
+    // Held by this handle and another: answered at once, our lock kept.
+    ChildProcess second("HoldFile", {path_, "66", "40", "10"});
+    ASSERT_EQ(second.ReadLine(), "ready");
+    ASSERT_EQ(file.Lock(30, 5), kNoError);
+    EXPECT_EQ(file.ReadWaiting(30, bytes, 20, &done, 5, {}), kErrorSharingViolation);
+    FileHandle other;
+    ASSERT_EQ(other.OpenHost(path_, 66, false), kNoError);
+    EXPECT_EQ(other.Lock(30, 1), kErrorLockViolation);
+    // A tick that gives up ends the wait with 32.
+    EXPECT_EQ(other.ReadWaiting(40, bytes, 5, &done, 1, [] { return false; }), kErrorSharingViolation);
+    second.WriteLine("end");
+    EXPECT_EQ(second.Wait(), 0);
+}
+
+// An open kept out by another station's open waits until that one closes,
+// whichever share mode stands in the way; it never fails with 32 meanwhile.
+TEST_F(FileHandleTest, AWaitingOpenPassesTheMomentTheConflictingOpenCloses) {
+    struct Case {
+        const char* name;
+        int held;
+        int wanted;
+    };
+    const Case cases[] = {
+        {"exclusive held, deny-none wanted", 18, 66},
+        {"deny-none held, exclusive wanted", 66, 18},
+        {"exclusive held, exclusive wanted", 18, 18},
+        {"deny-write held, read-write wanted", 0x22, 66},
+    };
+    for (const Case& c : cases) {
+        ChildProcess holder("HoldFile", {path_, std::to_string(c.held)});
+        ASSERT_EQ(holder.ReadLine(), "ready") << c.name;
+        FileHandle plain;
+        ASSERT_EQ(plain.OpenHost(path_, c.wanted, false), kErrorSharingViolation) << c.name;
+        std::atomic<int> ticks{0};
+        std::atomic<int> result{-1};
+        std::thread station([&] {
+            FileHandle waiting;
+            result = waiting.OpenHostWaiting(path_, c.wanted, 5, [&] { return ++ticks > 0; });
+        });
+        while (ticks < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(result, -1) << c.name;
+        holder.WriteLine("end");
+        EXPECT_EQ(holder.Wait(), 0);
+        station.join();
+        EXPECT_EQ(result, kNoError) << c.name;
+    }
+    // A tick that gives up ends the wait with 32; a missing file is reported at once.
+    FileHandle holder, waiting;
+    ASSERT_EQ(holder.OpenHost(path_, 18, false), kNoError);
+    EXPECT_EQ(waiting.OpenHostWaiting(path_, 66, 1, [] { return false; }), kErrorSharingViolation);
+    EXPECT_EQ(waiting.OpenHostWaiting(tmp_.File("NONE.DAT"), 66, 1, {}), kErrorFileNotFound);
+    // Once it passes, the waiting open keeps others out as a plain one does.
+    holder.Close();
+    ASSERT_EQ(waiting.OpenHostWaiting(path_, 18, 1, {}), kNoError);
+    FileHandle other;
+    EXPECT_EQ(other.OpenHost(path_, 66, false), kErrorSharingViolation);
+    waiting.Close();
+    EXPECT_EQ(other.OpenHost(path_, 66, false), kNoError);
+    EXPECT_EQ(waiting.OpenHostWaiting(path_, 66, 1, {}), kNoError);
+    EXPECT_EQ(holder.OpenHost(path_, 18, false), kErrorSharingViolation);
+}
+
 TEST_F(FileHandleTest, FileVariableReadsAndWritesWholeRecords) {
     FileVar file;
     AssignFile(file, path_);

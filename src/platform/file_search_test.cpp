@@ -108,7 +108,7 @@ TEST(FileSystem, CopyMoveDeleteAndStamps) {
     EXPECT_EQ(CopyFile(tmp.File("SRC.DAT"), tmp.File("NODIR/X"), false), kErrorPathNotFound);
     EXPECT_EQ(fs::directory_iterator(tmp.Path()) == fs::directory_iterator(), false);
     for (auto& e : fs::directory_iterator(tmp.Path()))
-        EXPECT_EQ(e.path().filename().string().find("kavlen-copy"), std::string::npos);
+        EXPECT_EQ(e.path().filename().string().find(".kavlen-"), std::string::npos);
 
     EXPECT_EQ(MoveFile(tmp.File("SRC.DAT"), tmp.File("DST.DAT")), kErrorFileExists);
     EXPECT_EQ(MoveFile(tmp.File("SRC.DAT"), tmp.File("NEW.DAT")), kNoError);

@@ -96,6 +96,10 @@ int MoveFile(std::string_view oldPath, std::string_view newPath) {
     return kNoError;
 }
 
+namespace {
+int CreateTempBeside(const std::string& target, mode_t mode, std::string* temp);
+}  // namespace
+
 int CopyFile(std::string_view source, std::string_view target, bool failIfExists) {
     std::string from = HostPath(source);
     std::string to = HostPath(target);
@@ -111,9 +115,10 @@ int CopyFile(std::string_view source, std::string_view target, bool failIfExists
         close(in);
         return kErrorFileExists;
     }
-    // Written beside the target under a passing name, then renamed over it.
-    std::string temp = to + ".kavlen-copy-" + std::to_string(getpid());
-    int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Written beside the target under a passing name nobody can foresee,
+    // then renamed over it.
+    std::string temp;
+    int out = CreateTempBeside(to, 0666, &temp);
     if (out < 0) {
         int rc = ErrorFor(to);
         close(in);

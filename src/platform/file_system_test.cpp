@@ -53,6 +53,31 @@ TEST(ReplaceFileContents, PlantedLinkAtTheTemporaryNameIsNeitherFollowedNorOverw
     EXPECT_FALSE(fs::exists(target + ".kavlen-new-second"));
 }
 
+// The copy's passing name cannot be foreseen either: links planted at the
+// old pid name and at the next draw neither stop the copy nor are followed.
+TEST(CopyFile, PlantedLinksAtTheTemporaryNameNeitherStopNorCatchTheCopy) {
+    TempDir tmp;
+    const std::string source = tmp.File("SRC.DAT");
+    const std::string target = tmp.File("DST.DAT");
+    const std::string victim = tmp.File("victim");
+    WriteFileBytes(source, "source");
+    WriteFileBytes(victim, "precious");
+    fs::create_symlink(victim, target + ".kavlen-copy-" + std::to_string(getpid()));
+    fs::create_symlink(victim, target + ".kavlen-new-planted");
+
+    static int draws = 0;
+    draws = 0;
+    ReplaceTempSuffixForTest = [] { return std::string(draws++ == 0 ? "planted" : "second"); };
+    const int rc = CopyFile(source, target, false);
+    ReplaceTempSuffixForTest = nullptr;
+
+    ASSERT_EQ(rc, kNoError);
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(ReadFileBytes(target), "source");
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+    EXPECT_FALSE(fs::exists(target + ".kavlen-new-second"));
+}
+
 TEST(ReplaceFileContents, ALinkAtTheTargetIsReplacedNotFollowedAndNothingIsLeftBeside) {
     TempDir tmp;
     const std::string target = tmp.File("A.INI");

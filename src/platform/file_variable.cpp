@@ -8,10 +8,11 @@ int FileMode = kOpenReadWrite | kShareDenyNone;
 
 namespace {
 
-int OpenVar(FileVar& file, std::uint32_t recSize, bool create) {
+template <typename OpenFn>
+int OpenVarWith(FileVar& file, std::uint32_t recSize, OpenFn open) {
     if (file.IsOpen()) CloseFile(file);
     if (recSize == 0) return kErrorInvalidParameter;
-    int rc = create ? file.handle.Create(file.name, FileMode) : file.handle.Open(file.name, FileMode);
+    int rc = open();
     if (rc != kNoError) return rc;
     int access = file.handle.OpenMode() & kOpenAccessMask;
     file.mode = access == kOpenRead    ? FileVarMode::kInput
@@ -22,7 +23,17 @@ int OpenVar(FileVar& file, std::uint32_t recSize, bool create) {
     return kNoError;
 }
 
+int OpenVar(FileVar& file, std::uint32_t recSize, bool create) {
+    return OpenVarWith(file, recSize, [&] {
+        return create ? file.handle.Create(file.name, FileMode) : file.handle.Open(file.name, FileMode);
+    });
+}
+
 }  // namespace
+
+int ResetFileWaiting(FileVar& file, std::uint32_t recSize, int wakeMs, const std::function<bool()>& tick) {
+    return OpenVarWith(file, recSize, [&] { return file.handle.OpenWaiting(file.name, FileMode, wakeMs, tick); });
+}
 
 void AssignFile(FileVar& file, std::string_view name) {
     if (file.IsOpen()) CloseFile(file);

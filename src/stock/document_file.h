@@ -93,7 +93,9 @@ std::string DocumentLockFileName();
 
 class TDocumentFile : public TStdFile {
 public:
-    TDocumentFile() = default;
+    // Stations open the month shared; an open that meets another station's
+    // exclusive moment waits for it.
+    TDocumentFile() { WaitForSharing = true; }
     ~TDocumentFile() override;
 
     // Opens KVD01<u>.M<month> of the working year and loads its registry

@@ -37,10 +37,14 @@ void TDocumentFile::GenerateIndex(const std::string& indexName, int indexMode) {
     Index = std::make_unique<TSeznamDokladu>(indexName, indexMode);
     if (Index->Status == 0) return;
 
-    // The index is missing: rebuild it from the document file, alone.
-    Close();
-    if (FileInUse(FileName())) FatalError("Nelze vytvořit index;\rdoklady sdíleny jinou stanicí"_kam);
-    Reset();
+    // The index is missing: rebuild it from the document file under the
+    // month's update lock. Every write of the month is made under that lock,
+    // so the file read here is whole while other stations keep it open; a
+    // station that meets the lock waits, then finds the index made.
+    TDocumentLock rebuilding(YearDataDir(Year) + "KVD01Z.M" + Month);
+    rebuilding.Open();
+    Index = std::make_unique<TSeznamDokladu>(indexName, indexMode);
+    if (Index->Status == 0) return;
 
     const std::int32_t records = FileSize();
     OpenProgressWindow("Generování indexů do seznamu dokladů"_kam, 0, records);

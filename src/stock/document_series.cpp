@@ -47,14 +47,28 @@ void SeriesFatal(const std::string& name, int result) {
     EndProgram(1);
 }
 
+// Bytes 0..1 of the file keep a reader from a rewrite half done: the lock is
+// waited for in the kernel's queue, with the lock-wait hint, while another
+// station reads or rewrites the file.
+bool LockSeriesFile(FileVar& file) {
+    bool shown = false;
+    const std::string hint = LockWaitHint(file.name, 0);
+    const int result = file.handle.LockWaiting(0, 2, LockWaitTickMs(), [&] {
+        NotifyLockWait(hint, kLockWaitShow);
+        shown = true;
+        return true;
+    });
+    if (shown) NotifyLockWait({}, kLockWaitClear);
+    return result == kNoError;
+}
+
 std::vector<DocumentSeriesRecord> ReadSeriesFile(const std::string& name) {
     std::vector<DocumentSeriesRecord> records;
     FileVar file;
     AssignFile(file, name);
-    int result = ResetFile(file, sizeof(DocumentSeriesRecord));
+    int result = ResetFileWaitingShown(file, sizeof(DocumentSeriesRecord), LockWaitHint(name, 0));
     if (result != kNoError) SeriesFatal(name, result);
-    UnlockFileRegion(file, 0, 2);
-    const bool locked = LockFileRegion(file, 0, 2);
+    const bool locked = LockSeriesFile(file);
     std::int64_t count = 0;
     result = RecordCount(file, &count);
     if (result == kNoError && count > 0) {
@@ -72,10 +86,10 @@ std::vector<DocumentSeriesRecord> ReadSeriesFile(const std::string& name) {
 void WriteSeriesFile(const std::string& name, const std::vector<DocumentSeriesRecord>& records) {
     FileVar file;
     AssignFile(file, name);
-    int result = ResetFile(file, sizeof(DocumentSeriesRecord));
+    int result = ResetFileWaitingShown(file, sizeof(DocumentSeriesRecord), LockWaitHint(name, 0));
     if (result == kErrorFileNotFound) result = RewriteFile(file, sizeof(DocumentSeriesRecord));
     if (result != kNoError) SeriesFatal(name, result);
-    const bool locked = LockFileRegion(file, 0, 2);
+    const bool locked = LockSeriesFile(file);
     result = SeekFile(file, 0);
     if (result == kNoError && !records.empty())
         result = BlockWrite(file, records.data(), static_cast<std::uint32_t>(records.size()));

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <memory>
+#include <fstream>
 #include <csignal>
 #include <numeric>
 #include <string>
@@ -13,6 +16,10 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/shared_access.h"
+#include "app/core/param_files.h"
+#include "app/core/program_options.h"
+#include "app/core/semaphore_file.h"
+#include "stock/document_series.h"
 #include "stock/document_test_support.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
@@ -130,6 +137,40 @@ KAVLEN_TEST_CHILD(WriteDocumentDying) {
     std::int32_t list = kNewNumberList;
     f.WriteNumberList(list, NumberList{57});
     testing::TellParent(std::to_string(WritesCounted()));
+    return 0;
+}
+
+// A station as the program runs one: the real semaphore file, the month
+// opened when the parent says "go" (its index missing: the first station
+// builds it), then documents numbered from the series: proposal,
+// registration, header and line, commit of the number, release; and the test
+// of being alone in the network after each. Answers the numbers it took.
+KAVLEN_TEST_CHILD(NumberingStation) {
+    testing::SetUpStation();
+    ProgramDirectory = "C:\\PRG\\";
+    SetProgramOption(8192, 1);  // numbering by series
+    OpenSemaphoreFile();
+    ReadyThenGo();
+    TDocumentFile f;
+    f.Init("03", 0);
+    if (!f.OK()) return 2;
+    std::string taken;
+    for (int d = 0; d < std::stoi(args.at(0)); ++d) {
+        DocumentRecord header = Movement(0, 1);
+        std::int32_t number = f.NextDocumentNumber(header);
+        while (!f.RegisterDocument(number, 1001, 12)) number = f.NextDocumentNumber(header);
+        header.number = number;
+        std::int32_t at = -1, line = -1;
+        f.WriteMovementRecord(header, at, -1, kOpNew, true);
+        f.WriteMovementRecord(Movement(number, 2), line, at, kOpNew, true);
+        CommitDocumentNumber(header);
+        f.ReleaseDocument(number);
+        StationAloneInNetwork();
+        taken += std::to_string(number) + " ";
+    }
+    f.Done();
+    CloseSemaphoreFile();
+    testing::TellParent(taken);
     return 0;
 }
 
@@ -292,6 +333,52 @@ TEST_F(DocumentStationsTest, AStationDyingAtAnyWriteOfADocumentLeavesAMonthTheOt
         EXPECT_EQ(LiveInChain(g, 58), 2);
         if (g.FindDocument(57) >= 0) EXPECT_GE(LiveInChain(g, 57), 1);
     }
+}
+
+// Twelve stations open a new month at once (no index yet) and number their
+// documents from one series at once: none ends, every number is taken once,
+// and the month holds every document.
+class DocumentNumberingStations : public testing::DocumentTest {};
+
+TEST_F(DocumentNumberingStations, TwelveStationsOpenANewMonthAndNumberFromOneSeriesAtOnce) {
+    std::filesystem::remove(testing::IndexHost());
+    testing::WriteDocumentRecords({Movement(5, 1)});  // one document from before
+    {
+        std::ofstream out(HostPath(SeriesFileName()), std::ios::binary | std::ios::trunc);
+        DocumentSeriesRecord series{};
+        series.movementType = 5;
+        series.first = 1000;
+        series.last = 99999;
+        series.lastUsed = 999;
+        out.write(reinterpret_cast<const char*>(&series), sizeof series);
+    }
+    ProgramDirectory = "C:\\PRG\\";
+    ASSERT_TRUE(LockParamFile());
+    WriteParamFile();
+
+    constexpr int kStations = 12, kDocuments = 6;
+    std::vector<std::unique_ptr<ChildProcess>> stations;
+    for (int s = 0; s < kStations; ++s)
+        stations.push_back(std::make_unique<ChildProcess>("NumberingStation",
+                                                          std::vector<std::string>{std::to_string(kDocuments)}));
+    for (auto& station : stations) ASSERT_EQ(station->ReadLine(), "ready");
+    for (auto& station : stations) station->WriteLine("go");
+    std::vector<int> numbers;
+    for (auto& station : stations) {
+        std::istringstream taken(station->ReadLine());
+        for (int n; taken >> n;) numbers.push_back(n);
+        EXPECT_EQ(station->Wait(), 0);
+    }
+    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(kStations * kDocuments));
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a number taken twice";
+    EXPECT_GE(numbers.front(), 1000);
+
+    TDocumentFile f;
+    f.Init("03", 0);
+    ASSERT_TRUE(f.OK());
+    EXPECT_EQ(f.Index->Count(), kStations * kDocuments + 1);
+    for (int n : numbers) EXPECT_EQ(LiveInChain(f, n), 2) << n;
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // The exclusive open with which the stations take turns on a shared file (the
 // documents' update lock file and their index file): open mode 18, reading
 // and writing with no other open allowed. A station that meets the file open
-// elsewhere shows the lock-wait hint and tries again after LockRetryDelay
-// milliseconds, with a random share of that pause added so that no station
-// starves, for as long as it takes. The lock is the open itself: it ends
+// elsewhere shows the lock-wait hint and waits in the kernel's queue of the
+// file until the other open closes, for as long as it takes; while stations
+// wait, a newcomer queues behind them, so no station starves. The lock is the open itself: it ends
 // with the handle, so it dies with its process.
 
 #include <cstdint>

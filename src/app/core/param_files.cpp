@@ -152,15 +152,31 @@ bool ParamFileIsOpen() { return gParamFile.IsOpen(); }
 
 // --- the file
 
+namespace {
+
+// Reads from the start of the file; while another station holds the lock of
+// bytes 0 to 3 (it is changing the file) the read waits in the kernel's
+// queue, showing the lock-wait hint.
+int ReadParamBytes(std::uint8_t* into, std::size_t count, std::size_t* done) {
+    bool shown = false;
+    int result = gParamFile.handle.ReadWaiting(0, into, count, done, LockWaitTickMs(), [&] {
+        NotifyLockWait(ParamWaitText(), kLockWaitShow);
+        shown = true;
+        return true;
+    });
+    while (!WaitOnShareConflict(ParamWaitText(), result)) result = gParamFile.handle.Read(0, into, count, done);
+    if (shown) NotifyLockWait({}, kLockWaitClear);
+    return result;
+}
+
+}  // namespace
+
 void ReadParamFile() {
     std::int64_t size = 0;
     if (!gParamFile.handle.IsOpen() || gParamFile.handle.Size(&size) != kNoError) return;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, kParamFileSize)));
     std::size_t done = 0;
-    int result = kNoError;
-    do {
-        result = gParamFile.handle.Read(0, bytes.data(), bytes.size(), &done);
-    } while (!WaitOnShareConflict(ParamWaitText(), result));
+    const int result = ReadParamBytes(bytes.data(), bytes.size(), &done);
     if (result != kNoError) ParamFileFatal(result);
     bytes.resize(done);
 
@@ -217,7 +233,13 @@ void WriteParamFile() {
     Delay(static_cast<std::uint16_t>(std::max<std::int32_t>(LockRetryDelay, 0)));
 }
 
-void EnsureParamFileOpen() {
+namespace {
+
+// Closes the file when open and opens it again (created from the record in
+// memory when missing), waiting while another station's exclusive moment
+// keeps the open out. The DELAY wait before it gives a file system whose
+// caches lag behind the locks time to show the last station's write.
+void OpenParamFileHandle() {
     Delay(static_cast<std::uint16_t>(std::max<std::int32_t>(LockRetryDelay, 0)));
     if (gParamFile.IsOpen()) {
         if (gLocked) UnlockFileRegion(gParamFile, 0, 4);
@@ -232,30 +254,37 @@ void EnsureParamFileOpen() {
         WriteParamFile();
     }
     AssignFile(gParamFile, name);
-    int result = ResetFile(gParamFile, 1);
+    int result = ResetFileWaitingShown(gParamFile, 1, ParamWaitText());
     if (result != kNoError) ParamFileFatal(result);
+}
+
+}  // namespace
+
+void EnsureParamFileOpen() {
+    OpenParamFileHandle();
     std::uint8_t probe[4];
-    for (;;) {
-        std::size_t done = 0;
-        result = gParamFile.handle.Read(0, probe, sizeof probe, &done);
-        if (WaitOnShareConflict(ParamWaitText(), result)) break;
-    }
+    std::size_t done = 0;
+    const int result = ReadParamBytes(probe, sizeof probe, &done);
     if (result != kNoError) ParamFileFatal(result);
     ReadParamFile();
 }
 
 bool LockParamFile() {
-    // The read before the lock may be overtaken by another station's write
-    // before the lock is ours: once it is, the file is read again.
-    for (;;) {
-        EnsureParamFileOpen();
-        if (LockFileRegion(gParamFile, 0, 4)) {
-            gLocked = true;
-            ReadParamFile();
-            return true;
-        }
-        CloseFile(gParamFile);
-    }
+    // The lock is waited for in the kernel's queue (a station holding it
+    // lets the next one in the moment it writes and unlocks); the file is
+    // read once the lock is ours.
+    OpenParamFileHandle();
+    bool shown = false;
+    const int result = gParamFile.handle.LockWaiting(0, 4, LockWaitTickMs(), [&] {
+        NotifyLockWait(ParamWaitText(), kLockWaitShow);
+        shown = true;
+        return true;
+    });
+    if (shown) NotifyLockWait({}, kLockWaitClear);
+    if (result != kNoError) ParamFileFatal(result);
+    gLocked = true;
+    ReadParamFile();
+    return true;
 }
 
 void ReleaseParamFile() {

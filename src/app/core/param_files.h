@@ -101,7 +101,9 @@ std::string LastDirName(std::string_view path);
 // Opens KS3PAR.000 (creating it from the record in memory when missing) and
 // reads it.
 void EnsureParamFileOpen();
-// EnsureParamFileOpen, then the lock of bytes 0 to 3; true when it was obtained.
+// Opens the file as EnsureParamFileOpen does, waits in the kernel's queue for
+// the lock of bytes 0 to 3 (showing the lock-wait hint) and reads the file
+// under it; true once the lock is held.
 bool LockParamFile();
 // Unlocks and closes without writing.
 void ReleaseParamFile();

@@ -21,11 +21,15 @@ std::string SemaphoreFileName() {
 void OpenSemaphoreFile() {
     const std::string name = SemaphoreFileName();
     AssignFile(gSemaphore, name);
-    int result = ResetFile(gSemaphore, 128);
+    // Another station's test (AloneInNetwork) holds the file exclusively for
+    // a moment: the open waits for it.
+    const std::string hint = LockWaitHint(name, 0);
+    int result = ResetFileWaitingShown(gSemaphore, 128, hint);
     if (result == kErrorFileNotFound) {
         result = RewriteFile(gSemaphore, 128);
         if (result == kNoError) result = CloseFile(gSemaphore);
-        if (result == kNoError) result = ResetFile(gSemaphore, 128);
+        if (result == kNoError || result == kErrorSharingViolation)
+            result = ResetFileWaitingShown(gSemaphore, 128, hint);
         FatalIOError(name, result);
     } else if (result != kNoError) {
         FatalError(name + ": " + ErrorNumberText(result));

@@ -34,7 +34,7 @@ void TBlockIndex::Clear() {
     for (BlockEntry& entry : Entries) DisposeKey(entry.Key);
     Entries.clear();
     Entries.shrink_to_fit();
-    PosCache.clear();
+    ClearPosCache();
     PosCache.shrink_to_fit();
 }
 
@@ -67,15 +67,28 @@ std::int32_t TBlockIndex::LogicalToPhysical(std::int32_t logical) {
     // walk goes a block's length past the record wanted, never beyond the
     // file's records: a block's count may overstate them (the last block
     // counts a whole block).
+    // Every block keeps what was walked of it, so that reads jumping between
+    // blocks that inserts made long walk each of them once, not once a jump.
+    if (PosCacheBlock != blockNo) {
+        if (PosCacheBlock >= 0 && !PosCache.empty()) OtherBlockCaches[PosCacheBlock].swap(PosCache);
+        PosCache.clear();
+        auto kept = OtherBlockCaches.find(blockNo);
+        if (kept != OtherBlockCaches.end()) {
+            PosCache.swap(kept->second);
+            OtherBlockCaches.erase(kept);
+        }
+        PosCacheBlock = blockNo;
+        if (!PosCache.empty() && logical >= PosCache.front().Logical && logical <= PosCache.back().Logical)
+            return PosCache[static_cast<std::size_t>(logical - PosCache.front().Logical)].Physical;
+    }
     const std::int32_t total = RecordCount();
     std::int32_t k = 1;
     std::int32_t position = block.HeadPhys;
-    if (PosCacheBlock == blockNo && !PosCache.empty() && logical > PosCache.back().Logical) {
+    if (!PosCache.empty() && logical > PosCache.back().Logical) {
         k = PosCache.back().Logical - block.FirstLogical + 1;
         position = PosCache.back().Physical;
     } else {
         PosCache.clear();
-        PosCacheBlock = blockNo;
     }
     const std::int32_t until = logical + std::max(BlockSize, 1) - 1;
     std::int32_t found = 0;
@@ -94,7 +107,7 @@ void TBlockIndex::NoteInsert(std::int32_t block) {
     if (block < 0 || block > LastEntry()) return;
     ++Entries[static_cast<std::size_t>(block)].Count;
     for (auto i = static_cast<std::size_t>(block) + 1; i < Entries.size(); ++i) ++Entries[i].FirstLogical;
-    PosCache.clear();
+    ClearPosCache();
 }
 
 }  // namespace kavlen

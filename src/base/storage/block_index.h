@@ -10,7 +10,8 @@
 // the logical number of that record and the number of chain records that
 // belong to the block, so a logical number costs one binary search over the
 // entries and one walk through one block. The positions the walk passes are
-// cached, so neighbouring records of one block cost no further walk.
+// cached block by block, so a block is walked at most once between two
+// changes of the counts, however the reads jump.
 //
 // The file supplies the access through ReadBlockHead, DisposeKey, NextOf and
 // RecordCount. Logical numbers are kept in 32 bits, so files of more than
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kavlen {
@@ -72,7 +74,11 @@ public:
     // An insert into `block`: its count and the first logical number of
     // every later entry grow by 1; the cache is emptied.
     void NoteInsert(std::int32_t block);
-    void ClearPosCache() { PosCache.clear(); }
+    void ClearPosCache() {
+        PosCache.clear();
+        OtherBlockCaches.clear();
+        PosCacheBlock = -1;
+    }
 
     // Index of the last entry, -1 without a table.
     std::int32_t LastEntry() const { return static_cast<std::int32_t>(Entries.size()) - 1; }
@@ -81,6 +87,8 @@ public:
     std::vector<BlockEntry> Entries;
     std::vector<CachedPosition> PosCache;  // consecutive logical numbers of one block, from its head
     std::int32_t PosCacheBlock = -1;       // the block PosCache belongs to
+    // The same for the other blocks walked since the last change of the counts.
+    std::unordered_map<std::int32_t, std::vector<CachedPosition>> OtherBlockCaches;
     std::int32_t BlockSize = 0;
     std::int32_t HeadPos = 1;
 };

@@ -286,8 +286,19 @@ bool TIndexedFile::ReadBytes(std::int64_t offset, void* into, std::size_t count,
     // every other lock of the file is taken under it.
     int rc = wholeLocked_ ? handle.ReadHolding(offset, into, count, got) : handle.Read(offset, into, count, got);
     if (rc == kErrorSharingViolation && Shared) {
+        // Waited for in the kernel's queue while the other station holds its
+        // lock (the hint shown meanwhile); read again in turn should this
+        // station hold a lock of its own over the bytes.
         const std::string hint = LockWaitHint(name_, slotSize_ > 0 ? offset / slotSize_ : 0);
+        bool shown = false;
+        auto show = [&] {
+            NotifyLockWait(hint, kLockWaitShow);
+            shown = true;
+            return true;
+        };
+        rc = handle.ReadWaiting(offset, into, count, got, LockWaitTickMs(), show);
         while (!WaitOnShareConflict(hint, rc)) rc = handle.Read(offset, into, count, got);
+        if (shown) NotifyLockWait({}, kLockWaitClear);
     }
     if (rc != kNoError) {
         CurrentOp = kIxOpReadBuf;
@@ -560,9 +571,9 @@ void TIndexedFile::ResetIS(std::string_view name, void* header) {
         FailOpen(kIxNoMemory);
         return;
     }
-    // What a station left that stopped in the middle of an insert is set
-    // right by the first update under the lock (the repair finds records by
-    // their keys, in the order the owner sets after opening).
+    // What a station left that died in the middle of an insert is set right
+    // by this station's first read under the lock (RepairAsReader), once the
+    // owner has set the key order, or by the first update.
     if (LastError != 0) CloseNoUpdate();  // a block head could not be read
 }
 
@@ -776,7 +787,7 @@ std::int32_t TIndexedFile::SearchBlock(std::string_view key) const {
 bool TIndexedFile::First() {
     if (!Start(kIxOpBofSE, Mode::kAny)) return true;
     if (Shared && !wholeLocked_) ForgetReads();
-    if (!FreshHeader()) return true;
+    if (!FreshHeader() || !RepairAsReader()) return true;
     CurPos = header_.Head;
     chainReads_ = 0;
     eofFlag_ = header_.Head == 0;
@@ -940,7 +951,7 @@ void TIndexedFile::ReadIS(void* record, bool& found) {
     // Other stations may have added records: the header and the records are
     // read afresh, unless this station holds the update lock since it read them.
     if (Shared && !wholeLocked_) ForgetReads();
-    if (Shared && !FreshHeader()) return;
+    if (Shared && (!FreshHeader() || !RepairAsReader())) return;
     if (header_.Head == 0) {
         eofFlag_ = true;
         return;
@@ -981,6 +992,7 @@ bool TIndexedFile::KeyActive(std::string_view key) { return KeyFound(key) && Las
 
 void TIndexedFile::ReadInd(std::int32_t logical, void* record) {
     if (!Start(kIxOpReadInd, Mode::kIndexed)) return;
+    if (Shared && (!FreshHeader() || !RepairAsReader())) return;
     if (logical < 0 || logical >= header_.Total) {
         Error(kIxOutsideFile);
         return;
@@ -1095,6 +1107,7 @@ bool TIndexedFile::RepairLastInsert() {
                     PutLink(last.data(), header_.Head == 0 ? kIndexedNoLink : header_.Head);
                     if (header_.Head == 0) header_.Tail = static_cast<std::uint16_t>(position);
                     header_.Head = static_cast<std::uint16_t>(position);
+                    repaired_ = true;
                     if (!WriteSlot(position, last.data()) || !WriteHeaderWords()) return false;
                 }
             } else {
@@ -1103,14 +1116,17 @@ bool TIndexedFile::RepairLastInsert() {
                     // Linked behind the tail, not yet the tail.
                     PutLink(before.data(), static_cast<std::uint16_t>(position));
                     header_.Tail = static_cast<std::uint16_t>(position);
+                    repaired_ = true;
                     if (!WriteSlot(predecessor, before.data()) || !WriteHeaderWords()) return false;
                 } else if (LinkOf(before.data()) != position) {
                     // Counted, not linked: the link the insert did not write.
                     if (LinkOf(last.data()) != LinkOf(before.data())) {
                         PutLink(last.data(), LinkOf(before.data()));
+                        repaired_ = true;
                         if (!WriteSlot(position, last.data())) return false;
                     }
                     PutLink(before.data(), static_cast<std::uint16_t>(position));
+                    repaired_ = true;
                     if (!WriteSlot(predecessor, before.data())) return false;
                 }
             }
@@ -1119,6 +1135,7 @@ bool TIndexedFile::RepairLastInsert() {
                 const std::int32_t expected = ExpectedBlockCount(place.block);
                 if (!ReadSlotInto(head, before.data())) return false;
                 if (CountOf(before.data()) != expected) {
+                    repaired_ = true;
                     SetBlockCount(head, expected);
                     if (!OK()) return false;
                 }
@@ -1127,6 +1144,7 @@ bool TIndexedFile::RepairLastInsert() {
                                                                : static_cast<std::int32_t>(appended_->keys.size());
                 if (header_.Block0Count != expected) {
                     header_.Block0Count = static_cast<std::uint16_t>(expected);
+                    repaired_ = true;
                     if (!WriteHeaderWords()) return false;
                 }
             }
@@ -1142,6 +1160,7 @@ bool TIndexedFile::RepairLastInsert() {
         }
         const std::int32_t next = header_.Total + 1;
         if (bytes < static_cast<std::int64_t>(next + 1) * slotSize_ || next > kIndexedMaxRecords) {
+            if (bytes > static_cast<std::int64_t>(next) * slotSize_) repaired_ = true;
             if (bytes > static_cast<std::int64_t>(next) * slotSize_) file_.File().handle.Truncate(static_cast<std::int64_t>(next) * slotSize_);
             break;
         }
@@ -1150,11 +1169,15 @@ bool TIndexedFile::RepairLastInsert() {
         Place place;
         if (!Locate(KeyOfSlot(last.data()), place)) return false;
         bool reached = false;
-        if (!adopted && place.found == 0 && place.predecessor != 0 && place.predecessor != header_.Tail) {
+        if (!adopted && place.found == 0 && place.predecessor != 0) {
+            // A middle record its predecessor links, or one behind the tail
+            // that the tail's link reaches (an insert that died before it
+            // counted its record, after linking it): taken in.
             if (!ReadSlotInto(place.predecessor, before.data())) return false;
             reached = LinkOf(before.data()) == next;
         }
         if (!reached) {
+            repaired_ = true;
             if (int rc = file_.File().handle.Truncate(static_cast<std::int64_t>(next) * slotSize_)) {
                 Error(rc);
                 return false;
@@ -1162,11 +1185,31 @@ bool TIndexedFile::RepairLastInsert() {
             break;
         }
         header_.Total = static_cast<std::uint16_t>(next);
+        if (place.predecessor == header_.Tail) header_.Tail = static_cast<std::uint16_t>(next);
+        repaired_ = true;
         if (!WriteHeaderWords() || !CatchUpAppended()) return false;
         adopted = true;
     }
     verifiedTotal_ = header_.Total;
     return true;
+}
+
+bool TIndexedFile::RepairAsReader() {
+    if (!Shared || wholeLocked_ || !indexedMode_ || header_.Total == verifiedTotal_) return true;
+    // The header disagrees with what this station verified: an insert of
+    // another station, or one that died half-way. Under the update lock the
+    // insert is either complete or dead, and what it left is set right.
+    if (!LockSlot(0, true)) return false;
+    ForgetReads();
+    repaired_ = false;
+    bool ok = ReadHeaderWords() && RepairLastInsert();
+    // Block counts that the repair set right change the logical numbers.
+    if (ok && repaired_) {
+        ok = Build(header_.SortedCount, header_.Head) && LastError == 0;
+        if (!ok && LastError == 0) Error(kIxNoMemory);
+    }
+    UnlockSlot(0);
+    return ok;
 }
 
 bool TIndexedFile::InsertRecord(const void* record) {
@@ -1483,15 +1526,23 @@ void TIndexedFile::Reorganize(std::int32_t newRecLen) {
     // Every record of the file is found physically, not through the chain,
     // so that one the chain does not reach (a damaged link) is kept too; they
     // go over in key order. A key met twice is resolved by the live marks:
-    // two live records of one key cannot be, and the file is refused.
-    if (OK()) RepairLastInsert();
+    // two live records of one key cannot be, and the file is refused. The
+    // whole slots beyond Total are read too: a header that counts too few
+    // (damage, or an insert that died before it counted its record) never
+    // makes a live record disappear.
+    std::int64_t bytes = 0;
+    if (OK()) {
+        if (int rc = file_.File().handle.Size(&bytes)) Error(rc);
+    }
+    const auto physical = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(bytes / slotSize_ - 1, header_.Total, kIndexedMaxRecords));
     std::vector<std::pair<std::string, std::int32_t>> order;
-    order.reserve(static_cast<std::size_t>(header_.Total));
+    order.reserve(static_cast<std::size_t>(physical));
     const auto slot = static_cast<std::size_t>(slotSize_);
     const std::int32_t perRead = std::max(1, kReadAheadBytes / slotSize_);
     std::vector<std::uint8_t> chunk;
-    for (std::int32_t first = 1; OK() && first <= header_.Total; first += perRead) {
-        const std::int32_t count = std::min(perRead, header_.Total - first + 1);
+    for (std::int32_t first = 1; OK() && first <= physical; first += perRead) {
+        const std::int32_t count = std::min(perRead, physical - first + 1);
         chunk.resize(static_cast<std::size_t>(count) * slot);
         std::size_t got = 0;
         if (!ReadBytes(static_cast<std::int64_t>(first) * slotSize_, chunk.data(), chunk.size(), &got)) break;
@@ -1514,7 +1565,13 @@ void TIndexedFile::Reorganize(std::int32_t newRecLen) {
         while (end < order.size() && CompareKeys(order[end].first, order[i].first, kKeyEqual)) ++end;
         std::int32_t lives = 0;
         for (std::size_t k = i; OK() && k < end; ++k) {
-            if (!ReadSlotInto(order[k].second, oldRecord.data())) break;
+            std::size_t read = 0;
+            if (!ReadBytes(static_cast<std::int64_t>(order[k].second) * slotSize_, oldRecord.data(), slot, &read)) break;
+            if (read < slot) {
+                CurrentOp = kIxOpReadBuf;
+                Error(kErrorDiskRead);
+                break;
+            }
             ConvertRecord(oldRecord.data(), newRecord.data(), recLen_ + kIndexedSlotExtra);
             if (!IsActive(newRecord.data())) continue;
             if (++lives > 1) break;
@@ -1560,7 +1617,8 @@ void TIndexedFile::Reorganize(std::int32_t newRecLen) {
 // --- rebuilding from the raw slots
 
 std::int32_t RebuildIndexedFile(std::string_view name, std::int32_t oldRecLen, std::int32_t newRecLen,
-                                std::int32_t blockFactor, const IndexedRecordFilter& filter) {
+                                std::int32_t blockFactor, const IndexedRecordFilter& filter,
+                                const IndexedRecordFilter& isLive) {
     if (oldRecLen < 1 || newRecLen < 1) return 0;
     if (!FileOrFolderExists(name)) return 0;
     FileVar old;
@@ -1623,13 +1681,36 @@ std::int32_t RebuildIndexedFile(std::string_view name, std::int32_t oldRecLen, s
             }
         }
     };
+    // Records of one key come together: the live one is kept (with none
+    // live, the last of them); two live ones cannot be, and the run refuses.
+    std::vector<std::uint8_t> kept(record.size(), 0);
+    std::string keptKey;
+    int members = 0, lives = 0;
+    auto flush = [&] {
+        if (members == 0 || failure != 0) return;
+        if (lives > 1) {
+            failure = kIxBadStructure;
+            return;
+        }
+        work.WriteSE(kept.data());
+        if (!work.OK()) failure = work.LastError;
+    };
     auto output = [&] {
         while (!SortEnd() && failure == 0) {
             SortGet(slot.data());
             toNewRecord(slot.data());
-            work.WriteSE(record.data());
-            if (!work.OK()) failure = work.LastError;
+            const std::string key(RecordKey(record.data(), static_cast<std::int32_t>(keep)));
+            if (members == 0 || key != keptKey) {
+                flush();
+                members = lives = 0;
+                keptKey = key;
+            }
+            ++members;
+            const bool live = !isLive || isLive(record.data());
+            if (live) ++lives;
+            if (live || lives == 0) kept = record;
         }
+        flush();
     };
     auto less = [&](const void* a, const void* b) {
         return RecordKey(a, static_cast<std::int32_t>(keep)) < RecordKey(b, static_cast<std::int32_t>(keep));

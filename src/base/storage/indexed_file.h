@@ -50,15 +50,18 @@
 // - the record of an insert that did not return is either absent (a slot
 //   beyond Total, which no link reaches; the next insert writes over it or
 //   cuts it off) or present and linked by the next insert;
-// - the next insert (and a reorganisation) repairs first, under the lock: it
-//   links the last record when the chain does not reach it and sets its
-//   block count, so header and block counts agree with the records again;
+// - the next insert repairs first, under the lock: it links the last record
+//   when the chain does not reach it and sets its block count, so header and
+//   block counts agree with the records again. A station that only reads
+//   runs the same repair under the lock at its first read after opening and
+//   whenever the header's Total is not the one it last verified, so readers
+//   see a right file from the moment the dying station's lock is gone;
 // - a store or a delete rewrites one record's data in place (never its link
 //   or count): the record is the old or the new one.
 // A reorganisation writes a work file and copies it over the file only when
 // it is complete, so the file is the old one or the reorganised one; it finds
-// the records physically, keeps every live one, and refuses a file that holds
-// two live records of one key. Each claim is walked write by write, with
+// the records physically (whole slots beyond Total too), keeps every live
+// one, and refuses a file that holds two live records of one key. Each claim is walked write by write, with
 // stations killed and writes failing while eleven others insert, in
 // indexed_file_crash_test.cpp.
 //
@@ -396,6 +399,9 @@ private:
     // written: links the last record when the chain does not reach it, sets
     // its block count right, and cuts off or takes in a slot beyond Total.
     bool RepairLastInsert();
+    // RepairLastInsert for a station that only reads: when the header's Total
+    // is not the one this station verified, under the update lock.
+    bool RepairAsReader();
     // The block count that block k (from 1) must hold.
     std::int32_t ExpectedBlockCount(std::int32_t block);
     std::int32_t AppendedBelow(std::string_view key) const;
@@ -445,6 +451,7 @@ private:
     std::unique_ptr<AppendedIndex> appended_;
     // The Total that the last complete insert or repair of this station left.
     std::int32_t verifiedTotal_ = -1;
+    bool repaired_ = false;  // RepairLastInsert wrote to the file
 };
 
 // Rebuilds an indexed file from its raw slots, also when its chain or header
@@ -453,8 +460,12 @@ private:
 // zero-filled record of the new length. Nothing happens when the file is
 // missing, shorter than one slot or open elsewhere. 0, or the error code of
 // the sort or of the new file (the old file then stays as it was).
+// Records of one key: the live one is kept (isLive; every record counts as
+// live without it, as with the base IsActive), with none live the last one;
+// two live ones leave the file as it was and give -17.
 using IndexedRecordFilter = std::function<bool(const void* record)>;
 std::int32_t RebuildIndexedFile(std::string_view name, std::int32_t oldRecLen, std::int32_t newRecLen,
-                                std::int32_t blockFactor, const IndexedRecordFilter& filter = {});
+                                std::int32_t blockFactor, const IndexedRecordFilter& filter = {},
+                                const IndexedRecordFilter& isLive = {});
 
 }  // namespace kavlen

@@ -304,6 +304,43 @@ TEST_P(IndexedCrashWalk, EveryWritePointLeavesASoundFile) {
     }
 }
 
+// A station killed at each write of the last insert, and then nobody
+// inserts again: a station that only reads sees a right file from its first
+// read on, and after it the file is right on disk and after reopening.
+TEST_F(IndexedCrashTest, AFileKilledInItsLastInsertReadsRightWithNoFurtherInsert) {
+    Load();
+    const std::string pristine = ReadFileBytes(Host());
+    for (const char* op : {"head", "middle", "tail"}) {
+        std::string answer;
+        WriteFileBytes(Host(), pristine);
+        Run(op, "count", 0, answer, false);
+        ASSERT_EQ(answer.rfind("writes ", 0), 0u) << answer;
+        const int writes = std::stoi(answer.substr(7));
+        for (int nth = 1; nth <= writes; ++nth) {
+            const std::string context = std::string(op) + " killed at write " + std::to_string(nth);
+            WriteFileBytes(Host(), pristine);
+            Run(op, "kill", nth, answer, false);
+            std::vector<std::string> logical;
+            {
+                MarkedFile reader;
+                std::uint8_t header[kRecLen] = {};
+                reader.InitResetIS(name_, header);
+                ASSERT_TRUE(reader.OK()) << context << reader.ErrorMessage;
+                for (std::int32_t i = 0; i < reader.TotalRecords(); ++i) {
+                    Rec r;
+                    reader.ReadInd(i, &r);
+                    ASSERT_TRUE(reader.OK()) << context << " logical " << i << reader.ErrorMessage;
+                    logical.push_back(KeyOf(r));
+                }
+            }
+            const std::vector<std::string> chain = CheckRawFile(context);
+            EXPECT_EQ(logical, chain) << context;
+            EXPECT_GE(chain.size(), static_cast<std::size_t>(kLoaded)) << context;
+            CheckThroughTheEngine(chain, context);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Operations, IndexedCrashWalk,
     ::testing::Values(Walk{"head", "kill"}, Walk{"middle", "kill"}, Walk{"tail", "kill"}, Walk{"store", "kill"},

@@ -596,6 +596,91 @@ TEST_F(IndexedFileTest, ReorganizeKeepsRecordsTheChainSkipsAndRefusesTwoLiveOfOn
     EXPECT_EQ(testing::ReadRec(file, Key(30)).data[0], 'd');
 }
 
+// A header that counts one record too few: a live record beyond Total that
+// only the tail's link reaches, or that no link reaches, is kept.
+TEST_F(IndexedFileTest, ReorganizeKeepsALiveRecordBeyondAHeaderThatCountsTooFew) {
+    struct Case {
+        const char* what;
+        int key;
+        bool linkedFromTail;
+    };
+    for (const Case c : {Case{"behind the tail, linked", 200, true}, Case{"behind the tail, no link", 200, false},
+                         Case{"in the middle, no link", 55, false}}) {
+        SCOPED_TRACE(c.what);
+        Load(10);  // K00010 .. K00100 in slots 1..10
+        std::string bytes = Bytes();
+        std::string extra(kRecLen + 4, '\0');
+        Rec r = MakeRec(Key(c.key));
+        std::memcpy(extra.data(), &r, kRecLen);
+        PutLE(extra, kRecLen, 0);
+        bytes += extra;  // slot 11, while the header's Total stays 10
+        if (c.linkedFromTail) PutLE(bytes, Slot(10) + kRecLen, 11);
+        WriteFileBytes(Host(), bytes);
+
+        FlaggedFile file;
+        file.InitResetIS(name_, header_);
+        file.Reorganize(kRecLen);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        std::vector<std::string> all;
+        for (int k = 1; k <= 10; ++k) all.push_back(Key(10 * k));
+        all.push_back(Key(c.key));
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(ChainKeys(file), all);
+        EXPECT_EQ(file.TotalRecords(), 11);
+    }
+}
+
+// Readers too take in what the tail's link reaches beyond Total.
+TEST_F(IndexedFileTest, AReaderTakesInARecordTheTailLinksBeyondTotal) {
+    Load(10);
+    std::string bytes = Bytes();
+    std::string extra(kRecLen + 4, '\0');
+    Rec r = MakeRec(Key(200));
+    std::memcpy(extra.data(), &r, kRecLen);
+    bytes += extra;
+    PutLE(bytes, Slot(10) + kRecLen, 11);
+    WriteFileBytes(Host(), bytes);
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    EXPECT_TRUE(file.KeyFound(Key(200)));
+    EXPECT_EQ(file.TotalRecords(), 11);
+    EXPECT_EQ(ChainKeys(file).back(), Key(200));
+}
+
+// Records of one key in the raw slots: the live one is kept; two live ones
+// are refused and the file stays as it was.
+TEST_F(IndexedFileTest, RebuildKeepsTheLiveRecordOfADuplicatedKeyAndRefusesTwoLive) {
+    auto isLive = [](const void* r) { return (static_cast<const Rec*>(r)->flags & 1) != 0; };
+    for (const bool secondLive : {false, true}) {
+        SCOPED_TRACE(secondLive ? "two live" : "one live");
+        Load(5);
+        std::string bytes = Bytes();
+        Rec twin = MakeRec(Key(30), 'x', secondLive ? 1 : 0);
+        std::memcpy(bytes.data() + Slot(4), &twin, kRecLen);  // slot 4 now holds the key of slot 3 too
+        WriteFileBytes(Host(), bytes);
+        const std::int32_t rc = RebuildIndexedFile(name_, kRecLen, kRecLen, 20, {}, isLive);
+        EXPECT_FALSE(FileOrFolderExists("C:\\DATA\\KVO01.$$$"));
+        if (secondLive) {
+            EXPECT_EQ(rc, kIxBadStructure);
+            EXPECT_EQ(Bytes(), bytes);
+            continue;
+        }
+        EXPECT_EQ(rc, 0);
+        FlaggedFile file;
+        file.InitResetIS(name_, header_);
+        EXPECT_EQ(ChainKeys(file), (std::vector<std::string>{Key(10), Key(20), Key(30), Key(50)}));
+        EXPECT_EQ(testing::ReadRec(file, Key(30)).data[0], 'd');
+    }
+    // Without a live test every record counts as live: the run refuses.
+    Load(5);
+    std::string bytes = Bytes();
+    Rec twin = MakeRec(Key(30), 'x', 0);
+    std::memcpy(bytes.data() + Slot(4), &twin, kRecLen);
+    WriteFileBytes(Host(), bytes);
+    EXPECT_EQ(RebuildIndexedFile(name_, kRecLen, kRecLen, 20), kIxBadStructure);
+    EXPECT_EQ(Bytes(), bytes);
+}
+
 TEST_F(IndexedFileTest, ReorganizeRefusesAFileAnotherStationHasOpen) {
     Load(12);
     FlaggedFile file;

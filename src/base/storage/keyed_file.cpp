@@ -115,7 +115,7 @@ void TKeyedFile::SecondKey(const std::uint8_t*, std::string& key) { key.clear();
 void TKeyedFile::InitRecord(std::uint8_t* data) { std::memset(data, 0, RecLen); }
 
 std::string TKeyedFile::ErrorText(int code) {
-    const std::string name = "\"" + DataPath() + "\"";
+    const std::string name = "\"" + (errorFile_.empty() ? DataPath() : errorFile_) + "\"";
     switch (code) {
         case 1:
         case -2:
@@ -156,6 +156,11 @@ void TKeyedFile::Fail(int code) {
     std::string text = ErrorText(code);
     LibShowErrorBox(text);
     Close();
+}
+
+void TKeyedFile::FatalOn(int code, const std::string& path) {
+    errorFile_ = path;
+    Fatal(code);
 }
 
 void TKeyedFile::Fatal(int code) {
@@ -532,19 +537,24 @@ void TKeyedFile::LockFile() {
         return !(attempts >= kLockAttempts && waited >= std::chrono::milliseconds(KeyedLockTimeoutMs));
     };
     for (;;) {
-        int rc = lock_.Open(path, kKeyedShareAll);
+        // A station's Done holds the file exclusively for a moment while it
+        // deletes it: the open waits for that in the kernel's queue.
+        int rc = lock_.OpenWaiting(path, kKeyedShareAll, std::max<std::int32_t>(LockRetryDelay, 1), tick);
+        if (rc == kErrorFileNotFound) {
+            // Gone (a station's Done deleted it): made and opened in one
+            // step, so no delete can come between. A Done that holds it
+            // this moment keeps the open out (32, a moment's wait below); one
+            // that deletes it after the open is caught once the lock is ours.
+            rc = lock_.Create(path, kKeyedShareAll);
+        }
         if (IsMissing(rc)) {
-            CreateEmptyFile(path);
-            if (!FileOrFolderExists(path)) {
-                LockDepth = 0;
-                Fatal(-rc);
-            }
-            continue;
+            LockDepth = 0;
+            FatalOn(-rc, path);
         }
         if (rc == kErrorSharingViolation) {
-            // Held exclusively by a station's Done deleting it: a moment.
+            // Made a moment ago and held by a station's Done deleting it, or
+            // waited for too long.
             if (!tick()) break;
-            SleepMs(1);
             continue;
         }
         if (rc == kNoError) rc = lock_.LockWaiting(0, 1, std::max<std::int32_t>(LockRetryDelay, 1), tick);
@@ -561,7 +571,7 @@ void TKeyedFile::LockFile() {
         lock_.Close();
         if (rc != kErrorLockViolation) {
             LockDepth = 0;
-            Fatal(-rc);
+            FatalOn(-rc, path);
         }
         break;  // waited too long
     }

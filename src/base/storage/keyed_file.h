@@ -23,7 +23,12 @@
 // long as it writes. A station that waits does so in the kernel's queue of
 // that lock, so it gets the lock as soon as the holder lets go; the lock-wait
 // hint is shown every LockRetryDelay milliseconds meanwhile, and a lock held
-// past 1000 such attempts and KeyedLockTimeoutMs ends the program. Readers
+// past 1000 such attempts and KeyedLockTimeoutMs ends the program. Done
+// deletes the lock file only while it holds it exclusively; a station that
+// meets that moment waits for it in the kernel's queue, and one that finds
+// the file gone makes and opens it in one step, so a delete never comes
+// between the two and the lock is only ever taken on the file the name still
+// names. A lock file that cannot be made is named in the fatal text. Readers
 // take no lock: Find first reads the records that other stations appended
 // since the last look.
 //
@@ -203,6 +208,8 @@ private:
     void WriteHeader(FileHandle& file, std::uint16_t recLen, std::int32_t counter);
     void Fail(int code);
     [[noreturn]] void Fatal(int code);
+    // Fatal with the text naming `path` (the lock file) instead of the data file.
+    [[noreturn]] void FatalOn(int code, const std::string& path);
 
     FileHandle data_;
     FileHandle lock_;
@@ -211,6 +218,7 @@ private:
     bool keyListsMade_ = false;
     std::string folderOverride_;
     std::string nameOverride_;
+    std::string errorFile_;  // the file a fatal text names, when not the data file
 };
 
 }  // namespace kavlen

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/code_page_literal.h"
+#include "base/error_text.h"
 #include "base/message_box_script.h"
 #include "base/shared_access.h"
 #include "base/storage/storage_test_support.h"
@@ -74,6 +76,22 @@ KAVLEN_TEST_CHILD(KeyedInserter) {
         file.Put(Rec(args.at(0) + std::to_string(n), "s" + std::to_string(n)).data());
     }
     file.Done();
+    return 0;
+}
+
+// As a station that opens the file for each record: Init, one Put, Done,
+// keys "<prefix><n>" for n in [0, count).
+KAVLEN_TEST_CHILD(KeyedReopener) {
+    LockRetryDelay = 0;
+    testing::TellParent("ready");
+    testing::WaitForParent();
+    for (int n = 0; n < std::stoi(args.at(1)); ++n) {
+        SpecFile file;
+        file.Init();
+        if (!file.OK) return 2;
+        file.Put(Rec(args.at(0) + std::to_string(n), "s" + std::to_string(n)).data());
+        file.Done();
+    }
     return 0;
 }
 
@@ -447,6 +465,45 @@ TEST_F(KeyedFileTest, TwoStationsInsertingAtOnceLoseNoRecord) {
             EXPECT_EQ(Second(buffer), "s" + std::to_string(n));
         }
     }
+}
+
+// Each station's Done deletes the lock file when no one holds it, while
+// the others open, create and lock it: none may find it missing and end.
+TEST_F(KeyedFileTest, TwelveStationsClosingAndReopeningAfterEveryInsertAllGoOn) {
+    {
+        SpecFile file;
+        file.Init();  // the data file exists before the stations come
+        file.Done();
+    }
+    constexpr int kStations = 12, kEach = 70;
+    std::vector<std::unique_ptr<ChildProcess>> stations;
+    for (int s = 0; s < kStations; ++s)
+        stations.push_back(std::make_unique<ChildProcess>(
+            "KeyedReopener", std::vector<std::string>{std::string(1, static_cast<char>('A' + s)), std::to_string(kEach)}));
+    for (auto& station : stations) ASSERT_EQ(station->ReadLine(), "ready");
+    for (auto& station : stations) station->WriteLine("go");
+    for (auto& station : stations) EXPECT_EQ(station->Wait(), 0);
+
+    SpecFile file;
+    file.Init();
+    EXPECT_EQ(file.KeyCountOf(), kStations * kEach);
+    for (int s = 0; s < kStations; ++s)
+        for (int n = 0; n < kEach; ++n) {
+            auto buffer = Rec(std::string(1, static_cast<char>('A' + s)) + std::to_string(n));
+            ASSERT_TRUE(file.Get(buffer.data())) << s << ' ' << n;
+        }
+}
+
+// A lock file that cannot be made (its folder is not there) ends the program
+// with a text that names the lock file, not the data file.
+TEST_F(KeyedFileTest, ALockFileThatCannotBeMadeIsNamedInTheMessage) {
+    SpecFile file;
+    file.Init();
+    ASSERT_TRUE(file.OK);
+    file.LockName = "NOWHERE\\KS3MSD.Lck";
+    EXPECT_THROW(file.LockFile(), ProgramEnded);
+    EXPECT_EQ(script_.Boxes().back().text,
+              "Chyba I/O operace na souboru \"C:\\KEYED\\NOWHERE\\KS3MSD.Lck\": "_win.str() + LibErrorNumberText(3));
 }
 
 }  // namespace

@@ -87,7 +87,9 @@ void TStdFile::CheckIO(int operation, int ioResult) {
 }
 
 void TStdFile::Reset() {
-    CheckIO(kOpReset, ResetFile(file_, RecSize));
+    const bool wait = WaitForSharing && (FileMode & kOpenShareMask) == kShareDenyNone;
+    CheckIO(kOpReset, wait ? ResetFileWaitingShown(file_, RecSize, LockWaitHint(FileName(), 0))
+                           : ResetFile(file_, RecSize));
     if (Status == 0) FileSize();
 }
 

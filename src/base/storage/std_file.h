@@ -147,6 +147,11 @@ public:
     FileVar& File() { return file_; }
 
     void* Buffer = nullptr;
+    // Set by a file that every station holds open shared and whose open may
+    // meet another station's moment of exclusive access (its test of whether
+    // anyone has the file open): Reset with a deny-none FileMode then waits
+    // for the open, showing the lock-wait hint, instead of failing with 32.
+    bool WaitForSharing = false;
     std::int32_t Status = 0;
     std::uint16_t RecSize = 0;
     std::int32_t MaxPos = kStdFileMaxPos;

@@ -1,0 +1,302 @@
+// Document lines posted by several stations at once against SQLite: 1 and 12
+// station processes on one month, each posting its lines one by one.
+//
+// Ours: PostDocumentLine of issue lines onto the warehouse's cards, each
+// line under the month's update lock and the card file's lock, with the
+// DELAY setting ([Global] NET=DELAY:n) at the program's default (100 ms)
+// and at the value a new installation carries (0).
+// SQLite: the same work per line in one transaction (WAL,
+// synchronous=NORMAL, a busy timeout): the line appended, the card read,
+// the same card arithmetic and refusals, the document's previous line and
+// the card's previous tail linked, on a receipt the month's issues of the
+// card re-priced, the card written back.
+//
+// Each run forks its stations, lets them go at once and times the whole
+// from the go to the last station's end: "lines_per_s" is what all stations
+// posted together. Goal at the installation's DELAY: faster than SQLite
+// with 1 and with 12 stations.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/core/business_predicates.h"
+#include "app/core/item_keys.h"
+#include "base/message_box.h"
+#include "bench_firm.h"
+#include "bench_ratio.h"
+#include "bench_stock.h"
+#include "sqlite_statement.h"
+#include "codelists/movement_types.h"
+#include "platform/host_path.h"
+#include "stock/document_file.h"
+#include "stock/document_line_posting.h"
+#include "stock/document_registry.h"
+#include "stock/movement_posting.h"
+#include "stock/stock_card_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kavlen;
+
+constexpr int kCards = 2000;
+const std::string kWarehouse = "01/001";
+
+using bench::StockLine;
+
+// The lines of station s: issues of one piece, spread over the cards.
+std::vector<DocumentRecord> StationLines(int station, int count) {
+    std::vector<DocumentRecord> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(StockLine((station * 7919 + i * 117) % kCards, 60, 1, 10, 1000 + station));
+    return lines;
+}
+
+// Warehouse 01/001 of 2,000 cards with 1,000,000 pieces each; the files are
+// closed again, so that every station opens its own.
+struct Firm : bench::BenchFirm {
+    Firm() : BenchFirm("stations") {
+        ProgramDirectory = "C:\\PRG\\";
+        fs::create_directories(HostPath(ProgramDirectory));
+        bench::UseMovementTypes({{10, 1}, {60, 0}});
+        SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
+            std::fprintf(stderr, "%s\n", box.text.c_str());
+            return kResultOk;
+        });
+        CreateDocumentFile();
+        DocumentFile = TDocumentFile::InitNoIndex("03");
+        CreateStockCardFile(kWarehouse, "03", "26");
+        OpenCardFile(kWarehouse);
+        for (int c = 0; c < kCards; ++c) {
+            std::int32_t recno = -1;
+            PostMovement(*CardFile, StockLine(c, 10, 1000000, 10), recno, -1, kOpNew, true);
+        }
+        CloseCardFile();
+        DocumentFile.reset();
+    }
+};
+
+const Firm& TheFirm() {
+    static const Firm firm;
+    return firm;
+}
+
+// Runs `stations` processes of `work` (station number), released at once;
+// the seconds from the release to the last one's end, or -1 when one failed.
+template <class Work>
+double RunStations(int stations, Work work) {
+    int go[2];
+    if (pipe(go) != 0) return -1;
+    std::vector<pid_t> children;
+    for (int s = 0; s < stations; ++s) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(go[1]);
+            char byte = 0;
+            if (read(go[0], &byte, 1) != 1) _exit(3);
+            _exit(work(s) ? 0 : 2);
+        }
+        children.push_back(pid);
+    }
+    close(go[0]);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string release(static_cast<std::size_t>(stations), 'g');
+    if (write(go[1], release.data(), release.size()) != static_cast<ssize_t>(release.size())) return -1;
+    close(go[1]);
+    bool failed = false;
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return failed ? -1 : seconds;
+}
+
+// Lines per station: fewer where each takes a DELAY of 100 ms or more.
+int LinesPerStation(int delay) { return delay > 0 ? 15 : 1500; }
+
+void Report(benchmark::State& state, double seconds, int lines) {
+    if (seconds < 0) {
+        state.SkipWithError("a station failed");
+        return;
+    }
+    state.SetIterationTime(seconds / lines);  // per line of all stations
+    state.counters["lines_per_s"] = lines / seconds;
+}
+
+void BM_Ours_Stations(benchmark::State& state) {
+    TheFirm();
+    const int stations = static_cast<int>(state.range(0));
+    const int delay = static_cast<int>(state.range(1));
+    const int each = LinesPerStation(delay);
+    for (auto _ : state) {
+        const double seconds = RunStations(stations, [&](int s) {
+            LockRetryDelay = delay;
+            DocumentFile = TDocumentFile::InitNoIndex("03");
+            if (!DocumentFile) return false;
+            OpenCardFile(kWarehouse);
+            std::int32_t previous = -1;
+            for (DocumentRecord line : StationLines(s, each)) {
+                std::int32_t recno = -1;
+                if (!PostDocumentLine(*CardFile, line, line, recno, previous, true, nullptr)) return false;
+                previous = recno;
+            }
+            CloseCardFile();
+            DocumentFile.reset();
+            return true;
+        });
+        Report(state, seconds, stations * each);
+    }
+}
+
+using bench::Check;
+using bench::Exec;
+using bench::Statement;
+
+// The same cards and receipts as our firm, in a fresh database.
+std::string FreshDatabase() {
+    const std::string name = TheFirm().File("stations.db");
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(name + suffix);
+    sqlite3* db = nullptr;
+    Check(sqlite3_open(name.c_str(), &db), db);
+    Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+             "CREATE TABLE movements(id INTEGER PRIMARY KEY, rec BLOB NOT NULL);"
+             "CREATE TABLE cards(item BLOB PRIMARY KEY, rec BLOB NOT NULL) WITHOUT ROWID;");
+    OpenCardFile(kWarehouse);
+    TStockCardFile& arithmetic = *CardFile;
+    Statement writeCard(db, "INSERT OR REPLACE INTO cards VALUES(?, ?)");
+    Statement append(db, "INSERT INTO movements VALUES(?, ?)");
+    Exec(db, "BEGIN");
+    for (int c = 0; c < kCards; ++c) {
+        DocumentRecord rec = StockLine(c, 10, 1000000, 10);
+        arithmetic.Card = StockCardRecord{};
+        arithmetic.Card.item = rec.item.View();
+        arithmetic.InitNewCard();
+        StockCardRecord card = arithmetic.Card;
+        ApplyMovement(arithmetic, rec, card, +1);
+        append.Int(1, c).Blob(2, &rec, sizeof rec).Run();
+        card.tail = c;
+        card.monthLinks[WorkingPeriod.Month - 1] = c;
+        writeCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size())).Blob(2, &card, sizeof card).Run();
+    }
+    Exec(db, "COMMIT");
+    CloseCardFile();
+    sqlite3_close(db);
+    return name;
+}
+
+// One station's lines, one transaction each.
+bool SqliteStation(const std::string& name, int station, int each) {
+    sqlite3* db = nullptr;
+    Check(sqlite3_open(name.c_str(), &db), db);
+    sqlite3_busy_timeout(db, 60000);
+    Exec(db, "PRAGMA synchronous=NORMAL");
+    DocumentFile = TDocumentFile::InitNoIndex("03");  // the re-pricing rule
+    OpenCardFile(kWarehouse);                          // the card arithmetic
+    TStockCardFile& arithmetic = *CardFile;
+    TDocumentFile& pricing = *DocumentFile;
+    const int m = WorkingPeriod.Month - 1;
+    {
+        Statement readCard(db, "SELECT rec FROM cards WHERE item = ?");
+        Statement writeCard(db, "UPDATE cards SET rec = ? WHERE item = ?");
+        Statement append(db, "INSERT INTO movements(rec) VALUES(?)");
+        Statement readMovement(db, "SELECT rec FROM movements WHERE id = ?");
+        Statement writeMovement(db, "UPDATE movements SET rec = ? WHERE id = ?");
+        Statement begin(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT"), rollback(db, "ROLLBACK");
+        auto relink = [&](std::int64_t id, auto change) {
+            DocumentRecord r{};
+            if (!readMovement.Int(1, id).Row()) _exit(5);
+            readMovement.Column(0, r);
+            readMovement.Done();
+            change(r);
+            writeMovement.Blob(1, &r, sizeof r).Int(2, id).Run();
+        };
+        std::int64_t previous = -1;
+        for (DocumentRecord rec : StationLines(station, each)) {
+            begin.Run();
+            StockCardRecord card{};
+            card.item = rec.item.View();
+            if (!readCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size())).Row()) _exit(6);
+            readCard.Column(0, card);
+            readCard.Done();
+            arithmetic.Card = card;
+            arithmetic.Found = true;
+            ApplyMovement(arithmetic, rec, card, +1);
+            if (!CheckCardAfterMovement(arithmetic, card, "Pohyb nelze provést;", kOpNew)) {
+                rollback.Run();
+                return false;
+            }
+            append.Blob(1, &rec, sizeof rec).Run();
+            const std::int64_t id = sqlite3_last_insert_rowid(db);
+            if (previous >= 0) relink(previous, [&](DocumentRecord& r) { r.documentLink = static_cast<std::int32_t>(id); });
+            if (card.tail != -1) relink(card.tail, [&](DocumentRecord& r) { r.cardLink = static_cast<std::int32_t>(id); });
+            card.tail = static_cast<std::int32_t>(id);
+            // On a receipt the month's issues of the card are re-priced at
+            // its average price (as PostMovement does).
+            long double sum = 0;
+            for (std::int64_t n = IsIncomingMovementRecord(rec) ? card.monthLinks[m] : -1; n >= 0;) {
+                DocumentRecord r{};
+                if (!readMovement.Int(1, n).Row()) _exit(7);
+                readMovement.Column(0, r);
+                readMovement.Done();
+                if ((r.flags & kDocCancelled) == 0 && pricing.RepriceIssueLine(r, card.materialGroup, card.averagePrice)) {
+                    sum += static_cast<long double>(r.amount);
+                    writeMovement.Blob(1, &r, sizeof r).Int(2, n).Run();
+                }
+                if (r.movementType == 4) sum = 0;
+                n = r.cardLink;
+            }
+            if (IsIncomingMovementRecord(rec)) card.averageIssueValue = static_cast<double>(sum);
+            if (card.monthLinks[m] == -1) card.monthLinks[m] = card.tail;
+            card.balanceValue = static_cast<double>(static_cast<long double>(card.yearOpeningValue) +
+                                                    static_cast<long double>(card.receiptsValue) - StockCardValue(card));
+            writeCard.Blob(1, &card, sizeof card).Blob(2, card.item.chars, static_cast<int>(card.item.Size())).Run();
+            commit.Run();
+            previous = id;
+        }
+    }
+    CloseCardFile();
+    DocumentFile.reset();
+    sqlite3_close(db);
+    return true;
+}
+
+void BM_Sqlite_Stations(benchmark::State& state) {
+    TheFirm();
+    const int stations = static_cast<int>(state.range(0));
+    const int each = LinesPerStation(static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string name = FreshDatabase();
+        state.ResumeTiming();
+        const double seconds = RunStations(stations, [&](int s) { return SqliteStation(name, s, each); });
+        Report(state, seconds, stations * each);
+    }
+}
+
+void Args(benchmark::internal::Benchmark* b) {
+    for (int delay : {100, 0})
+        for (int stations : {1, 12}) b->Args({stations, delay});
+    b->ArgNames({"stations", "delay"})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Ours_Stations)->Apply(Args);
+BENCHMARK(BM_Sqlite_Stations)->Apply(Args);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kavlen::bench::RunWithRatios(argc, argv, {{"BM_Ours_Stations", "BM_Sqlite_Stations"}});
+}
