@@ -12,6 +12,7 @@
 #include "base/condition.h"
 #include "base/status_hints.h"
 #include "base/text_routines.h"
+#include "base/ui_language.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_register.h"
 #include "ui/condition_builder.h"
@@ -239,7 +240,7 @@ bool SearchPartnerByConditions(std::int32_t& index) {
     add(NewCondField("PSČ"_kam, 'L', &r.postcode));
     bool found = false;
     {
-        TGenerPodminku builder("Výběr odběratele"_kam, 10, fields.get());
+        TGenerPodminku builder(GetProgText(19, 5, "Výběr odběratele"_kam), 10, fields.get());
         if (builder.exec() == 1) {
             ShowStatusHint("Běží prohledávání partnerů"_kam);
             for (std::int32_t i = 0; i < reg->Count() && !found; ++i) {

@@ -12,6 +12,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
+#include "base/ui_language.h"
 #include "codelists/warehouses.h"
 #include "partners/annual_contracts.h"
 #include "partners/partner_edit_dialog.h"
@@ -20,6 +21,7 @@
 #include "ui/dialog_runner.h"
 #include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
+#include "ui/ui_translation.h"
 
 namespace kavlen {
 
@@ -351,6 +353,18 @@ void TListBoxDialogODB::SetupControls() {
             for (QPushButton* b : {Oprava, Nova, Ruseni, Trideni, Hledani}) b->move(b->x(), b->y() + step);
         }
     }
+    // English interface: the two buttons from group 19, the search items and
+    // the price-list buttons from group 20 by their tags.
+    if (!IsCzechUI()) {
+        const auto translate = [](QPushButton* button, int group, int number) {
+            if (button) button->setText(ScreenToQString(GetProgText(group, number, QStringToScreen(button->text()))));
+        };
+        translate(Trideni, 19, 3);
+        translate(Hledani, 19, 4);
+        translate(Cenik, 20, kModePrices);
+        translate(Kontrakt, 20, kModeContracts);
+        TranslatePopupMenu(20, SearchMenu, 2);
+    }
 }
 
 void TListBoxDialogODB::MenuItemClick(QObject* sender) {
@@ -369,10 +383,10 @@ void RunPartnersAgenda() {
     if (!reg || !reg->FileOK()) return;
     reg->SetSearchPrompt({});
     auto* window = new TListBoxDialogODB(MainWindowWidget);
-    window->setWindowTitle(ScreenToQString(FileToScreen("Seznam obchodních partnerů"_kam)));
+    window->setWindowTitle(ScreenToQString(GetProgText(19, 1, FileToScreen("Seznam obchodních partnerů"_kam))));
     window->SetCollection(reg);
     window->KeepCollection();
-    window->SetHeading(FileToScreen(" čís. f. název firmy           místo                            "_kam));
+    window->SetHeading(GetProgText(19, 2, FileToScreen(" čís. f. název firmy           místo                            "_kam)));
     window->SetResizeForm(true);
     window->SetHelpContext(452);
     window->DialogFactory = [](TAccessCollection&) { return NewPartnerEditDialog(); };
@@ -382,6 +396,7 @@ void RunPartnersAgenda() {
     if (FormulaPartnersHook && FormulaPartnersHook()) {
         auto* popup = new QMenu(window);
         popup->addAction(QStringLiteral("Pro Formula"))->setProperty("tag", kCmFormula);
+        TranslatePopupMenu(20, popup, 1);
         window->SetPopupMenu(popup);
     }
     window->OnCommand = [searchText](int command, TListBoxDialog& w) {

@@ -25,6 +25,7 @@
 #include "base/message_box.h"
 #include "base/real48.h"
 #include "base/text_routines.h"
+#include "base/ui_language.h"
 #include "codelists/countries_of_origin.h"
 #include "codelists/currencies.h"
 #include "codelists/movement_types.h"
@@ -58,6 +59,7 @@
 #include "stock/stock_item_lookup.h"
 #include "ui/foreign_price.h"
 #include "ui/screen_text.h"
+#include "ui/ui_translation.h"
 
 namespace kavlen {
 
@@ -364,7 +366,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         Stat = Field<TInpStr>(this, ioWord, 3, top, label("země původu  :"_win));
         next();
     }
-    Label(this, std::string("koruny"_win) + "       :", top);
+    QLabel* korunyLabel = Label(this, std::string("koruny"_win) + "       :", top);
     KC = new QLabel(this);
     KC->setGeometry(kFieldLeft, top + 3, 120, 16);
     KC->setObjectName(QStringLiteral("dKC"));
@@ -421,6 +423,28 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     }
     if (Stat) SetFieldLookup(FieldNumber(Stat), std::make_unique<TLookupSP>());
     ShowPriceKeyLabels();
+    TranslateTexts(korunyLabel);
+}
+
+// English interface: the labels from the program's string library, padded to
+// 13 characters and followed by ":". A label the library has no text for keeps
+// its Czech caption; the item label is always set.
+void TPoriVetaB::TranslateTexts(QLabel* korunyLabel) {
+    if (IsCzechUI()) return;
+    const auto of = [](TInpStr* field) { return field ? field->MyLabel() : nullptr; };
+    const std::pair<int, QLabel*> labels[] = {
+        {2, of(Objedn)}, {3, of(Zavod)},  {4, of(Stred)},   {5, of(Vykon)},       {6, of(Stroj)},
+        {7, of(Zakaz)},  {8, of(Str6)},   {10, of(CenaJe)}, {11, of(CenaPro)},    {13, of(Mnoz)},
+        {14, korunyLabel}, {15, of(Nazev)}, {16, of(MJ)},   {17, of(Sazba)},      {18, of(Regal)}};
+    for (const auto& [number, label] : labels) {
+        if (label == nullptr) continue;
+        const std::string caption = QStringToScreen(label->text());
+        const std::string text = GetProgText(23, number, caption);
+        if (text != caption) label->setText(ScreenToQString(PadRight(13, text) + ":"));
+    }
+    if (QLabel* label = SklPol->MyLabel()) label->setText(ScreenToQString(PadRight(13, GetProgText(8, 3, "")) + ":"));
+    if (ZobrazCenu) ZobrazCenu->setText(ScreenToQString(GetProgText(23, 50, QStringToScreen(ZobrazCenu->text()))));
+    if (auto* heading = findChild<QLabel*>(QStringLiteral("RZust"))) TranslateLabel(23, 33, heading);
 }
 
 void TPoriVetaB::ShowBatch(const std::string& item) {

@@ -139,6 +139,7 @@ protected:
 
 private:
     void TraceSetData(int number);
+    void TranslateTexts(QLabel* korunyLabel);
     bool CheckItem();
     bool CheckTarget();
     bool CheckSaleWarehouse();  // field 7 of types 88 and 89

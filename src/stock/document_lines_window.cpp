@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <string>
+#include <string_view>
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
@@ -13,6 +14,7 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
+#include "base/ui_language.h"
 #include "codelists/movement_types.h"
 #include "stock/document_file.h"
 #include "stock/document_line_dialog.h"
@@ -67,18 +69,22 @@ std::string PadLeft(std::string text, std::size_t width) {
     return std::string(width - text.size(), ' ') + text;
 }
 
-// The column heading of the lines (screen code page).
+// The column heading of the lines (screen code page); its words are texts of
+// group 17 of the program library.
 std::string LinesHeading(int type, bool countryOfOrigin) {
-    std::string h = PadLeft(std::string("střed"_win), 7);
-    if (!SinglePlantMode) h += " " + PadLeft(std::string("strj"_win), 4) + " " + PadLeft(std::string("výk"_win), 3);
-    h += " " + PadLeft(std::string("zaká"_win), 4);
-    if (!SinglePlantMode) h += " " + PadLeft(std::string("st/po"_win), 5);
-    else if (type == 88 || type == 89) h += " " + PadLeft(std::string("sklad"_win), 5);
+    const auto word = [](int number, std::string_view czech, std::size_t width) {
+        return PadLeft(GetProgText(17, number, czech), width);
+    };
+    std::string h = word(2, "střed"_win, 7);
+    if (!SinglePlantMode) h += " " + word(3, "strj"_win, 4) + " " + word(4, "výk"_win, 3);
+    h += " " + word(5, "zaká"_win, 4);
+    if (!SinglePlantMode) h += " " + word(6, "st/po"_win, 5);
+    else if (type == 88 || type == 89) h += " " + word(7, "sklad"_win, 5);
     h += " " + ItemCodeHeading();
     if (countryOfOrigin) h += "  ";
-    h += PadLeft(std::string("cena/jedn"_win), 10) + " " + PadLeft(std::string("množství"_win), 12);
+    h += word(8, "cena/jedn"_win, 10) + " " + word(9, "množství"_win, 12);
     const int characteristic = MovementCharacteristic(type);
-    if (SinglePlantMode && (characteristic == 4 || characteristic == 5)) h += PadLeft(std::string("tržba"_win), 13);
+    if (SinglePlantMode && (characteristic == 4 || characteristic == 5)) h += word(10, "tržba"_win, 13);
     if (IsSingleCentreSale()) h = "  č.d. 60"_win.str() + h;
     return h + "  ";
 }
@@ -88,7 +94,7 @@ std::string LinesHeading(int type, bool countryOfOrigin) {
 TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner) {
     Lines = new TSeznamB(position);
     MovementType = CurrentLineRecord.movementType;
-    std::string caption = "Doklad " + std::to_string(CurrentLineRecord.number) + "   - DP " +
+    std::string caption = GetProgText(17, 1, "Doklad") + " " + std::to_string(CurrentLineRecord.number) + "   - DP " +
                           (MovementType < 10 ? "0" : "") + std::to_string(MovementType) + " ";
     if (SeznamDP) caption += FileToScreen(SeznamDP->NameOf(MovementType));
     setWindowTitle(ScreenToQString(caption));

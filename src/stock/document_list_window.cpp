@@ -20,6 +20,7 @@
 #include "base/message_box.h"
 #include "base/system_helpers.h"
 #include "base/text_routines.h"
+#include "base/ui_language.h"
 #include "codelists/exchange_rate_sheet.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
@@ -38,6 +39,7 @@
 #include "stock/formula_settings.h"
 #include "ui/dialog_runner.h"
 #include "ui/screen_text.h"
+#include "ui/ui_translation.h"
 
 namespace kavlen {
 
@@ -157,6 +159,16 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
     SetPopupMenu(popup);
     connect(popup, &QMenu::aboutToShow, this, [this] { UpdateMenu(); });
     UpdateMenu();
+    // English interface: the captions from group 5 (numbered as the invoice
+    // list's), the pop-up menu from group 6 and the search menu from group 7.
+    if (!IsCzechUI()) {
+        setWindowTitle(ScreenToQString(GetProgText(5, 1, QStringToScreen(windowTitle()))));
+        SetHeading(GetProgText(5, 2, FileToScreen(Heading())));
+        Doklad->setText(ScreenToQString(GetProgText(5, 3, QStringToScreen(Doklad->text()))));
+        Hledani->setText(ScreenToQString(GetProgText(5, 4, QStringToScreen(Hledani->text()))));
+        TranslatePopupMenu(6, popup, 28);
+        TranslatePopupMenu(7, MenuHledej, 4);
+    }
     DialogFactory = [this](TAccessCollection& c) {
         return WrapDialog(new TPoriVetaA(this, c.IsNew));
     };

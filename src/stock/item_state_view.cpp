@@ -15,6 +15,7 @@
 #include "base/code_page_literal.h"
 #include "base/real48.h"
 #include "base/text_routines.h"
+#include "base/ui_language.h"
 #include "codelists/movement_types.h"
 #include "partners/price_list.h"
 #include "stock/document_file.h"
@@ -192,8 +193,14 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
     QFont mono(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::TypeWriter);
     int row = 0;
-    auto add = [&](std::string_view title, const std::string& text, const char* name) {
-        auto* caption = new QLabel(ScreenToQString(FileToScreen(title)), this);
+    // English interface: a caption with a text number of group 24 takes the
+    // program library's text.
+    const auto captionText = [](std::string_view title, int number) {
+        const std::string screen = FileToScreen(title);
+        return number > 0 && !IsCzechUI() ? GetProgText(24, number, screen) : screen;
+    };
+    auto add = [&](std::string_view title, const std::string& text, const char* name, int number = 0) {
+        auto* caption = new QLabel(ScreenToQString(captionText(title, number)), this);
         auto* value = new QLabel(ScreenToQString(FileToScreen(text)).replace(QLatin1Char('\r'), QLatin1Char('\n')), this);
         value->setObjectName(QString::fromLatin1(name));
         value->setFont(mono);
@@ -202,15 +209,15 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
         ++row;
         return value;
     };
-    Ident1 = add("skladová cena"_kam, t.ident1, "Ident1");
-    add("poslední výdej"_kam, t.ident2, "Ident2");
-    add("poslední příjem"_kam, t.ident3, "Ident3");
-    add("měrná jednotka"_kam, t.ident4, "Ident4");
-    MJ = add("2. MJ", t.mj, "MJ");
-    add("sazba DPH", t.sazba, "SazbaT");
+    Ident1 = add("skladová cena"_kam, t.ident1, "Ident1", 1);
+    add("poslední výdej"_kam, t.ident2, "Ident2", 2);
+    add("poslední příjem"_kam, t.ident3, "Ident3", 3);
+    add("měrná jednotka"_kam, t.ident4, "Ident4", 4);
+    MJ = add("2. MJ", t.mj, "MJ", 5);
+    add("sazba DPH", t.sazba, "SazbaT", 6);
     for (int i = 0; i < 5; ++i) {
-        const std::string name = "cena " + std::string(1, static_cast<char>('A' + i)) + ":";
-        Cena[i] = add(name, t.prices[i], "Cena");
+        const std::string name = captionText("cena", 18) + " " + std::string(1, static_cast<char>('A' + i)) + ":";
+        Cena[i] = add(ScreenToFile(name), t.prices[i], "Cena");
         Cena[i]->setObjectName(QStringLiteral("Cena%1").arg(i + 1));
         if (t.prices[i].empty()) {
             Cena[i]->hide();
@@ -218,13 +225,13 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
         }
     }
     Pohyby = add("poč. stav\rpříjem\rvýdej"_kam, t.pohyby, "Pohyby");
-    Velko = add("prodej velkoodběratelům"_kam, t.velko, "Velko");
-    RastrVydej = new QLabel(ScreenToQString(FileToScreen(t.vydejTitle)), this);
+    Velko = add("prodej velkoodběratelům"_kam, t.velko, "Velko", 11);
+    RastrVydej = new QLabel(ScreenToQString(captionText(t.vydejTitle, 12)), this);
     VydejOD = add("", t.vydej, "VydejOD");
     grid->addWidget(RastrVydej, row - 1, 0);
-    Zustatek = add("zůstatek"_kam, t.zustatek, "Zustatek");
-    Trzby = add("tržby"_kam, t.trzby, "Trzby");
-    Normativ = add("minimální zásoba     maximální zásoba     regál"_kam, t.normativ, "Normativ");
+    Zustatek = add("zůstatek"_kam, t.zustatek, "Zustatek", 13);
+    Trzby = add("tržby"_kam, t.trzby, "Trzby", 15);
+    Normativ = add("minimální zásoba     maximální zásoba     regál"_kam, t.normativ, "Normativ", 16);
     Velko->setVisible(wholesaleRow);
     VydejOD->setVisible(periodRow);
     RastrVydej->setVisible(periodRow);

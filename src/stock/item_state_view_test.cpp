@@ -10,6 +10,8 @@
 #include "app/core/program_ini.h"
 #include "base/code_page_literal.h"
 #include "stock/stock_card_test_support.h"
+#include "ui/english_test_support.h"
+#include "ui/widget_scale.h"
 
 namespace kavlen {
 namespace {
@@ -97,6 +99,24 @@ TEST_F(ItemStateTest, RowsOfTheWindow) {
     EXPECT_FALSE(window.Velko->isVisibleTo(&window));
     EXPECT_FALSE(window.VydejOD->isVisibleTo(&window));
     EXPECT_FALSE(window.Cena[0]->isVisibleTo(&window));
+}
+
+// In English the captions with a text of group 24 come from the program library.
+TEST_F(ItemStateTest, TheEnglishInterfaceTakesTheCaptionsOfGroup24) {
+    testing::EnglishInterface english(KAVLEN_TEST_STRING_LIBRARY);
+    ItemStateTexts t{};
+    t.prices[0] = "10.00";
+    t.vydejTitle = "výdej od"_kam.str();
+    TStavDlg window(nullptr, t, true, true);
+    QStringList captions;
+    for (const QLabel* label : window.findChildren<QLabel*>()) captions << label->text();
+    for (const int number : {1, 2, 3, 4, 5, 6, 11, 12, 13, 15, 16})
+        EXPECT_TRUE(captions.contains(QStringLiteral("StrLang 24/%1").arg(number))) << number;
+    EXPECT_TRUE(captions.contains(QStringLiteral("StrLang 24/18 A:")));
+    window.show();
+    EXPECT_EQ(testing::EnglishLayoutFaults(&window), std::vector<std::string>{});
+    for (const char* czech : {"skladová cena", "zůstatek", "tržby", "cena A:"})
+        EXPECT_FALSE(captions.contains(QString::fromUtf8(czech))) << czech;
 }
 
 }  // namespace

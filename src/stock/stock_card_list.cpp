@@ -47,6 +47,7 @@
 #include "ui/item_index_tree.h"
 #include "ui/color_settings.h"
 #include "ui/screen_text.h"
+#include "ui/ui_translation.h"
 
 namespace kavlen {
 
@@ -342,6 +343,15 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
         a->setVisible(e.visible);
     }
     SetPopupMenu(popup);
+    // English interface: the caption and the three buttons from group 9, the
+    // pop-up menu from group 10 and the search menu from group 11 by tag.
+    if (!IsCzechUI()) {
+        setWindowTitle(ScreenToQString(GetProgText(9, 1, "Karty"_win) + " " + CardWarehouse));
+        for (const auto& [button, number] : {std::pair{Stav, 3}, std::pair{Karta, 4}, std::pair{Hledani, 5}})
+            button->setText(ScreenToQString(GetProgText(9, number, QStringToScreen(button->text()))));
+        TranslatePopupMenu(10, popup, static_cast<int>(popup->actions().size()));
+        TranslatePopupMenu(11, MenuHledej, static_cast<int>(MenuHledej->actions().size()));
+    }
     // The items' keys work while the menu is closed.
     for (QAction* a : popup->actions())
         if (!a->shortcut().isEmpty()) addAction(a);
@@ -466,13 +476,13 @@ bool TDialogSklad::HandleCommand(int command) {
         return true;
     case 501: {
         std::string value;
-        if (InputTextBox("Vyhledání karty"_kam, "Skladová položka"_kam, value, 15, 15) != kResultOk) return true;
+        if (InputTextBox(GetProgText(9, 6, "Vyhledání karty"_kam), GetProgText(9, 7, "Skladová položka"_kam), value, 15, 15) != kResultOk) return true;
         SelectLine(list_->FindNumberFrom(CurrentIndex(), TypedNumber(value)));
         return true;
     }
     case 502: {
         std::string value = NameSearchText;
-        if (InputTextBox("Vyhledání karty"_kam, "Název položky"_kam, value, 30, 30) != kResultOk) return true;
+        if (InputTextBox(GetProgText(9, 6, "Vyhledání karty"_kam), GetProgText(9, 8, "Název položky"_kam), value, 30, 30) != kResultOk) return true;
         NameSearchText = value;
         return HandleCommand(kCmRepeatSearch);
     }

@@ -18,6 +18,7 @@
 #include "base/date_num.h"
 #include "base/real48.h"
 #include "base/text_routines.h"
+#include "base/ui_language.h"
 #include "partners/price_list.h"
 #include "print/document_printers.h"
 #include "print/print_channel.h"
@@ -70,11 +71,11 @@ std::string ColumnHeading(int kind) {
     std::string h = " DP  ";
     if (BusinessConfig.foreignCurrencyInvoices) h = " " + h;
     if (ShowsCancelled(kind)) h = "  " + h;
-    h += DocumentNumberHeading();
-    h += "  datum    faktura  ČIF zak."_win.str();
-    h += IsSalesView(kind) ? "  prod.cena" : " cena/jedn.";
-    h += "   množství konečný stav  "_win.str();
-    return h;
+    std::string rest = "  datum    faktura  ČIF zak."_win.str();
+    rest += IsSalesView(kind) ? "  prod.cena" : " cena/jedn.";
+    rest += "   množství konečný stav  "_win.str();
+    // English: texts 3 and 2 of group 16 around the document-number column.
+    return GetProgText(16, 3, h) + DocumentNumberHeading() + GetProgText(16, 2, rest);
 }
 
 // "Stav ke dni" + date + average part + closing quantity and value.
@@ -176,10 +177,11 @@ TDialogKarta::TDialogKarta(QWidget* owner, int kind, bool skipCancelled) : TList
     ZahlPoc->setObjectName(QStringLiteral("ZahlPoc"));
     TypKarty = new QLabel(this);
     TypKarty->setObjectName(QStringLiteral("TypKarty"));
-    TypKarty->setText(ScreenToQString(std::string(" ") + (IsMonthView(kind) ? "Měsíční"_win.str() : "Roční"_win.str()) +
-                                      "\n karta"));
+    TypKarty->setText(ScreenToQString(" " + (IsMonthView(kind) ? GetProgText(16, 5, "Měsíční"_win) : GetProgText(16, 6, "Roční"_win)) +
+                                      "\n " + GetProgText(1000, 3, "karta")));
     RefreshOpening();
     Tisk = AddButton("&Tisk"_kam, 0, 0);
+    Tisk->setText(ScreenToQString(GetProgText(16, 4, QStringToScreen(Tisk->text()))));
     Tisk->setProperty("tag", kCmPrint);
     if (ShowsCancelled(kind)) new StatusPanelButton(this, std::string(" \x05") + " zrušená položka "_win.str());
     Trideni = new StatusPanelButton(this, "Třídění"_win, [this] { ToggleSort(); });
@@ -237,7 +239,11 @@ void TDialogKarta::AfterScale() {
 void TDialogKarta::PlaceHeader() {
     const int line = Nadpis->fontMetrics().height();
     const int top = std::max(Nadpis->y() - 2 * line - 4, 0);
-    TypKarty->setGeometry(Nadpis->x(), top, Nadpis->fontMetrics().horizontalAdvance(QStringLiteral(" Měsíční ")), 2 * line);
+    // As wide as " Měsíční ", or as its own longer line (English texts).
+    int kindWidth = Nadpis->fontMetrics().horizontalAdvance(QStringLiteral(" Měsíční "));
+    for (const QString& part : TypKarty->text().split(QLatin1Char('\n')))
+        kindWidth = std::max(kindWidth, Nadpis->fontMetrics().horizontalAdvance(part + QLatin1Char(' ')));
+    TypKarty->setGeometry(Nadpis->x(), top, kindWidth, 2 * line);
     const int left = TypKarty->x() + TypKarty->width();
     const int width = std::max(Nadpis->x() + Nadpis->width() - left, 10);
     ZahlText->setGeometry(left, top, width, line);
@@ -253,7 +259,7 @@ void TDialogKarta::RefreshOpening() {
                                          Num(CardViewOpeningValue, 22, 2)));
         return;
     }
-    ZahlText->setText(ScreenToQString("cena/jedn.           stav k 01."_win.str() + IntToStrZero(OpeningMonth(kind_), 2)));
+    ZahlText->setText(ScreenToQString(GetProgText(16, 7, "cena/jedn.           stav k 01."_win) + month));
     ZahlPoc->setText(ScreenToQString(Num(CardFile->Card.averagePrice.ToDouble(), 18, StockPriceDecimals()) +
                                      Num(CardViewOpeningQuantity, 24, QuantityDecimals())));
 }

@@ -40,7 +40,9 @@ void TranslateLabel(std::int32_t group, std::int32_t number, QLabel* label) {
 
 void TranslateMenuItem(std::int32_t group, QAction* item) {
     if (IsCzechUI()) return;
-    item->setText(ProgText(group, item->data().toInt(), item->text()));
+    // The list windows keep an item's command tag in its "tag" property.
+    const QVariant tag = item->data().isValid() ? item->data() : item->property("tag");
+    item->setText(ProgText(group, tag.toInt(), item->text()));
 }
 
 void TranslateMenuTree(std::int32_t group, QAction* item) {

@@ -4,8 +4,8 @@
 // Czech caption as the default (base/ui_language.h). In the Czech interface
 // nothing changes.
 //
-// A menu item's command tag is the integer in its QAction::data(); an item
-// without one has tag 0. Separator lines are never translated; QMenu collapses
+// A menu item's command tag is the integer in its QAction::data(), or else in
+// its "tag" property (the list windows' items); an item without one has tag 0. Separator lines are never translated; QMenu collapses
 // separators that no longer separate anything by itself.
 
 #include <cstdint>

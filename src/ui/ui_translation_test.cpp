@@ -91,6 +91,11 @@ TEST_F(UiTranslationTest, PopupMenuCountsItemsAndSkipsSeparators) {
     EXPECT_EQ(second->text(), QStringLiteral("druhý"));
     TranslateMenuItem(99, second);
     EXPECT_EQ(second->text(), QStringLiteral("druhý")) << "a key the library does not know";
+    // A list window's item keeps its tag in the "tag" property.
+    QAction* listItem = popup.addAction(QStringLiteral("třetí"));
+    listItem->setProperty("tag", 501);
+    TranslateMenuItem(6, listItem);
+    EXPECT_EQ(listItem->text(), QStringLiteral("StrLang 6/501"));
 }
 
 TEST_F(UiTranslationTest, LabelsListsAndRadioGroups) {

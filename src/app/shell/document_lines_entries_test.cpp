@@ -49,6 +49,9 @@
 #include "ui/lookup_window.h"
 #include <QLabel>
 #include "ui/ui_test_support.h"
+#include "ui/english_test_support.h"
+#include "ui/widget_scale.h"
+#include <functional>
 
 namespace kavlen {
 namespace {
@@ -90,7 +93,10 @@ protected:
     }
 };
 
-TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) {
+// Command 101: a new document with one line entered; `onLineDialog` sees the
+// first line dialog before anything is typed, the lines window's heading ends
+// in `headingEnd`.
+void EnterOneLine(const std::function<void(TPoriVetaB*)>& onLineDialog, const QString& headingEnd) {
     THlavni window;
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000));
@@ -116,6 +122,7 @@ TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) 
         });
         // The lines window opens in entry mode: its first line dialog at once.
         testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+            onLineDialog(d);
             Type(d->SklPol, "100");
             Type(d->Nazev, "Sroub M6");
             Type(d->MJ, "1");
@@ -163,7 +170,7 @@ TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) 
                     linesShown = true;
                     EXPECT_EQ(lines->Lines->Count(), 1);
                     // The heading ends in its own two blanks and the list window's two.
-                    EXPECT_TRUE(lines->Nadpis->text().endsWith(QString::fromUtf8("množství    ")))
+                    EXPECT_TRUE(lines->Nadpis->text().endsWith(headingEnd))
                         << lines->Nadpis->text().toStdString();
                     QTest::keyClick(lines->ListBox, Qt::Key_Escape);
                 });
@@ -188,6 +195,38 @@ TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) 
     EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 10);
     EXPECT_DOUBLE_EQ(card.balanceValue.ToDouble(), 1000);
     EXPECT_DOUBLE_EQ(card.averagePrice.ToDouble(), 100);
+}
+
+TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) {
+    EnterOneLine([](TPoriVetaB*) {}, QString::fromUtf8("množství    "));
+}
+
+// In English the line dialog's labels come from the program library, padded to
+// 13 characters and followed by ":"; the item label from group 8.
+TEST_F(DocumentLinesEntryTest, InEnglishTheLineDialogTakesItsLabelsFromTheProgramLibrary) {
+    testing::EnglishInterface english(KAVLEN_TEST_STRING_LIBRARY);
+    bool seen = false;
+    EnterOneLine([&](TPoriVetaB* d) {
+        seen = true;
+        const std::pair<QLabel*, const char*> cases[] = {
+            {d->SklPol->MyLabel(), "StrLang 8/3  :"}, {d->Nazev->MyLabel(), "StrLang 23/15:"},
+            {d->MJ->MyLabel(), "StrLang 23/16:"},     {d->Sazba->MyLabel(), "StrLang 23/17:"},
+            {d->CenaJe->MyLabel(), "StrLang 23/10:"}, {d->Mnoz->MyLabel(), "StrLang 23/13:"},
+            {d->findChild<QLabel*>(QStringLiteral("RZust")), "StrLang 23/33"}};
+        for (const auto& [label, text] : cases) {
+            ASSERT_NE(label, nullptr) << text;
+            EXPECT_EQ(label->text().toStdString(), text);
+        }
+        QStringList captions;
+        for (const QLabel* label : d->findChildren<QLabel*>()) captions << label->text();
+        EXPECT_TRUE(captions.contains(QStringLiteral("StrLang 23/14:"))) << "the amount's label";
+        EXPECT_EQ(testing::EnglishLayoutFaults(d), std::vector<std::string>{});
+        // No field label left in Czech; the accounts' label has no English text.
+        for (const QString& caption : captions)
+            if (caption.endsWith(QLatin1Char(':')) && caption != QStringLiteral("MD1/DAL1 :"))
+                EXPECT_TRUE(caption.startsWith(QStringLiteral("StrLang"))) << caption.toStdString();
+    }, QStringLiteral("StrLang 17/9    "));  // the lines heading from group 17
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -57,6 +57,10 @@
 #include "ui/list_box_dialog.h"
 #include "ui/dialog_walk_test_support.h"
 #include "ui/ui_test_support.h"
+#include "ui/english_test_support.h"
+#include "ui/widget_scale.h"
+#include <QLabel>
+#include <QMenu>
 
 namespace kavlen {
 // The stock cards' calls the test posts with; their header's names meet the
@@ -496,6 +500,35 @@ TEST_F(PartnersAgendaTest, ALockedPeriodDisablesNewDeleteAndSort) {
         EXPECT_FALSE(window->Trideni->isEnabled());
     });
     PeriodSettings.periodLockSwitch = 0;
+}
+
+// In English the partners list and its condition search take their texts from
+// the program library: group 19 for the window, group 20 by tag for the rest.
+TEST_F(PartnersAgendaTest, InEnglishThePartnersListTakesTheLibrarysTexts) {
+    GlobalSettings.customerPriceList = true;
+    GlobalSettings.annualContract = true;
+    AppendPartner(5, "Pet");
+    testing::EnglishInterface english(KAVLEN_TEST_STRING_LIBRARY);
+    Start();
+    std::vector<std::pair<QString, QString>> shown;  // what was shown, what the library gives
+    OpenPartners([&](TListBoxDialogODB* window) {
+        shown.insert(shown.end(), {{window->windowTitle(), QStringLiteral("StrLang 19/1")},
+                                   {window->Nadpis->text().trimmed(), QStringLiteral("StrLang 19/2")},
+                                   {window->Trideni->text(), QStringLiteral("StrLang 19/3")},
+                                   {window->Hledani->text(), QStringLiteral("StrLang 19/4")},
+                                   {window->Cenik->text(), QStringLiteral("StrLang 20/1003")},
+                                   {window->Kontrakt->text(), QStringLiteral("StrLang 20/1004")},
+                                   {window->SearchMenu->actions().value(0)->text(), QStringLiteral("StrLang 20/1000")},
+                                   {window->SearchMenu->actions().value(1)->text(), QStringLiteral("StrLang 20/1001")}});
+        EXPECT_EQ(testing::EnglishLayoutFaults(window), std::vector<std::string>{});
+        testing::OnNextModal([&](QWidget* builder) {
+            shown.push_back({builder->windowTitle(), QStringLiteral("StrLang 19/5")});
+            QTest::keyClick(builder, Qt::Key_Escape);
+        });
+        window->HandleCommand(1001);
+    });
+    ASSERT_EQ(shown.size(), 9u) << "the list and the condition builder were opened";
+    for (const auto& [text, expected] : shown) EXPECT_EQ(text.toStdString(), expected.toStdString());
 }
 
 }  // namespace

@@ -28,6 +28,11 @@
 #include "stock/stock_card_list.h"
 #include "stock/stock_card_view.h"
 #include "ui/ui_test_support.h"
+#include "ui/english_test_support.h"
+#include "ui/widget_scale.h"
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 
 namespace kavlen {
 namespace testing {
@@ -157,6 +162,59 @@ TEST_F(StockCardAgendaTest, TheIntrastatSupplementsOfTheCurrentCardAreStored) {
     EXPECT_EQ(r.goodsCode.View(), "12345678");
     EXPECT_DOUBLE_EQ(r.weight.ToDouble(), 1.5);
     ClosePriceListExt();
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// In English the card list, a card and the document list take their texts from
+// the program library: each caption the library has a text for (the test
+// library answers 5/1 and 5/2 with fixed texts, group 7 with "lower case").
+TEST_F(StockCardAgendaTest, InEnglishTheCardListTheCardAndTheDocumentListTakeTheLibrarysTexts) {
+    testing::EnglishInterface english(KAVLEN_TEST_STRING_LIBRARY);
+    THlavni window;
+    StartWithCards(window);
+    MessageBoxScript script;
+    std::vector<std::pair<QString, QString>> shown;  // what was shown, what the library gives
+    const auto menuText = [](QMenu* menu, int tag) {
+        for (QAction* a : menu->actions())
+            if (a->property("tag").toInt() == tag) return a->text();
+        return QString();
+    };
+    testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
+        shown.insert(shown.end(), {{list->windowTitle(), QStringLiteral("StrLang 9/1 01/002")},
+                                   {list->Stav->text(), QStringLiteral("StrLang 9/3")},
+                                   {list->Karta->text(), QStringLiteral("StrLang 9/4")},
+                                   {list->Hledani->text(), QStringLiteral("StrLang 9/5")},
+                                   {menuText(list->PopupMenu, 205), QStringLiteral("StrLang 10/205")},
+                                   {menuText(list->MenuHledej, 502), QStringLiteral("StrLang 11/502")}});
+        EXPECT_EQ(testing::EnglishLayoutFaults(list), std::vector<std::string>{});
+        testing::OnNextModalOf<TDialogKarta>([&](TDialogKarta* card) {
+            shown.insert(shown.end(), {{card->Tisk->text(), QStringLiteral("StrLang 16/4")},
+                                       {card->TypKarty->text(), QStringLiteral(" StrLang 16/5\n StrLang 1000/3")},
+                                       {card->ZahlText->text(), QStringLiteral("StrLang 16/7") + QString::number(WorkingPeriod.Month).rightJustified(2, QLatin1Char('0'))},
+                                       {card->Nadpis->text().left(11), QStringLiteral("StrLang 16/")},
+                                       {card->Nadpis->text().trimmed().right(12), QStringLiteral("StrLang 16/2")}});
+            EXPECT_EQ(testing::EnglishLayoutFaults(card), std::vector<std::string>{});
+            QTest::keyClick(card->ListBox, Qt::Key_Escape);
+        });
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        QTest::keyClick(list->ListBox, Qt::Key_F2);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    Post(302);
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        shown.insert(shown.end(), {{list->windowTitle(), QStringLiteral("Yes;No")},
+                                   {list->Doklad->text(), QStringLiteral("StrLang 5/3")},
+                                   {list->Hledani->text(), QStringLiteral("StrLang 5/4")},
+                                   {list->Nadpis->text().trimmed(), QStringLiteral("One; ;Three")},
+                                   {menuText(list->PopupMenu, 204), QStringLiteral("StrLang 6/204")},
+                                   {menuText(list->MenuHledej, 503), QStringLiteral("lower case")}});
+        EXPECT_EQ(testing::EnglishLayoutFaults(list), std::vector<std::string>{});
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    Post(102);
+    ASSERT_EQ(shown.size(), 17u) << "every window was opened";
+    for (const auto& [text, expected] : shown) EXPECT_EQ(text.toStdString(), expected.toStdString());
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
