@@ -40,6 +40,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,6 +127,12 @@ public:
     void WriteHeaderRecord(std::int32_t number, const DocumentRecord& record);
     // Live records from the one in the buffer along the document chain.
     int CountLiveRecords();
+    // Visits one document's records from `first` along the document links
+    // until a link of -1 or outside the file, or until `visit` says false
+    // (document_walk.cpp). A chain longer than the file (a cycle) stops the
+    // program as damaged.
+    void ForEachRecordOfDocument(std::int32_t first,
+                                 const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit);
 
     // --- card chain
     void StartCardChain(std::int32_t n);

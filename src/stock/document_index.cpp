@@ -269,6 +269,18 @@ bool TSeznamDokladu::AddToCount(std::int32_t number, int delta) {
     return i >= 0;
 }
 
+bool TSeznamDokladu::SetLiveCount(std::int32_t number, int count) {
+    const bool opened = OpenForOperation();
+    if (IndexOfNumber(number) < 0) RefreshTail();
+    const int i = Find(number);
+    if (i >= 0 && Buffer.liveCount != count) {
+        Buffer.liveCount = static_cast<std::int16_t>(count);
+        WriteEntry(Items[i].position, Buffer);
+    }
+    CloseAfterOperation(opened);
+    return i >= 0;
+}
+
 void TSeznamDokladu::SetHeld(std::int32_t number, bool held) {
     const int i = IndexOfNumber(number);
     if (i >= 0) SetHeldAt(i, held);

@@ -93,6 +93,8 @@ public:
     bool SetHeaderRecord(std::int32_t number, std::int32_t record);
     // Adds delta to the document's live count; false when absent.
     bool AddToCount(std::int32_t number, int delta);
+    // The live count set outright (a posting completed after a crash).
+    bool SetLiveCount(std::int32_t number, int count);
     // Sets or clears the held mark by number (nothing when absent).
     void SetHeld(std::int32_t number, bool held);
     // By list position (0 <= p < count).
