@@ -23,6 +23,9 @@
 // KVD01Z.M<mm> (waiting with the lock-wait hint, DELAY ms per try; it dies
 // with its process). Nested calls only count. An append takes the record
 // count from the file size under that lock.
+// The outermost BeginUpdate of the working month's file first completes a
+// posting that a station which died holding the lock left in flight (the
+// posting intent KVD01<u>J.M<mm>, posting_intent.h).
 //
 // Crash safety. The writes of an update are ordered so that any prefix of
 // them leaves a file every station reads correctly: a new record is written

@@ -29,11 +29,15 @@ void SetHeldMark(DocumentIndexRecord& e, bool held) {
 
 }  // namespace
 
-std::string DocumentIndexFileName(const std::string& documentFileName) {
+std::string DocumentSideFileName(const std::string& documentFileName, std::string_view letter) {
     std::string name = documentFileName;
     const std::size_t dot = name.rfind(".M");
-    if (dot == std::string::npos) return name + "I";
-    return name.insert(dot, "I");
+    if (dot == std::string::npos) return name + std::string(letter);
+    return name.insert(dot, letter);
+}
+
+std::string DocumentIndexFileName(const std::string& documentFileName) {
+    return DocumentSideFileName(documentFileName, "I");
 }
 
 TSeznamDokladu::TSeznamDokladu(std::string indexName, int positionMode)

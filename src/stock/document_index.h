@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_variable.h"
@@ -137,5 +138,8 @@ private:
 
 // The name of the index of a document file: "I" inserted before ".M".
 std::string DocumentIndexFileName(const std::string& documentFileName);
+// A file of a document file's own: the document file's name with `letter`
+// inserted before ".M" (the index has "I").
+std::string DocumentSideFileName(const std::string& documentFileName, std::string_view letter);
 
 }  // namespace kavlen

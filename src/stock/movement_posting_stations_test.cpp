@@ -32,24 +32,7 @@ constexpr int kCards = 20;
 // Three digits each: numeric keys are padded with zeros behind.
 std::string ItemOf(int n) { return std::to_string(101 + n); }
 
-// A station on the month's documents and the warehouse's cards.
-struct CardStation {
-    CardStation() {
-        testing::SetUpStation();
-        testing::HoldSemaphore(semaphore);
-        LoadMovementTypes();
-        CreateWarehouseList();
-        OpenDocumentFile(WorkingPeriod.MonthText);
-        OpenCardFile(testing::CardWarehouseCode());
-    }
-    ~CardStation() {
-        CloseCardFile();
-        CloseMonthDocumentFile();
-        FreeWarehouseList();
-        FreeMovementTypes();
-    }
-    FileVar semaphore;
-};
+using testing::CardStation;
 
 // A receipt of 1 to 5 pieces at 10 to 50 each, or an issue of 1 piece priced
 // by the posting (at the card's average price), as the line entry does.

@@ -38,26 +38,8 @@ const char* const kBusyItems[] = {"101", "103", "104", "105"};
 
 std::string TargetCode() { return WarehouseNumberText(kTarget); }
 
-struct PostingStation {
-    PostingStation() {
-        testing::SetUpStation();
-        testing::HoldSemaphore(semaphore);
-        LoadMovementTypes();
-        CreateWarehouseList();
-        OpenDocumentFile(WorkingPeriod.MonthText);
-        OpenCardFile(testing::CardWarehouseCode());
-        target = std::make_unique<TStockCardFile>();
-        target->InitKeyed(TargetCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
-    }
-    ~PostingStation() {
-        target.reset();
-        CloseCardFile();
-        CloseMonthDocumentFile();
-        FreeWarehouseList();
-        FreeMovementTypes();
-    }
-    FileVar semaphore;
-    std::unique_ptr<TStockCardFile> target;
+struct PostingStation : testing::CardStation {
+    PostingStation() : CardStation(kTarget) {}
 };
 
 // A one-line document of its own number, posted as the line dialog posts it.

@@ -9,6 +9,7 @@
 #include "platform/windows_error.h"
 #include "stock/card_recalculation.h"
 #include "stock/document_file.h"
+#include "stock/document_index.h"
 #include "stock/document_registry.h"
 #include "stock/document_series.h"
 #include "stock/movement_posting.h"
@@ -148,10 +149,7 @@ bool Recovering = false;
 }  // namespace
 
 std::string PostingIntentFileName(const std::string& documentFileName) {
-    std::string name = documentFileName;
-    const std::size_t dot = name.rfind(".M");
-    if (dot == std::string::npos) return name + "J";
-    return name.insert(dot, "J");
+    return DocumentSideFileName(documentFileName, "J");
 }
 
 void BeginPostingStep(TDocumentFile& documents, const PostingStep& step) {
