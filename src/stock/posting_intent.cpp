@@ -197,6 +197,9 @@ void EndPostingAction(TDocumentFile& documents) {
 void CompleteInterruptedPosting(TDocumentFile& documents) {
     if (Recovering || !DocumentFile || &documents != DocumentFile.get()) return;
     if (documents.Month != WorkingPeriod.MonthText || documents.Year != WorkingPeriod.YearText2) return;
+    // Nothing of this station can be in flight when it takes the lock anew:
+    // an update stopped by an error has left its intent in the file only.
+    Current = Intent{};
     Intent left;
     if (!ReadIntent(documents, left)) return;
     Recovering = true;
