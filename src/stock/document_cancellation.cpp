@@ -101,9 +101,9 @@ bool CheckCancellation(TDocumentFile& file, DocumentCards& cards, const std::vec
     };
     for (auto it = live.rbegin(); it != live.rend(); ++it) {
         const DocumentRecord& r = it->record;
-        if (PostsWithoutCard(r)) continue;
         TStockCardFile* f = cards.For(r.warehouse);
-        if (!f) return false;
+        if (!f) return false;  // the card file's own error was shown
+        if (PostsWithoutCard(r)) continue;
         const auto key = std::make_pair(r.warehouse % kHeldMark, r.item.Str());
         auto entry = after.find(key);
         if (entry == after.end()) {
