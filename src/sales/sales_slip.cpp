@@ -397,15 +397,12 @@ bool TRekapProdejka::SlipCommand(int command) {
         for (std::int32_t number : Header.links) {
             if (number <= 0 || !DocumentFile) continue;
             TDocumentFile& file = *DocumentFile;
-            const std::int32_t size = file.RecordCount();
-            for (std::int32_t n = file.FindDocument(number), visited = 0; n >= 0 && n < size && visited <= size;
-                 ++visited) {
-                DocumentRecord r{};
-                file.ReadRecordInto(n, r);
+            file.ForEachRecordOfDocument(file.FindDocument(number), [&](std::int32_t n, const DocumentRecord& stored) {
+                DocumentRecord r = stored;
                 r.invoicedPrice = percent;
                 file.WriteRecordFrom(n, r);
-                n = r.documentLink;
-            }
+                return true;
+            });
         }
         Header.discount1 = static_cast<std::int16_t>(std::lround(percent * 100));
         Header.discount1Name = record.nameIndex;

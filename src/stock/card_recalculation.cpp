@@ -16,6 +16,7 @@
 #include "codelists/warehouses.h"
 #include "stock/document_file.h"
 #include "stock/movement_posting.h"
+#include "stock/posting_intent.h"
 #include "stock/stock_card_file.h"
 
 namespace kavlen {
@@ -67,8 +68,16 @@ void CarryCardIntoMonth(StockCardRecord& card, int month, int oldKeyType, int ne
     }
 }
 
-bool RecalculateCardOpening() {
-    TStockCardFile& file = *CardFile;
+bool RecalculateCardOpening() { return RecalculateCardOpening(*CardFile); }
+
+bool CardOpeningAvailable(const TStockCardFile& file) {
+    int month = WorkingPeriod.Month, year2 = WorkingPeriod.Year2;
+    ShiftPeriod(-1, month, year2);
+    if (StockCardFileExists(file.Warehouse, TwoDigits(month), TwoDigits(year2))) return true;
+    return WarehouseEstablishedFrom(file.Warehouse) >= EncodeDateNum(1, WorkingPeriod.Month, WorkingPeriod.Year);
+}
+
+bool RecalculateCardOpening(TStockCardFile& file) {
     int month = WorkingPeriod.Month, year2 = WorkingPeriod.Year2;
     ShiftPeriod(-1, month, year2);
     const std::string mm = TwoDigits(month), yy = TwoDigits(year2);
@@ -131,12 +140,25 @@ bool RecalculateCard(bool withCheck) {
     };
     file.ReadCard(item);
     if (!file.Found) return finish(false);
+    if (!ChainHoldsItsLines(file, file.Card)) {
+        // A line out of its chain (or a stranger in it): the lines decide.
+        ShowStatusHint(std::string(" ~Přepočítání~ "_kam) + FormatItemCode(file.Card.item.View()) + " " +
+                       file.Card.name.Str());
+        const std::string key = file.Card.item.Str();
+        return finish(RebuildCardFromLines(file, key, withCheck));
+    }
+    const bool journal = !PostingIntentInFlight();
+    if (journal) BeginCardRebuild(documents, file, file.Card.item.View());
+    auto end = [&](bool result) {
+        if (journal) EndPostingAction(documents);
+        return finish(result);
+    };
     const StockCardRecord before = file.Card;
     ShowStatusHint(std::string(" ~Přepočítání~ "_kam) + FormatItemCode(file.Card.item.View()) + " " + file.Card.name.Str());
     const std::int32_t link = file.Card.monthLinks[MonthSlot()];
     if (!RecalculateCardOpening()) {
         file.Card = before;
-        return finish(false);
+        return end(false);
     }
     StockCardRecord& card = file.Card;
     bool transfer = false;
@@ -159,11 +181,11 @@ bool RecalculateCard(bool withCheck) {
     }
     if (transfer) {
         file.Card = before;
-        return finish(false);
+        return end(false);
     }
     if (withCheck && !CheckCardAfterMovement(file, card, "Nelze zrušit,"_kam, 0)) {
         file.Card = before;
-        return finish(false);
+        return end(false);
     }
     const int activities = Ks3ParConfig.activitiesGroup;
     const bool activitiesItem =
@@ -177,7 +199,7 @@ bool RecalculateCard(bool withCheck) {
     card.balanceValue = static_cast<double>(static_cast<long double>(card.yearOpeningValue) +
                                             static_cast<long double>(card.receiptsValue) - StockCardValue(card));
     file.Store(&card, true);
-    return finish(true);
+    return end(true);
 }
 
 }  // namespace kavlen

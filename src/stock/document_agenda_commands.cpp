@@ -58,14 +58,10 @@ struct StoredLine {
 // The live movement lines of a document in chain order.
 std::vector<StoredLine> LiveLines(TDocumentFile& file, std::int32_t number) {
     std::vector<StoredLine> lines;
-    const std::int32_t records = file.RecordCount();
-    std::int32_t n = file.FindDocument(number);
-    for (std::int32_t visited = 0; n >= 0 && n < records && visited <= records; ++visited) {
-        DocumentRecord r{};
-        file.ReadRecordInto(n, r);
+    file.ForEachRecordOfDocument(file.FindDocument(number), [&](std::int32_t n, const DocumentRecord& r) {
         if (Live(r)) lines.push_back({n, r});
-        n = r.documentLink;
-    }
+        return true;
+    });
     return lines;
 }
 

@@ -81,19 +81,20 @@ TEST_F(DocumentCommandsTest, DeletingADocumentCancelsItsLinesLastFirst) {
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
-TEST_F(DocumentCommandsTest, ALineItsCardRefusesStopsTheCancellationAndSaysSo) {
+TEST_F(DocumentCommandsTest, ALineItsCardRefusesLeavesTheWholeDocumentAndSaysSo) {
     const auto first = Document(1, {{10, 10, 1000}, {60, 1, 100}});
     Document(2, {{60, 9, 900}});
     TSeznamA list;
     MessageBoxScript script;
     EXPECT_FALSE(list.DeleteDocument(DocumentFile->PositionOfDocument(1)));
-    EXPECT_DOUBLE_EQ(Balance(), 1) << "the issue left its card, the receipt was refused";
-    EXPECT_NE(Stored(first[1]).flags & kDocCancelled, 0);
+    EXPECT_DOUBLE_EQ(Balance(), 0) << "the receipt is refused, so the issue stays too";
+    EXPECT_EQ(Stored(first[1]).flags & kDocCancelled, 0);
     EXPECT_EQ(Stored(first[0]).flags & kDocCancelled, 0);
     EXPECT_TRUE(DocumentFile->DocumentExists(1));
     EXPECT_FALSE(DocumentFile->IsHeldAt(DocumentFile->PositionOfDocument(1)));
-    ASSERT_FALSE(script.Boxes().empty());
-    EXPECT_EQ(script.Boxes().back().text, "Doklad 1 nebyl zcela zrušen."_win.str());
+    ASSERT_EQ(script.Boxes().size(), 2u);
+    EXPECT_EQ(script.Boxes()[0].text, "Pohyb nelze zrušit;\rvznikl by záporný zůstatek!"_win.str());
+    EXPECT_EQ(script.Boxes()[1].text, "Doklad 1 nebyl zrušen."_win.str());
 }
 
 // Doc 1 bought at 100, doc 2 at 200: the copy of doc 1 issues at the

@@ -21,6 +21,7 @@
 #include "platform/windows_error.h"
 #include "stock/exclusive_open.h"
 #include "stock/movement_type_link.h"
+#include "stock/posting_intent.h"
 
 namespace kavlen {
 
@@ -257,6 +258,8 @@ void TDocumentFile::BeginUpdate() {
     auto lock = std::make_unique<TDocumentLock>(DocumentLockFileName());
     lock->Open();
     Lock = std::move(lock);
+    // What a station that died inside a posting left is completed first.
+    CompleteInterruptedPosting(*this);
 }
 
 void TDocumentFile::EndUpdate() {

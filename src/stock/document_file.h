@@ -23,6 +23,9 @@
 // KVD01Z.M<mm> (waiting with the lock-wait hint, DELAY ms per try; it dies
 // with its process). Nested calls only count. An append takes the record
 // count from the file size under that lock.
+// The outermost BeginUpdate of the working month's file first completes a
+// posting that a station which died holding the lock left in flight (the
+// posting intent KVD01<u>J.M<mm>, posting_intent.h).
 //
 // Crash safety. The writes of an update are ordered so that any prefix of
 // them leaves a file every station reads correctly: a new record is written
@@ -40,6 +43,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -128,6 +132,12 @@ public:
     void WriteHeaderRecord(std::int32_t number, const DocumentRecord& record);
     // Live records from the one in the buffer along the document chain.
     int CountLiveRecords();
+    // Visits one document's records from `first` along the document links
+    // until a link of -1 or outside the file, or until `visit` says false
+    // (document_walk.cpp). A chain longer than the file (a cycle) stops the
+    // program as damaged.
+    void ForEachRecordOfDocument(std::int32_t first,
+                                 const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit);
 
     // --- card chain
     void StartCardChain(std::int32_t n);

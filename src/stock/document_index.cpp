@@ -29,11 +29,15 @@ void SetHeldMark(DocumentIndexRecord& e, bool held) {
 
 }  // namespace
 
-std::string DocumentIndexFileName(const std::string& documentFileName) {
+std::string DocumentSideFileName(const std::string& documentFileName, std::string_view letter) {
     std::string name = documentFileName;
     const std::size_t dot = name.rfind(".M");
-    if (dot == std::string::npos) return name + "I";
-    return name.insert(dot, "I");
+    if (dot == std::string::npos) return name + std::string(letter);
+    return name.insert(dot, letter);
+}
+
+std::string DocumentIndexFileName(const std::string& documentFileName) {
+    return DocumentSideFileName(documentFileName, "I");
 }
 
 TSeznamDokladu::TSeznamDokladu(std::string indexName, int positionMode)
@@ -263,6 +267,18 @@ bool TSeznamDokladu::AddToCount(std::int32_t number, int delta) {
     const int i = Find(number);
     if (i >= 0) {
         Buffer.liveCount = static_cast<std::int16_t>(Buffer.liveCount + delta);
+        WriteEntry(Items[i].position, Buffer);
+    }
+    CloseAfterOperation(opened);
+    return i >= 0;
+}
+
+bool TSeznamDokladu::SetLiveCount(std::int32_t number, int count) {
+    const bool opened = OpenForOperation();
+    if (IndexOfNumber(number) < 0) RefreshTail();
+    const int i = Find(number);
+    if (i >= 0 && Buffer.liveCount != count) {
+        Buffer.liveCount = static_cast<std::int16_t>(count);
         WriteEntry(Items[i].position, Buffer);
     }
     CloseAfterOperation(opened);

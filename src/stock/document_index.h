@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_variable.h"
@@ -93,6 +94,8 @@ public:
     bool SetHeaderRecord(std::int32_t number, std::int32_t record);
     // Adds delta to the document's live count; false when absent.
     bool AddToCount(std::int32_t number, int delta);
+    // The live count set outright (a posting completed after a crash).
+    bool SetLiveCount(std::int32_t number, int count);
     // Sets or clears the held mark by number (nothing when absent).
     void SetHeld(std::int32_t number, bool held);
     // By list position (0 <= p < count).
@@ -135,5 +138,8 @@ private:
 
 // The name of the index of a document file: "I" inserted before ".M".
 std::string DocumentIndexFileName(const std::string& documentFileName);
+// A file of a document file's own: the document file's name with `letter`
+// inserted before ".M" (the index has "I").
+std::string DocumentSideFileName(const std::string& documentFileName, std::string_view letter);
 
 }  // namespace kavlen

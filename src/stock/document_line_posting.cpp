@@ -9,6 +9,7 @@
 #include "stock/document_lines.h"
 #include "stock/document_series.h"
 #include "stock/movement_posting.h"
+#include "stock/posting_intent.h"
 #include "stock/stock_card_file.h"
 
 namespace kavlen {
@@ -65,23 +66,27 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
     if (!isNew && (oldLine.flags & kDocFixedPrice) != 0 && (line.flags & kDocFixedPrice) == 0)
         posted.flags = static_cast<std::int16_t>(posted.flags | kDocReprice);
     std::int32_t position = isNew ? -1 : recno;
-    if (!PostMovement(file, posted, position, predecessor, op, false)) return false;
-
     if (line.movementType == 80 && transfer && transfer->cards) {
-        std::int32_t receiptNo = isNew ? -1 : position + 1;
-        if (!PostMovement(*transfer->cards, transfer->record, receiptNo, -1, op, false)) {
-            // Both sides or neither: take the issue back.
-            if (isNew) {
-                DocumentRecord stored{};
-                documents.ReadRecordInto(position, stored);
-                PostMovement(file, stored, position, -1, kOpCancel, false);
-            } else {
-                DocumentRecord back = oldLine;
-                PostMovement(file, back, position, -1, kOpReplace, false);
-            }
+        // Both sides or neither: both are checked before either writes, and
+        // the intent names both before the first write.
+        PostingStep issue, receipt;
+        if (!PreparePosting(file, posted, position, predecessor, op, true, issue)) return false;
+        if (!PreparePosting(*transfer->cards, transfer->record, issue.recno + 1, -1, op, true, receipt)) {
+            file.UnlockWhole();
             return false;
         }
+        DocumentRecord header{};
+        header.number = line.number;
+        BeginPostingAction(documents, PostingAction::kTransferLine, header,
+                           {PostingPlan{issue.op, issue.recno, predecessor, issue.warehouse, posted},
+                            PostingPlan{receipt.op, receipt.recno, -1, receipt.warehouse, transfer->record}});
+        CommitPosting(file, issue);
+        CommitPosting(*transfer->cards, receipt);
+        EndPostingAction(documents);
+        position = issue.recno;
         transfer->record.cardLink = -1;
+    } else if (!PostMovement(file, posted, position, predecessor, op, false)) {
+        return false;
     }
     // Balances by country of origin: the old line off its country, the new one on.
     if (DocumentLineSteps.originBalanceOpen && DocumentLineSteps.originBalanceOpen() &&

@@ -10,14 +10,14 @@
 // Outcome. True when everything was written. False when PostMovement refused
 // (its message was shown: another station changed the card since the
 // checks): then nothing was written and the caller keeps the dialog open on
-// the working line. A transfer is both sides or neither: when the receiving
-// side is refused, the issue just posted is taken back inside the same lock
-// (a new one cancelled with 202, an edited one posted back to its old form).
+// the working line. A transfer is both sides or neither: both sides are
+// checked on their cards before either is written.
 //
-// Crash safety. The writes are those of PostMovement for the line, then those
-// of the receiving side. A station that dies in between leaves a valid issue
-// without a receipt: every card equals its chain and the document reads as
-// one issue line (walked in document_line_posting_test.cpp).
+// Crash safety. A transfer line is one action of the posting intent
+// (posting_intent.h): the line and its receiving side are named in the
+// intent before the first write, so a station that dies anywhere in between
+// leaves nothing or, once the next station takes the update lock, both
+// sides. Walked write by write in posting_crash_test.cpp.
 
 #include <cstdint>
 #include <functional>

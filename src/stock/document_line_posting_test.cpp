@@ -168,7 +168,7 @@ TEST_F(DocumentLinePostingTest, TransferWritesItsReceiptOrNothing) {
     EXPECT_EQ(self.Boxes()[0].text, std::string("Převod sám na sebe je nesmysl!"_win));
 }
 
-TEST_F(DocumentLinePostingTest, ANewTransferRefusedOnItsReceivingSideIsCancelled) {
+TEST_F(DocumentLinePostingTest, ANewTransferRefusedOnItsReceivingSideWritesNothing) {
     DocumentRecord receipt = CardLine(1, 10, "4", 10, 100);
     std::int32_t r = -1;
     ASSERT_TRUE(Confirm(receipt, receipt, r, true));
@@ -181,8 +181,7 @@ TEST_F(DocumentLinePostingTest, ANewTransferRefusedOnItsReceivingSideIsCancelled
     EXPECT_FALSE(PostDocumentLine(*CardFile, line, line, n, -1, true, &side));
     EXPECT_DOUBLE_EQ(Card("4").balanceQuantity.ToDouble(), 10);
     EXPECT_FALSE(TargetCard("4").balanceQuantity.ToDouble() != 0);
-    const std::int32_t last = DocumentFile->RecordCount() - 1;
-    EXPECT_TRUE(Stored(last).flags & kDocCancelled) << "the issue stays cancelled in its chain";
+    EXPECT_EQ(DocumentFile->RecordCount(), r + 1) << "both sides are checked before either is written";
 }
 
 TEST_F(DocumentLinePostingTest, ACountryFixChangesOnlyTheCountryOfTheStoredLine) {

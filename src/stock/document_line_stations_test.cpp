@@ -33,26 +33,8 @@ constexpr int kTarget = 1002;
 
 std::string TargetCode() { return WarehouseNumberText(kTarget); }
 
-struct LineStation {
-    LineStation() {
-        testing::SetUpStation();
-        testing::HoldSemaphore(semaphore);
-        LoadMovementTypes();
-        CreateWarehouseList();
-        OpenDocumentFile(WorkingPeriod.MonthText);
-        OpenCardFile(testing::CardWarehouseCode());
-        target = std::make_unique<TStockCardFile>();
-        target->InitKeyed(TargetCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
-    }
-    ~LineStation() {
-        target.reset();
-        CloseCardFile();
-        CloseMonthDocumentFile();
-        FreeWarehouseList();
-        FreeMovementTypes();
-    }
-    FileVar semaphore;
-    std::unique_ptr<TStockCardFile> target;
+struct LineStation : testing::CardStation {
+    LineStation() : CardStation(kTarget) {}
 };
 
 // Transfers one piece of item 101 to the target warehouse with the write

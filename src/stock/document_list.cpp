@@ -188,19 +188,17 @@ void TSeznamA::GetText(std::int32_t index, std::string& line) {
 
 double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header, std::int32_t headerRecord) {
     const int characteristic = MovementCharacteristic(header.movementType);
-    const std::int32_t records = file.RecordCount();
     long double sum = 0;
     RecapArray bases{}, vats{};
     const int period = WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
-    std::int32_t n = headerRecord >= 0 ? headerRecord : file.FindDocument(header.number);
-    for (std::int32_t visited = 0; n >= 0 && n < records && visited <= 255; ++visited) {
-        DocumentRecord r{};
-        file.ReadRecordInto(n, r);
-        n = r.documentLink;
-        if ((Flags(r) & kDocMovement) == 0 || (Flags(r) & kDocCancelled) != 0) continue;
-        if (characteristic == 2) sum += static_cast<long double>(r.quantity) * static_cast<long double>(r.unitPrice);
-        else AddLineToVatRecap(bases, vats, r, 255, period, nullptr);
-    }
+    int visited = 0;
+    file.ForEachRecordOfDocument(headerRecord >= 0 ? headerRecord : file.FindDocument(header.number), [&](std::int32_t, const DocumentRecord& r) {
+        if ((Flags(r) & kDocMovement) != 0 && (Flags(r) & kDocCancelled) == 0) {
+            if (characteristic == 2) sum += static_cast<long double>(r.quantity) * static_cast<long double>(r.unitPrice);
+            else AddLineToVatRecap(bases, vats, r, 255, period, nullptr);
+        }
+        return ++visited <= 255;
+    });
     if (characteristic == 2) return RoundMoney(sum);
     ComputeVatRecapNoDiscount(bases, vats, period, (Flags(header) & kDocPricesWithVat) != 0);
     // [Global] SEZNAMDOKLADU FACENABEZDPH: the value without the VAT parts.
@@ -436,15 +434,12 @@ void TSeznamA::ToggleTransferBlock(int p) {
     const std::int32_t number = file_.DocumentNumberAt(p);
     file_.HoldDocumentAt(p);
     file_.BeginUpdate();
-    std::int32_t n = file_.FindDocument(number);
-    const std::int32_t records = file_.RecordCount();
-    for (std::int32_t visited = 0; n >= 0 && n < records && visited <= records; ++visited) {
-        DocumentRecord r{};
-        file_.ReadRecordInto(n, r);
+    file_.ForEachRecordOfDocument(file_.FindDocument(number), [&](std::int32_t n, const DocumentRecord& stored) {
+        DocumentRecord r = stored;
         r.flags = static_cast<std::int16_t>(Flags(r) ^ kDocTransferred);
         file_.WriteRecordFrom(n, r);
-        n = r.documentLink;
-    }
+        return true;
+    });
     file_.EndUpdate();
     file_.ReleaseDocument(number);
     ClearCache();

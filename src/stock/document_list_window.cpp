@@ -474,13 +474,10 @@ namespace {
 // window changed anything.
 std::vector<DocumentRecord> DocumentRecords(TDocumentFile& file, std::int32_t number) {
     std::vector<DocumentRecord> records;
-    const std::int32_t size = file.RecordCount();
-    for (std::int32_t n = file.FindDocument(number); n >= 0 && n < size && records.size() <= 255;) {
-        DocumentRecord r{};
-        file.ReadRecordInto(n, r);
+    file.ForEachRecordOfDocument(file.FindDocument(number), [&](std::int32_t, const DocumentRecord& r) {
         records.push_back(r);
-        n = r.documentLink;
-    }
+        return records.size() <= 255;
+    });
     return records;
 }
 

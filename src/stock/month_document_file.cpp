@@ -106,13 +106,11 @@ void PreassignDocumentAccounts() {
     const std::int32_t records = file.RecordCount();
     for (int p = 0; p < count; ++p) {
         SetProgressWindowPos(p + 1);
-        std::int32_t n = file.Index->HeaderRecordAt(p);
-        for (std::int32_t visited = 0; n >= 0 && n < records && visited <= records; ++visited) {
-            DocumentRecord r{};
-            file.ReadRecordInto(n, r);
+        file.ForEachRecordOfDocument(file.Index->HeaderRecordAt(p), [&](std::int32_t n, const DocumentRecord& stored) {
+            DocumentRecord r = stored;
             if (!AssignLineAccounts(r, 0)) {
                 ShowErrorBox("Chyba na pozici "_kam.str() + IntToStrWidth(n, 5));
-                break;
+                return false;
             }
             file.WriteRecordFrom(n, r);
             // A transfer: its receiving record follows it in the file.
@@ -121,12 +119,12 @@ void PreassignDocumentAccounts() {
                 file.ReadRecordInto(n + 1, target);
                 if (!AssignLineAccounts(target, 0)) {
                     ShowErrorBox("Chyba na pozici "_kam.str() + IntToStrWidth(n + 1, 5));
-                    break;
+                    return false;
                 }
                 file.WriteRecordFrom(n + 1, target);
             }
-            n = r.documentLink;
-        }
+            return true;
+        });
     }
     CloseProgressWindow();
     AccountPreassignmentDone = true;

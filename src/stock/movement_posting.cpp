@@ -15,7 +15,10 @@
 #include "stock/card_indexes.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
+#include "stock/card_recalculation.h"
+#include "stock/document_walk.h"
 #include "stock/movement_type_link.h"
+#include "stock/posting_intent.h"
 #include "stock/stock_card_file.h"
 
 namespace kavlen {
@@ -37,26 +40,18 @@ double BalanceValueOf(const StockCardRecord& card) {
                                static_cast<long double>(card.receiptsValue) - StockCardValue(card));
 }
 
-// Releases the locks a posting took, innermost first.
+// Releases the locks a posting took, innermost first (the card file's is
+// released by the posting itself unless it stopped on the way).
 struct PostingLocks {
     TDocumentFile& documents;
     TStockCardFile& cards;
-    bool cardLocked = false;
     bool documentLocked = false;
     void TakeDocument() {
         documents.BeginUpdate();
         documentLocked = true;
     }
-    void TakeCards() {
-        cards.LockWhole();
-        cardLocked = true;
-    }
-    void ReleaseCards() {
-        if (cardLocked) cards.UnlockWhole();
-        cardLocked = false;
-    }
     ~PostingLocks() {
-        ReleaseCards();
+        cards.UnlockWhole();
         if (documentLocked) documents.EndUpdate();
     }
 };
@@ -237,60 +232,142 @@ void RepostMonthChain(TStockCardFile& file, StockCardRecord& card) {
     }
 }
 
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
-                  int op, bool withLock) {
-    TDocumentFile& documents = PostingDocumentFile();
+DocumentRecord RecordAsPosted(const DocumentRecord& record, int op) {
     DocumentRecord rec = record;
-    const bool reprice = (Flags(rec) & kDocReprice) != 0;
     ClearDocFlags(rec, kDocReprice);
     if (op == kOpCancel) SetDocFlags(rec, kDocCancelled);
     if (op == kOpNew) rec.cardLink = -1;  // a new record starts no chain of its own
+    return rec;
+}
+
+bool PostsWithoutCard(const DocumentRecord& rec) {
+    const int characteristic = MovementCharacteristic(rec.movementType);
+    return ((Flags(rec) & kDocNoCardEffect) != 0 && characteristic != 3) ||
+           (characteristic == 3 && !IsLocalWarehouseNo(rec.warehouse)) || (Flags(rec) & kDocWrittenOnly) != 0;
+}
+
+namespace {
+
+// The card a posting leaves before its chain and re-pricing: the stored
+// version off, the new one on.
+void ApplyStep(TStockCardFile& file, const PostingStep& step, StockCardRecord& card) {
+    const int op = step.op;
+    if ((op == kOpReplace || op == kOpCancel) && (Flags(step.stored) & kDocCancelled) == 0)
+        ApplyMovement(file, step.stored, card, -1);  // a record cancelled before is no longer on the card
+    if ((op == kOpReplace || op == kOpNew) && step.record.movementType != 83)
+        ApplyMovement(file, step.record, card, +1);
+}
+
+bool StepChecked(const DocumentRecord& rec, int op) {
     const int type = rec.movementType;
-    const int characteristic = MovementCharacteristic(type);
+    if ((type == 83 && op == kOpCancel) || type == 96 || type == 99) return false;
+    if ((op == kOpReplace || op == kOpNew) && (type == 4 || type == 91 || PostingChecksOff(rec))) return false;
+    if (op == kOpCancel && PostingChecksOff(rec)) return false;
+    return op == kOpReplace || op == kOpNew || op == kOpCancel;
+}
 
-    const bool writeOnly = ((Flags(rec) & kDocNoCardEffect) != 0 && characteristic != 3) ||
-                           (characteristic == 3 && !IsLocalWarehouseNo(rec.warehouse)) ||
-                           (Flags(rec) & kDocWrittenOnly) != 0;
-    if (writeOnly) {
-        documents.WriteMovementRecord(rec, recno, previous, op, withLock);
+// The live count of a document in the registry: its live records, counted.
+void RecountDocument(TDocumentFile& documents, std::int32_t number) {
+    if (!documents.Index) return;
+    const std::int32_t header = documents.FindDocument(number);
+    if (header < 0 || header >= documents.RecordCount()) return;
+    int live = 0;
+    documents.ForEachRecordOfDocument(header, [&](std::int32_t, const DocumentRecord& r) {
+        if ((Flags(r) & kDocCancelled) == 0) ++live;
         return true;
+    });
+    documents.Index->SetLiveCount(number, live);
+}
+
+// WriteMovementRecord once more, idempotently: the record at its number, its
+// document link or header number, and the live count counted again.
+void RewriteMovementRecord(TDocumentFile& documents, const PostingStep& step, const DocumentRecord& rec) {
+    DocumentRecord image = rec;
+    if (step.op != kOpNew) {
+        DocumentRecord now{};
+        documents.ReadRecordInto(step.recno, now);
+        image.cardLink = now.cardLink;
+    }
+    documents.WriteRecordFrom(step.recno, image);
+    if (image.movementType == 40) return;
+    if (step.op == kOpNew) {
+        if (image.ordinal == 1 && documents.Index) documents.Index->SetHeaderRecord(image.number, step.recno);
+        else if (image.ordinal != 1) documents.LinkToDocumentChain(step.previous, step.recno);
+    }
+    if (step.op != kOpReplace) RecountDocument(documents, image.number);
+}
+
+// Completing a dead station's posting: the file holds the card before or
+// the card after; anything else was changed by someone else meanwhile.
+void StoreRedoneCard(TStockCardFile& file, const PostingStep& step, StockCardRecord& card) {
+    file.ReadCard(card.item.View());
+    const bool foundNow = file.Found;
+    const StockCardRecord current = file.Card;
+    if (foundNow && std::memcmp(&current, &card, sizeof card) == 0) return;
+    const bool before = step.found ? foundNow && std::memcmp(&current, &step.card, sizeof card) == 0 : !foundNow;
+    if (before) {
+        file.Store(&card, foundNow);
+        return;
+    }
+    RebuildCardFromLines(file, card.item.View());
+    file.ReadCard(card.item.View());
+    card = file.Card;
+}
+
+}  // namespace
+
+bool PreparePosting(TStockCardFile& file, const DocumentRecord& record, std::int32_t recno, std::int32_t previous,
+                    int op, bool check, PostingStep& step) {
+    TDocumentFile& documents = PostingDocumentFile();
+    step = PostingStep{};
+    step.op = static_cast<std::int16_t>(op);
+    step.previous = previous;
+    step.reprice = (Flags(record) & kDocReprice) != 0;
+    step.record = RecordAsPosted(record, op);
+    step.recno = op == kOpNew && recno < 0 ? documents.RecordCount() : recno;
+    if (op != kOpNew) documents.ReadRecordInto(step.recno, step.stored);
+    step.warehouse = file.Warehouse;
+    if (PostsWithoutCard(step.record)) return true;
+    step.cardEffect = 1;
+    file.LockWhole();
+    file.ReadCard(step.record.item.View());
+    step.found = file.Found;
+    step.card = file.Card;
+    if (!check || !StepChecked(step.record, op)) return true;
+    StockCardRecord card = step.card;
+    ApplyStep(file, step, card);
+    const std::string prefix =
+        op == kOpCancel ? std::string("Pohyb nelze zrušit;"_kam) : std::string("Pohyb nelze provést;"_kam);
+    if (CheckCardAfterMovement(file, card, prefix, op)) return true;
+    file.Card = step.card;
+    file.UnlockWhole();
+    return false;
+}
+
+void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const PostingStep& step, bool redo,
+                    bool keepCardLock) {
+    DocumentRecord rec = step.record;
+    const int type = rec.movementType;
+    const int op = step.op;
+    std::int32_t recno = step.recno;
+    if (!step.cardEffect) {
+        if (redo) RewriteMovementRecord(documents, step, rec);
+        else documents.WriteMovementRecord(rec, recno, step.previous, op, false);
+        return;
+    }
+    StockCardRecord card = step.card;
+    file.Found = step.found != 0;  // a new card takes the record's name and unit
+    ApplyStep(file, step, card);
+
+    if (!redo) {
+        if (type == 83 && op == kOpNew) StashCardForRenumbering(card);
+        else if (type == 43 && op == kOpNew) TakeOverStashedCard(card);
+        else if (type == 83 && op == kOpCancel) RestoreStashedCard(card);
+        else if (type == 43 && op == kOpCancel) UndoTakeOver(card);
     }
 
-    PostingLocks locks{documents, file};
-    locks.TakeDocument();
-    locks.TakeCards();
-    file.ReadCard(rec.item.View());
-    const bool found = file.Found;
-    const StockCardRecord oldCard = file.Card;
-    StockCardRecord& card = file.Card;
-
-    if (op == kOpReplace || op == kOpCancel) {
-        DocumentRecord stored{};
-        documents.ReadRecordInto(recno, stored);
-        // A record cancelled before is no longer on the card.
-        if ((Flags(stored) & kDocCancelled) == 0) ApplyMovement(file, stored, card, -1);
-    }
-    if ((op == kOpReplace || op == kOpNew) && type != 83) ApplyMovement(file, rec, card, +1);
-
-    bool check = true;
-    if ((type == 83 && op == kOpCancel) || type == 96 || type == 99) check = false;
-    else if ((op == kOpReplace || op == kOpNew) && (type == 4 || type == 91 || PostingChecksOff(rec))) check = false;
-    else if (op == kOpCancel && PostingChecksOff(rec)) check = false;
-    else if (op != kOpReplace && op != kOpNew && op != kOpCancel) check = false;
-    if (check) {
-        const std::string prefix = op == kOpCancel ? std::string("Pohyb nelze zrušit;"_kam) : std::string("Pohyb nelze provést;"_kam);
-        if (!CheckCardAfterMovement(file, card, prefix, op)) {
-            card = oldCard;
-            return false;
-        }
-    }
-
-    if (type == 83 && op == kOpNew) StashCardForRenumbering(card);
-    else if (type == 43 && op == kOpNew) TakeOverStashedCard(card);
-    else if (type == 83 && op == kOpCancel) RestoreStashedCard(card);
-    else if (type == 43 && op == kOpCancel) UndoTakeOver(card);
-
-    documents.WriteMovementRecord(rec, recno, previous, op, withLock);
+    if (redo) RewriteMovementRecord(documents, step, rec);
+    else documents.WriteMovementRecord(rec, recno, step.previous, op, false);
 
     const int m = MonthSlot();
     if (op == kOpNew) {
@@ -301,7 +378,7 @@ bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32
             if (card.tail == -1) card.tail = recno;
         } else {
             std::int32_t tail = card.tail;  // the card is packed: no reference into it
-            documents.AppendToCardChain(tail, rec, recno, withLock);
+            documents.AppendToCardChain(tail, rec, recno, false);
             card.tail = tail;
         }
     }
@@ -309,7 +386,7 @@ bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32
 
     const bool repriceNow = IsIncomingMovementRecord(rec) || type == 81 || type == 93 ||
                             (SiteCode == "201" && !SiteSwitches.quantityOnlyCarryOver && type == 82) ||
-                            (Flags(rec) & kDocFixedPrice) != 0 || reprice;
+                            (Flags(rec) & kDocFixedPrice) != 0 || step.reprice;
     if (repriceNow) {
         double total = 0;
         documents.RepriceCardChain(card.monthLinks[m], total, card.materialGroup, card.averagePrice);
@@ -319,9 +396,11 @@ bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32
     card.balanceValue = BalanceValueOf(card);
     if (IsReceiptMovement(type) && op == kOpNew) card.name = rec.name.View();
 
+    if (redo) StoreRedoneCard(file, step, card);
+    else file.Store(&card, step.found != 0);
     const StockCardRecord stored = card;
-    file.Store(&card, found);
-    locks.ReleaseCards();
+    file.Card = stored;
+    if (!keepCardLock) file.UnlockWhole();
 
     // The item index stays open until the card file closes: opened afresh
     // for every posting it would read all its appended entries again.
@@ -329,9 +408,32 @@ bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32
     if (ItemIndex)
         UpdateItemIndexEntry(*ItemIndex, stored, stored.name.View(), rec.warehouse, stored.averagePrice.ToDouble(),
                              stored.balanceQuantity.ToDouble());
-    if ((ProgramOptionOn(kOptNameIndexOnEveryCard) && (type == 99 || !found)) ||
+    if ((ProgramOptionOn(kOptNameIndexOnEveryCard) && (type == 99 || !step.found)) ||
         (IsReceiptMovement(type) && op == kOpNew))
-        file.UpdateNameIndex(oldCard, stored, found);
+        file.UpdateNameIndex(step.card, stored, step.found != 0);
+}
+
+void CommitPosting(TStockCardFile& file, PostingStep& step) {
+    TDocumentFile& documents = PostingDocumentFile();
+    const int type = step.record.movementType;
+    // The whole-item transfer carries a card in this station's memory: it
+    // cannot be completed elsewhere and keeps its own write order.
+    const bool journal = type != 83 && type != 43;
+    if (journal) BeginPostingStep(documents, step);
+    ExecutePosting(documents, file, step, false, false);
+    if (journal) EndPostingStep(documents);
+}
+
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
+                  int op, bool withLock) {
+    (void)withLock;  // every posting holds the update lock throughout
+    TDocumentFile& documents = PostingDocumentFile();
+    PostingLocks locks{documents, file};
+    locks.TakeDocument();
+    PostingStep step;
+    if (!PreparePosting(file, record, op == kOpNew ? -1 : recno, previous, op, true, step)) return false;
+    CommitPosting(file, step);
+    recno = step.recno;
     return true;
 }
 

@@ -16,16 +16,17 @@
 // index's own locks. Every posting takes the document lock first, also with
 // with-lock, so that no two stations can wait on each other.
 //
-// Crash safety. The writes come in this order: the movement record (a new one
-// behind the end of the document file), the link from the card's old tail to
-// it, the re-priced issues, the card, the item index, the name index. A
-// station that dies after any prefix leaves a card that equals the live
-// movements of its chain as far as the card's own tail reaches: a record
-// written but not yet on the card is at most linked from the old tail (and
-// stands in its document without a card effect), and the card's next
-// posting links its own record over that link, so the chain and the card
-// agree again; RecalculateCard rebuilds a card from its chain. Walked write
-// by write, with other stations posting, in movement_posting_stations_test.cpp.
+// Crash safety. Before its first write a posting writes its intent
+// (posting_intent.h): the record, the stored record it replaces and the card
+// as it was. Then the writes come in this order: the movement record (a new
+// one behind the end of the document file), its document link or its header
+// number in the registry, the live count, the link from the card's old tail
+// to it, the re-priced issues, the card, the item index, the name index, and
+// last the intent is cleared. A station that dies after any prefix leaves
+// the intent to the next station that takes the update lock, which completes
+// the posting: every live line is then in its card's chain once and every
+// card equals the serial replay of its lines. Walked write by write, with
+// other stations posting, in posting_crash_test.cpp.
 //
 // The item index and the name index stay open with the card file once a
 // posting has opened them (CloseCardFile closes them).
@@ -47,6 +48,28 @@ TDocumentFile& PostingDocumentFile();
 
 bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
                   int op, bool withLock);
+// The two halves of PostMovement, for the postings of an action
+// (posting_intent.h). The caller holds the document file's update lock.
+// PreparePosting fills the step (for 201 with recno < 0 the end of the file)
+// and, for a record with a card effect, takes the card file's update lock and
+// reads the card; with `check` it refuses as PostMovement does (the lock is
+// released then, nothing written). CommitPosting writes the intent, the
+// posting and clears the intent, and releases the card file's lock.
+struct PostingStep;
+bool PreparePosting(TStockCardFile& file, const DocumentRecord& record, std::int32_t recno, std::int32_t previous,
+                    int op, bool check, PostingStep& step);
+void CommitPosting(TStockCardFile& file, PostingStep& step);
+// The writes of a prepared posting; `redo` completes one a dead station left
+// (posting_intent.h), idempotently. The card file's update lock is released
+// after the card is stored unless `keepCardLock`.
+void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const PostingStep& step, bool redo,
+                    bool keepCardLock);
+// The record as a posting writes it: the re-price mark off, 202 cancelled,
+// a new record outside every card chain.
+DocumentRecord RecordAsPosted(const DocumentRecord& record, int op);
+// The record has no effect on a card: it is only written.
+bool PostsWithoutCard(const DocumentRecord& record);
+
 bool PostMovementLocked(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
                         std::int32_t previous, int op);
 void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCardRecord& card, int sign);

@@ -32,24 +32,7 @@ constexpr int kCards = 20;
 // Three digits each: numeric keys are padded with zeros behind.
 std::string ItemOf(int n) { return std::to_string(101 + n); }
 
-// A station on the month's documents and the warehouse's cards.
-struct CardStation {
-    CardStation() {
-        testing::SetUpStation();
-        testing::HoldSemaphore(semaphore);
-        LoadMovementTypes();
-        CreateWarehouseList();
-        OpenDocumentFile(WorkingPeriod.MonthText);
-        OpenCardFile(testing::CardWarehouseCode());
-    }
-    ~CardStation() {
-        CloseCardFile();
-        CloseMonthDocumentFile();
-        FreeWarehouseList();
-        FreeMovementTypes();
-    }
-    FileVar semaphore;
-};
+using testing::CardStation;
 
 // A receipt of 1 to 5 pieces at 10 to 50 each, or an issue of 1 piece priced
 // by the posting (at the card's average price), as the line entry does.
@@ -90,6 +73,20 @@ KAVLEN_TEST_CHILD(CardPoster) {
     }
     testing::TellParent("ok");
     return 0;
+}
+
+// Posts random movements (seed args[0]) until it is killed; says "posting"
+// after the first.
+KAVLEN_TEST_CHILD(EndlessPoster) {
+    MessageBoxScript boxes;
+    CardStation station;
+    testing::TellParent(CardFile && DocumentFile ? "open" : "no files");
+    testing::WaitForParent();
+    std::mt19937 random(static_cast<unsigned>(std::stoi(args.at(0))));
+    for (int i = 0;; ++i) {
+        PostOne(RandomLine(random, 50000 + i, static_cast<int>(random() % kCards), random() % 3 == 0), i);
+        if (i == 0) testing::TellParent("posting");
+    }
 }
 
 // Posts one receipt or issue (args[0]) onto the first card with the write
@@ -162,8 +159,24 @@ protected:
         return chain;
     }
     // Every card equals the live movements of its chain up to its tail, and
-    // its chain holds records of its own item only.
+    // its chain holds records of its own item only; and every live record of
+    // the file (all are movements here) is in its card's chain exactly once.
     void ExpectCardsMatchChains(const std::string& context) {
+        std::map<std::string, std::map<std::int32_t, int>> chains;
+        for (const StockCardRecord& card : Cards()) {
+            std::map<std::int32_t, int>& visits = chains[card.item.Str()];
+            TDocumentFile& f = *DocumentFile;
+            for (f.StartCardChain(card.monthLinks[2]); !f.CardChainEnded();) {
+                f.NextOfCardChain();
+                if (++visits[f.LastRead] > 1) break;
+            }
+        }
+        for (std::int32_t n = 0; n < DocumentFile->RecordCount(); ++n) {
+            DocumentRecord r{};
+            DocumentFile->ReadRecordInto(n, r);
+            if ((r.flags & kDocCancelled) != 0) continue;
+            EXPECT_EQ(chains[r.item.Str()][n], 1) << context << ": record " << n << " in its card's chain";
+        }
         for (const StockCardRecord& card : Cards()) {
             const Chain chain = Walk(card, true);
             EXPECT_TRUE(card.tail == -1 || chain.reachedTail) << context;
@@ -251,12 +264,16 @@ TEST_F(PostingStationsTest, PosterKilledAtRandomMomentsLeavesTheOthersWorking) {
     std::mt19937 random(2026);
     for (int round = 0; round < 3; ++round) {
         std::vector<std::unique_ptr<ChildProcess>> stations;
-        for (int s = 1; s <= 4; ++s)
+        stations.push_back(std::make_unique<ChildProcess>(
+            "EndlessPoster", std::vector<std::string>{std::to_string(round * 10 + 1)}));
+        for (int s = 2; s <= 4; ++s)
             stations.push_back(std::make_unique<ChildProcess>(
                 "CardPoster", std::vector<std::string>{std::to_string(round * 10 + s), "30"}));
         for (auto& s : stations) ASSERT_EQ(s->ReadLine(), "open");
         for (auto& s : stations) s->WriteLine("go");
-        for (auto& s : stations) s->WriteLine("more");
+        for (std::size_t k = 1; k < stations.size(); ++k) stations[k]->WriteLine("more");
+        // The poster posts until it is killed, at whatever moment that is.
+        ASSERT_EQ(stations[0]->ReadLine(), "posting");
         std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 60));
         ::kill(stations[0]->Pid(), SIGKILL);
         EXPECT_EQ(stations[0]->Wait(), 128 + SIGKILL);
@@ -265,6 +282,11 @@ TEST_F(PostingStationsTest, PosterKilledAtRandomMomentsLeavesTheOthersWorking) {
             EXPECT_EQ(stations[k]->Wait(), 0);
         }
         Reopen();
+        {
+            // A station that comes after completes what the killed one left.
+            DocumentFile->BeginUpdate();
+            DocumentFile->EndUpdate();
+        }
         ExpectCardsMatchChains("round " + std::to_string(round));
     }
     for (const StockCardRecord& card : Cards()) {

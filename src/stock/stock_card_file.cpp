@@ -364,6 +364,12 @@ std::unique_ptr<TStockCardFile> NewCardFileObject(std::string_view warehouse) {
     return file;
 }
 
+std::unique_ptr<TStockCardFile> NewKeyedCardFileObject(std::string_view warehouse) {
+    auto file = std::make_unique<TStockCardFile>();
+    if (!file->InitKeyed(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) return nullptr;
+    return file;
+}
+
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year) {
     CloseCardFile();
     if (TextToLong(month) <= 0) return;

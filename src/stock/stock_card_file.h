@@ -121,6 +121,8 @@ bool LookupStockItem(std::string_view item, int warehouseNumber, int nameLength,
 void CloseCardFile();
 void CloseCardFileAndDropNameIndexes();
 std::unique_ptr<TStockCardFile> NewCardFileObject(std::string_view warehouse);
+// The same opened for keyed access (ReadCard, postings).
+std::unique_ptr<TStockCardFile> NewKeyedCardFileObject(std::string_view warehouse);
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 void CreateCardFileOfWarehouse(int n, std::string_view month, std::string_view year);
 bool StockCardFileExists(std::string_view warehouse, std::string_view month, std::string_view year);

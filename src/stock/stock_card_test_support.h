@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "app/core/item_keys.h"
@@ -71,6 +72,32 @@ inline DocumentRecord CardLine(std::int32_t number, int type, std::string_view i
     r.documentLink = -1;
     return r;
 }
+
+// A station in a child process: the month's documents and warehouse
+// 01/001's cards open as the program-wide files, and, when a target
+// warehouse is given, that warehouse's card file keyed.
+struct CardStation {
+    explicit CardStation(int targetWarehouse = 0) {
+        SetUpStation();
+        HoldSemaphore(semaphore);
+        LoadMovementTypes();
+        CreateWarehouseList();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        OpenCardFile(CardWarehouseCode());
+        if (targetWarehouse == 0) return;
+        target = std::make_unique<TStockCardFile>();
+        target->InitKeyed(WarehouseNumberText(targetWarehouse), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    }
+    ~CardStation() {
+        target.reset();
+        CloseCardFile();
+        CloseMonthDocumentFile();
+        FreeWarehouseList();
+        FreeMovementTypes();
+    }
+    FileVar semaphore;
+    std::unique_ptr<TStockCardFile> target;
+};
 
 class CardTest : public DocumentTest {
 protected:

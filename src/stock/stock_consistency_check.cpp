@@ -18,8 +18,12 @@
 #include "base/text_routines.h"
 #include "platform/file_variable.h"
 #include "base/status_hints.h"
+#include "stock/card_line_check.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
 #include "stock/exclusive_open.h"
 #include "stock/stock_card_file.h"
+#include "stock/text_list_window.h"
 
 namespace kavlen {
 
@@ -110,7 +114,25 @@ void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month
         text += "Proveďte Uzaverka-Oprava dat a Přepočítání."_kam.str();
         ShowErrorBox(text);
     }
+    if (month == WorkingPeriod.Month && year2 == WorkingPeriod.Year2) CompareCardsWithLines(warehouse);
     if (daily) WriteIniString(DayFileName(), kSection, key, "");
+}
+
+void CompareCardsWithLines(std::string_view warehouse) {
+    if (!DocumentFile || !DocumentFile->OK() || DocumentFile->Month != WorkingPeriod.MonthText ||
+        DocumentFile->Year != WorkingPeriod.YearText2)
+        return;
+    std::unique_ptr<TStockCardFile> cards = NewKeyedCardFileObject(warehouse);
+    if (!cards) return;
+    // Under the update lock no posting is half way (and one a dead station
+    // left is completed first).
+    DocumentFile->BeginUpdate();
+    const std::vector<std::string> differences = CardLineDifferences(*cards, *DocumentFile);
+    DocumentFile->EndUpdate();
+    cards->Done();
+    if (differences.empty()) return;
+    ShowTextList(differences, "70;Sklad "_kam.str() + std::string(warehouse) +
+                                  ": doklady nesouhlasí s kartami, proveďte Přepočítání"_kam.str());
 }
 
 bool RunDailyConsistencyTest(std::string_view warehouse) {

@@ -12,8 +12,15 @@
 //   warehouse and month are tested once a day in the whole network. A new day
 //   deletes the old day files.
 //
+// For the working month the test also compares the cards with the month's
+// document lines (card_line_check.h) under the document file's update lock:
+// a line out of its card's chain, a card that is not the serial replay of
+// its lines. The differences are listed in a text window (TZobrDokl) that
+// names documents, records and items, and sends the user to "Přepočítání".
+//
 // A missing or unusable card file tests nothing and reports nothing; the
-// test never changes data.
+// test never changes data (beyond completing a posting a dead station left,
+// which the update lock does).
 
 #include <string>
 #include <string_view>
@@ -33,6 +40,9 @@ void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month
 // The daily test of the warehouse's card file of the working period; false
 // when the card file is unusable.
 bool RunDailyConsistencyTest(std::string_view warehouse);
+// The working month's cards of the warehouse against the month's document
+// lines; the differences in the text window.
+void CompareCardsWithLines(std::string_view warehouse);
 // Every month of the working year with a card file of the warehouse.
 void TestWarehouseYear(std::string_view warehouse);
 // Drops the warehouse's key of the working month from today's day file.

@@ -53,6 +53,9 @@ protected:
     void SetUp() override {
         testing::CardTest::SetUp();
         CloseCardFile();
+        // Hand-made cards without lines: the comparison with the month's
+        // lines (card_line_check_test.cpp) stays out of these tests.
+        CloseMonthDocumentFile();
         DeleteDayFiles();
     }
     void TearDown() override {

@@ -1,0 +1,60 @@
+#include "stock/document_walk.h"
+
+#include <algorithm>
+
+#include "app/core/item_keys.h"
+#include "stock/document_file.h"
+#include "stock/movement_posting.h"
+
+namespace kavlen {
+
+void TDocumentFile::ForEachRecordOfDocument(
+    std::int32_t first, const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit) {
+    const std::int32_t records = FileSize();
+    std::int64_t visited = 0;
+    for (std::int32_t n = first; n >= 0 && n < records;) {
+        CheckChainLength(++visited, records);
+        DocumentRecord r{};
+        ReadRecordInto(n, r);
+        if (!visit(n, r)) return;
+        n = r.documentLink;
+    }
+}
+
+std::vector<MonthLine> MonthStockLines(TDocumentFile& documents, std::string_view warehouse, std::string_view item) {
+    std::vector<MonthLine> lines;
+    if (!documents.Index) return lines;
+    documents.RefreshIndex();
+    const std::int32_t records = documents.RecordCount();
+    const auto take = [&](std::int32_t recno, const DocumentRecord& r) {
+        const auto flags = static_cast<std::uint16_t>(r.flags);
+        if ((flags & kDocMovement) == 0 || PostsWithoutCard(r)) return;
+        if (WarehouseNumberText(r.warehouse % kHeldMark) != warehouse) return;
+        if (!item.empty() && r.item.View() != item) return;
+        lines.push_back({recno, r});
+    };
+    for (int p = 1; p <= documents.DocumentCount(); ++p) {
+        const std::int32_t header = documents.Index->HeaderRecordAt(p - 1);
+        documents.ForEachRecordOfDocument(header, [&](std::int32_t recno, const DocumentRecord& r) {
+            take(recno, r);
+            if (r.movementType == 80 && recno + 1 < records) {
+                DocumentRecord receipt{};
+                documents.ReadRecordInto(recno + 1, receipt);
+                if (receipt.movementType == 40 && receipt.number == r.number && receipt.item.View() == r.item.View())
+                    take(recno + 1, receipt);
+            }
+            return true;
+        });
+    }
+    std::sort(lines.begin(), lines.end(), [](const MonthLine& a, const MonthLine& b) {
+        const bool aOpening = a.record.movementType == 2, bOpening = b.record.movementType == 2;
+        if (aOpening != bOpening) return aOpening;
+        return a.recno < b.recno;
+    });
+    lines.erase(std::unique(lines.begin(), lines.end(),
+                            [](const MonthLine& a, const MonthLine& b) { return a.recno == b.recno; }),
+                lines.end());
+    return lines;
+}
+
+}  // namespace kavlen
