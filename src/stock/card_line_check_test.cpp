@@ -59,8 +59,7 @@ protected:
             for (int i = 0; i < form->ListBox->count(); ++i) texts << form->ListBox->item(i)->text();
             QTest::keyClick(form, Qt::Key_Escape);
         });
-        DeleteDayFiles();
-        EXPECT_TRUE(RunDailyConsistencyTest(testing::CardWarehouseCode()));
+        TestWarehouseYear(testing::CardWarehouseCode());
         return texts;
     }
 };

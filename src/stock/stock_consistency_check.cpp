@@ -114,7 +114,9 @@ void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month
         text += "Proveďte Uzaverka-Oprava dat a Přepočítání."_kam.str();
         ShowErrorBox(text);
     }
-    if (month == WorkingPeriod.Month && year2 == WorkingPeriod.Year2) CompareCardsWithLines(warehouse);
+    // Cards against the month's lines: asked for from the menu, not on the
+    // daily check that opening the documents runs (it reads every line).
+    if (!daily && month == WorkingPeriod.Month && year2 == WorkingPeriod.Year2) CompareCardsWithLines(warehouse);
     if (daily) WriteIniString(DayFileName(), kSection, key, "");
 }
 

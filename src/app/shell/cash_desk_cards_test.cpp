@@ -27,6 +27,9 @@ bool WriteStockCard(std::string_view warehouse, std::string_view item, std::stri
     card.balanceQuantity = quantity;
     card.balanceValue = quantity * price;
     card.averagePrice = price;
+    // The stock the month opened with: no line of the month stands behind it.
+    card.monthOpeningQuantity = quantity;
+    card.monthOpeningValue = quantity * price;
     file.InsertOrUpdate(&card);
     file.Done();
     return true;
