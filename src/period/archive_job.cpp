@@ -10,6 +10,7 @@
 #include "base/message_box.h"
 #include "base/program_values.h"
 #include "base/shared_access.h"
+#include "base/text_routines.h"
 #include "period/archive_sets.h"
 #include "period/zip_layer.h"
 #include "platform/drives.h"
@@ -19,12 +20,6 @@
 
 namespace kavlen {
 namespace {
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::vector<std::string> SplitCommas(std::string_view text) {
     std::vector<std::string> items;
@@ -73,7 +68,7 @@ struct TArchiveJob {
     bool success = false;
 
     explicit TArchiveJob(std::string_view target) {
-        std::string t = Upper(target);
+        std::string t = UpperStr(target);
         if (!(t.size() >= 2 && t[1] == ':') && !(t.size() >= 1 && t[0] == '\\')) t = DataDirectory + "\\" + t;
         if (t.size() >= 2 && t[1] == ':') {
             drive = t.substr(0, 2);
@@ -104,7 +99,7 @@ struct TArchiveJob {
             ReportError("Jednotka "_kam.str() + drive + " nepřipravena!"_kam.str(), 1000);
             return false;
         }
-        if (!diskLabel.empty() && !label.empty() && Upper(label) != diskLabel &&
+        if (!diskLabel.empty() && !label.empty() && UpperStr(label) != diskLabel &&
             !(ArchiverParameters().archiveOptions & kArchiveMultiDisk)) {
             ReportError("Použijte disketu označenou "_kam.str() + diskLabel, 1000);
             return false;
@@ -135,9 +130,11 @@ struct TArchiveJob {
 
     void ArchiveVolume(std::string_view sourceDir, std::string_view masks, int n) {
         success = false;
-        CreateFolder(drive + directory.substr(0, directory.size() > 1 ? directory.size() - 1 : 1));
+        // The archive's directory with every missing folder above it.
+        for (std::size_t at = directory.find('\\', 1); at != std::string::npos; at = directory.find('\\', at + 1))
+            if (!FolderExists(drive + directory.substr(0, at))) CreateFolder(drive + directory.substr(0, at));
         std::string list;
-        for (const std::string& item : SplitCommas(Upper(masks))) {
+        for (const std::string& item : SplitCommas(UpperStr(masks))) {
             if (item.empty()) continue;
             std::size_t slash = item.find('/');
             std::string mask = item.substr(0, slash);
@@ -219,7 +216,7 @@ struct TArchiveJob {
             success = tolerateMissing;
             return;
         }
-        std::string m = Upper(masks);
+        std::string m = UpperStr(masks);
         for (std::size_t at; (at = m.find("/F")) != std::string::npos;) m.erase(at, 2);
         const std::string source(sourceDir);
         if (ArchiverParameters().archiveOptions & kArchiveFullNames) {
@@ -275,11 +272,11 @@ bool RunArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view
                    std::string_view sourceDir, std::string_view diskLabel, std::string_view acceptedNames) {
     const int operation = flags & 0x0F;
     TArchiveJob job(target);
-    job.diskLabel = Upper(diskLabel);
-    if (!acceptedNames.empty()) job.acceptedNames = Upper(acceptedNames);
+    job.diskLabel = UpperStr(diskLabel);
+    if (!acceptedNames.empty()) job.acceptedNames = UpperStr(acceptedNames);
     job.noDisketteHandling = (flags & kJobNoDiskette) != 0;
     job.tolerateMissing = (flags & kJobTolerateMissing) != 0;
-    const std::string upperTarget = Upper(target);
+    const std::string upperTarget = UpperStr(target);
     if (upperTarget.empty() || (upperTarget[0] != 'A' && upperTarget[0] != 'B'))
         job.onDiskette = !(flags & kJobPlainDirectory);
     if (operation == kJobArchive && !job.Prepare(true)) return false;

@@ -15,18 +15,6 @@
 namespace kavlen {
 namespace {
 
-// Holds the file args[0] open as a station does and keeps it until told.
-KAVLEN_TEST_CHILD(ArchiveFileHolder) {
-    ReloadDriveMap();
-    FileVar file;
-    int rc = 0;
-    OpenDenyWrite(args.at(0), file, rc);
-    if (rc != 0) return 2;
-    testing::TellParent("open");
-    testing::WaitForParent();
-    return 0;
-}
-
 class ArchiveSetsTest : public testing::CoreTest {
 protected:
     void SetUp() override {
@@ -71,7 +59,7 @@ TEST_F(ArchiveSetsTest, StandardSetsOfAMonth) {
     ProgramOptionsLow = 1 | kOptNoAccountingTransfer;
 
     // The parameter file held by another station stays out of the code lists.
-    testing::ChildProcess holder("ArchiveFileHolder", {"F:\\FIRMA\\KS3PAR.000"});
+    testing::ChildProcess holder("JobFileHolder"  /* archive_job_test.cpp */, {"F:\\FIRMA\\KS3PAR.000"});
     ASSERT_EQ(holder.ReadLine(), "open");
     BuildYearArchiveSets(sets, "01", "24", "", "");
     EXPECT_EQ(sets[3].fileMasks.rfind("KVC??.DAT/I1,", 0), 0u) << sets[3].fileMasks;

@@ -29,12 +29,6 @@ namespace {
 
 std::vector<std::string> gLines;
 
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::vector<std::string> SplitBlanks(std::string_view list) {
     std::vector<std::string> items;
     std::size_t i = 0;
@@ -77,7 +71,7 @@ std::string SizeColumn(std::uint64_t size) {
 
 // 8.3: upper case, the name cut to eight characters and the extension to three.
 std::string DosName(const std::string& name) {
-    std::string upper = Upper(name);
+    std::string upper = UpperStr(name);
     std::size_t dot = upper.rfind('.');
     std::string base = dot == std::string::npos ? upper : upper.substr(0, dot);
     std::string ext = dot == std::string::npos ? "" : upper.substr(dot + 1);
@@ -89,7 +83,7 @@ bool StoredSuffix(const std::string& name) {
     static const char* const kStored[] = {"GIF", "PNG", "Z", "ZIP", "ZOO", "ARC", "LZH", "ARJ", "TAZ", "TGZ", "LHA"};
     std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
-    std::string ext = Upper(name.substr(dot + 1));
+    std::string ext = UpperStr(name.substr(dot + 1));
     return std::any_of(std::begin(kStored), std::end(kStored), [&](const char* s) { return ext == s; });
 }
 
@@ -118,7 +112,7 @@ void CollectMask(const std::string& mask, std::string_view baseDir, std::uint16_
                  std::vector<FileToAdd>* files) {
     std::size_t slash = mask.rfind('\\');
     std::string dir = slash == std::string::npos ? "" : mask.substr(0, slash);
-    std::string nameMask = Upper(slash == std::string::npos ? mask : mask.substr(slash + 1));
+    std::string nameMask = UpperStr(slash == std::string::npos ? mask : mask.substr(slash + 1));
     if (nameMask.size() == 2 && nameMask[1] == ':') return;
     std::string programDir = Absolute(dir) ? (dir.empty() ? "\\" : dir) : JoinPath(baseDir, dir);
     const bool dirNames = (options & (kArchiveFullNames | kArchiveRecurse)) != 0;
@@ -145,7 +139,7 @@ void CollectMask(const std::string& mask, std::string_view baseDir, std::uint16_
                 if (options & kArchiveRecurse) folders.emplace_back(host, folders[f].second + name + "/");
                 continue;
             }
-            if (!S_ISREG(st.st_mode) || !MatchWildcard83(nameMask, Upper(name))) continue;
+            if (!S_ISREG(st.st_mode) || !MatchWildcard83(nameMask, UpperStr(name))) continue;
             std::string entry = folders[f].second + name;
             if (!(options & kArchiveLongNames)) {
                 std::string dosEntry;
@@ -200,12 +194,12 @@ bool SafeArchiveEntryName(std::string_view name) {
 int ZipAddFiles(std::string_view archiveName, std::string_view baseDir, std::string_view list,
                 std::uint16_t options) {
     gLines.clear();
-    const std::string archive = ZipArchiveName(Upper(archiveName));
+    const std::string archive = ZipArchiveName(UpperStr(archiveName));
     std::vector<std::string> include;
     std::vector<std::string> exclude;
     for (const std::string& item : SplitBlanks(list)) {
         if (item.size() > 2 && (item[0] == '-') && (item[1] == 'x' || item[1] == 'X'))
-            exclude.push_back(Upper(item.substr(2)));
+            exclude.push_back(UpperStr(item.substr(2)));
         else
             include.push_back(item);
     }
@@ -214,7 +208,7 @@ int ZipAddFiles(std::string_view archiveName, std::string_view baseDir, std::str
     // Exclusions name files by their name, or by a path relative to the base.
     files.erase(std::remove_if(files.begin(), files.end(),
                                [&](const FileToAdd& f) {
-                                   std::string upper = Upper(EntryFileName(f.entry));
+                                   std::string upper = UpperStr(EntryFileName(f.entry));
                                    for (const std::string& x : exclude) {
                                        std::size_t slash = x.rfind('\\');
                                        std::string nameMask = slash == std::string::npos ? x : x.substr(slash + 1);
@@ -326,7 +320,7 @@ bool ReadZipDirectory(std::string_view archiveName, std::vector<ZipEntryInfo>* e
 int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, std::string_view list,
                     std::uint16_t options) {
     gLines.clear();
-    const std::string archive = ZipArchiveName(Upper(archiveName));
+    const std::string archive = ZipArchiveName(UpperStr(archiveName));
     OpenProgressWindow("Obnova z archivu: "_kam.str() + archive, 0, 0);
     int rc = 0;
     int error = 0;
@@ -336,9 +330,9 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
     std::vector<std::string> exclude;
     for (const std::string& item : SplitBlanks(list)) {
         if (item.size() > 2 && item[0] == '-' && (item[1] == 'x' || item[1] == 'X'))
-            exclude.push_back(Upper(item.substr(2)));
+            exclude.push_back(UpperStr(item.substr(2)));
         else
-            include.push_back(Upper(item));
+            include.push_back(UpperStr(item));
     }
     if (include.empty()) include.emplace_back("*.*");
 
@@ -365,8 +359,8 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
             break;
         }
         if (folder) continue;
-        std::string key = Upper((options & kArchiveFullNames) ? name : EntryFileName(name));
-        std::string match = Upper(EntryFileName(name));
+        std::string key = UpperStr((options & kArchiveFullNames) ? name : EntryFileName(name));
+        std::string match = UpperStr(EntryFileName(name));
         if (!MatchesAny(include, match) || MatchesAny(exclude, match)) continue;
         chosen.push_back({at, key});
     }
