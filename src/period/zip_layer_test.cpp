@@ -8,6 +8,8 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "platform/write_faults.h"
+#include "testing/child_process.h"
+#include "testing/crash_walk.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 
@@ -31,6 +33,14 @@ bool UnzipTests(const std::string& host) {
     int exitCode = -1;
     ProgramOutput({"unzip", "-tq", host}, &exitCode);
     return exitCode == 0;
+}
+
+// Killed at write args[1] of archiving (args[0] "add") or restoring ("extract").
+KAVLEN_TEST_CHILD(ZipKilledStation) {
+    ReloadDriveMap();
+    testing::ArmWriteFault("kill", args.at(1));
+    if (args.at(0) == "add") return ZipAddFiles("F:\\OUT\\KVD-0124", "F:\\DATA", "*.*", 0);
+    return ZipExtractFiles("F:\\OUT\\ALL.ZIP", "F:\\BACK", "", 0);
 }
 
 class ZipLayerTest : public ::testing::Test {
@@ -127,6 +137,35 @@ TEST_F(ZipLayerTest, AFailedWriteKeepsThePreviousArchive) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("OUT")), {}), 1);
     ASSERT_FALSE(boxes_.Boxes().empty());
     EXPECT_EQ(boxes_.Boxes().back().text, PrepareBoxText("Archivace se neprovedla v důsledku chyby."_kam));
+}
+
+TEST_F(ZipLayerTest, AStationKilledWhileArchivingOrRestoringLeavesWholeFiles) {
+    ASSERT_EQ(ZipAddFiles("F:\\OUT\\KVD-0124", "F:\\DATA", "KVC01.DAT", 0), 0);
+    const std::string before = ReadFileBytes(File("OUT/KVD-0124.ZIP"));
+    testing::ChildProcess adder("ZipKilledStation", {"add", "1"});
+    EXPECT_EQ(adder.Wait(), 128 + 9);
+    EXPECT_EQ(ReadFileBytes(File("OUT/KVD-0124.ZIP")), before);
+    EXPECT_TRUE(UnzipTests(File("OUT/KVD-0124.ZIP")));
+
+    ASSERT_EQ(ZipAddFiles("F:\\OUT\\ALL", "F:\\DATA", "*.DAT FOTO.ZIP", 0), 0);
+    std::filesystem::create_directories(File("BACK"));
+    const std::vector<std::string> names{"EMPTY.DAT", "KVC01.DAT", "KVC05.DAT", "FOTO.ZIP"};
+    for (int kill = 1; kill <= 4; ++kill) {
+        SCOPED_TRACE(kill);
+        for (const std::string& n : names) WriteFileBytes(File("BACK/" + n), "old " + n);
+        testing::ChildProcess restorer("ZipKilledStation", {"extract", std::to_string(kill)});
+        EXPECT_EQ(restorer.Wait(), 128 + 9);
+        for (const std::string& n : names) {
+            const std::string now = ReadFileBytes(File("BACK/" + n));
+            const std::string original = n == "KVC05.DAT" ? ReadFileBytes(File("DATA/kvc05.dat"))
+                                         : n == "FOTO.ZIP" ? ReadFileBytes(File("DATA/foto.zip"))
+                                                           : ReadFileBytes(File("DATA/" + n));
+            EXPECT_TRUE(now == "old " + n || now == original) << n << ": " << now.substr(0, 20);
+        }
+        ASSERT_EQ(ZipExtractFiles("F:\\OUT\\ALL.ZIP", "F:\\BACK", "", 0), 0);
+        EXPECT_EQ(ReadFileBytes(File("BACK/KVC01.DAT")), std::string(5000, 'a'));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("BACK")), {}), 4);
+    }
 }
 
 }  // namespace
