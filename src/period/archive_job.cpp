@@ -12,6 +12,7 @@
 #include "base/shared_access.h"
 #include "base/text_routines.h"
 #include "period/archive_sets.h"
+#include "period/zip_contents_window.h"
 #include "period/zip_layer.h"
 #include "platform/drives.h"
 #include "platform/file_handle.h"
@@ -287,6 +288,7 @@ bool RunArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view
         if (operation == kJobRestore) job.RestoreVolume(sourceDir, masks, n);
         if (operation == kJobContents) {
             job.success = FileOrFolderExists(job.ArchiveFile(n));
+            if (job.success) ShowZipContents(job.ArchiveFile(n));
             if (!job.success) ReportError("Nenalezen archiv "_kam.str() + job.names[static_cast<std::size_t>(n - 1)], 1000);
         }
     }
