@@ -55,6 +55,10 @@ protected:
             d->accept();
         });
     }
+    static void PressOk(TDialogArc* d) {
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("OK")) QTest::mouseClick(b, Qt::LeftButton);
+    }
     bool Archived(const std::string& name) { return std::filesystem::exists(File("ARCH/" + name)); }
 };
 
@@ -105,8 +109,7 @@ TEST_F(ArchiveEntriesTest, MainMenuArchiveToTheTransferFolderAndBack) {
     testing::OnNextModalOf<TDialogArc>([](TDialogArc* d) {
         d->Drives()->buttons().back()->setChecked(true);
         d->Sets()->button(0)->setChecked(true);
-        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
-            if (b->text() == QStringLiteral("OK")) QTest::mouseClick(b, Qt::LeftButton);
+        PressOk(d);
     });
     window.Dispatch(190);
     const std::string archive = "ZIROZ98/RMA/MODO/KVD-0326.ZIP";
@@ -119,8 +122,7 @@ TEST_F(ArchiveEntriesTest, MainMenuArchiveToTheTransferFolderAndBack) {
     testing::OnNextModalOf<TDialogArc>([](TDialogArc* d) {
         d->Drives()->buttons().back()->setChecked(true);
         d->Directions()->button(1)->setChecked(true);
-        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
-            if (b->text() == QStringLiteral("OK")) QTest::mouseClick(b, Qt::LeftButton);
+        PressOk(d);
     });
     window.Dispatch(190);
     ASSERT_EQ(script.Boxes().size(), 1u);
