@@ -16,7 +16,7 @@ packages=(
   # the help file's reader (compiled HTML)
   libchm-dev
   # real peers and readers the tests check our output with
-  python3 python3-dbfread python3-openpyxl poppler-utils unzip
+  python3 python3-dbfread python3-openpyxl poppler-utils unzip zip
   # a spreadsheet that reads the price-list workbook back (headless)
   libreoffice-calc-nogui
   # barcode reader and reference encoder for the EAN-13 symbols

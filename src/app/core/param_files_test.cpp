@@ -8,6 +8,7 @@
 #include "base/real48.h"
 #include "base/text_ini.h"
 #include "testing/child_process.h"
+#include "testing/program_output.h"
 
 namespace kavlen {
 namespace {
@@ -172,6 +173,28 @@ TEST_F(ParamFileTest, ShortOrDamagedFileKeepsWhatItLacks) {
     EnsureParamFileOpen();
     ReleaseParamFile();
     EXPECT_EQ(ParamRecord().warehouseCount, 9);
+}
+
+TEST_F(ParamFileTest, ArchiverBlockKeepsItsExtensionOptionsAndTheTextsAfterIt) {
+    Load();
+    const std::string before = ParamBytes();
+    int exitCode = -1;
+    const std::string path = File("FIRMA/KS3PAR.000");
+    EXPECT_EQ(testing::ProgramOutput({"/usr/bin/python3", KAVLEN_TEST_DATA_DIR "/read_archive_params.py", path},
+                                     &exitCode),
+              ".ZIP 0\n");
+    EXPECT_EQ(exitCode, 0);
+    ParamRecord().archiveOptions = 2 | 16;
+    ParamRecord().archiveDirectory = "$FIRMA\\$ROK";
+    WriteParamFile();
+    const std::string after = ParamBytes();
+    EXPECT_EQ(testing::ProgramOutput({"/usr/bin/python3", KAVLEN_TEST_DATA_DIR "/read_archive_params.py", path}),
+              ".ZIP 18\n");
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(3430, 5994 - 3430), before.substr(3430, 5994 - 3430));
+    EXPECT_EQ(Str(after, 5994), " ");  // the drive stays blank in the file
+    EXPECT_EQ(Str(after, 6010), "$FIRMA\\$ROK");
+    EXPECT_EQ(after.substr(6083), before.substr(6083));
 }
 
 TEST_F(ParamFileTest, OldFileMigratesOnce) {

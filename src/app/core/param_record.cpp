@@ -116,7 +116,7 @@ void SetParamRecordDefaults(TParamRecord& record) {
     record.salesSlipMovementType = 52;
     record.priceLevel = 1;
     record.switches5566[kSwitch5580] = 255;
-    record.archiveSwitch = " ";
+    record.archiveDrive = " ";
     record.discount6734 = 20;
     record.discount6740 = 60;
     record.discount6748 = 1;

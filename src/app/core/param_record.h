@@ -150,7 +150,9 @@ struct TParamRecord {
     ShortString<79> archiveCommand;             // 3182
     ShortString<79> restoreCommand;             // 3262
     ShortString<79> listCommand;                // 3342
-    ShortString<7> archiveExtension;            // 3422
+    ShortString<4> archiveExtension;            // 3422: with its dot
+    std::uint16_t archiveOptions;               // 3427: option bits of the archiver
+    std::uint8_t reserved3429;                  // 3429
     std::uint8_t rawTexts3430[642];             // 3430..4071: firm and document texts
     std::int16_t invoiceSetting4072;            // 4072
     std::uint8_t reserved4074[436];             // 4074..4509
@@ -171,8 +173,13 @@ struct TParamRecord {
     std::int32_t groupRevenueAccounts[100];     // 5166: [g] for groups 1..99; [0] unused
     std::int16_t switches5566[9];               // 5566..5583: [5] quality coding (5576), [7] 5580
     std::uint8_t reserved5584[410];             // 5584..5993
-    ShortString<1> archiveSwitch;               // 5994
-    std::uint8_t reserved5996[278];             // 5996..6273
+    // Archive medium: drive letter (blank in the file), kind (0 removable,
+    // 1 fixed), the label the medium must carry, the target directory.
+    ShortString<1> archiveDrive;                // 5994
+    std::uint16_t archiveMediumKind;            // 5996
+    ShortString<11> archiveDiskLabel;           // 5998
+    ShortString<72> archiveDirectory;           // 6010
+    std::uint8_t reserved6083[191];             // 6083..6273
     std::uint8_t warehouseStation[20];          // 6274
     std::int16_t warehouseSincePeriod[20];      // 6294
     std::int16_t resetOnRead;                   // 6334
@@ -243,6 +250,8 @@ static_assert(offsetof(TParamRecord, archiveCommand) == 3182);
 static_assert(offsetof(TParamRecord, restoreCommand) == 3262);
 static_assert(offsetof(TParamRecord, listCommand) == 3342);
 static_assert(offsetof(TParamRecord, archiveExtension) == 3422);
+static_assert(offsetof(TParamRecord, archiveOptions) == 3427);
+static_assert(offsetof(TParamRecord, rawTexts3430) == 3430);
 static_assert(offsetof(TParamRecord, invoiceSetting4072) == 4072);
 static_assert(offsetof(TParamRecord, paymentTransferSetting) == 4510);
 static_assert(offsetof(TParamRecord, salesSlipMovementType) == 4516);
@@ -251,7 +260,11 @@ static_assert(offsetof(TParamRecord, priceLevel) == 4532);
 static_assert(offsetof(TParamRecord, optionsHigh) == 4968);
 static_assert(offsetof(TParamRecord, groupRevenueAccounts) == 5166);
 static_assert(offsetof(TParamRecord, switches5566) == 5566);
-static_assert(offsetof(TParamRecord, archiveSwitch) == 5994);
+static_assert(offsetof(TParamRecord, archiveDrive) == 5994);
+static_assert(offsetof(TParamRecord, archiveMediumKind) == 5996);
+static_assert(offsetof(TParamRecord, archiveDiskLabel) == 5998);
+static_assert(offsetof(TParamRecord, archiveDirectory) == 6010);
+static_assert(offsetof(TParamRecord, reserved6083) == 6083);
 static_assert(offsetof(TParamRecord, warehouseStation) == 6274);
 static_assert(offsetof(TParamRecord, warehouseSincePeriod) == 6294);
 static_assert(offsetof(TParamRecord, resetOnRead) == 6334);

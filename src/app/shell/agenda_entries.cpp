@@ -2,6 +2,7 @@
 
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
+#include "app/shell/archive_entries.h"
 #include "app/shell/barcode_bridge_entries.h"
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/codelist_entries_c.h"
@@ -227,6 +228,7 @@ void InstallAgendaEntries() {
     InstallInvoicePrintEntries();
     InstallBarcodeBridgeEntries();
     InstallServiceSlotEntries();
+    InstallArchiveEntries();
 }
 
 }  // namespace kavlen

@@ -1,0 +1,73 @@
+#pragma once
+// The archive dialog (set, drive or transfer folder, direction; runs the job
+// on OK) and the yearly archive's dialog.
+
+#include <QDialog>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "period/archive_sets.h"
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+
+namespace kavlen {
+
+// Mode bits of the archive dialog.
+inline constexpr int kArchiveDialogOfferModem = 0x200;
+inline constexpr int kArchiveDialogNoCancel = 0x8000;
+
+// The transfer-folder base put in front of "\MODO" or "\MODI".
+extern std::string ArchiveTransferBase;
+
+class TDialogArc : public QDialog {
+public:
+    TDialogArc(int mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium, char cdDrive);
+    int SetIndex() const;
+    int Direction() const;
+    QButtonGroup* Sets() const { return sets_; }
+    QButtonGroup* Drives() const { return drives_; }
+    QButtonGroup* Directions() const { return directions_; }
+    QPushButton* CancelButton() const { return cancel_; }
+    // The drive items as shown ("A:", "Modem", ...).
+    std::vector<std::string> DriveItems() const { return driveItems_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void RunJob();
+    const RParArc* setList_;
+    ArchiveMedium medium_;
+    bool noCancel_;
+    bool offerModem_;
+    bool configuredLetter_ = false;
+    bool offerA_ = false;
+    std::vector<std::string> driveItems_;
+    QButtonGroup* sets_;
+    QButtonGroup* drives_;
+    QButtonGroup* directions_;
+    QPushButton* cancel_;
+};
+
+// Runs the archive dialog; the direction chosen (0 archive, 1 restore, 2
+// contents) comes back, and `mode` receives the index of the set chosen.
+int ShowArchiveDialog(int& mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium, char cdDrive);
+
+class TRocniArchivDlg : public QDialog {
+public:
+    TRocniArchivDlg(bool restore, const std::string& directory);
+    QButtonGroup* Disketa() const { return drives_; }
+    QLineEdit* Cesta() const { return path_; }
+    QButtonGroup* Mesice() const { return months_; }
+
+private:
+    QButtonGroup* drives_;
+    QLineEdit* path_;
+    QButtonGroup* months_;
+};
+
+}  // namespace kavlen

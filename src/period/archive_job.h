@@ -1,0 +1,29 @@
+#pragma once
+// The archiver: one archive, restore or contents job over up to nine archive
+// files of a target (a diskette, a directory or a transfer folder), carried
+// out by the ZIP layer.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kavlen {
+
+// Job flags: the operation in the low four bits, then these.
+inline constexpr std::uint16_t kJobArchive = 0;
+inline constexpr std::uint16_t kJobRestore = 1;
+inline constexpr std::uint16_t kJobContents = 2;
+inline constexpr std::uint16_t kJobTolerateMissing = 0x100;
+inline constexpr std::uint16_t kJobNoDiskette = 0x1000;
+inline constexpr std::uint16_t kJobPlainDirectory = 0x2000;
+
+// Runs one job; every failure is shown to the user as it happens. True when
+// the last archive of the job succeeded.
+bool RunArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view target,
+                   std::string_view sourceDir, std::string_view diskLabel, std::string_view acceptedNames);
+
+// Archive file number n (1..9) of a target: drive, directory, the name's first
+// eight characters and the extension (the target's own, else the archiver's).
+std::string ArchiveFileOfTarget(std::string_view target, int n);
+
+}  // namespace kavlen

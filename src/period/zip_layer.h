@@ -1,0 +1,66 @@
+#pragma once
+// The ZIP layer: every archive of the program is a ZIP file that other tools
+// read. Archives are built in memory and written beside the old one, then
+// renamed over it, so a failed run leaves the previous archive whole.
+// Extraction refuses archives whose names would leave the target folder
+// (absolute paths, drive letters, backslashes, "..", links and devices) and
+// writes each file beside its old copy first, so a file holds its old bytes or
+// the archive's, never a part.
+//
+// All names are program paths (platform/host_path.h). Lists are
+// blank-separated masks; an item "-x" + mask excludes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavlen {
+
+// Option bits of the archiver (the parameter record's archive option word).
+inline constexpr std::uint16_t kArchiveMultiDisk = 1;
+inline constexpr std::uint16_t kArchiveFullNames = 2;
+inline constexpr std::uint16_t kArchiveExtendedOutput = 4;
+inline constexpr std::uint16_t kArchiveRecurse = 8;
+inline constexpr std::uint16_t kArchiveLongNames = 16;
+
+// Error codes of the ZIP layer (0 = done).
+inline constexpr int kZipNothingToDo = 1;
+inline constexpr int kZipReadError = 2;
+inline constexpr int kZipDamaged = 3;
+inline constexpr int kZipWriteError = 4;
+inline constexpr int kZipUnsafeEntry = 5;
+
+// The name with ".ZIP" added when it has no extension.
+std::string ZipArchiveName(std::string_view archiveName);
+
+// Archives the files of the list (masks relative to baseDir unless they carry
+// a drive or a root) into the archive, replacing it whole. Shows
+// "Archivace se neprovedla v důsledku chyby." on failure.
+int ZipAddFiles(std::string_view archiveName, std::string_view baseDir, std::string_view list,
+                std::uint16_t options);
+
+// Extracts the entries that match the list (empty = all) into targetDir.
+// Files held open by another station are skipped. Shows
+// "Obnova z archivu se neprovedla v důsledku chyby č. N." on failure.
+int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, std::string_view list,
+                    std::uint16_t options);
+
+struct ZipEntryInfo {
+    std::string name;
+    std::uint32_t dosStamp = 0;  // date in the high word, time in the low one
+    std::uint64_t size = 0;
+    std::uint64_t compressedSize = 0;
+};
+// The archive's directory in its order; false when it cannot be read.
+bool ReadZipDirectory(std::string_view archiveName, std::vector<ZipEntryInfo>* entries);
+
+// The progress lines of the last add or extraction: " " + name padded or cut
+// to 34 + the size in 10, or " soubor zabrán jinou stanicí" for a held file.
+const std::vector<std::string>& ZipProgressLines();
+
+// Whether an archive entry's name is safe to extract under a folder: no
+// absolute path, drive letter, backslash, "." or ".." part, control character.
+bool SafeArchiveEntryName(std::string_view name);
+
+}  // namespace kavlen
