@@ -183,7 +183,8 @@ void TDialogArc::RunJob() {
     }
     if (!target.empty() && target[0] != '\\') target = "\\" + target;
     RunArchiveJob(flags, set.fileMasks, drive + target, set.sourceDir, label, set.acceptedNames);
-    done(QDialog::Accepted);
+    // After a diskette swap the dialog stays for the next diskette.
+    if (!ArchiveJobCancelled()) done(QDialog::Accepted);
 }
 
 int ShowArchiveDialog(int& mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium, char cdDrive) {

@@ -1,26 +1,63 @@
 #include "period/archive_job.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "base/code_page_literal.h"
 #include "base/error_text.h"
+#include "base/file_helpers.h"
 #include "base/message_box.h"
 #include "base/program_values.h"
 #include "base/shared_access.h"
 #include "base/text_routines.h"
 #include "period/archive_sets.h"
+#include "period/foreign_files_window.h"
 #include "period/zip_contents_window.h"
 #include "period/zip_layer.h"
 #include "platform/drives.h"
 #include "platform/file_handle.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
+#include "platform/host_path.h"
 
 namespace kavlen {
 namespace {
+
+// Set when the user chose to swap the diskette; cleared by every new job.
+bool gCancelled = false;
+
+// The bytes free to the user on the file system of the drive's folder.
+bool DriveFreeBytes(char letter, std::int64_t* bytes) {
+    *bytes = 0;
+    const auto folder = DriveFolder(letter);
+    struct statvfs vfs;
+    if (!folder || statvfs(folder->c_str(), &vfs) != 0) return false;
+    *bytes = static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+    return true;
+}
+
+// A file listed as foreign: its own name and its search attributes.
+struct ForeignFile {
+    std::string name;
+    int attr = 0;
+};
+
+std::string ForeignFileLine(const SearchRec& rec) {
+    std::string line = "  " + (rec.name.size() >= 12 ? rec.name : PadRight(12, rec.name));
+    line += rec.attr == kFaDirectory ? std::string("  <DIR>  ") : PadLeft(9, std::to_string(rec.size));
+    const UnpackedFileTime t = UnpackFileTime(static_cast<std::int32_t>(rec.time));
+    line += "  " + IntToStrZero(t.day, 2) + "." + IntToStrZero(t.month, 2) + "." + IntToStrZero(t.year % 100, 2);
+    line += "  " + IntToStrZero(t.hour, 2) + ":" + IntToStrZero(t.minute, 2) + ":" + IntToStrZero(t.second, 2);
+    return line;
+}
 
 std::vector<std::string> SplitCommas(std::string_view text) {
     std::vector<std::string> items;
@@ -93,14 +130,16 @@ struct TArchiveJob {
     }
     std::string ArchiveFile(int n) const { return drive + directory + names[static_cast<std::size_t>(n - 1)] + extension; }
 
-    bool DriveReady() {
+    char DriveLetter() const { return drive.empty() ? 'C' : drive[0]; }
+
+    // The drive is there; on archiving, the medium carries the set's label.
+    bool DriveReady(bool archive) {
         std::string label;
-        const char letter = drive.empty() ? 'C' : drive[0];
-        if (!GetVolumeLabel(letter, &label)) {
+        if (!GetVolumeLabel(DriveLetter(), &label)) {
             ReportError("Jednotka "_kam.str() + drive + " nepřipravena!"_kam.str(), 1000);
             return false;
         }
-        if (!diskLabel.empty() && !label.empty() && UpperStr(label) != diskLabel &&
+        if (archive && !diskLabel.empty() && !label.empty() && UpperStr(label) != diskLabel &&
             !(ArchiverParameters().archiveOptions & kArchiveMultiDisk)) {
             ReportError("Použijte disketu označenou "_kam.str() + diskLabel, 1000);
             return false;
@@ -110,10 +149,84 @@ struct TArchiveJob {
 
     bool Prepare(bool archive) {
         operationName = archive ? "Archivace" : "Dearchivace";
-        if (!onDiskette || noDisketteHandling) return true;
-        std::string name = diskLabel.empty() ? names[0] : diskLabel;
-        if (!ConfirmOkCancel("Vložte do "_kam.str() + drive + " disketu " + name)) return false;
-        return DriveReady();
+        if (noDisketteHandling) return true;
+        if (onDiskette) {
+            std::string name = diskLabel.empty() ? names[0] : diskLabel;
+            if (!ConfirmOkCancel("Vložte do "_kam.str() + drive + " disketu " + name)) return false;
+        }
+        if (!DriveReady(archive)) return false;
+        // Other files are looked for on diskettes and removable media only,
+        // never in a plain directory such as the data directory.
+        return !archive || !onDiskette || CheckTargetContents();
+    }
+
+    // Whether a listed name is one of the job's own archives or an archive
+    // that may share the medium.
+    bool OwnOrAccepted(const std::string& name) const {
+        const std::string ext = ArchiverParameters().archiveExtension.Str();
+        for (const std::string& n : names)
+            if (name == n + ext) return true;
+        const std::string upper = UpperStr(name);
+        for (const std::string& a : SplitCommas(acceptedNames))
+            if (!a.empty() && MatchWildcard83(a + ext, upper)) return true;
+        return false;
+    }
+
+    // Files on the target besides the job's own and the accepted archives:
+    // the user deletes them, keeps them or swaps the diskette.
+    bool CheckTargetContents() {
+        std::int64_t total = 0;
+        std::int64_t free = 0;
+        std::int64_t own = 0;
+        for (int i = 1; i <= static_cast<int>(names.size()); ++i) {
+            FileInfo info{};
+            if (GetFileInfo(ArchiveFile(i), &info) == 0) own += info.size;
+        }
+        if (GetDriveSize(DriveLetter(), &total) && DriveFreeBytes(DriveLetter(), &free) && total == free + own)
+            return true;
+        std::vector<ForeignFile> found;
+        std::vector<std::string> lines;
+        SearchRec rec;
+        for (int rc = FindFirst(drive + directory + "*.*", kFaAnyFile, rec); rc == 0; rc = FindNext(rec)) {
+            if ((rec.attr & kFaVolumeID) || rec.name == ".." || rec.name == "." || OwnOrAccepted(rec.name)) continue;
+            found.push_back({rec.name, rec.attr});
+            lines.push_back(ForeignFileLine(rec));
+        }
+        FindClose(rec);
+        if (lines.empty()) return true;
+        switch (AskForeignFiles(DriveLetter(), lines)) {
+            case kForeignDelete:
+                DeleteForeignFiles(found);
+                return true;
+            case kForeignKeep:
+                return true;
+            default:
+                gCancelled = true;
+                return false;
+        }
+    }
+
+    // Deletes the listed plain files of the target directory, and only when
+    // that directory lies inside the drive's own folder: nothing through a
+    // link, nothing read-only, no folder, nothing beyond the directory.
+    void DeleteForeignFiles(const std::vector<ForeignFile>& files) const {
+        const auto root = DriveFolder(DriveLetter());
+        char resolvedRoot[PATH_MAX];
+        char resolvedDir[PATH_MAX];
+        if (!root || realpath(root->c_str(), resolvedRoot) == nullptr ||
+            realpath(HostPath(drive + directory).c_str(), resolvedDir) == nullptr)
+            return;
+        const std::string base(resolvedRoot);
+        const std::string dir(resolvedDir);
+        if (dir != base && dir.rfind(base + "/", 0) != 0) return;
+        for (const ForeignFile& f : files) {
+            if (f.attr & (kFaDirectory | kFaReadOnly | kFaVolumeID)) continue;
+            if (f.name.find('/') != std::string::npos) continue;
+            const std::string host = dir + "/" + f.name;
+            struct stat st {};
+            if (lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            unlink(host.c_str());
+        }
     }
 
     // The files a mask names under the source directory (or its own directory).
@@ -194,7 +307,7 @@ struct TArchiveJob {
 
     std::int64_t FreeSpaceForArchive() const {
         std::int64_t free = 0;
-        if (!GetDriveSize(drive.empty() ? 'C' : drive[0], &free)) return INT64_MAX;
+        if (!DriveFreeBytes(DriveLetter(), &free)) return INT64_MAX;
         for (int i = 1; i <= static_cast<int>(names.size()); ++i) {
             FileInfo info{};
             if (GetFileInfo(ArchiveFile(i), &info) == 0) free += info.size;
@@ -269,9 +382,12 @@ int TArchiveJob::ReadWholeFile(const std::string& path, std::string* bytes) {
 
 std::string ArchiveFileOfTarget(std::string_view target, int n) { return TArchiveJob(target).ArchiveFile(n); }
 
+bool ArchiveJobCancelled() { return gCancelled; }
+
 bool RunArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view target,
                    std::string_view sourceDir, std::string_view diskLabel, std::string_view acceptedNames) {
     const int operation = flags & 0x0F;
+    gCancelled = false;
     TArchiveJob job(target);
     job.diskLabel = UpperStr(diskLabel);
     if (!acceptedNames.empty()) job.acceptedNames = UpperStr(acceptedNames);

@@ -2,6 +2,11 @@
 // The archiver: one archive, restore or contents job over up to nine archive
 // files of a target (a diskette, a directory or a transfer folder), carried
 // out by the ZIP layer.
+//
+// An archive to a diskette or another removable medium first lists the files
+// the target directory holds besides the job's own archives and the accepted
+// ones; the user deletes them (plain files of that directory only), keeps
+// them or swaps the diskette. A plain directory is never searched.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +26,10 @@ inline constexpr std::uint16_t kJobPlainDirectory = 0x2000;
 // the last archive of the job succeeded.
 bool RunArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view target,
                    std::string_view sourceDir, std::string_view diskLabel, std::string_view acceptedNames);
+
+// True when the last job stopped because the user chose to swap the
+// diskette (the archive dialog then stays open for another try).
+bool ArchiveJobCancelled();
 
 // Archive file number n (1..9) of a target: drive, directory, the name's first
 // eight characters and the extension (the target's own, else the archiver's).

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "app/core/core_test_fixture.h"
 #include "app/core/program_options.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "period/archive_sets.h"
+#include "period/foreign_files_window.h"
 #include "period/zip_layer.h"
 #include "base/shared_access.h"
 #include "platform/file_variable.h"
@@ -141,6 +146,29 @@ TEST_F(ArchiveJobTest, TargetNamesMissingArchivesAndHeldFiles) {
     EXPECT_EQ(ZipProgressLines()[0], " KVC01.DAT" + std::string(25, ' ') + " soubor zabrán jinou stanicí"_kam.str());
     holder.WriteLine("quit");
     EXPECT_EQ(holder.Wait(), 0);
+}
+
+// A plain directory (the accounting batches' data directory) is never
+// searched for other files: nothing is asked and nothing is deleted.
+TEST_F(ArchiveJobTest, APlainDirectoryIsNeverCheckedForOtherFiles) {
+    WriteFileBytes(File("ARCH/NOTES.TXT"), "notes");
+    auto watching = std::make_shared<bool>(true);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [watching, poll] {
+        if (auto* w = dynamic_cast<TArcScr*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the other files were listed";
+            w->done(kForeignKeep);
+        }
+        if (*watching) QTimer::singleShot(5, *poll);
+        else *poll = nullptr;
+    };
+    QTimer::singleShot(0, *poll);
+    EXPECT_TRUE(RunArchiveJob(kJobPlainDirectory, "KVC01.DAT", "F:\\ARCH\\KVC", "F:\\FIRMA", "", ""));
+    *watching = false;
+    QApplication::processEvents();
+    EXPECT_EQ(ReadFileBytes(File("ARCH/NOTES.TXT")), "notes");
+    EXPECT_TRUE(UnzipTests(File("ARCH/KVC.ZIP")));
+    EXPECT_TRUE(boxes_.Boxes().empty());
 }
 
 }  // namespace
