@@ -1,5 +1,8 @@
 #include "period/archive_dialogs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -10,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSocketNotifier>
 #include <QVBoxLayout>
 
 #include "app/core/working_period.h"
@@ -22,6 +26,7 @@
 #include "period/zip_layer.h"
 #include "platform/drives.h"
 #include "platform/host_path.h"
+#include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
 
 namespace kavlen {
@@ -29,6 +34,14 @@ namespace kavlen {
 std::string ArchiveTransferBase;
 
 namespace {
+
+// "A: [LABEL]" for a drive that is there, else the bare letter.
+std::string DriveItem(char letter, std::uint32_t present) {
+    std::string item = std::string(1, letter) + ":";
+    std::string label;
+    if ((present >> (letter - 'A') & 1) && GetVolumeLabel(letter, &label)) item += " [" + label + "]";
+    return item;
+}
 
 QGroupBox* RadioGroup(const QString& title, const std::vector<QString>& items, QButtonGroup* group, QWidget* parent,
                       int columns = 1) {
@@ -60,27 +73,23 @@ TDialogArc::TDialogArc(int mode, const RParArc* sets, int lastIndex, const Archi
 
     int preselect = 0;
     const std::string letter = medium.drive.Str();
-    std::vector<bool> enabled;
     if (letter.empty() || letter == " ") {
         // A: up to the highest drive that is removable or the CD drive.
-        const std::uint32_t present = GetLogicalDrives();
+        present_ = GetLogicalDrives();
         int highest = 0;
         for (int d = 0; d < 26; ++d)
-            if ((present >> d & 1) && (GetDriveType(static_cast<char>('A' + d)) == 2 || 'A' + d == std::toupper(cdDrive)))
+            if ((present_ >> d & 1) && (GetDriveType(static_cast<char>('A' + d)) == kDriveRemovable ||
+                                        'A' + d == std::toupper(static_cast<unsigned char>(cdDrive))))
                 highest = d;
         for (int d = 0; d <= highest; ++d) {
-            const char l = static_cast<char>('A' + d);
-            std::string label;
-            std::string item = std::string(1, l) + ":";
-            if ((present >> d & 1) && GetVolumeLabel(l, &label)) item += " [" + label + "]";
-            driveItems_.push_back(item);
-            enabled.push_back((present >> d & 1) != 0);
+            driveItems_.push_back(DriveItem(static_cast<char>('A' + d), present_));
+            enabled_.push_back((present_ >> d & 1) != 0);
         }
-        if ((options & kArchiveExtendedOutput) && !enabled.empty() && enabled.back())
+        if ((options & kArchiveExtendedOutput) && !enabled_.empty() && enabled_.back())
             preselect = static_cast<int>(driveItems_.size()) - 1;
         if (offerModem_) {
             driveItems_.emplace_back("Modem");
-            enabled.push_back((options & kArchiveExtendedOutput) != 0);
+            enabled_.push_back((options & kArchiveExtendedOutput) != 0);
         }
     } else {
         configuredLetter_ = true;
@@ -88,28 +97,26 @@ TDialogArc::TDialogArc(int mode, const RParArc* sets, int lastIndex, const Archi
         offerA_ = letter[0] != upper;
         if (offerA_) driveItems_.emplace_back("A:");
         driveItems_.push_back(std::string(1, upper) + ":");
-        enabled.assign(driveItems_.size(), true);
+        enabled_.assign(driveItems_.size(), true);
         preselect = offerA_ ? 1 : 0;
     }
-    std::vector<QString> driveTexts;
-    for (const std::string& d : driveItems_) driveTexts.push_back(ScreenToQString(d));
 
+    // The sets on top; the drives 20 pixels below them, the direction level
+    // with the drives; the buttons 10 pixels below the lower of the two.
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(RadioGroup(ScreenToQString("S čím pracovat"_win), setNames, sets_, this));
+    layout->addSpacing(20);
     auto* row = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(RadioGroup(ScreenToQString("S čím pracovat"_win), setNames, sets_, this));
-    left->addSpacing(20);
-    left->addWidget(RadioGroup(ScreenToQString("Disketová jednotka"_win), driveTexts, drives_, this,
-                               driveTexts.size() > 8 ? 2 : 1));
-    row->addLayout(left);
-    row->addWidget(RadioGroup(ScreenToQString("Směr archivace"_win),
-                              {ScreenToQString("na disketu"_win), ScreenToQString("z diskety"_win),
-                               ScreenToQString("obsah archivu"_win)},
-                              directions_, this),
-                   0, Qt::AlignTop);
+    jednotka_ = new QGroupBox(ScreenToQString("Disketová jednotka"_win), this);
+    driveGrid_ = new QGridLayout(jednotka_);
+    row->addWidget(jednotka_, 0, Qt::AlignTop);
+    directionsBox_ = RadioGroup(ScreenToQString("Směr archivace"_win),
+                                {ScreenToQString("na disketu"_win), ScreenToQString("z diskety"_win),
+                                 ScreenToQString("obsah archivu"_win)},
+                                directions_, this);
+    row->addWidget(directionsBox_, 0, Qt::AlignTop);
     layout->addLayout(row);
-    for (std::size_t i = 0; i < enabled.size(); ++i) drives_->button(static_cast<int>(i))->setEnabled(enabled[i]);
-    if (drives_->button(preselect) != nullptr) drives_->button(preselect)->setChecked(true);
+    layout->addSpacing(10);
     directions_->button((mode & 0x0F) > 1 ? 1 : 0)->setChecked(true);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -120,6 +127,122 @@ TDialogArc::TDialogArc(int mode, const RParArc* sets, int lastIndex, const Archi
     connect(ok, &QPushButton::clicked, this, [this] { RunJob(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
     layout->addWidget(buttons);
+    ShowDrives(preselect);
+    if (!configuredLetter_) WatchMounts();
+}
+
+TDialogArc::~TDialogArc() {
+    if (mountsFd_ >= 0) ::close(mountsFd_);
+}
+
+// The mount table reports every mount and unmount as an exceptional
+// condition on the open file.
+void TDialogArc::WatchMounts() {
+    mountsFd_ = ::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+    if (mountsFd_ < 0) return;
+    mounts_ = new QSocketNotifier(mountsFd_, QSocketNotifier::Exception, this);
+    connect(mounts_, &QSocketNotifier::activated, this, [this] { DrivesChanged(); });
+}
+
+void TDialogArc::DrivesChanged() {
+    if (configuredLetter_) return;
+    const std::uint32_t now = GetLogicalDrives();
+    // The transfer folder stays the last item.
+    const std::string modemItem = offerModem_ ? driveItems_.back() : std::string();
+    const bool modemEnabled = offerModem_ && enabled_.back();
+    if (offerModem_) {
+        driveItems_.pop_back();
+        enabled_.pop_back();
+    }
+    std::size_t count = driveItems_.size();
+    int selected = std::max(drives_->checkedId(), 0);
+    for (int d = 0; d < 26; ++d) {
+        const std::size_t p = static_cast<std::size_t>(d);
+        const bool was = (present_ >> d & 1) != 0;
+        const bool is = (now >> d & 1) != 0;
+        if (!was && is) {
+            // Arrival: the items before it stay (missing ones as bare
+            // letters), the new drive follows, enabled and selected, and the
+            // drives after it go.
+            driveItems_.resize(count);
+            enabled_.resize(count);
+            for (std::size_t q = count; q < p; ++q) {
+                driveItems_.push_back(std::string(1, static_cast<char>('A' + q)) + ":");
+                enabled_.push_back((now >> q & 1) != 0);
+            }
+            driveItems_.resize(p);
+            enabled_.resize(p);
+            driveItems_.push_back(DriveItem(static_cast<char>('A' + d), now));
+            enabled_.push_back(true);
+            count = p + 1;
+            selected = d;
+        } else if (was && !is && p < count) {
+            // Removal: the drive's item goes blank and disabled; disabled
+            // items at the end are dropped; the first item is selected.
+            driveItems_[p] = std::string(1, static_cast<char>('A' + d)) + ":";
+            enabled_[p] = false;
+            while (count > 1 && !enabled_[count - 1]) --count;
+            selected = 0;
+        }
+    }
+    driveItems_.resize(count);
+    enabled_.resize(count);
+    if (offerModem_) {
+        driveItems_.push_back(modemItem);
+        enabled_.push_back(modemEnabled);
+    }
+    present_ = now;
+    ShowDrives(selected);
+}
+
+void TDialogArc::ShowDrives(int selected) {
+    while (QLayoutItem* item = driveGrid_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int i = 0; i < static_cast<int>(driveItems_.size()); ++i) {
+        auto* radio = new QRadioButton(ScreenToQString(driveItems_[static_cast<std::size_t>(i)]), jednotka_);
+        radio->setEnabled(enabled_[static_cast<std::size_t>(i)]);
+        drives_->addButton(radio, i);
+    }
+    if (auto* b = drives_->button(selected)) b->setChecked(true);
+    FitForm();
+}
+
+// The drives take one column while the form fits inside the main window.
+// Otherwise the form shrinks in steps of 16 pixels, the drive group with
+// it, and the drives take more columns until each row is taller than 19
+// pixels.
+void TDialogArc::FitForm() {
+    const int n = static_cast<int>(driveItems_.size());
+    auto place = [this, n](int columns) {
+        for (int i = 0; i < n; ++i) driveGrid_->removeWidget(drives_->button(i));
+        const int rows = (n + columns - 1) / std::max(columns, 1);
+        for (int i = 0; i < n; ++i) driveGrid_->addWidget(drives_->button(i), i % std::max(rows, 1), i / std::max(rows, 1));
+        columns_ = columns;
+    };
+    jednotka_->setMinimumHeight(0);
+    jednotka_->setMaximumHeight(QWIDGETSIZE_MAX);
+    place(1);
+    layout()->activate();
+    const int natural = jednotka_->sizeHint().height();
+    // The buttons follow the lower of the drives and the direction: the form
+    // shrinks with the drives only while they are the lower one.
+    const int direction = directionsBox_->sizeHint().height();
+    const int base = sizeHint().height() - std::max(natural, direction);
+    int group = natural;
+    const int limit = MainWindowWidget != nullptr ? MainWindowWidget->height() : 0;
+    while (limit > 0 && base + std::max(group, direction) > limit && group > direction) group -= 16;
+    if (group != natural && n > 0) {
+        const int rowHeight = drives_->button(0)->sizeHint().height() + std::max(driveGrid_->verticalSpacing(), 0);
+        const int frame = natural - n * rowHeight;
+        int columns = 1;
+        while (columns < n && (group - frame) / ((n + columns - 1) / columns) <= 19) ++columns;
+        place(columns);
+        jednotka_->setFixedHeight(group);
+    }
+    layout()->activate();
+    resize(width(), sizeHint().height());
 }
 
 int TDialogArc::SetIndex() const { return std::max(sets_->checkedId(), 0); }

@@ -10,8 +10,11 @@
 #include "period/archive_sets.h"
 
 class QButtonGroup;
+class QGridLayout;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QSocketNotifier;
 
 namespace kavlen {
 
@@ -33,6 +36,12 @@ public:
     QPushButton* CancelButton() const { return cancel_; }
     // The drive items as shown ("A:", "Modem", ...).
     std::vector<std::string> DriveItems() const { return driveItems_; }
+    QGroupBox* Jednotka() const { return jednotka_; }
+    int DriveColumns() const { return columns_; }
+    // A medium was inserted or removed (the mount table changed): a drive
+    // that appeared is added and selected, one that went is disabled, and
+    // the form is fitted again.
+    void DrivesChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -40,17 +49,31 @@ protected:
 
 private:
     void RunJob();
+    void ShowDrives(int selected);
+    void FitForm();
+    void WatchMounts();
     const RParArc* setList_;
     ArchiveMedium medium_;
     bool noCancel_;
     bool offerModem_;
     bool configuredLetter_ = false;
     bool offerA_ = false;
+    std::uint32_t present_ = 0;  // the drives there when the list was last made
     std::vector<std::string> driveItems_;
+    std::vector<bool> enabled_;
+    int columns_ = 1;
     QButtonGroup* sets_;
     QButtonGroup* drives_;
     QButtonGroup* directions_;
+    QGroupBox* jednotka_ = nullptr;
+    QGroupBox* directionsBox_ = nullptr;
+    QGridLayout* driveGrid_ = nullptr;
     QPushButton* cancel_;
+    QSocketNotifier* mounts_ = nullptr;
+    int mountsFd_ = -1;
+
+public:
+    ~TDialogArc() override;
 };
 
 // Runs the archive dialog; the direction chosen (0 archive, 1 restore, 2
