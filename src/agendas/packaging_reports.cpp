@@ -51,6 +51,24 @@ std::string TurnoverHead2() {
     return "                               DP   doklad   ze dne  množství      koruny  množství      koruny"_kam.str();
 }
 
+// A work record of a card: its openings (the opening line) or its
+// movements (a line's own card).
+PackagingTurnoverRecord TurnoverRecord(const PackagingCardRecord& card, DateNum date, std::int32_t document, int type,
+                                       bool opening) {
+    PackagingTurnoverRecord r{};
+    r.key = card.key;
+    r.date = date;
+    r.document = document;
+    r.type = static_cast<std::uint8_t>(type);
+    r.name = card.name;
+    r.unit = card.unit;
+    r.received = opening ? card.receivedOpeningQuantity : card.receivedQuantity;
+    r.receivedAmount = opening ? card.receivedOpeningAmount : card.receivedAmount;
+    r.provided = opening ? card.providedOpeningQuantity : card.providedQuantity;
+    r.providedAmount = opening ? card.providedOpeningAmount : card.providedAmount;
+    return r;
+}
+
 std::string ItemKeyTextOf(std::string_view key) { return Cut(ItemKeyText(PackagingKeyItem(key)), 15); }
 
 }  // namespace
@@ -207,17 +225,7 @@ void TPackagingTurnoverReport::PrepareData() {
             while (!PackagingCards->Eof() && PackagingCards->OK()) {
                 PackagingCards->ReadSE(&card);
                 if (!PackagingCards->OK()) break;
-                PackagingTurnoverRecord r{};
-                r.key = card.key;
-                r.date = newYear;
-                r.type = 1;
-                r.name = card.name;
-                r.unit = card.unit;
-                r.received = card.receivedOpeningQuantity;
-                r.receivedAmount = card.receivedOpeningAmount;
-                r.provided = card.providedOpeningQuantity;
-                r.providedAmount = card.providedOpeningAmount;
-                Put(r);
+                Put(TurnoverRecord(card, newYear, 0, 1, true));
             }
         }
         ClosePackagingCardFile();
@@ -229,20 +237,10 @@ void TPackagingTurnoverReport::PrepareData() {
         ForEachPackagingLine(mm, {[this](std::int32_t n) { SetProgressMax(n); }, [this](std::int32_t n) { SetProgress(n); }},
                              [&](const PackagingCardRecord& card, const DocumentRecord& line) {
                                  if (line.movementType == 1) return;
-                                 PackagingTurnoverRecord r{};
-                                 r.key = card.key;
-                                 r.date = EncodeDateNum(static_cast<std::uint16_t>(line.dayMonth / 100),
-                                                        static_cast<std::uint16_t>(line.dayMonth % 100),
-                                                        static_cast<std::uint16_t>(WorkingPeriod.Year));
-                                 r.document = line.number;
-                                 r.type = line.movementType;
-                                 r.name = card.name;
-                                 r.unit = card.unit;
-                                 r.received = card.receivedQuantity;
-                                 r.receivedAmount = card.receivedAmount;
-                                 r.provided = card.providedQuantity;
-                                 r.providedAmount = card.providedAmount;
-                                 Put(r);
+                                 const DateNum date = EncodeDateNum(static_cast<std::uint16_t>(line.dayMonth / 100),
+                                                                    static_cast<std::uint16_t>(line.dayMonth % 100),
+                                                                    static_cast<std::uint16_t>(WorkingPeriod.Year));
+                                 Put(TurnoverRecord(card, date, line.number, line.movementType, false));
                              });
     }
     const std::int32_t n = count_;

@@ -26,6 +26,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "print/report_print_dialog.h"
+#include "stock/document_line_posting.h"
 #include "stock/document_test_support.h"
 #include "stock/stock_item_fields.h"
 #include "ui/choice_controls.h"
@@ -218,16 +219,24 @@ TEST_F(PackagingEntriesTest, GoodsInPackagingAreKeptPerWarehouse) {
     EXPECT_EQ(std::string(file.Record.key.View()), "01001" + ItemKeyText(Stored("12345")));
     EXPECT_EQ(file.Record.packaging.Str(), Stored("500"));
     EXPECT_DOUBLE_EQ(file.Record.contents.ToDouble(), 20);
-    // An entry whose active mark is off is not used by the document lines.
+    // What the document lines ask when a sales line of the goods is added
+    // (the slot the start-up installed); an entry whose active mark is off
+    // is not used.
+    DocumentRecord sale{};
+    sale.warehouse = 1001;
+    sale.item.Assign(Stored("12345"), true);
     std::string packaging;
     double perPackage = 0;
-    EXPECT_TRUE(GoodsInPackagingOf(1001, Stored("12345"), packaging, perPackage));
+    ASSERT_TRUE(DocumentLineDialogSteps.goodsInPackaging);
+    EXPECT_TRUE(DocumentLineDialogSteps.goodsInPackaging(sale, packaging, perPackage));
+    EXPECT_EQ(packaging, Stored("500"));
+    EXPECT_DOUBLE_EQ(perPackage, 20);
     file.Record.active = 0;
     file.LockWhole();
     file.Store(&file.Record, true);
     file.UnlockWhole();
     file.CloseIS();
-    EXPECT_FALSE(GoodsInPackagingOf(1001, Stored("12345"), packaging, perPackage));
+    EXPECT_FALSE(DocumentLineDialogSteps.goodsInPackaging(sale, packaging, perPackage));
 }
 
 TEST_F(PackagingEntriesTest, RecalculationAndTheAccountReportThroughTheMenu) {
