@@ -218,8 +218,13 @@ std::vector<PackagingCardRecord> CarriedPackagingCards(const PackagingProgress& 
 }
 
 bool ReplacePackagingCardFile(const std::string& name, const std::function<bool(TPackagingCardFile& file)>& load) {
+    // Under one name beside the month's file, so that what a stopped run
+    // left there is simply loaded over by the next.
     const std::string temp = name + ".~new";
-    DeleteFile(temp);  // what a stopped run left
+    if (const int rc = ReplaceFileContents(temp, {}); rc != 0) {
+        ShowIOError(temp, rc);
+        return false;
+    }
     TPackagingCardFile out;
     out.RewriteSE(temp, kPackagingCardRecLen, kPackagingCardBlockFactor, &out.Header);
     if (!out.IsOpen() || !out.OK()) return false;

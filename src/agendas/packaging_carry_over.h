@@ -8,12 +8,11 @@
 //     RunPackagingRecalculation();        // 343, and the month recalculation
 //
 // Writes. Neither run writes into KVK0.M<mm>: the new file is loaded under
-// KVK0.M<mm>.~new in the year directory (an indexed file built under a name
-// of this process and published at its close) and renamed over KVK0.M<mm>
-// after its last record. A failed write ends the program (the engine's
-// rule) and a killed station stops anywhere: either way KVK0.M<mm> is still
-// the old file, byte for byte, and the next run starts afresh (it deletes
-// what a stopped run left under the temporary name). From the in-use test
+// KVK0.M<mm>.~new in the year directory and renamed over KVK0.M<mm> after
+// its last record. A failed write ends the program (the engine's rule) and
+// a killed station stops anywhere: either way KVK0.M<mm> is still the old
+// file, byte for byte, and the next run loads the temporary file afresh
+// over what a stopped run left there. From the in-use test
 // to the rename the run holds the rebuild guard (packaging_cards.h) of both
 // months' files, so a posting into either waits with the lock-wait hint.
 //

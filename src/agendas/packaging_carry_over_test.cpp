@@ -180,6 +180,9 @@ TEST_P(PackagingRebuildCrashTest, TheMonthsFileIsTheOldOrTheNewAndASecondRunComp
             if (!completed) EXPECT_EQ(after, oldBytes) << context << ": stopped before the rename";
             rebuild();
             EXPECT_EQ(FileBytes(CardFileHost()), newBytes) << context;
+            for (const auto& entry : std::filesystem::directory_iterator(HostPath(WorkingPeriod.YearDataDir)))
+                EXPECT_EQ(entry.path().filename().string().find('~'), std::string::npos)
+                    << context << ": left behind " << entry.path();
         }
         EXPECT_TRUE(completed) << what << " " << kind;
     }
