@@ -43,8 +43,6 @@
 
 namespace kavlen {
 
-std::string PartnerDefinitionName();  // partners/partner_register.h, whose names clash with the entries
-
 namespace {
 
 void Type(TInpStr* field, std::string_view text) {
@@ -71,7 +69,7 @@ protected:
         r[1].characteristic = 4;
         r[1].headerMask = kHeaderPartner;
         testing::WriteFileBytes(File("FIRMA/KVC01.DAT"), std::string(reinterpret_cast<const char*>(r), sizeof r));
-        WritePartner(12);
+        testing::WritePartnerRegister(File("."), 12);
     }
     void TearDown() override {
         testing::CloseProgramCardFile();
@@ -79,27 +77,6 @@ protected:
         if (ClosePartnerRegister) ClosePartnerRegister();
         BusinessConfig = BusinessSettings{};
         MainWindowFirmTest::TearDown();
-    }
-    // The accounting system's partner register with one partner.
-    void WritePartner(int number) {
-        std::filesystem::create_directories(File("VJ"));
-        testing::WriteFileBytes(File("VJ/NAZVY11.RDF"), partner_test::Nazvy11Definition(false));
-        ProductFolder = "F:\\VJ\\";
-        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
-        end[0] = end[1] = '\xff';
-        testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
-        VjDataDirectory = "F:\\VJ\\";
-        TRdaFile t;
-        t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
-        t.ClearRecord();
-        for (const RdaFieldDef& f : t.Layout().fields)
-            if (f.type == 2) t.SetText(f.identifier, "");
-        t.SetText("VM", "0");
-        t.SetText("CIF", std::to_string(number));
-        t.SetText("ZNAZ", "Odberatel");
-        t.SetText("ADR4", "Brno");
-        std::int32_t n = 0;
-        t.Append(n);
     }
     // The cards of March as the reader prints them.
     static std::vector<std::string> Cards() {

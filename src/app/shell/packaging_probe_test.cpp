@@ -10,7 +10,10 @@
 #include "stock/document_registry.h"
 #include "stock/document_test_support.h"
 #include "stock/movement_posting.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_test_support.h"
 #include "stock/stock_card_file.h"
+#include "testing/temp_dir.h"
 
 namespace kavlen::testing {
 
@@ -58,6 +61,16 @@ bool CancelPostedLine(std::int32_t recno) {
     DocumentRecord line{};
     DocumentFile->ReadRecordInto(recno, line);
     return PostMovement(*CardFile, line, recno, -1, kOpCancel, true);
+}
+
+void WritePartnerRegister(const std::string& driveFolder, int number) {
+    std::filesystem::create_directories(driveFolder + "/VJ");
+    WriteFileBytes(driveFolder + "/VJ/NAZVY11.RDF", partner_test::Nazvy11Definition(false));
+    std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
+    end[0] = end[1] = '\xff';
+    WriteFileBytes(driveFolder + "/VJ/NAZVY11.RDA", end);
+    ProductFolder = VjDataDirectory = "F:\\VJ\\";
+    partner_test::AppendPartner(number, "Odberatel");
 }
 
 void ClosePackagingStock() {

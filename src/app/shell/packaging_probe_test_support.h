@@ -18,5 +18,8 @@ std::int32_t PostPackagingDocument(std::int32_t number, int type, int partner, c
 // Posts the cancellation of a line posted before.
 bool CancelPostedLine(std::int32_t recno);
 void ClosePackagingStock();
+// The accounting system's partner register in F:\VJ\ (of the mapped drives
+// under `driveFolder`) with one partner.
+void WritePartnerRegister(const std::string& driveFolder, int number);
 
 }  // namespace kavlen::testing
