@@ -1141,6 +1141,8 @@ bool TPoriVetaB::CheckWholeRecord() {
             Working.inventoryNumber = number;
         OpenCardFileOfWarehouse(warehouse);
     }
+    if (HasPackagingMaterialGroups() && DocumentLineDialogSteps.packagingPost)
+        DocumentLineDialogSteps.packagingPost(Old, Working, isNew_ ? kOpNew : kOpReplace);
     AfterPosting();
     return true;
 }

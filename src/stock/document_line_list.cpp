@@ -147,6 +147,8 @@ bool TSeznamB::AddPackagingLine(DocumentRecord& line) {
     // A line is formed only once its posting went through.
     if (!PostMovement(*CardFile, r, recno, LastLineRecordNumber(), kOpNew, false)) return false;
     Insert(new TDocumentLine(r, recno));
+    if (HasPackagingMaterialGroups() && DocumentLineDialogSteps.packagingPost)
+        DocumentLineDialogSteps.packagingPost(r, r, kOpNew);
     PreviousDocumentRecord = recno;
     line = r;
     return true;

@@ -9,6 +9,7 @@
 #include "partners/price_list.h"
 #include "stock/document_arithmetic.h"
 #include "stock/document_file.h"
+#include "stock/document_line_posting.h"
 #include "stock/document_line_list.h"
 #include "stock/movement_posting.h"
 #include "stock/movement_type_link.h"
@@ -131,6 +132,8 @@ bool DistributeExtraCosts(TSeznamB& lines, double k) {
         return false;
     }
     RewriteDocumentLines(lines);
+    if (HasPackagingMaterialGroups() && DocumentLineDialogSteps.packagingPost)
+        for (const auto& [i, before] : done) DocumentLineDialogSteps.packagingPost(before, lines.Line(i)->Record, kOpReplace);
     lines.ClearCache();
     return true;
 }

@@ -71,6 +71,9 @@ struct DocumentLineDialogHooks {
     // Goods in packaging: the packaging item (stored key) of a line's item
     // in its warehouse and the pieces per package; false for none.
     std::function<bool(const DocumentRecord& goods, std::string& packagingItem, double& perPackage)> goodsInPackaging;
+    // After a line was posted (201 new, 200 changed) at a firm with
+    // packaging groups: the line reaches its partner's packaging card.
+    std::function<void(const DocumentRecord& oldLine, const DocumentRecord& newLine, int command)> packagingPost;
 };
 extern DocumentLineDialogHooks DocumentLineDialogSteps;
 

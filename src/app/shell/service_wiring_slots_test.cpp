@@ -22,6 +22,7 @@
 #include "codelists/revenue_accounts.h"
 #include "codelists/warehouses.h"
 #include "partners/annual_contracts.h"
+#include "period/period_calls.h"
 #include "partners/line_prices.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partners_agenda.h"
@@ -215,6 +216,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.updateOrderCoverage),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.updateBlockingCards),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.goodsInPackaging),
+        KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.packagingPost),
         // stock/document_lines.h
         KAVLEN_WIRING_SLOT(DocumentLineSteps.checkInvoiceCashEntry),
         KAVLEN_WIRING_SLOT(DocumentLineSteps.lastCashEntryNumber),
@@ -236,6 +238,9 @@ std::vector<WiringSlot> LowerLayerSlots() {
         // stock/month_document_file.h
         KAVLEN_WIRING_SLOT(ArchivePeriodDataSet),
         KAVLEN_WIRING_SLOT(OpenMonthInvoiceList),
+        // period/period_calls.h
+        KAVLEN_WIRING_SLOT(PackagingCarryOver),
+        KAVLEN_WIRING_SLOT(PackagingRecalculation),
         // stock/stock_card_file.h
         KAVLEN_WIRING_SLOT(CardFileSteps.openKvi),
         KAVLEN_WIRING_SLOT(CardFileSteps.closeKvi),

@@ -1,0 +1,8 @@
+#include "period/period_calls.h"
+
+namespace kavlen {
+
+std::function<bool()> PackagingCarryOver;
+std::function<void()> PackagingRecalculation;
+
+}  // namespace kavlen
