@@ -1,3 +1,4 @@
+#include "accounting/accounting_services.h"
 #include "app/shell/agenda_entries.h"
 
 #include "app/core/extension_hooks.h"
@@ -229,6 +230,7 @@ void InstallAgendaEntries() {
     InstallBarcodeBridgeEntries();
     InstallServiceSlotEntries();
     InstallArchiveEntries();
+    InstallAccountingServices();
 }
 
 }  // namespace kavlen

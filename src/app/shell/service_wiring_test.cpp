@@ -222,17 +222,9 @@ struct PendingSlot {
 
 // Slots whose service is not built yet, each with the subsystem that builds it.
 const std::vector<PendingSlot> PendingSubsystemSlots = {
-    {"CashBookHasEntry", 9, "cash book behind 176 \"Převod do Pokladny\"", true},
-    {"CashBookNextNumber", 9, "cash book behind 176 \"Převod do Pokladny\"", true},
-    {"CashDocumentsNumberedBySlip", 9, "cash book behind 176 \"Převod do Pokladny\"", true},
-    {"WriteInvoiceCashEntry", 9, "cash book behind 176 \"Převod do Pokladny\"", true},
-    {"CheckInvoiceCashEntry", 9, "cash book entry of an invoice", true},
-    {"InvoiceInKof", 9, "an invoice number already in the book of issued invoices", true},
     {"ExciseDutyOfItems", 9, "excise duty of an invoice's items (excise note)"},
-    {"RunKofWrite", 9, "invoice hand-over to the accounting system (158, 164)"},
     {"RepeatKofWrite", 9, "repeated hand-over (165)"},
     {"TestKofIntegrity", 9, "hand-over integrity test (175)"},
-    {"FindCashBookEntry", 9, "cash book entry of a cash invoice"},
     {"UndeliveredOrderLines", 8, "undelivered order lines on the invoice"},
     {"PurchaseCashBookCalls.find", 9, "cash book of cash purchases"},
     {"PurchaseCashBookCalls.create", 9, "cash book of cash purchases"},
@@ -241,9 +233,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"DocumentLineDialogSteps.updateOrderCoverage", 8, "order coverage after a posted line"},
     {"DocumentLineDialogSteps.updateBlockingCards", 8, "blocking cards after an issue"},
     {"DocumentLineDialogSteps.goodsInPackaging", 12, "goods in packaging"},
-    {"DocumentLineSteps.checkInvoiceCashEntry", 9, "cash book entry of an invoice"},
-    {"DocumentLineSteps.lastCashEntryNumber", 9, "cash book entry of an invoice"},
-    {"DocumentLineSteps.documentCashEntryExists", 9, "cash book entry of a document"},
     {"DocumentLineSteps.orderTakesDeletedLine", 8, "an order takes back a deleted line"},
     {"DocumentLineSteps.releaseReservations", 8, "reservations of a deleted line"},
     {"DocumentLineSteps.packagingCancel", 12, "packaging account of a deleted line"},

@@ -1,0 +1,55 @@
+#include "accounting/accounting_services.h"
+
+#include "accounting/cash_book.h"
+#include "accounting/cash_documents.h"
+#include "accounting/kof_handover.h"
+#include "accounting/kof_handover_run.h"
+#include "base/date_num.h"
+#include "base/real48.h"
+#include "base/text_routines.h"
+#include "sales/invoice_agenda_hooks.h"
+#include "sales/invoice_list.h"
+#include "sales/invoice_month_work.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+#include "stock/document_lines.h"
+
+namespace kavlen {
+
+void InstallAccountingServices() {
+    RunKofWrite = [](int mode) { KofHandOver(mode == 1); };
+    InvoiceInKof = InvoiceInFinancialKof;
+    CheckInvoiceCashEntry = [](const InvoiceHeaderRecord& header) { return CheckInvoiceCashEntryOf(header, nullptr); };
+    FindCashBookEntry = [](int cashDesk, std::int32_t number, CashBookEntry& entry) {
+        TCashBookFile book;
+        if (!book.Present() || !FindCashBookRecord(book, cashDesk, number)) return false;
+        std::string text;
+        book.GetText("DATUM", text);
+        entry.date = DateTextToNum(text, 1);
+        book.GetText("KCS", text);
+        entry.amount = StrToReal(StripChar('B', ' ', text));
+        book.GetText("VS", entry.variableSymbol);
+        return true;
+    };
+    CashBookHasEntry = [](int cashDesk, std::int32_t number) {
+        TCashBookFile book;
+        return book.Present() && FindCashBookRecord(book, cashDesk, number);
+    };
+    CashBookNextNumber = [](int cashDesk) {
+        TCashBookFile book;
+        book.CashDesk = cashDesk;
+        return book.NextDocumentNumber();
+    };
+    CashDocumentsNumberedBySlip = CashDocumentsBySource;
+    WriteInvoiceCashEntry = WriteInvoiceCashDocument;
+    DocumentLineSteps.checkInvoiceCashEntry = [](const InvoiceHeaderRecord& header) {
+        return CheckInvoiceCashEntryOf(header, nullptr);
+    };
+    DocumentLineSteps.lastCashEntryNumber = [] { return LastCashEntryNumber; };
+    DocumentLineSteps.documentCashEntryExists = [](std::int32_t number) {
+        DocumentRecord header{};
+        return DocumentFile && DocumentFile->ReadDocumentHeader(number, header) && DocumentCashEntryExists(header);
+    };
+}
+
+}  // namespace kavlen

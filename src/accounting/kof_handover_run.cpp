@@ -1,0 +1,152 @@
+#include "accounting/kof_handover_run.h"
+
+#include <QLabel>
+
+#include "accounting/kof_handover.h"
+#include "accounting/revenue_postings.h"
+#include "app/core/param_files.h"
+#include "app/core/program_ini.h"
+#include "app/core/transfer_targets.h"
+#include "app/core/working_period.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/date_num.h"
+#include "base/message_box.h"
+#include "base/network_presence.h"
+#include "base/text_routines.h"
+#include "codelists/accounting_tables.h"
+#include "sales/invoice_list.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+#include "stock/month_document_file.h"
+#include "ui/choice_controls.h"
+#include "ui/dialog_runner.h"
+#include "ui/input_field.h"
+#include "ui/main_window_hooks.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+
+TDialogRun::TDialogRun(QWidget* owner, bool cancellation)
+    : TDialogSet(owner, sizeof(KofRunRecord)), Cancellation(cancellation) {
+    setObjectName(QStringLiteral("DialogRun"));
+    std::string caption = "Zápis do KOF"_win.str();
+    if (!ParamValues.kofOnlyMode) caption += cancellation ? ", storno tržeb"_win.str() : ", zúčtování tržeb"_win.str();
+    setWindowTitle(ScreenToQString(caption));
+    SetHelpContext(cancellation ? 525 : ParamValues.kofOnlyMode ? 524 : 523);
+
+    auto* label = new QLabel(ScreenToQString(cancellation ? "Účetní období:"_win.str() : "Zpracovat do včetně:"_win.str()), this);
+    label->setGeometry(12, 12, 150, 20);
+    std::string media;
+    std::uint16_t mask = 0;
+    ChooseTransferMedium(media, 255, mask);
+    // Only the data drive on a main station, every other medium on a satellite.
+    mask = SatelliteMode ? static_cast<std::uint16_t>(mask & ~1u) : static_cast<std::uint16_t>(mask & 1u);
+    ZapsatNa = new TRadioButtons(this);
+    ZapsatNa->setObjectName(QStringLiteral("ZapsatNa"));
+    ZapsatNa->setTitle(ScreenToQString("Zapsat na"_win));
+    ZapsatNa->SetItemList(FileToScreen(media));
+    ZapsatNa->SetEnableMask(mask);
+    ZapsatNa->move(12, 40);
+    Datum = new TInpStr(this);
+    Datum->setObjectName(QStringLiteral("Datum"));
+    Datum->SetTypItem(ioDate);
+    Datum->SetTypDate(cancellation ? daMMYY : daDDMMYYYY);
+    Datum->move(170, 12);
+    Datum->SetMyLabel(label);
+    SlideFrame = new TSlideBar(this);
+    SlideFrame->SetTitle("Průběh zpracování"_kam.str());
+    SlideFrame->setGeometry(12, 40 + ZapsatNa->height() + 10, 260, 50);
+    resize(std::max(width(), 290), SlideFrame->y() + SlideFrame->height() + 56);
+    MonthText = WorkingPeriod.MonthText;
+    YearText = WorkingPeriod.YearText2;
+    // The proposal on a satellite: the highest medium it may choose.
+    if (SatelliteMode)
+        for (int i = 15; i > 0; --i)
+            if (mask & (1u << i)) {
+                ZapsatNa->SetItemIndex(i);
+                break;
+            }
+    EnsureBuilt();
+}
+
+void TDialogRun::EndOfExecute(int& result) {
+    if (result != kModalOk) return;
+    KofRunRecord record{};
+    GetData(&record, sizeof record);
+    int kind = kTargetFailed;
+    std::string path;
+    PrepareTransferTarget(record.medium, ZapsatNa->Count() - 1, kind, path);
+    if (kind == kTargetFailed) return;
+    std::string month = MonthText;
+    if (Cancellation) month = IntToStrZero(DecodeDateNum(record.date).month, 2);
+    bool written = false;
+    Succeeded = RunKofHandOver(path, kind, SlideFrame, false, Cancellation, record.date, month, written);
+    if (Succeeded) MessageBoxCz("Zápis do KOF ukončen bez chyb."_win.str(), kInformationBox, kButtonOk, 0);
+    else ShowErrorBoxRaw("Při zápisu do KOF se objevily chyby."_win.str());
+}
+
+namespace {
+
+void HandOverMonthInvoices(KofRun& run, TSlideBar* progress) {
+    TSeznamFAK& list = *InvoiceList;
+    if (progress) progress->SetHigh(std::max(list.Count(), 1));
+    for (int i = 0; i < list.Count(); ++i) {
+        if (progress) progress->SetPos(i + 1);
+        if (list.Entries[static_cast<std::size_t>(i)].number > 0) HandOverInvoice(list, i, run);
+    }
+}
+
+}  // namespace
+
+bool RunKofHandOver(std::string_view /*path*/, int kind, TSlideBar* progress, bool dateLimitNotInForce,
+                    bool cancellation, std::uint16_t date, std::string_view month, bool& written) {
+    written = false;
+    if (SiteCode == "201" && !AloneInNetwork()) {
+        ShowErrorBoxRaw("Nejsem v síti sám"_win.str());
+        return false;
+    }
+    if (kind != 0) return false;  // batches to a medium are not handed over from this station
+    SetBookOfIssuedInvoices();
+    FreeCurrentInvoiceList();
+    if (!OpenMonthInvoicesExclusive(WorkingPeriod.MonthText) || !InvoiceList) {
+        FreeCurrentInvoiceList();
+        return false;
+    }
+    bool success = false;
+    KofRun run;
+    run.cancellation = cancellation;
+    run.dateLimitInForce = !dateLimitNotInForce;
+    run.dateLimit = date;
+    {
+        std::unique_ptr<TUcspoFile> ucspo;
+        bool opened = true;
+        if (!ParamValues.kofOnlyMode) {
+            ucspo = OpenUcspoTarget({}, 0);
+            opened = ucspo != nullptr;
+        }
+        std::unique_ptr<TKofFile> kof = opened ? OpenKofTarget({}, 0, month, cancellation) : nullptr;
+        if (opened && kof) {
+            success = true;
+            run.kof = kof.get();
+            run.ucspo = ucspo.get();
+            HandOverMonthInvoices(run, progress);
+        }
+    }
+    FreeCurrentInvoiceList();
+    if (run.written) SetBookOfIssuedInvoices();
+    written = run.written;
+    return success && !run.errors;
+}
+
+void KofHandOver(bool cancellation) {
+    KofRunRecord record{};
+    record.date = TodayNum();
+    if (cancellation) record.date = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month), static_cast<std::uint16_t>(WorkingPeriod.Year));
+    if (!OpenMonthDocumentsExclusive(WorkingPeriod.MonthText)) return;
+    auto* dialog = new TDialogRun(MainWindowWidget, cancellation);
+    ExecuteDialog(dialog, record);
+    CloseMonthDocumentFile();
+}
+
+}  // namespace kavlen
