@@ -25,7 +25,7 @@ void InstallAccountingServices() {
         if (!book.Present() || !FindCashBookRecord(book, cashDesk, number)) return false;
         std::string text;
         book.GetText("DATUM", text);
-        entry.date = DateTextToNum(text, 1);
+        entry.date = DateTextToNum(text, 2);
         book.GetText("KCS", text);
         entry.amount = StrToReal(StripChar('B', ' ', text));
         book.GetText("VS", entry.variableSymbol);

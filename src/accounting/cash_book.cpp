@@ -125,7 +125,7 @@ void TCashBalanceFile::AddToBalance(int cashDesk, std::int32_t number, double am
     }
     SetText("CD", IntToStrPlain(number));
     SetText("PCD", IntToStrPlain(number));
-    SetText("DATUM", DateNumToText(TodayNum(), 1));
+    SetText("DATUM", DateNumToShortText(TodayNum()));
     SetText("VAL", StripChar('L', ' ', RealToStr(RoundMoney(balance + amount), 13, 2)));
     if (at < 0) {
         std::int32_t n = 0;

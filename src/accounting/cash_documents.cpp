@@ -43,7 +43,7 @@ void WriteCashEntry(TCashBookFile& book, TCashBalanceFile* balance, int kind, do
     book.SetText("CD", IntToStrPlain(book.DocumentNumber));
     book.SetText("POKLA", IntToStrPlain(source.currencyOrDesk));
     book.SetText("KODM", CashDesks ? CashDeskCurrency(source.currencyOrDesk) : std::string("0"));
-    book.SetText("DATUM", DateNumToText(source.issueDate, 1));
+    book.SetText("DATUM", DateNumToShortText(source.issueDate));
     book.SetText("KU", IntToStrPlain(kind));
     book.SetText("POZNA", "automat. ze Kavlen");
     book.SetText("TEXT", ConvertCP(book.EntryText, 2, 3) + std::string(variableSymbol));

@@ -31,7 +31,7 @@ namespace {
 
 std::string Amount(double value, int width) { return RealToStr(value, width, 2); }
 
-std::string DateText(std::uint16_t date) { return DateNumToText(date, 1); }
+std::string DateText(std::uint16_t date) { return DateNumToShortText(date); }
 
 std::string Trimmed(std::string_view text) { return StripChar('B', ' ', text); }
 

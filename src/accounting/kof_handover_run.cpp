@@ -13,6 +13,7 @@
 #include "base/date_num.h"
 #include "base/message_box.h"
 #include "base/network_presence.h"
+#include "base/status_hints.h"
 #include "base/text_routines.h"
 #include "codelists/accounting_tables.h"
 #include "sales/invoice_list.h"
@@ -54,12 +55,7 @@ TDialogRun::TDialogRun(QWidget* owner, bool cancellation)
     Datum->SetTypDate(cancellation ? daMMYY : daDDMMYYYY);
     Datum->move(170, 12);
     Datum->SetMyLabel(label);
-    SlideFrame = new TSlideBar(this);
-    SlideFrame->SetTitle("Průběh zpracování"_kam.str());
-    SlideFrame->setGeometry(12, 40 + ZapsatNa->height() + 10, 260, 50);
-    resize(std::max(width(), 290), SlideFrame->y() + SlideFrame->height() + 56);
-    MonthText = WorkingPeriod.MonthText;
-    YearText = WorkingPeriod.YearText2;
+    resize(std::max(width(), 290), 40 + ZapsatNa->height() + 56);
     // The proposal on a satellite: the highest medium it may choose.
     if (SatelliteMode)
         for (int i = 15; i > 0; --i)
@@ -70,36 +66,21 @@ TDialogRun::TDialogRun(QWidget* owner, bool cancellation)
     EnsureBuilt();
 }
 
-void TDialogRun::EndOfExecute(int& result) {
-    if (result != kModalOk) return;
-    KofRunRecord record{};
-    GetData(&record, sizeof record);
-    int kind = kTargetFailed;
-    std::string path;
-    PrepareTransferTarget(record.medium, ZapsatNa->Count() - 1, kind, path);
-    if (kind == kTargetFailed) return;
-    std::string month = MonthText;
-    if (Cancellation) month = IntToStrZero(DecodeDateNum(record.date).month, 2);
-    bool written = false;
-    Succeeded = RunKofHandOver(path, kind, SlideFrame, false, Cancellation, record.date, month, written);
-    if (Succeeded) MessageBoxCz("Zápis do KOF ukončen bez chyb."_win.str(), kInformationBox, kButtonOk, 0);
-    else ShowErrorBoxRaw("Při zápisu do KOF se objevily chyby."_win.str());
-}
-
 namespace {
 
-void HandOverMonthInvoices(KofRun& run, TSlideBar* progress) {
+void HandOverMonthInvoices(KofRun& run, std::string_view progressTitle) {
     TSeznamFAK& list = *InvoiceList;
-    if (progress) progress->SetHigh(std::max(list.Count(), 1));
+    OpenProgressWindow(progressTitle, 0, std::max(list.Count(), 1));
     for (int i = 0; i < list.Count(); ++i) {
-        if (progress) progress->SetPos(i + 1);
+        SetProgressWindowPos(i + 1);
         if (list.Entries[static_cast<std::size_t>(i)].number > 0) HandOverInvoice(list, i, run);
     }
+    CloseProgressWindow();
 }
 
 }  // namespace
 
-bool RunKofHandOver(std::string_view /*path*/, int kind, TSlideBar* progress, bool dateLimitNotInForce,
+bool RunKofHandOver(std::string_view /*path*/, int kind, std::string_view progressTitle, bool dateLimitNotInForce,
                     bool cancellation, std::uint16_t date, std::string_view month, bool& written) {
     written = false;
     if (SiteCode == "201" && !AloneInNetwork()) {
@@ -130,7 +111,7 @@ bool RunKofHandOver(std::string_view /*path*/, int kind, TSlideBar* progress, bo
             success = true;
             run.kof = kof.get();
             run.ucspo = ucspo.get();
-            HandOverMonthInvoices(run, progress);
+            HandOverMonthInvoices(run, progressTitle);
         }
     }
     FreeCurrentInvoiceList();
@@ -145,7 +126,23 @@ void KofHandOver(bool cancellation) {
     if (cancellation) record.date = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month), static_cast<std::uint16_t>(WorkingPeriod.Year));
     if (!OpenMonthDocumentsExclusive(WorkingPeriod.MonthText)) return;
     auto* dialog = new TDialogRun(MainWindowWidget, cancellation);
-    ExecuteDialog(dialog, record);
+    const int lastItem = dialog->ZapsatNa->Count() - 1;
+    const int result = ExecuteDialog(dialog, record);
+    if (result == kModalOk) {
+        int kind = kTargetFailed;
+        std::string path;
+        PrepareTransferTarget(record.medium, lastItem, kind, path);
+        if (kind != kTargetFailed) {
+            std::string month = WorkingPeriod.MonthText;
+            if (cancellation) month = IntToStrZero(DecodeDateNum(record.date).month, 2);
+            bool written = false;
+            if (RunKofHandOver(path, kind, "Průběh zpracování"_kam.str(), false, cancellation, record.date, month,
+                               written))
+                MessageBoxCz("Zápis do KOF ukončen bez chyb."_win.str(), kInformationBox, kButtonOk, 0);
+            else
+                ShowErrorBoxRaw("Při zápisu do KOF se objevily chyby."_win.str());
+        }
+    }
     CloseMonthDocumentFile();
 }
 

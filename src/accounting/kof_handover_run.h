@@ -16,7 +16,6 @@ namespace kavlen {
 
 class TRadioButtons;
 class TInpStr;
-class TSlideBar;
 
 #pragma pack(push, 1)
 struct KofRunRecord {
@@ -29,19 +28,15 @@ class TDialogRun : public TDialogSet {
     Q_OBJECT
 public:
     TDialogRun(QWidget* owner, bool cancellation);
-    void EndOfExecute(int& result) override;
 
     TRadioButtons* ZapsatNa = nullptr;
     TInpStr* Datum = nullptr;
-    TSlideBar* SlideFrame = nullptr;
     bool Cancellation = false;
-    std::string MonthText, YearText;
-    // The run's outcome (for the caller after the dialog).
-    bool Succeeded = false;
 };
 
-// The run; true when it went without errors.
-bool RunKofHandOver(std::string_view path, int kind, TSlideBar* progress, bool dateLimitNotInForce,
+// The run, its progress in a progress window titled `progressTitle`; true
+// when it went without errors.
+bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTitle, bool dateLimitNotInForce,
                     bool cancellation, std::uint16_t date, std::string_view month, bool& written);
 
 // The invoice window's entry: the hand-over, or the cancellation batch.

@@ -105,7 +105,7 @@ void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TS
     table.SetText("CD", cd);
     table.SetText("DD", IntToStrZero(issue.day, 2));
     table.SetText("MM", IntToStrZero(issue.month, 2));
-    table.SetText("DATUM", DateNumToText(header.dueDate, 1));
+    table.SetText("DATUM", DateNumToShortText(header.dueDate));
     table.SetText("ICO", partner.companyNumber.Str());
     table.SetText("CIF", IntToStrWidth(header.partner, 4));
     table.SetText("SC", "000000000000");

@@ -1,0 +1,250 @@
+// The hand-over of a month's invoices into the accounting system's book of
+// issued invoices, reached as a user reaches it: "Faktury" (141), then 158.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "accounting/cash_book.h"
+#include "accounting/kof_handover_run.h"
+#include "app/core/business_predicates.h"
+#include "app/core/data_file_names.h"
+#include "app/core/working_period.h"
+#include "app/shell/main_window.h"
+#include "app/shell/main_window_test_fixture.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "base/storage/rda_file.h"
+#include "codelists/accounting_tables.h"
+#include "codelists/rda_fixture_test_support.h"
+#include "platform/host_path.h"
+#include "sales/invoice_agenda_window.h"
+#include "sales/invoice_doc.h"
+#include "sales/invoice_documents.h"
+#include "sales/invoice_list.h"
+#include "sales/invoice_totals.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+#include "stock/document_test_support.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+
+void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
+
+namespace {
+
+using codelist_test::RdaColumn;
+using codelist_test::RdfText;
+using codelist_test::WriteRdaTable;
+
+std::vector<RdaColumn> Texts(std::initializer_list<std::pair<const char*, int>> fields) {
+    std::vector<RdaColumn> columns;
+    for (const auto& [name, length] : fields) columns.push_back({name, kRdaText, length});
+    return columns;
+}
+
+std::vector<RdaColumn> KofColumns() {
+    std::vector<RdaColumn> c = Texts({{"OBDDPH", 5}, {"ODFA", 8}, {"POFA", 8}, {"KNIFA", 2}, {"FAKT", 12},
+                                      {"VSB", 12}, {"ZN", 1}, {"UCPU", 2}, {"KONS", 4}, {"HSOB", 20},
+                                      {"CIF", 4}, {"CIFB", 4}, {"ZNAZ", 20}, {"DPH", 1}, {"DSPL", 8},
+                                      {"UHRA", 8}, {"UCETA", 6}, {"UCETB", 6}, {"VAL", 13}, {"FOUHR", 15},
+                                      {"ZUCT", 2}, {"KCS", 13}, {"ZAKOS1", 14}, {"ZAKOS2", 14}, {"ZAKZB", 14},
+                                      {"ZAK5", 14}, {"ZAK23", 14}, {"ZAKSL", 14}, {"ZAKMI", 14}, {"DAN5", 14},
+                                      {"DAN23", 14}, {"ZAKVY", 14}, {"NEEVP", 13}, {"ZA", 2}, {"STR", 3},
+                                      {"VYK", 3}, {"ZAK", 4}, {"STROJ", 4}});
+    for (int i = 0; i < 10; ++i) {
+        const std::string d = std::to_string(i);
+        for (const auto& [letter, length] :
+             std::vector<std::pair<std::string, int>>{{"P", 2}, {"T", 30}, {"D", 1}, {"H", 14}, {"S", 9}, {"C", 18}})
+            c.push_back({letter + d, kRdaText, length});
+    }
+    return c;
+}
+
+std::vector<RdaColumn> UcspoColumns() {
+    return Texts({{"CD", 10}, {"DD", 2}, {"MM", 2}, {"DATUM", 8}, {"ICO", 8}, {"CIF", 4}, {"SC", 12}, {"P1", 4},
+                  {"P2", 6}, {"VS", 10}, {"ZV", 2}, {"HS", 3}, {"VY", 3}, {"ZA", 4}, {"MN", 13}, {"MD", 6},
+                  {"DL", 6}, {"KM", 13}, {"KD", 13}, {"VAL", 13}, {"KODM", 2}});
+}
+
+std::vector<RdaColumn> PokColumns() {
+    return Texts({{"CD", 10}, {"POKLA", 3}, {"PCD", 10}, {"KODM", 2}, {"DATUM", 8}, {"KU", 1}, {"POZNA", 20},
+                  {"TEXT", 40}, {"VAL", 13}, {"KCS", 13}, {"CIF", 4}, {"ZNAZ", 20}, {"OSOBA", 20}, {"VS", 10},
+                  {"CIFB", 4}, {"VSB", 10}, {"UCETB", 6}, {"KURS", 10}, {"NEEVP", 14}});
+}
+
+// Every live record of a table as field texts.
+std::vector<std::map<std::string, std::string>> ReadTable(const std::string& data, const std::string& definition,
+                                                          const std::vector<RdaColumn>& columns) {
+    std::vector<std::map<std::string, std::string>> rows;
+    TRdaFile t;
+    t.Init('R', definition, data);
+    EXPECT_TRUE(t.OK()) << data;
+    if (!t.OK()) return rows;
+    t.ReadEach(0, [&](std::int32_t) {
+        if (!t.IsActive()) return true;
+        std::map<std::string, std::string> row;
+        for (const RdaColumn& c : columns) t.GetText(c.name, row[c.name]);
+        rows.push_back(row);
+        return true;
+    });
+    t.Done();
+    return rows;
+}
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+class KofHandOverTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
+        WriteMovementType(5, "Prodej", 4);
+    }
+    void TearDown() override {
+        FreeCurrentInvoiceList();
+        CloseMonthDocumentFile();
+        MainWindowFirmTest::TearDown();
+    }
+    // The accounting system's empty tables and their definitions.
+    static void WriteAccountingTables() {
+        XwDataDirectory = DataDirectory + "\\XW\\";
+        ProductFolder = DataDirectory + "\\QD\\";
+        VjDataDirectory = DataDirectory + "\\VJ\\";
+        SetAccountingPaths(ProductFolder, VjDataDirectory);
+        ASSERT_TRUE(WriteRdaTable(RdaDefinitionSearchList, VjDataDirectory, "NAZVY15",
+                                  Texts({{"KNIFA", 2}, {"KNIZA", 1}, {"N15", 30}}), {}));
+        ASSERT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "KOF", KofColumns(), {}));
+        ASSERT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "POK", PokColumns(), {}));
+        std::filesystem::copy_file(HostPath(FinancialDir() + "POK.RDA"), HostPath(FinancialDir() + "POKC.RDA"));
+        std::ofstream(HostPath(ProductFolder + "UCSPO.RDF"), std::ios::binary) << RdfText("UCSPO", UcspoColumns());
+    }
+    // The month: documents 101 to 103 of one line each and an invoice over each.
+    std::vector<std::int32_t> WriteMonth(const std::vector<double>& prices, int cashInvoice) {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        CreateStockCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateInvoiceList(WorkingPeriod.MonthText);
+        std::vector<std::int32_t> invoices;
+        for (std::size_t k = 0; k < prices.size(); ++k) {
+            const std::int32_t documentNumber = 101 + static_cast<std::int32_t>(k);
+            DocumentFile->RegisterDocument(documentNumber, 1001, 7);
+            DocumentRecord r = testing::Movement(documentNumber, 1, 5);
+            r.dayMonth = 1503;
+            r.quantity = 2;
+            r.salePrice = prices[k] / 2;
+            r.unitPrice = prices[k] / 2;
+            r.vatRateCode = 0;
+            r.name = "Zbozi";
+            std::int32_t recno = -1;
+            DocumentFile->WriteMovementRecord(r, recno, -1, kOpNew, true);
+            DocumentFile->ReleaseDocument(documentNumber);
+
+            InvoiceHeaderRecord h{};
+            InvoiceList->SetNew(h);
+            h.partner = 7;
+            EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 7, WorkingPeriod.MonthText));
+            h.receivablesAccount = 311000;
+            h.revenueAccount = 604000;
+            h.issueDate = h.supplyDate = EncodeDateNum(15, 3, 2026);
+            h.dueDate = EncodeDateNum(29, 3, 2026);
+            h.constantSymbol = 8;
+            h.vatKindOverride = 255;
+            h.paymentForm = static_cast<int>(k) == cashInvoice ? 1 : 0;
+            h.currencyOrDesk = 1;
+            InvoiceList->Store(h, true);
+            InvoiceList->UnlockInvoice(h.number);
+            TInvoiceDoc doc;
+            doc.Open(h.number);
+            NumberList list{};
+            list[0] = documentNumber;
+            ApplyInvoiceDocuments(doc, doc.Documents(), list, false);
+            doc.Recalculate();
+            doc.SaveHeader();
+            doc.Done();
+            invoices.push_back(std::int32_t{h.number});
+        }
+        FreeCurrentInvoiceList();
+        CloseMonthDocumentFile();
+        return invoices;
+    }
+    static InvoiceHeaderRecord Stored(std::int32_t number) {
+        CreateInvoiceList(WorkingPeriod.MonthText);
+        InvoiceHeaderRecord h{};
+        h.number = number;
+        InvoiceList->ReadByNumber(h);
+        FreeCurrentInvoiceList();
+        return h;
+    }
+    // 141, then 158 in the invoice window and OK in "Zápis do KOF".
+    static std::vector<std::string> RunHandOver(THlavni& window) {
+        MessageBoxScript script;
+        script.Answer(kResultOk);
+        bool dialogShown = false;
+        testing::OnNextModal([&](QWidget* list) {
+            ASSERT_NE(qobject_cast<TDialogFAK*>(list), nullptr);
+            testing::OnNextModalOf<TDialogRun>([&](TDialogRun* dialog) {
+                dialogShown = true;
+                QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            });
+            static_cast<TDialogFAK*>(list)->HandleCommand(158);
+        });
+        window.MenuAction("Faktury")->trigger();
+        EXPECT_TRUE(dialogShown);
+        std::vector<std::string> texts;
+        for (const auto& box : script.Boxes()) texts.push_back(box.text);
+        return texts;
+    }
+};
+
+TEST_F(KofHandOverTest, TheMonthsInvoicesGoIntoKofWithTheirPostingsOnceOnly) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0, 250.0, 40.0}, 2);
+
+    const std::vector<std::string> boxes = RunHandOver(window);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Zápis do KOF ukončen bez chyb."_win.str());
+
+    const auto kof = ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns());
+    ASSERT_EQ(kof.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const InvoiceHeaderRecord h = Stored(invoices[k]);
+        EXPECT_TRUE(h.flags & kInvPosted) << invoices[k];
+        EXPECT_EQ(Trim(kof[k].at("FAKT")), Trim(FullInvoiceNumberText(invoices[k])));
+        EXPECT_EQ(kof[k].at("ODFA"), "15.03.26");
+        EXPECT_EQ(kof[k].at("DSPL"), "29.03.26");
+        EXPECT_EQ(kof[k].at("UCETA"), "311000");
+        EXPECT_EQ(kof[k].at("UCETB"), "604000");
+        EXPECT_EQ(kof[k].at("ZUCT"), "03");
+        EXPECT_EQ(Trim(kof[k].at("KCS")), Trim(RealToStr(h.total.ToDouble(), 13, 2)));
+        EXPECT_EQ(kof[k].at("P0"), "99");
+        EXPECT_EQ(Trim(kof[k].at("H0")), "2.00");
+        EXPECT_EQ(kof[k].at("P1").find_first_not_of(std::string("\0 ", 2)), std::string::npos) << "one item";
+    }
+    const std::string ucspoName = FinancialDir() + AccountingLinkFileName();
+    const auto ucspo = ReadTable(ucspoName, ProductFolder + "UCSPO", UcspoColumns());
+    ASSERT_GE(ucspo.size(), 6u);
+    EXPECT_EQ(ucspo[0].at("MD"), "311000");
+    EXPECT_EQ(ucspo[0].at("DL"), "604000");
+    EXPECT_EQ(ucspo[1].at("MD"), "604000");
+    EXPECT_EQ(Trim(ucspo[1].at("P2")), "07443");
+
+    // A second run finds nothing new to hand over.
+    RunHandOver(window);
+    EXPECT_EQ(ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns()).size(), 3u);
+    EXPECT_EQ(ReadTable(ucspoName, ProductFolder + "UCSPO", UcspoColumns()).size(), ucspo.size());
+}
+
+}  // namespace
+}  // namespace kavlen
