@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "accounting/accounting_test_support.h"
 #include "accounting/cash_book.h"
 #include "accounting/kof_handover_run.h"
 #include "app/core/business_predicates.h"
@@ -36,70 +37,7 @@ void CreateStockCardFile(std::string_view warehouse, std::string_view month, std
 
 namespace {
 
-using codelist_test::RdaColumn;
-using codelist_test::RdfText;
-using codelist_test::WriteRdaTable;
-
-std::vector<RdaColumn> Texts(std::initializer_list<std::pair<const char*, int>> fields) {
-    std::vector<RdaColumn> columns;
-    for (const auto& [name, length] : fields) columns.push_back({name, kRdaText, length});
-    return columns;
-}
-
-std::vector<RdaColumn> KofColumns() {
-    std::vector<RdaColumn> c = Texts({{"OBDDPH", 5}, {"ODFA", 8}, {"POFA", 8}, {"KNIFA", 2}, {"FAKT", 12},
-                                      {"VSB", 12}, {"ZN", 1}, {"UCPU", 2}, {"KONS", 4}, {"HSOB", 20},
-                                      {"CIF", 4}, {"CIFB", 4}, {"ZNAZ", 20}, {"DPH", 1}, {"DSPL", 8},
-                                      {"UHRA", 8}, {"UCETA", 6}, {"UCETB", 6}, {"VAL", 13}, {"FOUHR", 15},
-                                      {"ZUCT", 2}, {"KCS", 13}, {"ZAKOS1", 14}, {"ZAKOS2", 14}, {"ZAKZB", 14},
-                                      {"ZAK5", 14}, {"ZAK23", 14}, {"ZAKSL", 14}, {"ZAKMI", 14}, {"DAN5", 14},
-                                      {"DAN23", 14}, {"ZAKVY", 14}, {"NEEVP", 13}, {"ZA", 2}, {"STR", 3},
-                                      {"VYK", 3}, {"ZAK", 4}, {"STROJ", 4}});
-    for (int i = 0; i < 10; ++i) {
-        const std::string d = std::to_string(i);
-        for (const auto& [letter, length] :
-             std::vector<std::pair<std::string, int>>{{"P", 2}, {"T", 30}, {"D", 1}, {"H", 14}, {"S", 9}, {"C", 18}})
-            c.push_back({letter + d, kRdaText, length});
-    }
-    return c;
-}
-
-std::vector<RdaColumn> UcspoColumns() {
-    return Texts({{"CD", 10}, {"DD", 2}, {"MM", 2}, {"DATUM", 8}, {"ICO", 8}, {"CIF", 4}, {"SC", 12}, {"P1", 4},
-                  {"P2", 6}, {"VS", 10}, {"ZV", 2}, {"HS", 3}, {"VY", 3}, {"ZA", 4}, {"MN", 13}, {"MD", 6},
-                  {"DL", 6}, {"KM", 13}, {"KD", 13}, {"VAL", 13}, {"KODM", 2}});
-}
-
-std::vector<RdaColumn> PokColumns() {
-    return Texts({{"CD", 10}, {"POKLA", 3}, {"PCD", 10}, {"KODM", 2}, {"DATUM", 8}, {"KU", 1}, {"POZNA", 20},
-                  {"TEXT", 40}, {"VAL", 13}, {"KCS", 13}, {"CIF", 4}, {"ZNAZ", 20}, {"OSOBA", 20}, {"VS", 10},
-                  {"CIFB", 4}, {"VSB", 10}, {"UCETB", 6}, {"KURS", 10}, {"NEEVP", 14}});
-}
-
-// Every live record of a table as field texts.
-std::vector<std::map<std::string, std::string>> ReadTable(const std::string& data, const std::string& definition,
-                                                          const std::vector<RdaColumn>& columns) {
-    std::vector<std::map<std::string, std::string>> rows;
-    TRdaFile t;
-    t.Init('R', definition, data);
-    EXPECT_TRUE(t.OK()) << data;
-    if (!t.OK()) return rows;
-    t.ReadEach(0, [&](std::int32_t) {
-        if (!t.IsActive()) return true;
-        std::map<std::string, std::string> row;
-        for (const RdaColumn& c : columns) t.GetText(c.name, row[c.name]);
-        rows.push_back(row);
-        return true;
-    });
-    t.Done();
-    return rows;
-}
-
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+using namespace accounting_test;
 
 class KofHandOverTest : public testing::MainWindowFirmTest {
 protected:
@@ -113,19 +51,7 @@ protected:
         CloseMonthDocumentFile();
         MainWindowFirmTest::TearDown();
     }
-    // The accounting system's empty tables and their definitions.
-    static void WriteAccountingTables() {
-        XwDataDirectory = DataDirectory + "\\XW\\";
-        ProductFolder = DataDirectory + "\\QD\\";
-        VjDataDirectory = DataDirectory + "\\VJ\\";
-        SetAccountingPaths(ProductFolder, VjDataDirectory);
-        ASSERT_TRUE(WriteRdaTable(RdaDefinitionSearchList, VjDataDirectory, "NAZVY15",
-                                  Texts({{"KNIFA", 2}, {"KNIZA", 1}, {"N15", 30}}), {}));
-        ASSERT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "KOF", KofColumns(), {}));
-        ASSERT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "POK", PokColumns(), {}));
-        std::filesystem::copy_file(HostPath(FinancialDir() + "POK.RDA"), HostPath(FinancialDir() + "POKC.RDA"));
-        std::ofstream(HostPath(ProductFolder + "UCSPO.RDF"), std::ios::binary) << RdfText("UCSPO", UcspoColumns());
-    }
+    static void WriteAccountingTables() { accounting_test::WriteAccountingTables(); }
     // The month: documents 101 to 103 of one line each and an invoice over each.
     std::vector<std::int32_t> WriteMonth(const std::vector<double>& prices, int cashInvoice) {
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
