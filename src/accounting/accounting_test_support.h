@@ -89,6 +89,23 @@ inline std::string Trim(const std::string& s) {
 
     // The accounting system's directories under the data directory, its empty
 // tables KOF, POK, POKC and NAZVY15 and the definitions of KOF, UCSPO and POK.
+// The accounting system's directories under the data directory.
+inline void UseAccountingDirectories() {
+    XwDataDirectory = DataDirectory + "\\XW\\";
+    ProductFolder = DataDirectory + "\\QD\\";
+    VjDataDirectory = DataDirectory + "\\VJ\\";
+    SetAccountingPaths(ProductFolder, VjDataDirectory);
+}
+
+// Cash desk 1 ("01", account 211000, home currency) in NAZVY08, loaded.
+inline void WriteCashDesks() {
+    EXPECT_TRUE(codelist_test::WriteRdaTable(RdaDefinitionSearchList, VjDataDirectory, "NAZVY08",
+                                             Texts({{"POKLA", 2}, {"N08", 20}, {"SUAU", 6}, {"KODM", 2}}),
+                                             {{"01", "Pokladna", "211000", "0"}, {"02", "Euro", "211100", "1"}}));
+    FreeCashDesks();
+    LoadCashDesks();
+}
+
 inline void WriteAccountingTables() {
     XwDataDirectory = DataDirectory + "\\XW\\";
     ProductFolder = DataDirectory + "\\QD\\";
