@@ -20,7 +20,10 @@
 #include "base/storage/rda_file.h"
 #include "codelists/accounting_tables.h"
 #include "codelists/rda_fixture_test_support.h"
+#include "platform/file_variable.h"
 #include "platform/host_path.h"
+#include "testing/child_process.h"
+#include "ui/choice_controls.h"
 #include "sales/invoice_agenda_window.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_documents.h"
@@ -39,6 +42,19 @@ namespace {
 
 using namespace accounting_test;
 
+// Another station holding the book of issued invoices open.
+KAVLEN_TEST_CHILD(HoldKof) {
+    DataDirectory = args.at(0);
+    UseAccountingDirectories();
+    FileVar kof;
+    AssignFile(kof, FinancialDir() + "KOF.RDA");
+    if (ResetFile(kof, 1) != 0) return 1;
+    testing::TellParent("held");
+    testing::WaitForParent();
+    CloseFile(kof);
+    return 0;
+}
+
 class KofHandOverTest : public testing::MainWindowFirmTest {
 protected:
     void SetUp() override {
@@ -47,6 +63,8 @@ protected:
         WriteMovementType(5, "Prodej", 4);
     }
     void TearDown() override {
+        BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
+        FreeCashDesks();
         FreeCurrentInvoiceList();
         CloseMonthDocumentFile();
         MainWindowFirmTest::TearDown();
@@ -112,7 +130,8 @@ protected:
         return h;
     }
     // 141, then 158 in the invoice window and OK in "Zápis do KOF".
-    static std::vector<std::string> RunHandOver(THlavni& window) {
+    static std::vector<std::string> RunHandOver(THlavni& window,
+                                                std::function<void(TDialogRun*)> inspect = nullptr) {
         MessageBoxScript script;
         script.Answer(kResultOk);
         bool dialogShown = false;
@@ -120,6 +139,7 @@ protected:
             ASSERT_NE(qobject_cast<TDialogFAK*>(list), nullptr);
             testing::OnNextModalOf<TDialogRun>([&](TDialogRun* dialog) {
                 dialogShown = true;
+                if (inspect) inspect(dialog);
                 QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
             });
             static_cast<TDialogFAK*>(list)->HandleCommand(158);
@@ -130,6 +150,18 @@ protected:
         for (const auto& box : script.Boxes()) texts.push_back(box.text);
         return texts;
     }
+    // 141, then 176 "Převod do Pokladny", answering Yes.
+    static void RunCashTransfer(THlavni& window) {
+        MessageBoxScript script;
+        script.Answer(kResultYes);
+        testing::OnNextModal([&](QWidget* list) {
+            static_cast<TDialogFAK*>(list)->HandleCommand(176);
+            list->close();
+        });
+        window.MenuAction("Faktury")->trigger();
+        ASSERT_FALSE(script.Boxes().empty());
+        EXPECT_EQ(script.Boxes()[0].text.substr(0, 31), "Mám vytvořit pokladní doklad č."_win.str());
+    }
 };
 
 TEST_F(KofHandOverTest, TheMonthsInvoicesGoIntoKofWithTheirPostingsOnceOnly) {
@@ -137,6 +169,17 @@ TEST_F(KofHandOverTest, TheMonthsInvoicesGoIntoKofWithTheirPostingsOnceOnly) {
     Start(window);
     WriteAccountingTables();
     const std::vector<std::int32_t> invoices = WriteMonth({100.0, 250.0, 40.0}, 2);
+    // The cash invoice's cash document first (176), into the cash book of desk 1.
+    BusinessConfig.par52Method = 1;
+    BusinessConfig.par52Range = 1;
+    WriteCashDesks();
+    RunCashTransfer(window);
+    const auto pok = ReadTable(FinancialDir() + "POK.RDA", ProductFolder + "POK", PokColumns());
+    ASSERT_EQ(pok.size(), 1u);
+    EXPECT_EQ(Trim(pok[0].at("CD")), "1");
+    const auto pokc = ReadTable(FinancialDir() + "POKC.RDA", ProductFolder + "POK", PokColumns());
+    ASSERT_EQ(pokc.size(), 1u);
+    EXPECT_EQ(Trim(pokc[0].at("VAL")), Trim(RealToStr(Stored(invoices[2]).total.ToDouble(), 13, 2)));
 
     const std::vector<std::string> boxes = RunHandOver(window);
     ASSERT_FALSE(boxes.empty());
@@ -155,6 +198,7 @@ TEST_F(KofHandOverTest, TheMonthsInvoicesGoIntoKofWithTheirPostingsOnceOnly) {
         EXPECT_EQ(kof[k].at("ZUCT"), "03");
         EXPECT_EQ(Trim(kof[k].at("KCS")), Trim(RealToStr(h.total.ToDouble(), 13, 2)));
         EXPECT_EQ(kof[k].at("P0"), "99");
+        EXPECT_EQ(Trim(kof[k].at("UHRA")), k == 2 ? "15.03.26" : "000000") << "the cash document's date";
         EXPECT_EQ(Trim(kof[k].at("H0")), "2.00");
         EXPECT_EQ(kof[k].at("P1").find_first_not_of(std::string("\0 ", 2)), std::string::npos) << "one item";
     }
@@ -170,6 +214,36 @@ TEST_F(KofHandOverTest, TheMonthsInvoicesGoIntoKofWithTheirPostingsOnceOnly) {
     RunHandOver(window);
     EXPECT_EQ(ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns()).size(), 3u);
     EXPECT_EQ(ReadTable(ucspoName, ProductFolder + "UCSPO", UcspoColumns()).size(), ucspo.size());
+}
+
+TEST_F(KofHandOverTest, OnlyTheDataDriveOnAMainStationAndKofHeldElsewhereWritesNothing) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0}, -1);
+    testing::ChildProcess other("HoldKof", {DataDirectory});
+    ASSERT_EQ(other.ReadLine(), "held");
+    std::vector<bool> enabled;
+    const std::vector<std::string> boxes = RunHandOver(window, [&](TDialogRun* dialog) {
+        for (int i = 0; i < dialog->ZapsatNa->Count(); ++i) enabled.push_back(dialog->ZapsatNa->Button(i)->isEnabled());
+    });
+    other.WriteLine("done");
+    EXPECT_EQ(other.Wait(), 0);
+    ASSERT_GE(enabled.size(), 3u);
+    std::vector<bool> onlyDisk(enabled.size(), false);
+    onlyDisk[0] = true;
+    EXPECT_EQ(enabled, onlyDisk) << "only \"disk\"";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "Nelze provést:\rKOF používá jiná stanice"_win.str());
+    EXPECT_EQ(boxes[1], "Při zápisu do KOF se objevily chyby."_win.str());
+    EXPECT_TRUE(ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns()).empty());
+    EXPECT_FALSE(Stored(invoices[0]).flags & kInvPosted);
+
+    // A satellite offers every medium but "disk".
+    SatelliteMode = true;
+    TDialogRun satellite(nullptr, false);
+    SatelliteMode = false;
+    EXPECT_FALSE(satellite.ZapsatNa->Button(0)->isEnabled());
 }
 
 }  // namespace
