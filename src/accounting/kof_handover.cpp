@@ -1,5 +1,6 @@
 #include "accounting/kof_handover.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "accounting/cash_book.h"
@@ -291,7 +292,13 @@ bool HandOverInvoice(TSeznamFAK& list, int index, KofRun& run) {
         run.errors = true;
         return false;
     }
-    list.MarkHandedOver(index, header, *items);
+    if (run.batch) {
+        run.pendingMarks.push_back(header.number);
+        if (std::find(run.partners.begin(), run.partners.end(), header.partner) == run.partners.end())
+            run.partners.push_back(header.partner);
+    } else {
+        list.MarkHandedOver(index, header, *items);
+    }
     run.written = true;
     return true;
 }

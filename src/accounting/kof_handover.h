@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/core/invoice_header_record.h"
 #include "base/storage/rda_file.h"
@@ -61,6 +62,11 @@ struct KofRun {
     std::uint16_t dateLimit = 0;
     bool errors = false;
     bool written = false;
+    // A batch run marks its invoices only once the batch is packed: the
+    // invoices written meanwhile, and the partners met, in order.
+    bool batch = false;
+    std::vector<std::int32_t> pendingMarks;
+    std::vector<std::int32_t> partners;
 };
 
 // One invoice of the list; true when it was written to KOF.

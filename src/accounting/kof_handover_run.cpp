@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "accounting/invoice_batches.h"
 #include "accounting/kof_handover.h"
 #include "accounting/revenue_postings.h"
 #include "app/core/param_files.h"
@@ -80,14 +81,22 @@ void HandOverMonthInvoices(KofRun& run, std::string_view progressTitle) {
 
 }  // namespace
 
-bool RunKofHandOver(std::string_view /*path*/, int kind, std::string_view progressTitle, bool dateLimitNotInForce,
+bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTitle, bool dateLimitNotInForce,
                     bool cancellation, std::uint16_t date, std::string_view month, bool& written) {
     written = false;
     if (SiteCode == "201" && !AloneInNetwork()) {
         ShowErrorBoxRaw("Nejsem v síti sám"_win.str());
         return false;
     }
-    if (kind != 0) return false;  // batches to a medium are not handed over from this station
+    // The batch folder is the firm's: one station's batch at a time.
+    std::unique_ptr<BatchGuard> batchGuard;
+    if (kind != 0) {
+        batchGuard = std::make_unique<BatchGuard>();
+        if (!batchGuard->ok()) {
+            ShowErrorBoxRaw(batchGuard->error());
+            return false;
+        }
+    }
     SetBookOfIssuedInvoices();
     FreeCurrentInvoiceList();
     if (!OpenMonthInvoicesExclusive(WorkingPeriod.MonthText) || !InvoiceList) {
@@ -99,19 +108,31 @@ bool RunKofHandOver(std::string_view /*path*/, int kind, std::string_view progre
     run.cancellation = cancellation;
     run.dateLimitInForce = !dateLimitNotInForce;
     run.dateLimit = date;
+    run.batch = kind != 0;
+    const std::string folder = kind != 0 ? BatchFolder() : std::string();
     {
         std::unique_ptr<TUcspoFile> ucspo;
         bool opened = true;
         if (!ParamValues.kofOnlyMode) {
-            ucspo = OpenUcspoTarget({}, 0);
+            ucspo = OpenUcspoTarget(folder, kind);
             opened = ucspo != nullptr;
         }
-        std::unique_ptr<TKofFile> kof = opened ? OpenKofTarget({}, 0, month, cancellation) : nullptr;
+        std::unique_ptr<TKofFile> kof = opened ? OpenKofTarget(folder, kind, month, cancellation) : nullptr;
         if (opened && kof) {
             success = true;
             run.kof = kof.get();
             run.ucspo = ucspo.get();
             HandOverMonthInvoices(run, progressTitle);
+        }
+    }
+    if (success && run.batch) {
+        WriteBatchPartners(run.partners);
+        // Marked only once packed: a batch that failed to pack leaves every
+        // invoice for the next run; the archive is the copy a resend uses.
+        success = !PackBatchArchive(cancellation).empty();
+        if (success) {
+            for (std::int32_t number : run.pendingMarks) InvoiceList->MarkNumberHandedOver(number);
+            success = WriteBatchToMedium(path);
         }
     }
     FreeCurrentInvoiceList();

@@ -1,5 +1,5 @@
-#include "accounting/accounting_services.h"
 #include "app/shell/agenda_entries.h"
+#include "app/shell/accounting_entries.h"
 
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
@@ -230,7 +230,7 @@ void InstallAgendaEntries() {
     InstallBarcodeBridgeEntries();
     InstallServiceSlotEntries();
     InstallArchiveEntries();
-    InstallAccountingServices();
+    InstallAccountingEntries();
 }
 
 }  // namespace kavlen

@@ -1,0 +1,24 @@
+#include "app/shell/accounting_entries.h"
+
+#include "accounting/accounting_services.h"
+#include "accounting/invoice_batches.h"
+#include "base/text_routines.h"
+#include "period/archive_job.h"
+#include "period/zip_layer.h"
+
+namespace kavlen {
+
+void InstallAccountingEntries() {
+    InstallAccountingServices();
+    AccountingArchiveCalls.runArchiveJob = [](std::uint16_t flags, std::string_view files, std::string_view target,
+                                              std::string_view sourceDir) {
+        return RunArchiveJob(flags, files, target, sourceDir, {}, {});
+    };
+    AccountingArchiveCalls.runZipTool = [](std::string_view tool, std::string_view archive, std::string_view files,
+                                           std::string_view directory) {
+        if (UpperStr(tool).find("PKZIP") != std::string::npos) return ZipAddFiles(archive, directory, files, 0) == 0;
+        return ZipExtractFiles(archive, directory, files, 0) == 0;
+    };
+}
+
+}  // namespace kavlen
