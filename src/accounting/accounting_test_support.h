@@ -107,16 +107,15 @@ inline void WriteCashDesks() {
 }
 
 inline void WriteAccountingTables() {
-    XwDataDirectory = DataDirectory + "\\XW\\";
-    ProductFolder = DataDirectory + "\\QD\\";
-    VjDataDirectory = DataDirectory + "\\VJ\\";
-    SetAccountingPaths(ProductFolder, VjDataDirectory);
+    UseAccountingDirectories();
     EXPECT_TRUE(WriteRdaTable(RdaDefinitionSearchList, VjDataDirectory, "NAZVY15",
                               Texts({{"KNIFA", 2}, {"KNIZA", 1}, {"N15", 30}}), {}));
     EXPECT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "KOF", KofColumns(), {}));
     EXPECT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "POK", PokColumns(), {}));
     std::filesystem::copy_file(HostPath(FinancialDir() + "POK.RDA"), HostPath(FinancialDir() + "POKC.RDA"));
     std::ofstream(HostPath(ProductFolder + "UCSPO.RDF"), std::ios::binary) << RdfText("UCSPO", UcspoColumns());
+    std::ofstream(HostPath(ProductFolder + "NAZVY11.RDF"), std::ios::binary)
+        << RdfText("NAZVY11", Texts({{"CIF", 4}, {"ZNAZ", 20}, {"POZNAM", 1}}));
 }
 
 }  // namespace kavlen::accounting_test

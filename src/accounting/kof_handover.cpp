@@ -293,9 +293,10 @@ bool HandOverInvoice(TSeznamFAK& list, int index, KofRun& run) {
         return false;
     }
     if (run.batch) {
-        run.pendingMarks.push_back(header.number);
-        if (std::find(run.partners.begin(), run.partners.end(), header.partner) == run.partners.end())
-            run.partners.push_back(header.partner);
+        const std::int32_t number = header.number, partner = header.partner;
+        run.pendingMarks.push_back(number);
+        if (std::find(run.partners.begin(), run.partners.end(), partner) == run.partners.end())
+            run.partners.push_back(partner);
     } else {
         list.MarkHandedOver(index, header, *items);
     }

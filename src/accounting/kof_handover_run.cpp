@@ -61,7 +61,7 @@ TDialogRun::TDialogRun(QWidget* owner, bool cancellation)
     if (SatelliteMode)
         for (int i = 15; i > 0; --i)
             if (mask & (1u << i)) {
-                ZapsatNa->SetItemIndex(i);
+                ProposedMedium = i;
                 break;
             }
     EnsureBuilt();
@@ -148,6 +148,7 @@ void KofHandOver(bool cancellation) {
     if (!OpenMonthDocumentsExclusive(WorkingPeriod.MonthText)) return;
     auto* dialog = new TDialogRun(MainWindowWidget, cancellation);
     const int lastItem = dialog->ZapsatNa->Count() - 1;
+    if (SatelliteMode) record.medium = static_cast<std::int16_t>(dialog->ProposedMedium);
     const int result = ExecuteDialog(dialog, record);
     if (result == kModalOk) {
         int kind = kTargetFailed;

@@ -32,6 +32,8 @@ public:
     TRadioButtons* ZapsatNa = nullptr;
     TInpStr* Datum = nullptr;
     bool Cancellation = false;
+    // What a satellite proposes: the highest medium it may choose.
+    int ProposedMedium = 0;
 };
 
 // The run, its progress in a progress window titled `progressTitle`; true

@@ -9,6 +9,7 @@
 
 #include "accounting/accounting_test_support.h"
 #include "accounting/cash_book.h"
+#include "accounting/invoice_batches.h"
 #include "accounting/kof_handover_run.h"
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
@@ -20,6 +21,9 @@
 #include "base/storage/rda_file.h"
 #include "codelists/accounting_tables.h"
 #include "codelists/rda_fixture_test_support.h"
+#include "base/file_helpers.h"
+#include "app/core/program_ini.h"
+#include "period/zip_layer.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"
@@ -52,6 +56,21 @@ KAVLEN_TEST_CHILD(HoldKof) {
     testing::TellParent("held");
     testing::WaitForParent();
     CloseFile(kof);
+    return 0;
+}
+
+// Another station holding the batch folder's partner file open, so that the
+// archiver refuses to pack it.
+KAVLEN_TEST_CHILD(HoldBatchPartners) {
+    DataDirectory = args.at(0);
+    const std::string name = BatchFolder() + "\\NAZVY11.RDA";
+    ForceFileDir(name);
+    FileVar file;
+    AssignFile(file, name);
+    if (ResetFile(file, 1) != 0 && RewriteFile(file, 1) != 0) return 1;
+    testing::TellParent("held");
+    testing::WaitForParent();
+    CloseFile(file);
     return 0;
 }
 
@@ -244,6 +263,89 @@ TEST_F(KofHandOverTest, OnlyTheDataDriveOnAMainStationAndKofHeldElsewhereWritesN
     TDialogRun satellite(nullptr, false);
     SatelliteMode = false;
     EXPECT_FALSE(satellite.ZapsatNa->Button(0)->isEnabled());
+}
+
+// A satellite sends its invoices as batches to the transfer folder.
+class KofBatchTest : public KofHandOverTest {
+protected:
+    void TearDown() override {
+        SatelliteMode = false;
+        GlobalSettings.accountingTransferByNet = false;
+        GlobalSettings.accountingTransferPath.clear();
+        GlobalSettings.newBatchFileNames = false;
+        KofHandOverTest::TearDown();
+    }
+    // The station made a satellite (after start-up) with its transfer folder.
+    std::string Medium() {
+        SatelliteMode = true;
+        GlobalSettings.accountingTransferByNet = true;
+        GlobalSettings.accountingTransferPath = DataDirectory + "\\MEDIUM";
+        std::filesystem::create_directories(HostPath(GlobalSettings.accountingTransferPath));
+        return GlobalSettings.accountingTransferPath;
+    }
+    static std::vector<std::string> Entries(const std::string& archive) {
+        std::vector<ZipEntryInfo> entries;
+        EXPECT_TRUE(ReadZipDirectory(archive, &entries)) << archive;
+        std::vector<std::string> names;
+        for (const ZipEntryInfo& e : entries) names.push_back(e.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string Today() {
+        const DateParts d = DecodeDateNum(TodayNum());
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d%02d%02d", d.day % 100, d.month % 100, d.year % 100);
+        return text;
+    }
+};
+
+TEST_F(KofBatchTest, BatchesOfOneDayAreNumberedAndTheMediumGetsTheZip) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0, 250.0}, -1);
+    const std::string medium = Medium();
+    GlobalSettings.newBatchFileNames = true;
+    const std::vector<std::string> boxes = RunHandOver(window);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Zápis do KOF ukončen bez chyb."_win.str());
+    const std::string first = DataDirectory + "\\EX" + Today() + ".001";
+    ASSERT_TRUE(FileFound(first));
+    const std::vector<std::string> three = {"KOF.RDA", "NAZVY11.RDA", "UCSPO.RDA"};
+    EXPECT_EQ(Entries(first), three);
+    EXPECT_EQ(Entries(medium + "\\KAVL2603." + SiteCode), three);
+    for (std::int32_t n : invoices) EXPECT_TRUE(Stored(n).flags & kInvPosted) << n;
+    EXPECT_FALSE(DirExists(BatchFolder())) << "emptied after the medium";
+
+    // A second batch of the day packs even with nothing new; then a cancellation batch.
+    GlobalSettings.newBatchFileNames = false;
+    RunHandOver(window);
+    EXPECT_TRUE(FileFound(DataDirectory + "\\EX" + Today() + ".002"));
+    EXPECT_TRUE(FileFound(medium + "\\KAVLEN.ZIP"));
+    MessageBoxScript script;
+    testing::OnNextModal([&](QWidget* list) {
+        testing::OnNextModalOf<TDialogRun>([&](TDialogRun* dialog) { QTest::mouseClick(dialog->OKButton, Qt::LeftButton); });
+        static_cast<TDialogFAK*>(list)->HandleCommand(164);
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_TRUE(FileFound(DataDirectory + "\\EY" + Today() + ".001"));
+}
+
+TEST_F(KofBatchTest, ABatchThatCannotBePackedMarksNoInvoice) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0, 250.0}, -1);
+    Medium();
+    testing::ChildProcess other("HoldBatchPartners", {DataDirectory});
+    ASSERT_EQ(other.ReadLine(), "held");
+    const std::vector<std::string> boxes = RunHandOver(window);
+    other.WriteLine("done");
+    EXPECT_EQ(other.Wait(), 0);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Při zápisu do KOF se objevily chyby."_win.str());
+    EXPECT_FALSE(FileFound(DataDirectory + "\\EX" + Today() + ".001"));
+    for (std::int32_t n : invoices) EXPECT_FALSE(Stored(n).flags & kInvPosted) << n;
 }
 
 }  // namespace
