@@ -4,6 +4,7 @@
 #include "accounting/cash_documents.h"
 #include "accounting/kof_handover.h"
 #include "accounting/kof_handover_run.h"
+#include "accounting/old_batches.h"
 #include "base/date_num.h"
 #include "base/real48.h"
 #include "base/text_routines.h"
@@ -18,6 +19,7 @@ namespace kavlen {
 
 void InstallAccountingServices() {
     RunKofWrite = [](int mode) { KofHandOver(mode == 1); };
+    RepeatKofWrite = OldBatches;
     InvoiceInKof = InvoiceInFinancialKof;
     CheckInvoiceCashEntry = [](const InvoiceHeaderRecord& header) { return CheckInvoiceCashEntryOf(header, nullptr); };
     FindCashBookEntry = [](int cashDesk, std::int32_t number, CashBookEntry& entry) {

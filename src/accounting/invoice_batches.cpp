@@ -1,10 +1,14 @@
 #include "accounting/invoice_batches.h"
 
+#include <algorithm>
+
 #include "accounting/cash_book.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "base/date_num.h"
+#include "base/code_page_literal.h"
 #include "base/file_helpers.h"
+#include "base/message_box.h"
 #include "base/program_values.h"
 #include "base/storage/rda_file.h"
 #include "base/text_routines.h"
@@ -78,9 +82,45 @@ bool WriteBatchToMedium(std::string_view targetPath) {
     const bool written = AccountingArchiveCalls.runZipTool &&
                          AccountingArchiveCalls.runZipTool("PkZip.Exe", path + "\\" + BatchZipName(),
                                                            "KOF.RDA UCSPO.RDA NAZVY11.RDA", BatchFolder());
+    EmptyBatchFolder();
+    return written;
+}
+
+void EmptyBatchFolder() {
     for (const char* file : kBatchFiles) DeleteFile(BatchFolder() + "\\" + file);
     RemoveFolder(BatchFolder());
-    return written;
+}
+
+bool RestoreBatchFiles(std::string_view archive, const std::vector<std::string>& files) {
+    std::vector<std::string> names;
+    if (!AccountingArchiveCalls.listArchive || !AccountingArchiveCalls.runZipTool ||
+        !AccountingArchiveCalls.listArchive(archive, names)) {
+        ShowErrorBoxRaw("Dávku "_win.str() + std::string(archive) + " nelze přečíst."_win.str());
+        return false;
+    }
+    for (const std::string& name : names) {
+        const std::string upper = UpperStr(name);
+        if (std::none_of(std::begin(kBatchFiles), std::end(kBatchFiles), [&](const char* f) { return upper == f; })) {
+            ShowErrorBoxRaw("Dávka "_win.str() + std::string(archive) + " obsahuje cizí soubor "_win.str() + name);
+            return false;
+        }
+    }
+    const std::string work = BatchFolder(), scratch = BatchFolder() + "\\RESTORE";
+    ForceFileDir(scratch + "\\X");
+    std::string list;
+    for (const std::string& f : files) list += f + " ";
+    bool ok = AccountingArchiveCalls.runZipTool("PkUnzip.Exe", archive, list, scratch);
+    for (const std::string& f : files) {
+        if (ok && FileFound(scratch + "\\" + f)) {
+            DeleteFile(work + "\\" + f);
+            ok = MoveFile(scratch + "\\" + f, work + "\\" + f) == 0;
+        } else {
+            ok = false;
+        }
+        DeleteFile(scratch + "\\" + f);
+    }
+    RemoveFolder(scratch);
+    return ok;
 }
 
 }  // namespace kavlen

@@ -36,6 +36,8 @@ struct AccountingArchiveEntries {
     std::function<bool(std::string_view tool, std::string_view archive, std::string_view files,
                        std::string_view directory)>
         runZipTool;
+    // The entry names of an archive; false when it cannot be read.
+    std::function<bool(std::string_view archive, std::vector<std::string>& names)> listArchive;
 };
 extern AccountingArchiveEntries AccountingArchiveCalls;
 
@@ -63,5 +65,12 @@ std::string PackBatchArchive(bool cancellation);
 std::string BatchZipName();
 // Writes the batch to the medium and empties the batch folder.
 bool WriteBatchToMedium(std::string_view targetPath);
+// Takes the named files (KOF.RDA, UCSPO.RDA, NAZVY11.RDA) of a batch archive
+// into the batch folder: the archive may hold those three and nothing else
+// (no other name, no folder part); they are extracted into a private folder
+// first and moved in from there. False after the message otherwise.
+bool RestoreBatchFiles(std::string_view archive, const std::vector<std::string>& files);
+// Deletes the batch folder's files and the folder.
+void EmptyBatchFolder();
 
 }  // namespace kavlen

@@ -19,6 +19,13 @@ void InstallAccountingEntries() {
         if (UpperStr(tool).find("PKZIP") != std::string::npos) return ZipAddFiles(archive, directory, files, 0) == 0;
         return ZipExtractFiles(archive, directory, files, 0) == 0;
     };
+    AccountingArchiveCalls.listArchive = [](std::string_view archive, std::vector<std::string>& names) {
+        std::vector<ZipEntryInfo> entries;
+        if (!ReadZipDirectory(archive, &entries)) return false;
+        names.clear();
+        for (const ZipEntryInfo& e : entries) names.push_back(e.name);
+        return true;
+    };
 }
 
 }  // namespace kavlen

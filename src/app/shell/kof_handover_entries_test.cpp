@@ -11,6 +11,10 @@
 #include "accounting/cash_book.h"
 #include "accounting/invoice_batches.h"
 #include "accounting/kof_handover_run.h"
+#include "accounting/old_batches.h"
+#include "sales/invoice_agenda_hooks.h"
+#include "ui/list_box_dialog.h"
+#include <zip.h>
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/working_period.h"
@@ -346,6 +350,109 @@ TEST_F(KofBatchTest, ABatchThatCannotBePackedMarksNoInvoice) {
     EXPECT_EQ(boxes.back(), "Při zápisu do KOF se objevily chyby."_win.str());
     EXPECT_FALSE(FileFound(DataDirectory + "\\EX" + Today() + ".001"));
     for (std::int32_t n : invoices) EXPECT_FALSE(Stored(n).flags & kInvPosted) << n;
+}
+
+// Runs `act` on the first visible modal window of the object name.
+void OnModalNamed(const QString& name, std::function<void(QWidget*)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [name, act = std::move(act), poll]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal->objectName() == name) {
+            auto run = std::move(act);
+            *poll = nullptr;
+            run(modal);
+        } else {
+            QTimer::singleShot(5, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// An archive of the data directory with the entries given (name, bytes).
+void WriteZip(const std::string& programPath, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int error = 0;
+    zip_t* zip = zip_open(HostPath(programPath).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+        ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+TEST_F(KofBatchTest, OldBatchesListCancellationsFirstAndNeverExtractAForeignEntry) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    WriteMonth({100.0}, -1);
+    const std::string medium = Medium();
+    WriteZip(DataDirectory + "\\EX150326.001", {{"KOF.RDA", "kof"}, {"../x", "outside"}});
+    WriteZip(DataDirectory + "\\EY150326.001", {{"KOF.RDA", "kof"}});
+    const auto stamp = std::filesystem::last_write_time(HostPath(DataDirectory + "\\EX150326.001"));
+    std::filesystem::last_write_time(HostPath(DataDirectory + "\\EY150326.001"), stamp);
+    const std::vector<std::string> lines = OldBatchLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 12), "EY150326.001") << "found later, stands first";
+    EXPECT_EQ(lines[1].substr(12, 2), "  ");
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 10), "   Faktury");
+
+    // 165, then "&Přenést" on the archive with "../x".
+    MessageBoxScript script;
+    testing::OnNextModal([&](QWidget* invoices) {
+        OnModalNamed(QStringLiteral("StareDavky"), [&](QWidget* w) {
+            auto* list = static_cast<TListBoxDialog*>(w);
+            list->SelectItem(1);
+            OnModalNamed(QStringLiteral("ZapisKOFDlg"), [&](QWidget* dialog) {
+                QTest::mouseClick(static_cast<TDialogSet*>(dialog)->OKButton, Qt::LeftButton);
+            });
+            list->HandleCommand(400);
+            list->close();
+        });
+        static_cast<TDialogFAK*>(invoices)->HandleCommand(165);
+        invoices->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find("obsahuje cizí soubor ../x"_win.str()), std::string::npos);
+    EXPECT_FALSE(FileFound(DataDirectory + "\\x"));
+    EXPECT_FALSE(FileFound(medium + "\\KAVLEN.ZIP"));
+    EXPECT_FALSE(DirExists(BatchFolder()));
+}
+
+TEST_F(KofBatchTest, TheInvoicesOfACancellationBatchShowNegativeAmounts) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0}, -1);
+    Medium();
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    InvoiceHeaderRecord h{};
+    InvoiceList->ReadHeader(0, h);
+    h.flags = static_cast<std::uint16_t>(h.flags | kInvReversal);
+    InvoiceList->WriteHeader(0, h);
+    FreeCurrentInvoiceList();
+    MessageBoxScript script;
+    testing::OnNextModal([&](QWidget* list) {
+        testing::OnNextModalOf<TDialogRun>([&](TDialogRun* dialog) { QTest::mouseClick(dialog->OKButton, Qt::LeftButton); });
+        static_cast<TDialogFAK*>(list)->HandleCommand(164);
+    });
+    window.MenuAction("Faktury")->trigger();
+    const std::vector<std::string> lines = OldBatchLines();
+    ASSERT_EQ(lines.size(), 1u);
+    std::string shown;
+    OnModalNamed(QStringLiteral("StareDavky"), [&](QWidget* w) {
+        auto* list = static_cast<TListBoxDialog*>(w);
+        list->SelectItem(0);
+        testing::OnNextModal([&](QWidget* invoicesWindow) {
+            if (auto* l = qobject_cast<TListBoxDialog*>(invoicesWindow); l && l != list) l->GetItemText(0, shown);
+            invoicesWindow->close();
+        });
+        list->HandleCommand(402);
+        list->close();
+    });
+    RepeatKofWrite();
+    EXPECT_NE(shown.find("-"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(Trim(FullInvoiceNumberText(invoices[0]))), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -223,7 +223,6 @@ struct PendingSlot {
 // Slots whose service is not built yet, each with the subsystem that builds it.
 const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"ExciseDutyOfItems", 9, "excise duty of an invoice's items (excise note)"},
-    {"RepeatKofWrite", 9, "repeated hand-over (165)"},
     {"TestKofIntegrity", 9, "hand-over integrity test (175)"},
     {"UndeliveredOrderLines", 8, "undelivered order lines on the invoice"},
     {"PurchaseCashBookCalls.find", 9, "cash book of cash purchases"},
