@@ -13,7 +13,9 @@
 #include "sales/invoice_month_work.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
+#include "stock/document_agenda_commands.h"
 #include "stock/document_lines.h"
+#include "codelists/accounting_tables.h"
 
 namespace kavlen {
 
@@ -46,6 +48,27 @@ void InstallAccountingServices() {
     WriteInvoiceCashEntry = WriteInvoiceCashDocument;
     DocumentLineSteps.checkInvoiceCashEntry = [](const InvoiceHeaderRecord& header) {
         return CheckInvoiceCashEntryOf(header, nullptr);
+    };
+    PurchaseCashBookCalls.find = [](int desk, std::int32_t number, PurchaseCashEntry& entry) {
+        TCashBookFile book;
+        if (!book.Present() || !FindCashBookRecord(book, desk, number)) return false;
+        std::string text;
+        entry.number = number;
+        book.GetText("DATUM", text);
+        entry.date = DateTextToNum(text, 2);
+        book.GetText("KCS", text);
+        entry.amount = StrToReal(StripChar('B', ' ', text));
+        entry.firm = static_cast<std::int16_t>(RdaIntField(book, "CIF"));
+        return true;
+    };
+    PurchaseCashBookCalls.create = [](int desk, const DocumentRecord& header, double total, PurchaseCashEntry& entry) {
+        std::int32_t number = 0;
+        if (!WriteReceiptCashDocument(desk, header, total, number)) return false;
+        entry.number = number;
+        entry.date = ReceiptDate(header);
+        entry.amount = total;
+        entry.firm = header.firm;
+        return true;
     };
     DocumentLineSteps.lastCashEntryNumber = [] { return LastCashEntryNumber; };
     DocumentLineSteps.documentCashEntryExists = [](std::int32_t number) {

@@ -11,6 +11,8 @@
 #include "base/real48.h"
 #include "base/text_routines.h"
 #include "codelists/accounting_tables.h"
+#include "app/core/working_period.h"
+#include "partners/partner_register.h"
 
 namespace kavlen {
 
@@ -98,6 +100,36 @@ bool ReceiptToCashBook(TCashBookFile& book, const InvoiceHeaderRecord& header, s
     if (!AssignDocumentNumber(book, header.links[0], given > 0 ? given : book.NextDocumentNumber())) return false;
     WriteCashEntry(book, nullptr, 1, header.total.ToDouble(), account, {}, header);
     return book.OK();
+}
+
+std::uint16_t ReceiptDate(const DocumentRecord& header) {
+    const int day = header.dayMonth / 100, month = header.dayMonth % 100;
+    if (day < 1 || day > 31 || month < 1 || month > 12) return TodayNum();
+    return EncodeDateNum(static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(month),
+                         static_cast<std::uint16_t>(WorkingPeriod.Year));
+}
+
+bool WriteReceiptCashDocument(int desk, const DocumentRecord& header, double total, std::int32_t& number) {
+    CashBookGuard guard;
+    if (!guard.ok()) {
+        ShowErrorBoxRaw(guard.error());
+        return false;
+    }
+    TCashBookFile book("Výkup druhotných surovin "_win.str(), 0);
+    if (!book.Present()) {
+        ShowErrorBoxRaw("Nenalezena pokladní kniha POK"_win.str());
+        return false;
+    }
+    InvoiceHeaderRecord h{};
+    h.partner = header.firm;
+    h.customerName = PartnerName(header.firm);
+    h.issueDate = ReceiptDate(header);
+    h.total = total;
+    h.currencyOrDesk = static_cast<std::uint8_t>(desk);
+    h.links[0] = header.number;
+    if (!ReceiptToCashBook(book, h, header.accountDal1, 0)) return false;
+    number = book.DocumentNumber;
+    return true;
 }
 
 std::int32_t WriteInvoiceCashDocument(const InvoiceHeaderRecord& header, std::int32_t number) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/core/document_record.h"
 #include "app/core/invoice_header_record.h"
 
 namespace kavlen {
@@ -39,6 +40,12 @@ bool InvoiceToCashBook(TCashBookFile& book, TCashBalanceFile* balance, const Inv
 // A cash purchase's receipt (header of the invoice layout); false after the box.
 bool ReceiptToCashBook(TCashBookFile& book, const InvoiceHeaderRecord& header, std::int32_t account,
                        std::int32_t given);
+
+// The cash purchase's voucher: a receipt's cash document of its total at the
+// desk, the next free number; false after the message when none was made.
+bool WriteReceiptCashDocument(int desk, const DocumentRecord& header, double total, std::int32_t& number);
+// The document's date (its DDMM in the working year).
+std::uint16_t ReceiptDate(const DocumentRecord& header);
 
 // The invoice window's cash transfer of one invoice: the created number, 0 when none.
 std::int32_t WriteInvoiceCashDocument(const InvoiceHeaderRecord& header, std::int32_t number);

@@ -225,8 +225,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"ExciseDutyOfItems", 9, "excise duty of an invoice's items (excise note)"},
     {"TestKofIntegrity", 9, "hand-over integrity test (175)"},
     {"UndeliveredOrderLines", 8, "undelivered order lines on the invoice"},
-    {"PurchaseCashBookCalls.find", 9, "cash book of cash purchases"},
-    {"PurchaseCashBookCalls.create", 9, "cash book of cash purchases"},
     {"DocumentLineDialogSteps.recipeMaterials", 12, "raw materials of a produced item"},
     {"DocumentLineDialogSteps.showLineOrder", 8, "F2 in the order field"},
     {"DocumentLineDialogSteps.updateOrderCoverage", 8, "order coverage after a posted line"},
