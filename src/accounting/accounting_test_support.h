@@ -19,6 +19,11 @@
 #include "codelists/accounting_tables.h"
 #include "codelists/rda_fixture_test_support.h"
 #include "platform/host_path.h"
+#include "sales/invoice_doc.h"
+#include "sales/invoice_documents.h"
+#include "sales/invoice_list.h"
+#include "stock/document_registry.h"
+#include "stock/document_test_support.h"
 
 namespace kavlen::accounting_test {
 
@@ -116,6 +121,62 @@ inline void WriteAccountingTables() {
     std::ofstream(HostPath(ProductFolder + "UCSPO.RDF"), std::ios::binary) << RdfText("UCSPO", UcspoColumns());
     std::ofstream(HostPath(ProductFolder + "NAZVY11.RDF"), std::ios::binary)
         << RdfText("NAZVY11", Texts({{"CIF", 4}, {"ZNAZ", 20}, {"POZNAM", 1}}));
+}
+
+struct SaleLine {
+    double price;
+    double quantity = 1;
+    int vat = 0;
+};
+
+// A new document of the lines (movement type 5, warehouse 1001) and an
+// invoice of customer 7 over it (accounts 311000 and 604000, issued on
+// 15.03.2026, due 29.03.2026, cash desk 1), its total as its items make it
+// plus `delta`, then the flags. The month's document file and invoice list are open.
+inline std::int32_t InvoiceOverNewDocument(std::int32_t documentNumber, const std::vector<SaleLine>& lines,
+                                           int paymentForm = 0, std::uint8_t vatOverride = 255, double delta = 0,
+                                           std::uint16_t flags = 0) {
+    DocumentFile->RegisterDocument(documentNumber, 1001, 7);
+    std::int32_t previous = -1;
+    int ordinal = 1;
+    for (const SaleLine& l : lines) {
+        DocumentRecord r = testing::Movement(documentNumber, ordinal++, 5);
+        r.dayMonth = 1503;
+        r.quantity = l.quantity;
+        r.salePrice = l.price;
+        r.unitPrice = l.price;
+        r.vatRateCode = static_cast<std::uint8_t>(l.vat);
+        r.name = "Zbozi";
+        std::int32_t recno = -1;
+        DocumentFile->WriteMovementRecord(r, recno, previous, kOpNew, true);
+        previous = recno;
+    }
+    DocumentFile->ReleaseDocument(documentNumber);
+    InvoiceHeaderRecord h{};
+    InvoiceList->SetNew(h);
+    h.partner = 7;
+    EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 7, InvoiceList->Month));
+    h.receivablesAccount = 311000;
+    h.revenueAccount = 604000;
+    h.issueDate = h.supplyDate = EncodeDateNum(15, 3, 2026);
+    h.dueDate = EncodeDateNum(29, 3, 2026);
+    h.constantSymbol = 8;
+    h.vatKindOverride = vatOverride;
+    h.paymentForm = static_cast<std::uint8_t>(paymentForm);
+    h.currencyOrDesk = 1;
+    InvoiceList->Store(h, true);
+    InvoiceList->UnlockInvoice(h.number);
+    TInvoiceDoc doc;
+    doc.Open(h.number);
+    NumberList list{};
+    list[0] = documentNumber;
+    ApplyInvoiceDocuments(doc, doc.Documents(), list, false);
+    doc.Recalculate();
+    doc.Header.total = doc.Header.total.ToDouble() + delta;
+    doc.Header.flags = static_cast<std::uint16_t>(doc.Header.flags | flags);
+    doc.SaveHeader();
+    doc.Done();
+    return std::int32_t{h.number};
 }
 
 }  // namespace kavlen::accounting_test

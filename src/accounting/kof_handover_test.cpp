@@ -23,11 +23,7 @@ namespace {
 using namespace accounting_test;
 using Row = std::map<std::string, std::string>;
 
-struct Line {
-    double price;
-    double quantity = 1;
-    int vat = 0;
-};
+using Line = SaleLine;
 
 class KofRecordTest : public testing::InvoiceTest {
 protected:
@@ -42,49 +38,10 @@ protected:
         ParamValues.kofOnlyMode = false;
         InvoiceTest::TearDown();
     }
-    // An invoice over one new document with the lines; its total as the
-    // items make it, plus `delta`.
+    // An invoice over one new document with the lines.
     std::int32_t Invoice(const std::vector<Line>& lines, std::uint8_t vatOverride = 255, double delta = 0,
                          std::uint16_t flags = 0) {
-        const std::int32_t documentNumber = nextDocument_++;
-        DocumentFile->RegisterDocument(documentNumber, 1001, 7);
-        std::int32_t previous = -1;
-        int ordinal = 1;
-        for (const Line& l : lines) {
-            DocumentRecord r = testing::Movement(documentNumber, ordinal++, 5);
-            r.dayMonth = 1503;
-            r.quantity = l.quantity;
-            r.salePrice = l.price;
-            r.unitPrice = l.price;
-            r.vatRateCode = static_cast<std::uint8_t>(l.vat);
-            r.name = "Zbozi";
-            std::int32_t recno = -1;
-            DocumentFile->WriteMovementRecord(r, recno, previous, kOpNew, true);
-            previous = recno;
-        }
-        DocumentFile->ReleaseDocument(documentNumber);
-        InvoiceHeaderRecord h{};
-        InvoiceList->SetNew(h);
-        h.partner = 7;
-        EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 7, "03"));
-        h.receivablesAccount = 311000;
-        h.revenueAccount = 604000;
-        h.issueDate = h.supplyDate = EncodeDateNum(15, 3, 2026);
-        h.dueDate = EncodeDateNum(29, 3, 2026);
-        h.vatKindOverride = vatOverride;
-        InvoiceList->Store(h, true);
-        InvoiceList->UnlockInvoice(h.number);
-        TInvoiceDoc doc;
-        doc.Open(h.number);
-        NumberList list{};
-        list[0] = documentNumber;
-        ApplyInvoiceDocuments(doc, doc.Documents(), list, false);
-        doc.Recalculate();
-        doc.Header.total = doc.Header.total.ToDouble() + delta;
-        doc.Header.flags = static_cast<std::uint16_t>(doc.Header.flags | flags);
-        doc.SaveHeader();
-        doc.Done();
-        return std::int32_t{h.number};
+        return InvoiceOverNewDocument(nextDocument_++, lines, 0, vatOverride, delta, flags);
     }
     // One direct run over the invoice; whether it was written, the boxes.
     bool HandOver(std::int32_t number, bool cancellation = false) {

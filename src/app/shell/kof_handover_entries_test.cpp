@@ -102,44 +102,9 @@ protected:
         OpenDocumentFile(WorkingPeriod.MonthText);
         CreateInvoiceList(WorkingPeriod.MonthText);
         std::vector<std::int32_t> invoices;
-        for (std::size_t k = 0; k < prices.size(); ++k) {
-            const std::int32_t documentNumber = 101 + static_cast<std::int32_t>(k);
-            DocumentFile->RegisterDocument(documentNumber, 1001, 7);
-            DocumentRecord r = testing::Movement(documentNumber, 1, 5);
-            r.dayMonth = 1503;
-            r.quantity = 2;
-            r.salePrice = prices[k] / 2;
-            r.unitPrice = prices[k] / 2;
-            r.vatRateCode = 0;
-            r.name = "Zbozi";
-            std::int32_t recno = -1;
-            DocumentFile->WriteMovementRecord(r, recno, -1, kOpNew, true);
-            DocumentFile->ReleaseDocument(documentNumber);
-
-            InvoiceHeaderRecord h{};
-            InvoiceList->SetNew(h);
-            h.partner = 7;
-            EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 7, WorkingPeriod.MonthText));
-            h.receivablesAccount = 311000;
-            h.revenueAccount = 604000;
-            h.issueDate = h.supplyDate = EncodeDateNum(15, 3, 2026);
-            h.dueDate = EncodeDateNum(29, 3, 2026);
-            h.constantSymbol = 8;
-            h.vatKindOverride = 255;
-            h.paymentForm = static_cast<int>(k) == cashInvoice ? 1 : 0;
-            h.currencyOrDesk = 1;
-            InvoiceList->Store(h, true);
-            InvoiceList->UnlockInvoice(h.number);
-            TInvoiceDoc doc;
-            doc.Open(h.number);
-            NumberList list{};
-            list[0] = documentNumber;
-            ApplyInvoiceDocuments(doc, doc.Documents(), list, false);
-            doc.Recalculate();
-            doc.SaveHeader();
-            doc.Done();
-            invoices.push_back(std::int32_t{h.number});
-        }
+        for (std::size_t k = 0; k < prices.size(); ++k)
+            invoices.push_back(InvoiceOverNewDocument(101 + static_cast<std::int32_t>(k), {{prices[k] / 2, 2}},
+                                                      static_cast<int>(k) == cashInvoice ? 1 : 0));
         FreeCurrentInvoiceList();
         CloseMonthDocumentFile();
         return invoices;
