@@ -31,6 +31,8 @@
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"
+#include "testing/program_output.h"
+#include <sstream>
 #include "ui/choice_controls.h"
 #include "sales/invoice_agenda_window.h"
 #include "sales/invoice_doc.h"
@@ -76,6 +78,23 @@ KAVLEN_TEST_CHILD(HoldBatchPartners) {
     testing::WaitForParent();
     CloseFile(file);
     return 0;
+}
+
+// The live records of a table as a reader of the table format alone sees
+// them (checksum words, end record, KOI8-CS): one text per record, the fields
+// joined by "|".
+std::vector<std::string> ReadByFormat(const std::string& table, const std::string& definition,
+                                      const std::vector<std::string>& fields) {
+    std::vector<std::string> args{"python3", KAVLEN_TEST_DATA_DIR "/../../../accounting/testdata/read_rda.py",
+                                  HostPath(ProductFolder + definition + ".RDF"), HostPath(table)};
+    args.insert(args.end(), fields.begin(), fields.end());
+    int code = -1;
+    std::istringstream in(testing::ProgramOutput(args, &code));
+    EXPECT_EQ(code, 0) << table;
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("row ", 0) == 0) rows.push_back(line.substr(4));
+    return rows;
 }
 
 class KofHandOverTest : public testing::MainWindowFirmTest {
@@ -197,6 +216,16 @@ TEST_F(KofHandOverTest, TheMonthsInvoicesGoIntoKofWithTheirPostingsOnceOnly) {
     EXPECT_EQ(ucspo[0].at("DL"), "604000");
     EXPECT_EQ(ucspo[1].at("MD"), "604000");
     EXPECT_EQ(Trim(ucspo[1].at("P2")), "07443");
+
+    // What a reader of the table format alone sees.
+    const auto kofRows = ReadByFormat(FinancialDir() + "KOF.RDA", "KOF", {"FAKT", "UCETA"});
+    ASSERT_EQ(kofRows.size(), 3u);
+    EXPECT_EQ(Trim(kofRows[0].substr(0, kofRows[0].find('|'))), Trim(FullInvoiceNumberText(invoices[0])));
+    EXPECT_EQ(ReadByFormat(ucspoName, "UCSPO", {"MD"}).size(), ucspo.size());
+    EXPECT_EQ(ReadByFormat(FinancialDir() + "POK.RDA", "POK", {"CD"}).size(), 1u);
+    const auto pokcRows = ReadByFormat(FinancialDir() + "POKC.RDA", "POK", {"VAL"});
+    ASSERT_EQ(pokcRows.size(), 1u);
+    EXPECT_EQ(Trim(pokcRows[0]), Trim(pokc[0].at("VAL")));
 
     // A second run finds nothing new to hand over.
     RunHandOver(window);
