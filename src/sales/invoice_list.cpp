@@ -589,6 +589,16 @@ void TSeznamFAK::PostInvoice(std::int32_t number) {
     items->WriteBack();
 }
 
+void TSeznamFAK::MarkHandedOver(int index, InvoiceHeaderRecord& header, TSeznamPOL& items) {
+    MarkItemsPosted(items, true);
+    items.WriteBack();
+    header.flags = static_cast<std::uint16_t>((header.flags | kInvPosted) & ~(kInvReleased | kInvInUse));
+    WriteHeader(index, header);
+    InvoiceListEntry& entry = Entries[static_cast<std::size_t>(index)];
+    entry.flags = IndexFlagsOf(header.flags);
+    UpdateIndexEntry(entry, header.partner);
+}
+
 void TSeznamFAK::UnpostInvoice(std::int32_t number) {
     const int i = IndexOfNumber(number);
     if (i < 0) return;

@@ -44,6 +44,8 @@
 
 namespace kavlen {
 
+class TSeznamPOL;
+
 inline constexpr std::int32_t kMaxInvoicesInMonth = 32767;
 inline constexpr std::size_t kTransferDocumentArea = 36;
 inline constexpr std::size_t kTransferDocumentSlots = 10;
@@ -145,6 +147,13 @@ public:
     // in-use mark cleared) with the index entry.
     void PostInvoice(std::int32_t number);
     void UnpostInvoice(std::int32_t number);
+    // The hand-over into the accounting system's book of issued invoices:
+    // the items' 0x0010 written back first, then the header's 0x0001 (0x0004
+    // and the in-use mark cleared) and its index entry, so that a header
+    // never says handed over while its lines do not.
+    void MarkHandedOver(int index, InvoiceHeaderRecord& header, TSeznamPOL& items);
+    void MarkNumberHandedOver(std::int32_t number) { PostInvoice(number); }
+    void UnmarkNumberHandedOver(std::int32_t number) { UnpostInvoice(number); }
     // Writes the header's customer into the firm of every line of the
     // invoice, cancelled ones and own items included.
     void RestampDocumentLines(const InvoiceHeaderRecord& header);

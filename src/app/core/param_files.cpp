@@ -382,6 +382,7 @@ void ReadParFile() {
             case 13: PeriodSettings.periodLockSwitch = TextToInt(line); break;
             case 15: ParamValues.performanceFieldKept = flag; break;
             case 16:
+                ParamValues.kofOnlyMode = !line.empty() && line[0] == 'J';
                 if (line.empty()) break;
                 if (line[0] == 'A') SinglePlantMode = false;
                 if (line[0] == 'F') SinglePlantMode = true;

@@ -45,6 +45,7 @@ struct ParamFileValues {
     bool remoteTransferOn = false;              // line 11
     bool invoiceBookSwitch = false;             // line 12
     bool performanceFieldKept = false;          // line 15
+    bool kofOnlyMode = false;                   // line 16 "J": the hand-over writes KOF only
     bool invoicesLockedAfterPrint = false;      // line 20
     bool lineEntrySwitch = false;               // line 21
     bool partnerRegisterReadOnly = false;       // line 22

@@ -1,4 +1,5 @@
 #include "app/shell/agenda_entries.h"
+#include "app/shell/accounting_entries.h"
 
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
@@ -231,6 +232,7 @@ void InstallAgendaEntries() {
     InstallServiceSlotEntries();
     InstallArchiveEntries();
     InstallPackagingAgendaEntries();
+    InstallAccountingEntries();
 }
 
 }  // namespace kavlen

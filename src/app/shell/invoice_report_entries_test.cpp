@@ -295,11 +295,13 @@ TEST_F(InvoiceMonthCommandsTest, RecalculationAndCashTransferRunFromTheAgendaMen
     EXPECT_EQ(testing::V(Item(own, 0).accountMd2), 77);
 }
 
-TEST_F(InvoiceMonthCommandsTest, CashTransferWithoutTheCashBookSaysNothingWasWrittenAndRedrawsTheList) {
+TEST_F(InvoiceMonthCommandsTest, CashTransferWithoutTheAccountingCashBookWritesNothingAndRedrawsTheList) {
     THlavni window;
     const std::string own = StartWithCashMonth(window);
     const std::string items = testing::ReadFileBytes(HostPath(DocumentFileName("03", WorkingPeriod.YearText2, own)));
+    // The firm's financial directory holds no cash book POK.
     MessageBoxScript script;
+    script.Answer(kResultYes);
     int selected = -1;
     testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
         list->SelectItem(2);
@@ -310,10 +312,9 @@ TEST_F(InvoiceMonthCommandsTest, CashTransferWithoutTheCashBookSaysNothingWasWri
         list->close();
     });
     window.Dispatch(141);
-    ASSERT_EQ(script.Boxes().size(), 1u) << "no question whose answer could not be kept";
-    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("do Pokladny nebylo nic zapsáno"),
-              std::string::npos)
-        << script.Boxes()[0].text;
+    ASSERT_EQ(script.Boxes().size(), 2u) << "the question, then why nothing was written";
+    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[1].text).find("Nenalezena pokladní kniha POK"), std::string::npos)
+        << script.Boxes()[1].text;
     EXPECT_EQ(selected, 0) << "the list is drawn again from its first invoice";
     EXPECT_EQ(testing::ReadFileBytes(HostPath(DocumentFileName("03", WorkingPeriod.YearText2, own))), items);
 }

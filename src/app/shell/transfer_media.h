@@ -1,6 +1,5 @@
 #pragma once
-// The media on which a month's postings go to the accounting system, the
-// month choice and the small text helpers of the same module, and the trace
+// The month choice and the small text helpers of the same module, and the trace
 // file of site "534".
 
 #include <cstdint>
@@ -8,28 +7,11 @@
 #include <string_view>
 
 #include "app/core/trace_protocol.h"
+#include "app/core/transfer_targets.h"
 
 namespace kavlen {
 
 struct DocumentRecord;
-
-// Statuses of PrepareTransferTarget.
-enum TransferTargetStatus : int {
-    kTargetDataDrive = 0,
-    kTargetDiskette = 1,
-    kTargetFolder = 2,
-    kTargetRemovable = 3,
-    kTargetOtherDrive = 4,
-    kTargetFailed = 5,
-};
-
-// The media list ("disk;A:;B:;" and, on a satellite, the drives up to the
-// highest removable one and the transfer folder "modem"), cut to n; bit k of
-// the mask enables item k.
-void ChooseTransferMedium(std::string& text, int n, std::uint16_t& mask);
-// Checks and prepares the chosen target; every failure is shown and gives
-// kTargetFailed.
-void PrepareTransferTarget(int choice, int folderItem, int& status, std::string& path);
 
 // The month-choice dialog: the set starts as the working month alone (bit
 // month - 1); true and the chosen set when it ends with OK.

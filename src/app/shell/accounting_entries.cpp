@@ -1,0 +1,31 @@
+#include "app/shell/accounting_entries.h"
+
+#include "accounting/accounting_services.h"
+#include "accounting/invoice_batches.h"
+#include "base/text_routines.h"
+#include "period/archive_job.h"
+#include "period/zip_layer.h"
+
+namespace kavlen {
+
+void InstallAccountingEntries() {
+    InstallAccountingServices();
+    AccountingArchiveCalls.runArchiveJob = [](std::uint16_t flags, std::string_view files, std::string_view target,
+                                              std::string_view sourceDir) {
+        return RunArchiveJob(flags, files, target, sourceDir, {}, {});
+    };
+    AccountingArchiveCalls.runZipTool = [](std::string_view tool, std::string_view archive, std::string_view files,
+                                           std::string_view directory) {
+        if (UpperStr(tool).find("PKZIP") != std::string::npos) return ZipAddFiles(archive, directory, files, 0) == 0;
+        return ZipExtractFiles(archive, directory, files, 0) == 0;
+    };
+    AccountingArchiveCalls.listArchive = [](std::string_view archive, std::vector<std::string>& names) {
+        std::vector<ZipEntryInfo> entries;
+        if (!ReadZipDirectory(archive, &entries)) return false;
+        names.clear();
+        for (const ZipEntryInfo& e : entries) names.push_back(e.name);
+        return true;
+    };
+}
+
+}  // namespace kavlen
