@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/core/param_blocks.h"
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
@@ -37,17 +38,15 @@ constexpr std::uint16_t kNoGroupTotals = 0x8000;
 constexpr std::uint16_t kIntrastatMark = 0x4000;
 constexpr std::uint16_t kOmittedColumns = 0x3FFF;
 
-std::uint8_t* RecordAt(std::size_t offset) { return reinterpret_cast<std::uint8_t*>(&ParamRecord()) + offset; }
+std::uint8_t* RecordAt(std::size_t offset) { return ParamRecordAt(offset); }
 
 template <class T>
 T RecordValue(std::size_t offset) {
-    T value;
-    std::memcpy(&value, RecordAt(offset), sizeof value);
-    return value;
+    return ParamRecordValue<T>(offset);
 }
 template <class T>
 void SetRecordValue(std::size_t offset, T value) {
-    std::memcpy(RecordAt(offset), &value, sizeof value);
+    SetParamRecordValue(offset, value);
 }
 
 #pragma pack(push, 1)
@@ -76,16 +75,10 @@ struct InventoryLookData {
 };
 #pragma pack(pop)
 
-// The common run: the file released while the dialog runs; on OK the lock
-// (which re-reads the record), the block put back, the file written.
+// The common run of app/core/param_blocks.h with the dialog on its record.
 template <class D, class R, class Store>
 bool RunParamDialog(D*& dialog, R& data, Store store) {
-    ReleaseParamFile();
-    if (ExecuteDialog(dialog, data) != kModalOk) return false;
-    if (!LockParamFile()) return false;
-    store();
-    WriteParamFile();
-    return true;
+    return EditParamBlock([&] { return ExecuteDialog(dialog, data) == kModalOk; }, store);
 }
 
 void AddTextLines(TDialogSet& dialog, TInpStr* (&lines)[kReceiptLines]) {
