@@ -123,6 +123,16 @@ std::string UpperDrive(std::string_view letter) {
     return s;
 }
 
+// A dialog whose record is the block at the offset, byte for byte.
+template <class D, class Data>
+void EditRecordBlock(std::size_t offset) {
+    Data data;
+    std::memcpy(&data, ParamRecordAt(offset), sizeof data);
+    D* dialog = new D(MainWindowWidget);
+    EditParamBlock([&] { return ExecuteDialog(dialog, data) == kModalOk; },
+                   [&] { std::memcpy(ParamRecordAt(offset), &data, sizeof data); });
+}
+
 }  // namespace
 
 // --- 153
@@ -301,29 +311,9 @@ TZelNaInitDlg::TZelNaInitDlg(QWidget* owner) : TDialogSet(owner, sizeof(GreenDie
 
 // --- the commands
 
-void PriceDifferencePostingCommand() {
-    PriceDiffData data;
-    std::memcpy(&data, ParamRecordAt(kPriceDiffAt), sizeof data);
-    TUCenRoDlg* dialog = new TUCenRoDlg(MainWindowWidget);
-    EditParamBlock([&] { return ExecuteDialog(dialog, data) == kModalOk; },
-                   [&] { std::memcpy(ParamRecordAt(kPriceDiffAt), &data, sizeof data); });
-}
-
-void RoundingPostingCommand() {
-    RoundingData data;
-    std::memcpy(&data, ParamRecordAt(kRoundingAt), sizeof data);
-    THalVyrDlg* dialog = new THalVyrDlg(MainWindowWidget);
-    EditParamBlock([&] { return ExecuteDialog(dialog, data) == kModalOk; },
-                   [&] { std::memcpy(ParamRecordAt(kRoundingAt), &data, sizeof data); });
-}
-
-void DifferencePostingCommand() {
-    DifferenceData data;
-    std::memcpy(&data, ParamRecordAt(kDifferenceAt), sizeof data);
-    TUctyDiferDlg* dialog = new TUctyDiferDlg(MainWindowWidget);
-    EditParamBlock([&] { return ExecuteDialog(dialog, data) == kModalOk; },
-                   [&] { std::memcpy(ParamRecordAt(kDifferenceAt), &data, sizeof data); });
-}
+void PriceDifferencePostingCommand() { EditRecordBlock<TUCenRoDlg, PriceDiffData>(kPriceDiffAt); }
+void RoundingPostingCommand() { EditRecordBlock<THalVyrDlg, RoundingData>(kRoundingAt); }
+void DifferencePostingCommand() { EditRecordBlock<TUctyDiferDlg, DifferenceData>(kDifferenceAt); }
 
 void UserIdentificationCommand() {
     // The lock is held through the dialog: the record shown is the file's.
