@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/core/param_blocks.h"
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
@@ -37,19 +38,6 @@ constexpr std::uint16_t kNoGroupTotals = 0x8000;
 constexpr std::uint16_t kIntrastatMark = 0x4000;
 constexpr std::uint16_t kOmittedColumns = 0x3FFF;
 
-std::uint8_t* RecordAt(std::size_t offset) { return reinterpret_cast<std::uint8_t*>(&ParamRecord()) + offset; }
-
-template <class T>
-T RecordValue(std::size_t offset) {
-    T value;
-    std::memcpy(&value, RecordAt(offset), sizeof value);
-    return value;
-}
-template <class T>
-void SetRecordValue(std::size_t offset, T value) {
-    std::memcpy(RecordAt(offset), &value, sizeof value);
-}
-
 #pragma pack(push, 1)
 struct ReceiptContentData {
     std::uint16_t movementType;
@@ -76,16 +64,10 @@ struct InventoryLookData {
 };
 #pragma pack(pop)
 
-// The common run: the file released while the dialog runs; on OK the lock
-// (which re-reads the record), the block put back, the file written.
+// The common run of app/core/param_blocks.h with the dialog on its record.
 template <class D, class R, class Store>
 bool RunParamDialog(D*& dialog, R& data, Store store) {
-    ReleaseParamFile();
-    if (ExecuteDialog(dialog, data) != kModalOk) return false;
-    if (!LockParamFile()) return false;
-    store();
-    WriteParamFile();
-    return true;
+    return EditParamBlock([&] { return ExecuteDialog(dialog, data) == kModalOk; }, store);
 }
 
 void AddTextLines(TDialogSet& dialog, TInpStr* (&lines)[kReceiptLines]) {
@@ -267,17 +249,17 @@ void ReceiptContentCommand() {
     ReceiptContentData data{};
     data.movementType = static_cast<std::uint16_t>(r.salesSlipMovementType);
     data.warehouse = r.salesSlipWarehouse;
-    data.plant = static_cast<std::uint16_t>(RecordValue<std::int32_t>(kSlipPlantAt));
+    data.plant = static_cast<std::uint16_t>(ParamRecordValue<std::int32_t>(kSlipPlantAt));
     data.centre = static_cast<std::uint16_t>(r.salesSlipCentreB);
     data.job = static_cast<std::uint16_t>(r.salesSlipJob);
     data.priceIndex = static_cast<std::uint16_t>(std::max<int>(r.priceLevel, 1) - 1);
-    std::memcpy(data.barcodeGroup, RecordAt(kBarcodeGroupAt), sizeof data.barcodeGroup);
+    std::memcpy(data.barcodeGroup, ParamRecordAt(kBarcodeGroupAt), sizeof data.barcodeGroup);
     CreateReceiptContentDialog();
     RunParamDialog(gReceiptContentDialog, data, [&] {
         TParamRecord& w = ParamRecord();
         w.salesSlipMovementType = static_cast<std::int16_t>(data.movementType);
         w.salesSlipWarehouse = data.warehouse;
-        SetRecordValue<std::int32_t>(kSlipPlantAt, data.plant);
+        SetParamRecordValue<std::int32_t>(kSlipPlantAt, data.plant);
         w.salesSlipCentreB = static_cast<std::int16_t>(data.centre);
         w.salesSlipJob = static_cast<std::int16_t>(data.job);
         w.priceLevel = static_cast<std::int16_t>(data.priceIndex + 1);
@@ -286,30 +268,30 @@ void ReceiptContentCommand() {
         std::erase(group, ' ');
         std::uint8_t stored[3] = {static_cast<std::uint8_t>(group.size()), 0, 0};
         std::memcpy(stored + 1, group.data(), group.size());
-        std::memcpy(RecordAt(kBarcodeGroupAt), stored, sizeof stored);
+        std::memcpy(ParamRecordAt(kBarcodeGroupAt), stored, sizeof stored);
     });
 }
 
 void ReceiptHeaderCommand() {
     ReceiptLinesData data;
-    std::memcpy(data.lines, RecordAt(kHeaderLinesAt), kLinesBytes);
+    std::memcpy(data.lines, ParamRecordAt(kHeaderLinesAt), kLinesBytes);
     CreateReceiptHeaderDialog();
-    RunParamDialog(gReceiptHeaderDialog, data, [&] { std::memcpy(RecordAt(kHeaderLinesAt), data.lines, kLinesBytes); });
+    RunParamDialog(gReceiptHeaderDialog, data, [&] { std::memcpy(ParamRecordAt(kHeaderLinesAt), data.lines, kLinesBytes); });
 }
 
 void ReceiptFooterCommand() {
     ReceiptFooterData data;
-    std::memcpy(data.lines, RecordAt(kFooterLinesAt), kLinesBytes);
-    data.feeds = RecordValue<std::uint16_t>(kFooterFeedsAt);
+    std::memcpy(data.lines, ParamRecordAt(kFooterLinesAt), kLinesBytes);
+    data.feeds = ParamRecordValue<std::uint16_t>(kFooterFeedsAt);
     CreateReceiptFooterDialog();
     RunParamDialog(gReceiptFooterDialog, data, [&] {
-        std::memcpy(RecordAt(kFooterLinesAt), data.lines, kLinesBytes);
-        SetRecordValue<std::uint16_t>(kFooterFeedsAt, data.feeds);
+        std::memcpy(ParamRecordAt(kFooterLinesAt), data.lines, kLinesBytes);
+        SetParamRecordValue<std::uint16_t>(kFooterFeedsAt, data.feeds);
     });
 }
 
 void BalanceReportLayoutCommand() {
-    const auto word = RecordValue<std::uint16_t>(kBalanceLookAt);
+    const auto word = ParamRecordValue<std::uint16_t>(kBalanceLookAt);
     BalanceLookData data{static_cast<std::uint16_t>(word & kOmittedColumns),
                          static_cast<std::uint16_t>((word & kNoGroupTotals) != 0),
                          static_cast<std::uint16_t>((word & kIntrastatMark) != 0)};
@@ -318,7 +300,7 @@ void BalanceReportLayoutCommand() {
         auto stored = static_cast<std::uint16_t>(data.columns & kOmittedColumns);
         if (data.noTotals != 0) stored |= kNoGroupTotals;
         if (data.intrastat != 0) stored |= kIntrastatMark;
-        SetRecordValue(kBalanceLookAt, stored);
+        SetParamRecordValue(kBalanceLookAt, stored);
     });
 }
 
@@ -326,7 +308,7 @@ void InventoryReportLayoutCommand() {
     const GlobalIniSettings& g = GlobalSettings;
     InventoryLookData data{0, g.stockTakingNoBalances, g.stockTakingNoGroups, g.stockTakingNoPrices};
     CreateInventoryReportDialog();
-    const bool stored = RunParamDialog(gInventoryDialog, data, [] { SetRecordValue<std::uint16_t>(kInventoryValuationAt, 0); });
+    const bool stored = RunParamDialog(gInventoryDialog, data, [] { SetParamRecordValue<std::uint16_t>(kInventoryValuationAt, 0); });
     if (!stored) return;
     GlobalSettings.stockTakingNoBalances = data.noBalances != 0;
     GlobalSettings.stockTakingNoGroups = data.noGroups != 0;

@@ -26,6 +26,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
+#include "tools/editable_table.h"
 #include "tools/invoice_parameters.h"
 #include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
@@ -246,7 +247,8 @@ TParametryFaktury::TParametryFaktury(QWidget* owner) : QDialog(owner) {
         auto* l = new QVBoxLayout(page);
         l->addWidget(new QLabel(S("Zakázka auta se tiskne na faktuře v položce \"Způsob dopravy\", hodnota faktury "
                                   "přechází do sestavy \"Sledování zakázek\"."_win.str())));
-        Cars = new QTableWidget(0, 2);
+        Cars = new TTabulka;
+        Cars->setColumnCount(2);
         Cars->setHorizontalHeaderLabels({S("Zakázka"_win.str()), S("Označení auta"_win.str())});
         Cars->horizontalHeader()->setStretchLastSection(true);
         l->addWidget(Cars);
@@ -343,6 +345,7 @@ void TParametryFaktury::Load() {
         Cars->setItem(static_cast<int>(i), 0, new QTableWidgetItem(Stored(cars[i].first)));
         Cars->setItem(static_cast<int>(i), 1, new QTableWidgetItem(Stored(cars[i].second)));
     }
+    Cars->Compact();
 }
 
 bool TParametryFaktury::Save() {

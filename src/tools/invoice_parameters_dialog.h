@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <array>
 
+#include "tools/editable_table.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -16,7 +18,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QTableWidget;
 
 namespace kavlen {
 
@@ -77,7 +78,7 @@ public:
     QLineEdit* InvoiceBook = nullptr;
     std::array<QCheckBox*, 4> KofBits{};
     // Auta
-    QTableWidget* Cars = nullptr;
+    TTabulka* Cars = nullptr;
 
     // The help topic of the page shown.
     int CurrentHelpContext() const;

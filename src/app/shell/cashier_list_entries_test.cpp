@@ -10,7 +10,11 @@
 #include <fstream>
 
 #include "app/core/password_hash.h"
+#include "app/core/program_ini.h"
 #include "app/core/working_period.h"
+#include "app/shell/period_dialogs.h"
+#include "base/date_num.h"
+#include "base/message_box_script.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "base/code_page_literal.h"
@@ -82,6 +86,31 @@ TEST_F(CashierListEntryTest, PasswordMaskedKeptWhenBlankHashedWhenTyped) {
     const std::string stored = testing::ReadFileBytes(HostPath(WorkingPeriod.YearDataDir + "POKLADNY.HSL"));
     EXPECT_EQ(stored.find("nove"), std::string::npos) << "never in the clear";
     EXPECT_EQ(std::count(stored.begin(), stored.end(), '\n'), 2);
+}
+
+TEST_F(CashierListEntryTest, WithCashierPasswordsTheListIsKeptBehindTheAccessCode) {
+    THlavni window;
+    Start(window);
+    GlobalSettings.cashierLoginBits |= 2;  // [Global] POKLADNIK=HESLO
+    const std::string code = AccessCodeForDate(TodayNum());
+    {
+        MessageBoxScript script;
+        script.AnswerInput(kResultOk, code == "0000" ? "1111" : "0000").Answer(kResultOk);
+        window.MenuAction("SeznamPokladniku")->trigger();
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].text, "Špatný přístupový kód"_win.str()) << "and no list";
+        EXPECT_EQ(script.Boxes()[0].text.find(code), std::string::npos);
+    }
+    MessageBoxScript script;
+    script.AnswerInput(kResultOk, code);
+    bool opened = false;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+        opened = true;
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    window.MenuAction("SeznamPokladniku")->trigger();
+    EXPECT_TRUE(opened);
+    GlobalSettings.cashierLoginBits &= ~2;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/core/program_ini.h"
+#include "base/code_page_literal.h"
 #include "app/shell/agenda_entries.h"
 #include "sales/cash_desk_parameters.h"
 #include "sales/cashier_list.h"
@@ -38,7 +39,11 @@ void InstallEetEntries() {
     EditReceiptFooter = [] { ReceiptFooterCommand(); };
     EditStockStatusLayout = [] { BalanceReportLayoutCommand(); };
     EditInventoryLayout = [] { InventoryReportLayoutCommand(); };
-    EditCashierList = [] { EditCashierListAgenda(MainWindowWidget); };
+    EditCashierList = [] {
+        // With cashier passwords in use the list is kept behind the access code.
+        if ((GlobalSettings.cashierLoginBits & 2) != 0 && !AskAccessCode("Přístupový kód"_kam)) return;
+        EditCashierListAgenda(MainWindowWidget);
+    };
     ChooseStationNumber = [](int& station) { return ChooseStation(station); };
     SwitchToStation = [](int station) {
         UserLetter = NumberToCodeChar(station);

@@ -1,13 +1,35 @@
 #include "app/shell/tools_entries.h"
 
 #include "app/shell/agenda_entries.h"
+#include "app/shell/main_window.h"
+#include "app/shell/period_dialogs.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/program_values.h"
+#include "tools/ini_text_editor.h"
 #include "tools/invoice_parameters_dialog.h"
+#include "tools/param_record_dialogs.h"
 #include "ui/main_window_hooks.h"
 
 namespace kavlen {
 
 void InstallToolsEntries() {
     EditInvoiceParameters = [] { EditInvoiceParametersCommand(MainWindowWidget); };
+    EditPriceDifferencePosting = [] { PriceDifferencePostingCommand(); };
+    EditRoundingPosting = [] { RoundingPostingCommand(); };
+    EditDifferencePosting = [] { DifferencePostingCommand(); };
+    EditParameterDialog161 = [] { UserIdentificationCommand(); };
+    EditArchiveParameters = [] { ArchiveParametersCommand(); };
+    EditGreenDieselParameters = [] { GreenDieselParametersCommand(); };
+    EditProgramIni = [](const std::string& file, int helpContext) {
+        if (!AskAccessCode("Přístupový kód"_kam)) return;
+        if (!EditProgramIniText(file, helpContext)) return;
+        WarnOkCancel("Program bude ukončen, aby začaly platit nové parametry."_kam);
+        // The normal end, so that every file is closed and the next start
+        // reads the new settings; the run then ends with 0.
+        if (MainWindow != nullptr) MainWindow->CloseMainWindow();
+    };
+    EditTarmekRegions = [] { EditRegionsIniText(DataDirectory + "\\TARMEK.INI"); };
 }
 
 }  // namespace kavlen
