@@ -28,6 +28,7 @@
 #include "base/text_routines.h"
 #include "tools/editable_table.h"
 #include "tools/invoice_parameters.h"
+#include "tools/settings_widgets.h"
 #include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
 
@@ -35,23 +36,8 @@ namespace kavlen {
 
 namespace {
 
-QString S(const std::string& screenText) { return ScreenToQString(screenText); }
 QString Stored(const std::string& fileText) { return ScreenToQString(ConvertCP(fileText, FileCodePage, ScreenCodePage)); }
 std::string ToStored(const QString& text) { return ConvertCP(QStringToScreen(text), ScreenCodePage, FileCodePage); }
-
-QLineEdit* Edit(int length, bool digits) {
-    auto* e = new QLineEdit;
-    e->setMaxLength(length);
-    if (digits) e->setInputMask(QString(length, QLatin1Char('9')));
-    e->setMaximumWidth(12 * length + 16);
-    return e;
-}
-
-QComboBox* Combo(std::initializer_list<std::string> items) {
-    auto* c = new QComboBox;
-    for (const std::string& item : items) c->addItem(S(item));
-    return c;
-}
 
 QPlainTextEdit* Memo(int lines) {
     auto* m = new QPlainTextEdit;
@@ -75,10 +61,6 @@ std::string MemoLineOf(const QPlainTextEdit* memo, int n) {
     if (text.size() > 76) text.resize(76);
     return text;
 }
-
-int Number(const QLineEdit* e) { return TextToInt(QStringToScreen(e->text().trimmed())); }
-
-void SetBit(int& mask, int bit, bool on) { mask = on ? (mask | bit) : (mask & ~bit); }
 
 constexpr std::uint16_t kPrintFlagBits[9] = {kPrintYearInNumber, kPrintShortHeading, kPrintCondensed,
                                              kPrintSortedLines,  kPrintDealer,       kPrintItemCode,

@@ -352,7 +352,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"RebuildJobSheets", 12, "906"},
     {"OpenJobsByVehicle", 12, "1491"},
     {"PrintPackagingTurnover", 12, "3421, 3422"},
-    {"EditOtherParameters", 13, "376"},
     {"ShowFileStatus", 13, "4973"},
     {"OpenDataEditor", 13, "4974"},
     {"EditDocumentSettings", 13, "MNastavDoklady"},

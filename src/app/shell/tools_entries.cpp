@@ -9,12 +9,14 @@
 #include "tools/ini_text_editor.h"
 #include "tools/invoice_parameters_dialog.h"
 #include "tools/param_record_dialogs.h"
+#include "tools/program_parameters_dialog.h"
 #include "ui/main_window_hooks.h"
 
 namespace kavlen {
 
 void InstallToolsEntries() {
     EditInvoiceParameters = [] { EditInvoiceParametersCommand(MainWindowWidget); };
+    EditOtherParameters = [] { EditProgramParametersCommand(MainWindowWidget); };
     EditPriceDifferencePosting = [] { PriceDifferencePostingCommand(); };
     EditRoundingPosting = [] { RoundingPostingCommand(); };
     EditDifferencePosting = [] { DifferencePostingCommand(); };
