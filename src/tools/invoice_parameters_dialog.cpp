@@ -36,32 +36,6 @@ namespace kavlen {
 
 namespace {
 
-QString Stored(const std::string& fileText) { return ScreenToQString(ConvertCP(fileText, FileCodePage, ScreenCodePage)); }
-std::string ToStored(const QString& text) { return ConvertCP(QStringToScreen(text), ScreenCodePage, FileCodePage); }
-
-QPlainTextEdit* Memo(int lines) {
-    auto* m = new QPlainTextEdit;
-    m->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m->setMinimumHeight(18 * lines + 10);
-    return m;
-}
-
-QString MemoText(const std::vector<std::string>& lines) {
-    QStringList list;
-    for (const std::string& line : lines) list << Stored(line);
-    while (!list.isEmpty() && list.back().isEmpty()) list.pop_back();
-    return list.join(QLatin1Char('\n'));
-}
-
-// Line n (from 0) of a memo, cut to 76 characters, empty beyond its end.
-std::string MemoLineOf(const QPlainTextEdit* memo, int n) {
-    const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
-    if (n >= lines.size()) return {};
-    std::string text = ToStored(lines[n]);
-    if (text.size() > 76) text.resize(76);
-    return text;
-}
-
 constexpr std::uint16_t kPrintFlagBits[9] = {kPrintYearInNumber, kPrintShortHeading, kPrintCondensed,
                                              kPrintSortedLines,  kPrintDealer,       kPrintItemCode,
                                              kPrintMaterialGroup, kPrintVatPerLine,  kPrintPackagingReturn};

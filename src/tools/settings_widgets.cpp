@@ -2,7 +2,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStringList>
 
+#include "base/code_page.h"
 #include "base/text_routines.h"
 #include "ui/screen_text.h"
 
@@ -27,5 +30,30 @@ QComboBox* Combo(std::initializer_list<std::string> items) {
 int Number(const QLineEdit* e) { return TextToInt(QStringToScreen(e->text().trimmed())); }
 
 void SetBit(int& mask, int bit, bool on) { mask = on ? (mask | bit) : (mask & ~bit); }
+
+QString Stored(const std::string& fileText) { return ScreenToQString(ConvertCP(fileText, FileCodePage, ScreenCodePage)); }
+std::string ToStored(const QString& text) { return ConvertCP(QStringToScreen(text), ScreenCodePage, FileCodePage); }
+
+QPlainTextEdit* Memo(int lines) {
+    auto* m = new QPlainTextEdit;
+    m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m->setMinimumHeight(18 * lines + 10);
+    return m;
+}
+
+QString MemoText(const std::vector<std::string>& lines) {
+    QStringList list;
+    for (const std::string& line : lines) list << Stored(line);
+    while (!list.isEmpty() && list.back().isEmpty()) list.pop_back();
+    return list.join(QLatin1Char('\n'));
+}
+
+std::string MemoLineOf(const QPlainTextEdit* memo, int n) {
+    const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+    if (n >= lines.size()) return {};
+    std::string text = ToStored(lines[n]);
+    if (text.size() > 76) text.resize(76);
+    return text;
+}
 
 }  // namespace kavlen

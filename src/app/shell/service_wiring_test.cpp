@@ -354,7 +354,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"PrintPackagingTurnover", 12, "3421, 3422"},
     {"ShowFileStatus", 13, "4973"},
     {"OpenDataEditor", 13, "4974"},
-    {"EditDocumentSettings", 13, "MNastavDoklady"},
     {"ShowOpenFiles", 13, "Shift+F1"},
 };
 
