@@ -17,12 +17,30 @@
 #include "base/date_num.h"
 #include "base/message_box_script.h"
 #include "app/core/semaphore_file.h"
+#include "base/network_presence.h"
+#include "base/program_values.h"
+#include "testing/child_process.h"
 #include "testing/temp_dir.h"
 #include "tools/ini_text_editor.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
 namespace {
+
+// Another station's view: whether it would be alone in the network.
+KAVLEN_TEST_CHILD(AloneStation) {
+    DataDirectory = args.at(0);
+    AloneInNetworkHook = nullptr;
+    testing::TellParent(AloneInNetwork() ? "alone" : "not alone");
+    return 0;
+}
+
+std::string OtherStationSees() {
+    testing::ChildProcess other("AloneStation", {DataDirectory});
+    std::string line = other.ReadLine();
+    EXPECT_EQ(other.Wait(), 0);
+    return line;
+}
 
 class IniEditorEntryTest : public testing::MainWindowFirmTest {
 protected:
@@ -64,6 +82,7 @@ TEST_F(IniEditorEntryTest, ProgramIniAsksTheCodeAsksBeforeOverwritingAndEndsTheR
         EXPECT_TRUE(window.isVisible());
     }
     std::filesystem::remove(File("FIRMA/KAVLEN.INI"));
+    EXPECT_EQ(OtherStationSees(), "not alone") << "this station holds the semaphore file";
     // A missing file is written without the question; then the warning and
     // the main window's own close.
     MessageBoxScript script;
@@ -81,6 +100,7 @@ TEST_F(IniEditorEntryTest, ProgramIniAsksTheCodeAsksBeforeOverwritingAndEndsTheR
     ASSERT_FALSE(window.Trace.closeSteps.empty());
     EXPECT_EQ(window.Trace.closeSteps.back(), "DeleteWorkFolder");
     EXPECT_FALSE(SemaphoreFileIsOpen());
+    EXPECT_EQ(OtherStationSees(), "alone") << "the next start finds no station left behind";
 }
 
 TEST_F(IniEditorEntryTest, RegionsIniIsSavedOnKonecOnlyAndWithoutACode) {

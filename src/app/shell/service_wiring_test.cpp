@@ -330,10 +330,8 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"PrintDkpMap", 12, "707"},
     {"RebuildJobSheets", 12, "906"},
     {"OpenJobsByVehicle", 12, "1491"},
-    {"EditOtherParameters", 13, "376"},
     {"ShowFileStatus", 13, "4973"},
     {"OpenDataEditor", 13, "4974"},
-    {"EditDocumentSettings", 13, "MNastavDoklady"},
     {"ShowOpenFiles", 13, "Shift+F1"},
 };
 

@@ -6,15 +6,19 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/program_values.h"
+#include "tools/document_settings_dialog.h"
 #include "tools/ini_text_editor.h"
 #include "tools/invoice_parameters_dialog.h"
 #include "tools/param_record_dialogs.h"
+#include "tools/program_parameters_dialog.h"
 #include "ui/main_window_hooks.h"
 
 namespace kavlen {
 
 void InstallToolsEntries() {
     EditInvoiceParameters = [] { EditInvoiceParametersCommand(MainWindowWidget); };
+    EditDocumentSettings = [] { EditDocumentSettingsCommand(MainWindowWidget); };
+    EditOtherParameters = [] { EditProgramParametersCommand(MainWindowWidget); };
     EditPriceDifferencePosting = [] { PriceDifferencePostingCommand(); };
     EditRoundingPosting = [] { RoundingPostingCommand(); };
     EditDifferencePosting = [] { DifferencePostingCommand(); };
