@@ -7,6 +7,7 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
+#include "base/file_helpers.h"
 #include "base/message_box.h"
 #include "base/real48.h"
 #include "base/text_routines.h"
@@ -110,6 +111,10 @@ std::uint16_t ReceiptDate(const DocumentRecord& header) {
 }
 
 bool WriteReceiptCashDocument(int desk, const DocumentRecord& header, double total, std::int32_t& number) {
+    if (!FileFound(FinancialDir() + "POK.RDA")) {
+        ShowErrorBoxRaw("Nenalezena pokladní kniha POK"_win.str());
+        return false;
+    }
     CashBookGuard guard;
     if (!guard.ok()) {
         ShowErrorBoxRaw(guard.error());
@@ -133,6 +138,10 @@ bool WriteReceiptCashDocument(int desk, const DocumentRecord& header, double tot
 }
 
 std::int32_t WriteInvoiceCashDocument(const InvoiceHeaderRecord& header, std::int32_t number) {
+    if (!FileFound(FinancialDir() + "POK.RDA")) {
+        ShowErrorBoxRaw("Nenalezena pokladní kniha POK"_win.str());
+        return 0;
+    }
     CashBookGuard guard;
     if (!guard.ok()) {
         ShowErrorBoxRaw(guard.error());

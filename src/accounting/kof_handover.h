@@ -10,14 +10,13 @@
 // and every other station's FileInUse sees the run's handle until it ends. A
 // batch writes a fresh KOF.RDA in the batch folder.
 //
-// Write order per invoice, and what a station that dies leaves:
+// Write order per invoice:
 //   1. the revenue postings (pairs appended to the posting table),
 //   2. the KOF record (mode U: record, then end record),
 //   3. the handed-over mark: items' 0x0010, then the header's 0x0001 and its
 //      index entry.
-// A death after 2 and before 3 leaves an invoice in KOF without its mark: the
-// next run refuses it with the duplicate box and the link test reports it; an
-// invoice is never written into KOF twice.
+// An invoice in KOF whose mark is missing is refused by the next run with the
+// duplicate box (KofHoldsInvoice), so it is never written into KOF twice.
 
 #include <cstdint>
 #include <memory>

@@ -89,8 +89,9 @@ std::vector<std::string> ReadByFormat(const std::string& table, const std::strin
                                   HostPath(ProductFolder + definition + ".RDF"), HostPath(table)};
     args.insert(args.end(), fields.begin(), fields.end());
     int code = -1;
-    std::istringstream in(testing::ProgramOutput(args, &code));
-    EXPECT_EQ(code, 0) << table;
+    const std::string output = testing::ProgramOutput(args, &code);
+    EXPECT_EQ(code, 0) << table << ": " << output;
+    std::istringstream in(output);
     std::vector<std::string> rows;
     for (std::string line; std::getline(in, line);)
         if (line.rfind("row ", 0) == 0) rows.push_back(line.substr(4));
