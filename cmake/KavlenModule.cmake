@@ -13,6 +13,25 @@ if(KAVLEN_SANITIZE)
   target_link_options(kavlen_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The automatic moc of a target runs again when the target's source list
+# changes (a new file found by the folder's glob). CMake's own dependency on
+# its information file is order-only, so an incremental build would link
+# without the new file's meta-object code: the moc's stamp is dropped instead.
+function(_kavlen_moc_follows_new_sources target)
+  if(NOT CMAKE_AUTOMOC)
+    return()
+  endif()
+  set(_list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  set(_old "")
+  if(EXISTS ${_list_file})
+    file(READ ${_list_file} _old)
+  endif()
+  if(NOT _old STREQUAL "${ARGN}")
+    file(WRITE ${_list_file} "${ARGN}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # kavlen_module(NAME name [DEPS targets...] [TEST_DEPS targets...] [QT_TESTS])
 #   Builds kavlen_<name> from the folder's *.cpp files (tests excluded) and,
 #   when the folder has *_test.cpp files, the test program <name>_tests.
@@ -29,6 +48,7 @@ function(kavlen_module)
   if(_srcs)
     add_library(${_lib} STATIC ${_srcs})
     target_link_libraries(${_lib} PUBLIC kavlen_options ${M_DEPS})
+    _kavlen_moc_follows_new_sources(${_lib} ${_srcs})
   else()
     add_library(${_lib} INTERFACE)
     target_link_libraries(${_lib} INTERFACE kavlen_options ${M_DEPS})
@@ -36,6 +56,7 @@ function(kavlen_module)
   if(KAVLEN_TESTS AND _tests)
     set(_exe ${M_NAME}_tests)
     add_executable(${_exe} ${_tests})
+    _kavlen_moc_follows_new_sources(${_exe} ${_tests})
     if(M_QT_TESTS)
       target_link_libraries(${_exe} PRIVATE ${_lib} kavlen_testing_qt ${M_TEST_DEPS})
     else()
