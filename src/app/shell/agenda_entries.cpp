@@ -3,6 +3,7 @@
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
 #include "app/shell/archive_entries.h"
+#include "app/shell/agenda_entries_dkp.h"
 #include "app/shell/barcode_bridge_entries.h"
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/codelist_entries_c.h"
@@ -229,6 +230,7 @@ void InstallAgendaEntries() {
     InstallBarcodeBridgeEntries();
     InstallServiceSlotEntries();
     InstallArchiveEntries();
+    InstallDkpEntries();
 }
 
 }  // namespace kavlen
