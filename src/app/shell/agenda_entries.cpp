@@ -5,6 +5,7 @@
 #include "app/core/item_keys.h"
 #include "app/shell/agenda_entries_packaging.h"
 #include "app/shell/archive_entries.h"
+#include "app/shell/agenda_entries_dkp.h"
 #include "app/shell/barcode_bridge_entries.h"
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/codelist_entries_c.h"
@@ -233,6 +234,7 @@ void InstallAgendaEntries() {
     InstallArchiveEntries();
     InstallPackagingAgendaEntries();
     InstallAccountingEntries();
+    InstallDkpEntries();
 }
 
 }  // namespace kavlen

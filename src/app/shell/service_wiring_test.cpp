@@ -323,7 +323,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"EditDkpInventoryFooter", 12, "427"},
     {"OpenDkpMovements", 12, "700"},
     {"TakeOverDKPFromStock", 12, "701"},
-    {"EditResponsibilityCentres", 12, "702"},
     {"PrintDkpJournal", 12, "703"},
     {"PrintDkpInventory", 12, "704"},
     {"RunDkpTransferDiskette", 12, "705"},

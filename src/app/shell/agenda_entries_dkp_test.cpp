@@ -1,0 +1,101 @@
+// The responsible places (702) through the main window: a missing file is
+// created, the look-up refuses every number of an empty list, a used number
+// is refused in the dialog, and a deletion leaves the file sorted without it.
+
+#include <gtest/gtest.h>
+
+#include <QListView>
+#include <QTest>
+
+#include "agendas/dkp_responsible_places.h"
+#include "agendas/dkp_responsible_places_agenda.h"
+#include "app/shell/main_window.h"
+#include "app/shell/main_window_test_fixture.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "codelists/code_list_files.h"
+#include "platform/file_system.h"
+#include "ui/list_box_dialog.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace {
+
+class DkpEntriesTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
+    }
+    void TearDown() override {
+        CloseResponsiblePlaces();
+        MainWindowFirmTest::TearDown();
+    }
+};
+
+void Type(TInpStr* field, const char* text) {
+    field->setFocus();
+    field->setText(QString::fromUtf8(text));
+}
+
+TEST_F(DkpEntriesTest, ResponsiblePlacesFromTheMenu) {
+    THlavni window;
+    Start(window);
+    DeleteFile(ResponsiblePlacesFileName());
+    ASSERT_FALSE(FileOrFolderExists(ResponsiblePlacesFileName()));
+
+    MessageBoxScript script;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+        EXPECT_TRUE(FileOrFolderExists(ResponsiblePlacesFileName()));
+        {
+            TLookupOdpoMi lookup;
+            EXPECT_EQ(lookup.Count(), 0);
+            for (const char* typed : {"0", "1", "999999"}) EXPECT_FALSE(lookup.CheckKey(typed)) << typed;
+            ASSERT_EQ(script.Boxes().size(), 3u);
+            EXPECT_NE(script.Boxes()[0].text.find("Odpovědnostní místo není v číselníku"_win.str()), std::string::npos)
+                << script.Boxes()[0].text;
+        }
+        for (auto [number, name] : {std::pair{"12", "Novak"}, std::pair{"5", "Dilna"}}) {
+            testing::OnNextModalOf<TEditOdpoMi>([number, name](TEditOdpoMi* d) {
+                Type(d->Cislo, number);
+                QTest::keyClick(d->Cislo, Qt::Key_Return);
+                Type(d->Nazev, name);
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            });
+            QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        }
+        // A number in use is refused: the focus stays in the field.
+        testing::OnNextModalOf<TEditOdpoMi>([](TEditOdpoMi* d) {
+            Type(d->Cislo, "5");
+            QTest::keyClick(d->Cislo, Qt::Key_Return);
+            EXPECT_TRUE(d->Cislo->hasFocus());
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        {
+            TLookupOdpoMi lookup;
+            EXPECT_EQ(lookup.Count(), 2);
+            EXPECT_TRUE(lookup.CheckKey("12"));
+            std::string name;
+            lookup.NameOfKey("5", name);
+            EXPECT_EQ(name.substr(0, 6), "Dilna ");
+        }
+        // Delete 12 (the second line, in number order), answering Yes.
+        list->ListBox->setCurrentIndex(list->ListBox->model()->index(1, 0));
+        script.Answer(kResultYes);
+        QTest::mouseClick(list->Ruseni, Qt::LeftButton);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    window.MenuAction("JmenovkyOM")->trigger();
+
+    EXPECT_EQ(ResponsiblePlaces, nullptr) << "the shared list goes with the window";
+    std::string bytes;
+    ASSERT_EQ(ReadWholeFile(ResponsiblePlacesFileName(), bytes), 0);
+    const auto places = ParseResponsiblePlaces(bytes);
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(int{places[0].number}, 5);
+    EXPECT_EQ(places[0].name.View().substr(0, 6), "Dilna ");
+}
+
+}  // namespace
+}  // namespace kavlen
