@@ -1,0 +1,214 @@
+#include "agendas/recipe_list.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "app/core/data_file_names.h"
+#include "app/core/item_keys.h"
+#include "app/core/site_switches.h"
+#include "app/core/working_period.h"
+#include "base/real48.h"
+#include "base/shared_access.h"
+#include "platform/host_path.h"
+#include "platform/ofd_lock.h"
+
+namespace kavlen {
+
+namespace {
+
+// The byte whose exclusive lock guards an append; far beyond any record.
+constexpr std::uint64_t kAppendLockByte = (std::uint64_t{1} << 62) + 0x3202;
+
+// The file's handle keeps the append lock from construction to destruction.
+class AppendLock {
+public:
+    explicit AppendLock(TStdFile& file) : fd_(file.File().handle.Descriptor()) {
+        const std::string hint = LockWaitHint(file.FileName(), 0);
+        bool shown = false;
+        auto tick = [&] {
+            if (!shown) NotifyLockWait(hint, kLockWaitShow);
+            shown = true;
+            return true;
+        };
+        locked_ = OfdWaitLock(fd_, F_WRLCK, kAppendLockByte, 1, LockWaitTickMs(), tick);
+        if (shown) NotifyLockWait(hint, kLockWaitClear);
+    }
+    ~AppendLock() {
+        if (locked_) OfdSetLock(fd_, F_UNLCK, kAppendLockByte, 1);
+    }
+    AppendLock(const AppendLock&) = delete;
+    AppendLock& operator=(const AppendLock&) = delete;
+    bool Locked() const { return locked_; }
+
+private:
+    int fd_;
+    bool locked_ = false;
+};
+
+// Creates the file empty when it is missing; an existing file is never truncated
+// (another station may be creating or filling it at this moment).
+void EnsureFile(const std::string& path) {
+    const std::string host = HostPath(path);
+    std::error_code ec;
+    if (std::filesystem::exists(host, ec)) return;
+    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+std::unique_ptr<TSeznamRecp> RecipeList;
+
+std::string RecipeKeyText(const RecipeRecord& record) { return ItemKeyText(record.product.View()); }
+
+std::string RecipeNumberKey(int number) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", std::clamp(number, 0, 999));
+    std::string text(digits);
+    text.resize(15, '0');
+    return ItemKeyFromText(text);
+}
+
+int RecipeNumberOf(std::string_view keyText) {
+    int n = 0;
+    for (char c : keyText.substr(0, 3)) {
+        if (c == ' ') continue;
+        if (c < '0' || c > '9') break;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+TSeznamRecp::TSeznamRecp(int nameWidth) : TAccessCollection(50, 10), nameWidth_(nameWidth) {
+    const std::string path = KS3M02DatPath();
+    EnsureFile(path);
+    file_.Init(path, &buffer_, sizeof(RecipeRecord));
+    Load();
+    CreateCache(50);
+}
+
+TSeznamRecp::~TSeznamRecp() {
+    FreeAll();
+    FreeCache();
+    file_.CloseSilently();
+}
+
+void TSeznamRecp::Load() {
+    if (!file_.OK()) return;
+    const std::int32_t size = file_.FileSize();
+    for (std::int32_t n = 0; n < size && file_.OK(); ++n) {
+        file_.ReadRecAt(n, &buffer_);
+        if (!file_.OK() || buffer_.inUse == 0) continue;
+        auto* line = new TRecipeKey{RecipeKeyText(buffer_), n};
+        std::int32_t index = 0;
+        if (Search(&line->key, index)) {
+            delete line;
+            buffer_.inUse = 0;  // the first record of a key wins
+            file_.WriteRecAt(n, &buffer_);
+            continue;
+        }
+        AtInsert(index, line);
+    }
+}
+
+int TSeznamRecp::Compare(Key key1, Key key2) {
+    const auto& a = *static_cast<const std::string*>(key1);
+    const auto& b = *static_cast<const std::string*>(key2);
+    const int c = a.compare(b);
+    return c == 0 ? 0 : (c < 0 ? -1 : 1);
+}
+
+TSeznamRecp::Key TSeznamRecp::KeyOf(Item item) { return &static_cast<TRecipeKey*>(item)->key; }
+
+void TSeznamRecp::FreeItem(Item item) { delete static_cast<TRecipeKey*>(item); }
+
+std::int32_t TSeznamRecp::ReadAt(std::int32_t index, RecipeRecord& record) {
+    const std::int32_t n = Line(index).recordNumber;
+    file_.ReadRecAt(n, &record);
+    return n;
+}
+
+void TSeznamRecp::GetRecord(std::int32_t index, void* record) {
+    ReadAt(index, *static_cast<RecipeRecord*>(record));
+}
+
+void TSeznamRecp::WriteRecord(const RecipeRecord& record) {
+    file_.WriteRecAt(recordNumber_, &record);
+    file_.Reopen();
+}
+
+void TSeznamRecp::AppendRecord(const RecipeRecord& record) {
+    file_.Reopen();
+    {
+        AppendLock lock(file_);
+        recordNumber_ = file_.FileSize();
+        file_.WriteRecAt(recordNumber_, &record);
+    }
+    file_.Reopen();
+}
+
+void TSeznamRecp::GetText(std::int32_t index, std::string& line) {
+    RecipeRecord r{};
+    ReadAt(index, r);
+    const std::string key = RecipeKeyText(r);
+    line = SiteSwitches.site392 ? key.substr(0, 3) : FormatItemCode(r.product.View());
+    std::string name(r.name.View().substr(0, static_cast<std::size_t>(std::max(0, nameWidth_))));
+    name.resize(static_cast<std::size_t>(std::max(0, nameWidth_)), ' ');
+    line += ' ' + name + ' ' + UnitOfMeasureName(r.unit) + RealToStr(r.cost, 12, 2);
+}
+
+bool TSeznamRecp::ConfirmDelete(void* record) {
+    if (!TAccessCollection::ConfirmDelete(record)) return false;
+    auto& r = *static_cast<RecipeRecord*>(record);
+    r.inUse = 0;
+    WriteRecord(r);
+    return true;
+}
+
+void TSeznamRecp::SetNew(void* record) {
+    auto& r = *static_cast<RecipeRecord*>(record);
+    r = RecipeRecord{};
+    r.inUse = 1;
+    r.product = EmptyItemKey();
+    r.unused478 = -1;
+    recordNumber_ = file_.FileSize();
+    position_ = Count();
+}
+
+void TSeznamRecp::TakeOut(std::int32_t index, void* record) {
+    position_ = index;
+    recordNumber_ = ReadAt(index, *static_cast<RecipeRecord*>(record));
+    TAccessCollection::TakeOut(index, record);
+}
+
+void TSeznamRecp::TakeIn(void* record) {
+    const auto& r = *static_cast<const RecipeRecord*>(record);
+    if (IsNew)
+        AppendRecord(r);
+    else
+        WriteRecord(r);
+    AtInsert(std::clamp(position_, 0, Count()), new TRecipeKey{RecipeKeyText(r), recordNumber_});
+}
+
+void OpenRecipeList(int nameWidth) {
+    RecipeList.reset();
+    RecipeList = std::make_unique<TSeznamRecp>(nameWidth);
+}
+
+void CloseRecipeList() { RecipeList.reset(); }
+
+bool FindRecipe(std::string_view keyText, RecipeRecord& record) {
+    if (!RecipeList) return false;
+    const std::string key(keyText);
+    std::int32_t index = 0;
+    if (!RecipeList->Search(&key, index)) return false;
+    RecipeList->GetRecord(index, &record);
+    return true;
+}
+
+}  // namespace kavlen
