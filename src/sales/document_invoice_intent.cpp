@@ -1,6 +1,7 @@
 #include "sales/document_invoice_intent.h"
 
 #include <cstring>
+#include <vector>
 
 #include "app/core/data_file_names.h"
 #include "app/core/param_files.h"
@@ -13,6 +14,7 @@
 #include "sales/invoice_list.h"
 #include "sales/invoice_series.h"
 #include "stock/document_file.h"
+#include "stock/document_index.h"
 #include "stock/document_registry.h"
 #include "stock/document_series.h"
 
@@ -80,23 +82,38 @@ bool CompleteSlot(const DocumentInvoiceSlot& slot) {
     TDocumentFile& documents = *DocumentFile;
     documents.BeginUpdate();
     documents.RefreshIndex();
-    bool lines = false;
+    // The documents whose live lines name the invoice: the new document the
+    // slot names or, when it names none yet, any of the month's (a header
+    // edit attaches an invoice made for a document that exists already).
+    std::vector<std::int32_t> naming;
     DocumentRecord first{};
-    const std::int32_t at = document > 0 ? documents.FindDocument(document) : -1;
-    if (at >= 0 && at < documents.RecordCount())
+    auto visit = [&](std::int32_t at, std::int32_t candidate) {
+        if (at < 0 || at >= documents.RecordCount()) return;
+        bool named = false;
         documents.ForEachRecordOfDocument(at, [&](std::int32_t, const DocumentRecord& r) {
             if ((static_cast<std::uint16_t>(r.flags) & kDocCancelled) != 0 || r.invoiceNumber != number) return true;
-            if (!lines) first = r;
-            lines = true;
-            return true;
+            if (candidate == document && !named) first = r;
+            named = true;
+            return false;
         });
+        if (named) naming.push_back(candidate);
+    };
+    if (document > 0) {
+        visit(documents.FindDocument(document), document);
+    } else if (slot.created && documents.Index) {
+        for (int p = 0; p < documents.Index->Count(); ++p) {
+            DocumentIndexRecord entry{};
+            if (documents.Index->EntryAt(p, entry) && entry.liveCount > 0) visit(entry.headerRecord, entry.number);
+        }
+    }
+    const bool lines = !naming.empty();
     bool dropped = false;
     {
         TInvoiceDoc invoice;
         invoice.Open(number);
         if (invoice.HasEntry() && invoice.Header.number == number) {
             if (lines) {
-                invoice.AddDocument(document);
+                for (std::int32_t d : naming) invoice.AddDocument(d);
                 invoice.Recalculate();
                 invoice.SaveHeader();
             } else if (document > 0 || slot.created) {
@@ -112,7 +129,7 @@ bool CompleteSlot(const DocumentInvoiceSlot& slot) {
         }
     }
     documents.EndUpdate();
-    if (lines) {
+    if (document > 0 && lines) {
         first.number = document;
         CommitDocumentNumber(first);
         if (InstallationPeriodIsWorking()) RaiseInvoiceNumber(slot.movementType, number);

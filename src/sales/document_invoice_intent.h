@@ -29,7 +29,10 @@
 // - the document has live lines naming the invoice: the invoice lists the
 //   document (added when missing), is recalculated and saved; the document
 //   number and the invoice number are given out in their series (both only
-//   ever raise: done twice, they change nothing);
+//   ever raise: done twice, they change nothing). A slot that names no
+//   document yet (a header edit attaches a new invoice to a document that
+//   exists already) has the month's documents searched for live lines that
+//   name the invoice made for it;
 // - no live line (not registered yet, or nothing posted): the document is
 //   taken off the invoice when listed there; an invoice made for this
 //   document and left without documents is deleted and its number given back

@@ -667,16 +667,19 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
 
 // The invoice work a dead station left is completed when the documents
 // open: the document whose lines name invoice 1 goes onto it; invoice 2,
-// made for a document that was never registered, goes again.
+// made for a document that was never registered, goes again; invoice 3, made
+// in a header edit of document 59 (the work names no document), gets it.
 TEST_F(DocumentAgendaTest, OpeningTheDocumentsCompletesTheInvoiceWorkOfADeadStation) {
     THlavni window;
     Start(window);
     SingleEntryBookkeeping = true;
     StoreInvoice(1, 0);
     StoreInvoice(2, 0);
+    StoreInvoice(3, 0);
     WriteInvoicedDocument(57, 1);
+    WriteInvoicedDocument(59, 3);
     {
-        DocumentInvoiceSlot work[2]{};
+        DocumentInvoiceSlot work[3]{};
         for (DocumentInvoiceSlot& slot : work) {
             std::memcpy(slot.magic, "KVFJ", 4);
             slot.movementType = 61;
@@ -685,6 +688,7 @@ TEST_F(DocumentAgendaTest, OpeningTheDocumentsCompletesTheInvoiceWorkOfADeadStat
         work[0].invoice = 1;
         work[0].document = 57;
         work[1].invoice = 2;
+        work[2].invoice = 3;
         std::ofstream(HostPath(DocumentInvoiceIntentFileName(WorkingPeriod.MonthText)), std::ios::binary)
             .write(reinterpret_cast<const char*>(work), sizeof work);
     }
@@ -695,6 +699,7 @@ TEST_F(DocumentAgendaTest, OpeningTheDocumentsCompletesTheInvoiceWorkOfADeadStat
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     EXPECT_EQ(std::int32_t{StoredInvoice(1).links[0]}, 57) << "the document is on its invoice";
     EXPECT_EQ(std::int32_t{StoredInvoice(2).number}, 0) << "the invoice made for no document is gone";
+    EXPECT_EQ(std::int32_t{StoredInvoice(3).links[0]}, 59) << "the edited document found by its lines";
     EXPECT_TRUE(WrittenInvoiceWork().empty());
 }
 
