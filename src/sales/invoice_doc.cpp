@@ -23,6 +23,7 @@ void TInvoiceDoc::Open(std::int32_t number) {
     DocumentSlots = 5;
     Items.reset();
     entry_ = -1;
+    locked_ = false;
     int index = -1;
     const std::int32_t record = InvoiceList ? InvoiceList->FindRecord(number, &index) : -1;
     if (record >= 0) {
@@ -31,7 +32,7 @@ void TInvoiceDoc::Open(std::int32_t number) {
         entryNumber_ = number;
     }
     if (Header.links[0] < 0) DocumentSlots = 30;
-    if (entry_ >= 0) InvoiceList->LockInvoice(number);
+    if (entry_ >= 0) locked_ = InvoiceList->LockInvoice(number);
     PrintCurrencyTotal = 0;
 }
 
@@ -40,19 +41,21 @@ void TInvoiceDoc::OpenAt(int index) {
     DocumentSlots = 5;
     Items.reset();
     entry_ = -1;
+    locked_ = false;
     if (!InvoiceList || index < 0 || index >= InvoiceList->Count()) return;
     InvoiceList->ReadHeader(index, Header);
     InvoiceList->MonthFile.Buffer = Header;
     entry_ = index;
     entryNumber_ = InvoiceList->Entries[static_cast<std::size_t>(index)].number;
     if (Header.links[0] < 0) DocumentSlots = 30;
-    InvoiceList->LockInvoice(entryNumber_);
+    locked_ = InvoiceList->LockInvoice(entryNumber_);
     PrintCurrencyTotal = 0;
 }
 
 void TInvoiceDoc::Done() {
-    if (entry_ >= 0 && InvoiceList) InvoiceList->UnlockInvoice(entryNumber_);
+    if (entry_ >= 0 && locked_ && InvoiceList) InvoiceList->UnlockInvoice(entryNumber_);
     entry_ = -1;
+    locked_ = false;
     Items.reset();
 }
 
@@ -123,6 +126,7 @@ void TInvoiceDoc::DropFromList() {
     InvoiceList->EraseInvoice(Header, copy.record, copy.indexPosition);
     InvoiceList->DropEntry(copy.number);
     entry_ = -1;
+    locked_ = false;
 }
 
 void TInvoiceDoc::OpenPrintItems() { Items = TSeznamPOL::OfHeader(Header, false); }

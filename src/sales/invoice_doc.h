@@ -2,7 +2,9 @@
 // TInvoiceDoc: every command on one issued invoice goes through this object.
 // It holds a copy of the header and the invoice's entry in the current
 // invoice list; opening it marks the invoice in use in the yearly index (the
-// station lock of an invoice), Done clears the mark. Recalculate brings the
+// station lock of an invoice), Done clears the mark it took: an invoice that
+// was in use already when it was opened (held by another station, or by the
+// caller itself) keeps its mark. Recalculate brings the
 // header up to date from the items; SaveHeader writes header and index entry.
 //
 //     TInvoiceDoc doc;
@@ -58,6 +60,7 @@ private:
     NumberList ReadDocumentList() const;
     int entry_ = -1;
     std::int32_t entryNumber_ = 0;
+    bool locked_ = false;  // the in-use mark is this object's
 };
 
 // The header recomputed from the items: flags 0x0800 and 0x0100, the entry's

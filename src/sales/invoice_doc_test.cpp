@@ -212,5 +212,27 @@ TEST_F(InvoiceDocTest, AStockDocumentAsAnInvoiceHeader) {
     WorkingPeriod.Year = 2026;
 }
 
+// The object clears the in-use mark only when it took it: an invoice that
+// another station holds keeps that station's mark after Done.
+TEST_F(InvoiceDocTest, DoneClearsOnlyTheMarkTheObjectTook) {
+    CreateInvoiceList("03");
+    const std::int32_t n = testing::NewInvoice();
+    ASSERT_TRUE(InvoiceList->LockInvoice(n));  // another station's mark
+    {
+        TInvoiceDoc other;
+        other.Open(n);
+        ASSERT_TRUE(other.HasEntry());
+        other.Done();
+    }
+    EXPECT_FALSE(InvoiceList->NotInUseElsewhere(n)) << "the holder's mark stays";
+    ASSERT_TRUE(InvoiceList->UnlockInvoice(n));
+    {
+        TInvoiceDoc own;
+        own.OpenAt(InvoiceList->IndexOfNumber(n));
+        EXPECT_FALSE(InvoiceList->NotInUseElsewhere(n)) << "marked while open";
+    }
+    EXPECT_TRUE(InvoiceList->NotInUseElsewhere(n)) << "its own mark goes with it";
+}
+
 }  // namespace
 }  // namespace kavlen

@@ -192,6 +192,25 @@ bool TSeznamFAK::TakeInNewEntries() {
     return added;
 }
 
+int TSeznamFAK::CatchUpEntry(std::int32_t number) {
+    Index->Open();
+    TakeInNewEntries();
+    int i = -1;
+    const std::int32_t position = number > 0 ? Index->Search(number) : 0;
+    if (position > 0) {
+        InvoiceIndexEntry e{};
+        Index->ReadEntry(position, e);
+        if (e.number == number && BelongsToMonth(e) && e.record < MonthRecords() && e.record <= kMaxInvoicesInMonth) {
+            const InvoiceListEntry fresh{number, e.flags, e.customer, static_cast<std::int16_t>(e.record), position};
+            i = IndexOfNumber(number);
+            if (i >= 0) Entries[static_cast<std::size_t>(i)] = fresh;
+            else i = Insert(fresh);
+        }
+    }
+    Index->Close();
+    return i;
+}
+
 void TSeznamFAK::ReadHeader(int index, InvoiceHeaderRecord& header) {
     header = InvoiceHeaderRecord{};
     if (index < 0 || index >= Count() || Entries[static_cast<std::size_t>(index)].record < 0) return;

@@ -23,7 +23,9 @@
 // write the same record), then its index entry gets the record number, then
 // the caller raises the number series. A station that dies in between leaves
 // a reserved entry (record -1: listed nowhere, its number stays used) and at
-// most an unlisted header, which the next index rebuild takes in.
+// most an unlisted header, which the next index rebuild takes in. An invoice
+// made for a stock document is kept in agreement with the document by the
+// station's invoice work (document_invoice_intent.h).
 //
 // Failures. An input/output error on the index ends the program; a missing
 // month file shows "Nenalezeny faktury pro období MM.YY !". A month file
@@ -93,6 +95,11 @@ public:
     std::int32_t NextNumber();
     bool ReserveNumber(std::int32_t number, std::int16_t customer, std::string_view monthText);
     bool TakeInNewEntries();
+    // The list index of an invoice of the month as the yearly index has it
+    // now: taken in when the list never saw it (it was only reserved when the
+    // list read the index's tail) or updated when the list's copy is old;
+    // -1 when the month has no such invoice.
+    int CatchUpEntry(std::int32_t number);
 
     // In-use marks in the yearly index, read, checked and written while the
     // index is held. A lock claims only a free invoice: false, and another

@@ -62,6 +62,10 @@ struct DocumentInvoiceServices {
     std::function<int(std::int32_t number)> cashEntryState;
     // The document was entered at another cash desk (cashier mode).
     std::function<bool(const DocumentRecord& header)> otherCashDesk;
+    // The station's work on a document's invoice is over: the header dialog
+    // closed with no lines window to follow, or the lines window closed
+    // (sales/document_invoice_intent.h).
+    std::function<void()> endWork;
 };
 extern DocumentInvoiceServices DocumentInvoiceCalls;
 

@@ -330,17 +330,20 @@ void TSeznamA::TakeIn(void* record) {
 bool TSeznamA::Edit(void* record, int command) {
     DialogInvoice = {};
     const bool accepted = TAccessCollection::Edit(record, command);
-    if (DialogInvoice.number <= 0) return accepted;
-    // The dialog left the attached invoice in use; the take-in and the lines
-    // window take it again when they need it.
-    if (DocumentInvoiceCalls.release) DocumentInvoiceCalls.release(DialogInvoice.number);
-    if (!Accepted && DialogInvoice.created) {
-        // The invoice made for a document that never came holds no document: it goes.
-        DocumentRecord header = *static_cast<const DocumentRecord*>(record);
-        header.invoiceNumber = DialogInvoice.number;
-        if (DocumentInvoiceCalls.update) DocumentInvoiceCalls.update(header, false, !IsNew, OldNumber);
-        DialogInvoice = {};
+    if (DialogInvoice.number > 0) {
+        // The dialog left the attached invoice in use; the take-in and the
+        // lines window take it again when they need it.
+        if (DocumentInvoiceCalls.release) DocumentInvoiceCalls.release(DialogInvoice.number);
+        if (!Accepted && DialogInvoice.created) {
+            // The invoice made for a document that never came holds no document: it goes.
+            DocumentRecord header = *static_cast<const DocumentRecord*>(record);
+            header.invoiceNumber = DialogInvoice.number;
+            if (DocumentInvoiceCalls.update) DocumentInvoiceCalls.update(header, false, !IsNew, OldNumber);
+            DialogInvoice = {};
+        }
     }
+    // A new document goes on to its lines window, which ends the invoice work.
+    if (!(Accepted && IsNew) && DocumentInvoiceCalls.endWork) DocumentInvoiceCalls.endWork();
     return accepted;
 }
 

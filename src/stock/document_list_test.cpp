@@ -8,6 +8,7 @@
 #include "codelists/cashiers.h"
 #include "app/core/working_period.h"
 #include "base/message_box_script.h"
+#include "stock/document_invoice_link.h"
 #include "stock/document_list_window.h"
 #include "stock/stock_card_test_support.h"
 
@@ -109,6 +110,36 @@ TEST_F(DocumentListTest, FirmSearchStopsAtTheNextListedFirmAndWraps) {
     EXPECT_EQ(window.CurrentIndex(), 0) << "past the end the search starts again at the top";
     window.HandleCommand(801);
     EXPECT_EQ(window.CurrentIndex(), 2);
+}
+
+// The lines window of an issued-invoice document marks its invoice in use
+// and releases it after; when another station holds the invoice, the lock is
+// refused and that station's mark is left alone.
+TEST_F(DocumentListTest, TheLinesWindowReleasesOnlyTheInvoiceMarkItTook) {
+    testing::UseMovementTypes({{61, 4}});
+    ASSERT_TRUE(DocumentFile->RegisterDocument(7, testing::kCardWarehouse, 0));
+    DocumentRecord head = testing::Movement(7, 1, 61, testing::kCardWarehouse);
+    head.flags = kDocMovement | kDocNoCardEffect;
+    head.invoiceNumber = 5;
+    std::int32_t recno = -1;
+    DocumentFile->WriteMovementRecord(head, recno, -1, kOpNew, true);
+    DocumentFile->ReleaseDocument(7);
+    const DocumentInvoiceServices saved = DocumentInvoiceCalls;
+    std::vector<std::int32_t> released;
+    DocumentInvoiceCalls.release = [&](std::int32_t n) { released.push_back(n); };
+    DocumentListCalls.runLines = [](int, int) {};
+    TSeznamA list;
+    TDialogVetyA window(nullptr, &list);
+    for (const bool free : {false, true}) {
+        released.clear();
+        DocumentInvoiceCalls.lock = [free](std::int32_t) { return free; };
+        CurrentDocumentHeader = head;
+        window.OpenDocumentLines(203, 1);
+        EXPECT_EQ(released, free ? std::vector<std::int32_t>{5} : std::vector<std::int32_t>{})
+            << (free ? "its own mark goes" : "another station's mark stays");
+    }
+    DocumentInvoiceCalls = saved;
+    DocumentListCalls.runLines = nullptr;
 }
 
 TEST_F(DocumentListTest, ServiceCommandsDoNothingOutsideTheReservedMode) {

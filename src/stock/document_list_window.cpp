@@ -500,7 +500,10 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
     if (command != kCmNewLines && file.IsHeldByOtherStation(p)) return;
     const bool invoiced = MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0;
     file.HoldDocument(header.number);
-    if (invoiced && DocumentInvoiceCalls.lock) DocumentInvoiceCalls.lock(header.invoiceNumber);
+    // The invoice's mark is released at the end only when this station took
+    // it here: a refused lock leaves the holder's mark alone.
+    const bool invoiceHeld =
+        invoiced && DocumentInvoiceCalls.lock && DocumentInvoiceCalls.lock(header.invoiceNumber);
     const auto before = DocumentRecords(file, header.number);
     if (DocumentListCalls.runLines) DocumentListCalls.runLines(command, position);
     const auto after = DocumentRecords(file, header.number);
@@ -543,7 +546,8 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
         Redraw();
         file.ReleaseDocument(header.number);
     }
-    if (invoiced && DocumentInvoiceCalls.release) DocumentInvoiceCalls.release(header.invoiceNumber);
+    if (invoiceHeld && DocumentInvoiceCalls.release) DocumentInvoiceCalls.release(header.invoiceNumber);
+    if (DocumentInvoiceCalls.endWork) DocumentInvoiceCalls.endWork();
 }
 
 void OpenDocumentAgenda(int n) {

@@ -269,6 +269,9 @@ bool StepChecked(const DocumentRecord& rec, int op) {
 // The live count of a document in the registry: its live records, counted.
 void RecountDocument(TDocumentFile& documents, std::int32_t number) {
     if (!documents.Index) return;
+    // A document registered since this station last read the registry's
+    // tail (another station's, whose posting is being completed) is read in.
+    if (documents.Index->IndexOfNumber(number) < 0) documents.Index->RefreshTail();
     const std::int32_t header = documents.FindDocument(number);
     if (header < 0 || header >= documents.RecordCount()) return;
     int live = 0;

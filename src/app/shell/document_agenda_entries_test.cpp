@@ -51,6 +51,7 @@
 #include "stock/month_document_file.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
+#include "sales/document_invoice_intent.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_grid.h"
 #include "sales/invoice_header_editor.h"
@@ -274,6 +275,15 @@ protected:
             ASSERT_TRUE(QTest::qWaitForWindowActive(list));
             act(list);
         });
+    }
+    // The written slots of the month's invoice work (sales/document_invoice_intent.h).
+    static std::vector<DocumentInvoiceSlot> WrittenInvoiceWork() {
+        std::vector<DocumentInvoiceSlot> written;
+        std::ifstream in(HostPath(DocumentInvoiceIntentFileName(WorkingPeriod.MonthText)), std::ios::binary);
+        DocumentInvoiceSlot slot{};
+        while (in.read(reinterpret_cast<char*>(&slot), sizeof slot))
+            if (slot.magic[0] != 0) written.push_back(slot);
+        return written;
     }
     // The index entries of the month (from the file).
     static std::vector<DocumentIndexRecord> IndexEntries() {
@@ -575,7 +585,9 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
     for (const bool withLine : {true, false}) {
         const std::int32_t number = withLine ? 57 : 58;
         const std::int32_t invoice = withLine ? 1 : 2;
+        std::vector<DocumentInvoiceSlot> work;
         DocumentListCalls.runLines = [&](int, int) {
+            work = WrittenInvoiceWork();
             if (!withLine) return;
             DocumentRecord line = CurrentDocumentHeader;
             line.ordinal = 1;
@@ -629,6 +641,14 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
         for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
         EXPECT_TRUE(editorShown);
         EXPECT_EQ(gridShown, withLine);
+        // While the lines window was open the station's invoice work named
+        // the invoice made here and the document; it ended with the window.
+        ASSERT_EQ(work.size(), 1u);
+        EXPECT_EQ(std::int32_t{work[0].invoice}, invoice);
+        EXPECT_EQ(std::int32_t{work[0].document}, number);
+        EXPECT_EQ(+work[0].created, 1);
+        EXPECT_TRUE(WrittenInvoiceWork().empty());
+        EXPECT_FALSE(DocumentInvoiceInFlight());
         if (withLine) EXPECT_DOUBLE_EQ(paid, 500) << "the grid shows what the customer paid";
         const InvoiceHeaderRecord h = StoredInvoice(invoice);
         if (withLine) {
@@ -643,6 +663,44 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
             EXPECT_FALSE(DocumentFile->DocumentExists(number));
         }
     }
+}
+
+// The invoice work a dead station left is completed when the documents
+// open: the document whose lines name invoice 1 goes onto it; invoice 2,
+// made for a document that was never registered, goes again; invoice 3, made
+// in a header edit of document 59 (the work names no document), gets it.
+TEST_F(DocumentAgendaTest, OpeningTheDocumentsCompletesTheInvoiceWorkOfADeadStation) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    StoreInvoice(1, 0);
+    StoreInvoice(2, 0);
+    StoreInvoice(3, 0);
+    WriteInvoicedDocument(57, 1);
+    WriteInvoicedDocument(59, 3);
+    {
+        DocumentInvoiceSlot work[3]{};
+        for (DocumentInvoiceSlot& slot : work) {
+            std::memcpy(slot.magic, "KVFJ", 4);
+            slot.movementType = 61;
+            slot.created = 1;
+        }
+        work[0].invoice = 1;
+        work[0].document = 57;
+        work[1].invoice = 2;
+        work[2].invoice = 3;
+        std::ofstream(HostPath(DocumentInvoiceIntentFileName(WorkingPeriod.MonthText)), std::ios::binary)
+            .write(reinterpret_cast<const char*>(work), sizeof work);
+    }
+    FreeCurrentInvoiceList();
+    MessageBoxScript script;
+    OnAgendaWindow([](TDialogVetyA* list) { QTest::keyClick(list->ListBox, Qt::Key_Escape); });
+    OpenSecondWarehouse(window);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(std::int32_t{StoredInvoice(1).links[0]}, 57) << "the document is on its invoice";
+    EXPECT_EQ(std::int32_t{StoredInvoice(2).number}, 0) << "the invoice made for no document is gone";
+    EXPECT_EQ(std::int32_t{StoredInvoice(3).links[0]}, 59) << "the edited document found by its lines";
+    EXPECT_TRUE(WrittenInvoiceWork().empty());
 }
 
 // Refusals of field 4 and of the edit: a printed invoice while printed

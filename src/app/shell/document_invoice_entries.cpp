@@ -14,6 +14,7 @@
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "sales/cashier_ownership.h"
+#include "sales/document_invoice_intent.h"
 #include "sales/invoice_agenda_hooks.h"
 #include "sales/invoice_doc.h"
 #include "sales/invoice_grid.h"
@@ -122,7 +123,9 @@ bool Attach(AttachedInvoice& a) {
     list.TakeInNewEntries();
     a.created = a.inMonth = false;
     const int index = a.number > 0 ? list.IndexOfNumber(a.number) : -1;
-    return index < 0 ? AttachNewInvoice(list, a) : AttachListedInvoice(list, index, a);
+    if (!(index < 0 ? AttachNewInvoice(list, a) : AttachListedInvoice(list, index, a))) return false;
+    BeginDocumentInvoice(a.number, a.movementType, a.created);
+    return true;
 }
 
 std::int32_t ProposeNumber(int movementType, std::int32_t& account) {
@@ -136,6 +139,7 @@ std::int32_t ProposeNumber(int movementType, std::int32_t& account) {
 
 void UpdateInvoiceFromDocument(const DocumentRecord& header, bool accepted, bool isEdit, std::int32_t oldNumber) {
     if (!InvoiceList || header.invoiceNumber <= 0) return;
+    if (accepted && !isEdit) NameInvoiceDocument(header.number);
     if (!InvoiceList->NotInUseElsewhere(header.invoiceNumber)) return;
     TInvoiceDoc invoice;
     invoice.Open(header.invoiceNumber);
@@ -208,7 +212,9 @@ void InstallDocumentInvoiceEntries() {
         // as the period choice would make it.
         EnsureInvoiceMonthFile(month, WorkingPeriod.YearText2);
         UseInvoiceList(month);
-        return InvoiceList != nullptr && InvoiceList->MonthFileUsable();
+        if (InvoiceList == nullptr || !InvoiceList->MonthFileUsable()) return false;
+        CompleteAbandonedDocumentInvoices();
+        return true;
     };
     // Period work: the month's invoices opened while the caller holds the
     // exclusive file mode (no other station may write them meanwhile).
@@ -235,6 +241,7 @@ void InstallDocumentInvoiceEntries() {
         return CheckInvoiceCashEntry(header);
     };
     DocumentInvoiceCalls.otherCashDesk = [](const DocumentRecord& header) { return IsOtherCashDeskLine(header); };
+    DocumentInvoiceCalls.endWork = EndDocumentInvoice;
     // The EET viewer of the sales agenda, when its subsystem installed one.
     DocumentWindowCalls.showEet = [] {
         if (ShowEetReceipts) ShowEetReceipts();

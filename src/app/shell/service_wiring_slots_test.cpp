@@ -206,6 +206,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.update),
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.afterLines),
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.vatRecap),
+        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.endWork),
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.cashEntryState),
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.otherCashDesk),
         // stock/document_line_posting.h
