@@ -49,10 +49,12 @@ protected:
     void SetUp() override {
         MainWindowFirmTest::SetUp();
         WriteFirm();
+        savedShowDuplicates_ = ShowDuplicateInvoices;
         ShowDuplicateInvoices = nullptr;
     }
     void TearDown() override {
         FreeCurrentInvoiceList();
+        ShowDuplicateInvoices = savedShowDuplicates_;
         DeleteDocumentIndex = CloseDocumentFile = ReadFormulaSection = nullptr;
         DeletePeriodInvoices = nullptr;
         DropInvoiceIndex = FreeInvoiceList = CheckYearInvoiceIndex = nullptr;
@@ -69,6 +71,7 @@ protected:
         InvoiceList->Store(h, true);
         FreeCurrentInvoiceList();
     }
+    std::function<void(const std::vector<std::string>&)> savedShowDuplicates_;
     static std::uintmax_t MonthSize() { return std::filesystem::file_size(HostPath(InvoiceFileName(WorkingPeriod.MonthText))); }
     static bool IndexExists() { return std::filesystem::exists(HostPath(InvoiceIndexFileName())); }
 };
