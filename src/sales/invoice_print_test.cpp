@@ -534,6 +534,7 @@ TEST_F(InvoiceGoldenTest, InvoiceOnPdfMatchesItsGoldenTextWithCzechLetters) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 3) << "three pages: the last copy ends no page of its own";
     EXPECT_NE(text.find("Šroub M6 žárově zinkovaný"), std::string::npos);
     EXPECT_NE(text.find("Odběratel:"), std::string::npos);
+    EXPECT_NE(text.find("Železářství Čížek s.r.o."), std::string::npos) << "the partner table's name whole, not 20 characters";
 }
 
 TEST_F(InvoiceGoldenTest, CashInvoiceOnPdfWithItsEetLines) {
