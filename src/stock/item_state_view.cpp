@@ -16,8 +16,12 @@
 #include "base/real48.h"
 #include "base/text_routines.h"
 #include "base/ui_language.h"
+#include "codelists/accounting_tables.h"
+#include "codelists/currencies.h"
 #include "codelists/movement_types.h"
+#include "codelists/warehouses.h"
 #include "partners/price_list.h"
+#include "stock/card_lookups.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
@@ -32,7 +36,12 @@ DateNum IssuePeriodFrom = 0, IssuePeriodTo = 0;
 
 namespace {
 
-bool Counts(const DocumentRecord& r) { return !(r.flags & (kDocCancelled | kDocNoCardEffect)); }
+// Cancelled lines, lines without card effect and the items of the
+// activities' material group stay out of every sum.
+bool Counts(const DocumentRecord& r) {
+    if ((r.flags & (kDocCancelled | kDocNoCardEffect)) != 0) return false;
+    return Ks3ParConfig.activitiesGroup == 0 || LineMaterialGroup(r) != Ks3ParConfig.activitiesGroup;
+}
 
 DateNum LineDate(const DocumentRecord& r, const std::string& year2) {
     const std::string text = IntToStrZero(r.dayMonth / 100, 2) + "." + IntToStrZero(r.dayMonth % 100, 2) + "." + year2;
@@ -147,7 +156,7 @@ ItemStateSums SumItemState(const StockCardRecord& card, const std::string& wareh
 }
 
 ItemStateTexts ItemStateTextsOf(const StockCardRecord& c, const ItemStateSums& s, const double* prices,
-                                bool pricesFound) {
+                                bool pricesFound, std::string_view warehouse) {
     const int q = QuantityDecimals();
     ItemStateTexts t;
     t.caption = FormatItemCode(c.item.View()) + " " + StripChar('R', ' ', c.name.View());
@@ -160,6 +169,13 @@ ItemStateTexts ItemStateTextsOf(const StockCardRecord& c, const ItemStateSums& s
                StripChar('L', ' ', RealToStr(c.coefficient, 7, 2)) + " " + StripChar('L', ' ', UnitOfMeasureName(c.unit));
     }
     t.sazba = std::to_string(c.vatCode) + " (" + Trim(VatKindName(c.vatCode, WorkingPeriod.Month * 100 + WorkingPeriod.Year2)) + ")";
+    auto named = [](int group) {
+        return std::to_string(group) + " - " + (MSNames != nullptr ? Trim(MSNames->NameOf(group)) : std::string());
+    };
+    const int own = c.materialGroup;
+    if (BusinessConfig.categoriesOn && own != 0) t.materSk = named(own);
+    if (!warehouse.empty() && WarehouseMSStorage(warehouse) == 2)
+        t.materSk = named(BusinessConfig.categoriesOn && own != 0 ? own : WarehouseMaterialGroup(warehouse));
     if (pricesFound && prices)
         for (int i = 0; i < std::clamp(Ks3ParConfig.salesPriceLevels, 0, 5); ++i) t.prices[i] = RealToStr(prices[i], 12, 2);
     auto row = [&](double yq, double yv, double mq, double mv) {
@@ -215,6 +231,9 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
     add("měrná jednotka"_kam, t.ident4, "Ident4", 4);
     MJ = add("2. MJ", t.mj, "MJ", 5);
     add("sazba DPH", t.sazba, "SazbaT", 6);
+    MaterSk = add(BusinessConfig.categoriesOn && !GlobalSettings.categoriesPerGroup ? "kategorie" : "mater. sk.",
+                  t.materSk, "MaterSk", 7);
+    LMatrSk = qobject_cast<QLabel*>(grid->itemAtPosition(row - 1, 0)->widget());
     for (int i = 0; i < 5; ++i) {
         const std::string name = captionText("cena", 18) + " " + std::string(1, static_cast<char>('A' + i)) + ":";
         Cena[i] = add(ScreenToFile(name), t.prices[i], "Cena");
@@ -224,12 +243,25 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
             grid->itemAtPosition(row - 1, 0)->widget()->hide();
         }
     }
+    // The headings of the movement block: the year's and the month's columns,
+    // quantity and value in each.
+    const std::string quantityWord = PadLeftCh(GetProgText(17, 9, FileToScreen("množství"_kam)), 10, ' ');
+    const std::string columns = quantityWord + PadLeftCh(HomeCurrencyLabel, 13, ' ');
+    Title1 = add("", "-----  r o č n í  ----- ---  m ě s í č n í  ---"_kam, "Title1");
+    if (!IsCzechUI()) Title1->setText(ScreenToQString(GetProgText(24, 8, FileToScreen("-----  r o č n í  ----- ---  m ě s í č n í  ---"_kam))));
+    Title1->setAlignment(Qt::AlignRight);
+    Title2 = add("", "", "Title2");
+    Title2->setText(ScreenToQString(columns + " " + columns));
+    Title2->setAlignment(Qt::AlignRight);
     Pohyby = add("poč. stav\rpříjem\rvýdej"_kam, t.pohyby, "Pohyby");
     Velko = add("prodej velkoodběratelům"_kam, t.velko, "Velko", 11);
     RastrVydej = new QLabel(ScreenToQString(captionText(t.vydejTitle, 12)), this);
     VydejOD = add("", t.vydej, "VydejOD");
     grid->addWidget(RastrVydej, row - 1, 0);
     Zustatek = add("zůstatek"_kam, t.zustatek, "Zustatek", 13);
+    LTrCena = add("", "tržní cena      zisk  "_kam, "LTrCena");
+    if (!IsCzechUI()) LTrCena->setText(ScreenToQString(GetProgText(24, 14, FileToScreen("tržní cena      zisk  "_kam))));
+    LTrCena->setAlignment(Qt::AlignRight);
     Trzby = add("tržby"_kam, t.trzby, "Trzby", 15);
     Normativ = add("minimální zásoba     maximální zásoba     regál"_kam, t.normativ, "Normativ", 16);
     Velko->setVisible(wholesaleRow);
@@ -248,7 +280,7 @@ void ShowStockItemState() {
         for (int i = 0; i < 5; ++i) prices[i] = PriceListFile->Record.prices[i].ToDouble();
     }
     const ItemStateSums sums = SumItemState(card, CardFile->Warehouse);
-    auto* dialog = new TStavDlg(MainWindowWidget, ItemStateTextsOf(card, sums, prices, found),
+    auto* dialog = new TStavDlg(MainWindowWidget, ItemStateTextsOf(card, sums, prices, found, CardFile->Warehouse),
                                 ParamRecord().wholesalePartners[0] > 0, IssuePeriodFrom != 0);
     ExecuteDialog(dialog);
 }

@@ -49,10 +49,12 @@ ItemStateSums SumItemState(const StockCardRecord& card, const std::string& wareh
 struct ItemStateTexts {
     std::string caption, ident1, ident2, ident3, ident4, mj, sazba, pohyby, velko, vydejTitle, vydej, zustatek,
         trzby, normativ;
+    std::string materSk;  // material group (or category) and its name
     std::string prices[5];
 };
+// warehouse: the card's warehouse code, for its material group.
 ItemStateTexts ItemStateTextsOf(const StockCardRecord& card, const ItemStateSums& sums, const double* prices,
-                                bool pricesFound);
+                                bool pricesFound, std::string_view warehouse = {});
 
 class TStavDlg : public QDialog {
     Q_OBJECT
@@ -60,6 +62,11 @@ public:
     TStavDlg(QWidget* owner, const ItemStateTexts& texts, bool wholesaleRow, bool periodRow);
     QLabel* Ident1 = nullptr;
     QLabel* MJ = nullptr;
+    QLabel* MaterSk = nullptr;
+    QLabel* LMatrSk = nullptr;
+    QLabel* Title1 = nullptr;
+    QLabel* Title2 = nullptr;
+    QLabel* LTrCena = nullptr;
     QLabel* Pohyby = nullptr;
     QLabel* Velko = nullptr;
     QLabel* RastrVydej = nullptr;
