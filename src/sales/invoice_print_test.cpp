@@ -447,14 +447,7 @@ protected:
         ParamValues.firmId = "12345678";
         ParamValues.firmTaxNumber = "CZ12345678";
         // The customer, number 7, in the partner register.
-        VjDataDirectory = "F:\\VJ\\";
-        ProductFolder = "F:\\PRG\\";
-        std::filesystem::create_directories(HostPath("F:\\VJ"));
-        std::filesystem::create_directories(HostPath("F:\\PRG"));
-        testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
-        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
-        end[0] = end[1] = '\xff';
-        testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
+        partner_test::UseEmptyNazvy11OnDriveF();
         partner_test::AppendRaw({{"CIF", "7"},
                                  {"ZNAZ", InputToKoi8("Železářství Čížek s.r.o."_kam)},
                                  {"ADR3", InputToKoi8("Husova 15"_kam)},

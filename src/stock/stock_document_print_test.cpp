@@ -289,14 +289,7 @@ TEST_F(StockDocumentPrintTest, ANewFirmsTransferReceiptNamesItsWarehouseAndKeeps
 // layouts; the drawn value row keeps each value in its own cell by its place
 // in the header line, so the name's words are no values.
 TEST_F(StockDocumentPrintTest, HeaderNamesThePartnerAndKeepsEveryValueInItsCell) {
-    VjDataDirectory = "F:\\VJ\\";
-    ProductFolder = "F:\\PRG\\";
-    std::filesystem::create_directories(HostPath("F:\\VJ"));
-    std::filesystem::create_directories(HostPath("F:\\PRG"));
-    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
-    std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
-    end[0] = end[1] = '\xff';
-    testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
+    partner_test::UseEmptyNazvy11OnDriveF();
     partner_test::AppendRaw({{"CIF", "12"}, {"ZNAZ", InputToKoi8("Dřevo a kov Brno s.r.o."_kam)}});
     OpenPartnerRegister();
     ASSERT_TRUE(PartnerRegister != nullptr);
