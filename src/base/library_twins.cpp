@@ -84,6 +84,15 @@ std::string ProgramVersionText(VersionRecord& version) {
            std::to_string(version.release) + ".";
 }
 
+std::string FileVersionText() {
+    if (!ProgramFileVersion) return "0.0.0.0";
+    const VersionRecord& v = *ProgramFileVersion;
+    return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.release) + "." +
+           std::to_string(v.build);
+}
+
+std::string ReportVersionText() { return "V." + FileVersionText().substr(0, 14); }
+
 std::string LibIntToStrZero(std::int32_t value, int width) {
     std::string plain = IntToStrPlain(value);
     if (static_cast<int>(plain.size()) >= width) return plain;

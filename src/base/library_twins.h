@@ -35,6 +35,12 @@ extern std::optional<VersionRecord> ProgramFileVersion;
 // Reads the version into the record and gives major.minor.release. (with the
 // final point, without the build); "0.0.0.0." and a zeroed record without one.
 std::string ProgramVersionText(VersionRecord& version);
+// The four numbers of the product version joined by points, "0.0.0.0"
+// without version information.
+std::string FileVersionText();
+// The right title of reports: "V." and the file version, that cut to 14
+// characters.
+std::string ReportVersionText();
 
 // --- twins
 inline std::string LibPadRightCh(std::string_view text, int width, char fill) {

@@ -96,7 +96,11 @@ TEST(LibraryTwins, WhereTheyDiffer) {
     ProgramFileVersion = VersionRecord{5, 2, 1, 80};
     EXPECT_EQ(ProgramVersionText(v), "5.2.1.");
     EXPECT_EQ(v.build, 80);
+    EXPECT_EQ(ReportVersionText(), "V.5.2.1.80");
+    ProgramFileVersion = VersionRecord{12345, 12345, 12345, 12345};
+    EXPECT_EQ(ReportVersionText(), "V.12345.12345.12") << "the file version cut to 14 characters";
     ProgramFileVersion.reset();
+    EXPECT_EQ(ReportVersionText(), "V.0.0.0.0");
 }
 
 TEST(LibraryTwins, RegionalNumbersAndDates) {

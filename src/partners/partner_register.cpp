@@ -677,6 +677,15 @@ std::vector<std::string> DeliveryAddressLines(std::string_view name, const std::
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
 }
+std::string LastPartnerFullName() {
+    TSeznamODB* reg = PartnerRegister;
+    if (!reg || !reg->LastFound || !reg->File() || reg->LastRaw.size() != reg->File()->RecordBuffer().size()) return {};
+    TRdaFile& f = *reg->File();
+    std::memcpy(f.RecordBuffer().data(), reg->LastRaw.data(), reg->LastRaw.size());
+    std::string name;
+    if (f.HasField("ZNAZ")) f.GetText("ZNAZ", name);
+    return StripChar('R', ' ', Koi8ToInput(name).substr(0, 30));
+}
 
 void PartnerDeliveryAddress(std::string (&lines)[4]) {
     for (std::string& line : lines) line = Spaces(35);

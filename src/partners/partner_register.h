@@ -159,6 +159,10 @@ double PartnerMarkup(std::int32_t number);
 std::uint16_t PartnerPriceLevel(std::int32_t number);
 std::string PartnerType(std::int32_t number);
 bool IsPartnerTypeZ20(std::int32_t number);
+// The name of the record the last ReadPartner found as the accounting table
+// holds it, up to 30 characters (the record keeps 20); empty when none was
+// found.
+std::string LastPartnerFullName();
 // Four lines of 35 characters for the record the last ReadPartner found.
 void PartnerDeliveryAddress(std::string (&lines)[4]);
 // The lines of DeliveryAddressLines from the name and the delivery fields

@@ -70,6 +70,20 @@ private:
     RdaErrorProc savedHook_;
 };
 
+// An empty plain NAZVY11 (the optional fields included) in F:\VJ\ with its
+// definition in F:\PRG\, the register's directories pointed there; for tests
+// whose station maps drive F.
+inline void UseEmptyNazvy11OnDriveF() {
+    VjDataDirectory = "F:\\VJ\\";
+    ProductFolder = "F:\\PRG\\";
+    std::filesystem::create_directories(HostPath("F:\\VJ"));
+    std::filesystem::create_directories(HostPath("F:\\PRG"));
+    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), Nazvy11Definition(true));
+    std::string end(static_cast<std::size_t>(Nazvy11Words(true)) * 2, '\0');
+    end[0] = end[1] = '\xff';
+    testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
+}
+
 // Appends one record with the fields given (raw KOI8-CS texts); VM "0" unless given.
 inline std::int32_t AppendRaw(const std::map<std::string, std::string>& fields) {
     TRdaFile t;

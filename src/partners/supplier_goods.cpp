@@ -8,6 +8,7 @@
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
+#include "base/library_twins.h"
 #include "base/storage/indexed_file.h"
 #include "base/text_routines.h"
 #include "codelists/warehouses.h"
@@ -285,7 +286,7 @@ std::string TurnoverHeading() {
 }  // namespace
 
 SupplierTurnoverReport::SupplierTurnoverReport(int supplier, TZbozi& goods)
-    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(TurnoverHeading().size()), 62,
+    : TDataReport(ReportPeriodHeading(), ReportVersionText(), static_cast<std::int32_t>(TurnoverHeading().size()), 62,
                   StripRight(PartnerName(supplier)) + std::string(": Obraty zboží"_kam), "", TurnoverHeading(), ""),
       goods_(goods) {}
 

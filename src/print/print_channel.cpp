@@ -507,6 +507,11 @@ void GetPrintPosition(std::int32_t& x, std::int32_t& y) {
     y = channel.y;
 }
 
+void SetPrintPosition(std::int32_t x, std::int32_t y) {
+    channel.x = x;
+    channel.y = y;
+}
+
 // --- geometry
 
 std::int32_t PixelsToMm(std::int32_t a, std::int32_t b) {

@@ -144,6 +144,9 @@ void PrintDoubleRule(std::int32_t n);
 void PrintColumnSeparator();
 // The print position on the Windows printer, in device units.
 void GetPrintPosition(std::int32_t& x, std::int32_t& y);
+// Moves the print position (device units), e.g. below a block drawn by the
+// form printer, so that the next text line follows it.
+void SetPrintPosition(std::int32_t x, std::int32_t y);
 // Raw bytes to the text channel. They gather in memory and go out when 64 KiB
 // have gathered, at a page end on a port, on FlushTextChannel and on close;
 // a failed write raises EInOutError there.

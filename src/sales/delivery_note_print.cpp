@@ -15,11 +15,14 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/text_block_file.h"
+#include "base/stock_card_record.h"
 #include "base/text_routines.h"
 #include "codelists/currencies.h"
 #include "codelists/payment_forms.h"
 #include "partners/partner_register.h"
 #include "print/document_printers.h"
+#include "print/form_lines.h"
+#include "print/form_printer.h"
 #include "print/print_channel.h"
 #include "sales/invoice_items.h"
 #include "sales/invoice_totals.h"
@@ -77,7 +80,10 @@ void TDeliveryNotePrint::InitFromInvoice(const InvoiceHeaderRecord& header, cons
     CopiesLeft = GlobalSettings.deliveryNoteCopies;
     Header = header;
     BorrowPrintItems(items);
-    if (PartnerRegister) ReadPartner(Header.partner, Customer);
+    if (PartnerRegister) {
+        ReadPartner(Header.partner, Customer);
+        CustomerName = LastPartnerFullName();
+    }
     IssueDate = IssueDateOf(Header);
     FromInvoice = true;
     BuildHeader(Header.vatPeriod, ' ');
@@ -113,7 +119,10 @@ void TDeliveryNotePrint::InitFromDocument(const DocumentRecord& document) {
     InvoiceVatRecap(*items, Header);
     PricesWithVat = !ItemList.empty() && (ItemList.front().flags & kDocPricesWithVat) != 0;
     Recalculate();
-    if (PartnerRegister) ReadPartner(Header.partner, Customer);
+    if (PartnerRegister) {
+        ReadPartner(Header.partner, Customer);
+        CustomerName = LastPartnerFullName();
+    }
     AskedVatRecap = true;
     DocKind = kDeliveryNote;
     TransferDoc = document.movementType == 80 && document.firm > 0;
@@ -125,7 +134,7 @@ void TDeliveryNotePrint::InitFromDocument(const DocumentRecord& document) {
 void TDeliveryNotePrint::Recalculate() { ApplyTotal(Header, RoundDocumentTotal, PricesWithVat); }
 
 bool TDeliveryNotePrint::AskVatRecap() {
-    AskedVatRecap = !IsGraphicPrinter() && !ProgramOptionOn(kOptionPricesOff) &&
+    AskedVatRecap = !(GlobalSettings.packagingReturnB && IsGraphicPrinter()) && !ProgramOptionOn(kOptionPricesOff) &&
                     AskYesNo("Tisknout daňovou rekapitulaci?"_kam);
     return AskedVatRecap;
 }
@@ -157,7 +166,7 @@ void TDeliveryNotePrint::BuildHeader(int vatPeriod, char mode) {
     if (companyNumber > 0) PutText(lines, 7, 59, IntToStrZero(static_cast<std::int32_t>(companyNumber), 8));
     PutText(lines, 8, 59,
         PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice, periodStart));
-    PutText(lines, 10, 49, Customer.name.Str());
+    PutText(lines, 10, 49, CustomerName.empty() ? Customer.name.Str() : CustomerName);
     PutText(lines, 11, 49, Customer.registeredName.Str());
     PutText(lines, 12, 49, Customer.street.Str());
     PutText(lines, 13, 49, Customer.place.Str());
@@ -506,12 +515,93 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
                 ++note.LineNo;
             }
         }
+        const bool drawnFooter = GlobalSettings.packagingReturnB && IsGraphicPrinter();
+        if (drawnFooter) note.PrintDeliveryGraphicFooter();
         note.PrintDangerousGoodsTexts(mode);
-        if (!rearranged) note.PrintFooter();
+        if (!drawnFooter && !rearranged) note.PrintFooter();
         --note.CopiesLeft;
         const bool last = note.CopiesLeft < 0;
         if (!(last && IsGraphicPrinter())) PrintNewPage();
     } while (note.CopiesLeft >= 0);
+}
+
+// --- the drawn footer
+
+void TDeliveryNotePrint::PrintDeliveryGraphicFooter() {
+    const TFormFontDef font = MakeArialFontDef(35, 0, 0);
+    const TFormFontDef head = MakeArialFontDef(40, kFontBold, 0);
+    auto row = [](const std::vector<std::pair<std::int32_t, std::string>>& cells, std::int32_t height,
+                  const TFormFontDef& f, std::uint32_t flags) {
+        std::unique_ptr<TLineRectDef> first;
+        for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+            first = NewLineRectDef(it->first, height, it->second, f, 0, flags, std::move(first));
+        return first;
+    };
+    // The packaging rows: delivered quantity, average price and name.
+    struct Packaging {
+        std::string quantity, price, name;
+    };
+    std::vector<Packaging> packaging;
+    ForEachPackagingCard([&](const std::string& warehouse, const StockCardRecord& card, TPriceList&) {
+        long double delivered = 0;
+        if (Items != nullptr)
+            for (const DocumentRecord& line : *Items)
+                if (WarehouseNumberText(line.warehouse) == warehouse && line.item.View() == card.item.View())
+                    delivered += line.quantity;
+        packaging.push_back({IsZeroAmount(static_cast<double>(delivered))
+                                 ? std::string()
+                                 : Trimmed(RealToStr(static_cast<double>(delivered), 12, 0)),
+                             Trimmed(RealToStr(static_cast<double>(card.averagePrice), 12, 2)) + " Kč/ks"_win.str(),
+                             FileToScreen(StripChar('R', ' ', card.name.View()))});
+    });
+    const std::int32_t height = 100 + 80 + 4 * 150 + 40 + 80 + static_cast<std::int32_t>(packaging.size()) * 80 + 40 +
+                                80 + 250;
+    TFormPrinter form;
+    form.Init(std::string("Dodací list"_win), 0);
+    PrinterDevice& device = CurrentPrinterDevice();
+    std::int32_t px = 0, py = 0;
+    GetPrintPosition(px, py);
+    const std::int32_t x = form.PixelsToMmX(device.TextWidth(Spaces(Indent)));
+    std::int32_t y = std::max(FormTop, form.PixelsToMmY(py) + 100);
+    if (y + height > form.PageHeight) {
+        form.RestoreMapMode();
+        PrintNewPage();
+        form.StartPage(0);
+        y = FormTop;
+    }
+    auto signatures = row({{340, "Vystavil:"}, {340, "Vyskladnil:"}, {340, "Převzal řidič:"_win.str()}, {340, "SPZ:"},
+                           {340, "Prošlo vrátnicí:"_win.str()}},
+                          80, font, lrText | lrAlignLeft | lrTop);
+    form.PrintLineRects(x, y, signatures);
+    auto transport = row({{340, FileToScreen(StripChar('B', ' ', Header.transport.View()))}, {340, ""}, {340, ""},
+                          {340, ""}, {340, ""}},
+                         150, font, lrText | lrAlignLeft | lrTop);
+    form.PrintLineRects(x, y, transport);
+    for (int i = 0; i < 3; ++i) {
+        auto empty = row({{340, ""}, {340, ""}, {340, ""}, {340, ""}, {340, ""}}, 150, font, lrText);
+        form.PrintLineRects(x, y, empty);
+    }
+    y += 40;
+    auto pallets = row({{1200, "OBALY - PALETY"}, {200, "Dodáno:"_win.str()}, {200, "Vráceno:"_win.str()}}, 80, head,
+                       lrText | lrAlignLeft);
+    form.PrintLineRects(x, y, pallets);
+    for (const Packaging& p : packaging) {
+        std::unique_ptr<TLineRectDef> line = NewLineRectDef(
+            300, 80, p.price, font, 0, lrText | lrAlignRight,
+            NewLineRectDef(900, 80, p.name, font, 0, lrText | lrAlignLeft,
+                           NewLineRectDef(200, 80, p.quantity, font, 0, lrText | lrAlignRight,
+                                          NewLineRectDef(200, 80, "", font, 0, lrText, nullptr))));
+        form.PrintLineRects(x, y, line);
+    }
+    y += 40;
+    auto notes = row({{1700, "Poznámky k dodávce"_win.str()}}, 80, head, lrText | lrAlignLeft);
+    form.PrintLineRects(x, y, notes);
+    auto box = row({{1700, ""}}, 250, font, lrText);
+    form.PrintLineRects(x, y, box);
+    const std::int32_t bottom = static_cast<std::int32_t>(std::lround(y * form.DpiY / 254.0));
+    form.RestoreMapMode();
+    SetPrintPosition(0, bottom);
+    LineNo = PageLines();
 }
 
 // --- the picking list

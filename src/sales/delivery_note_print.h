@@ -70,6 +70,9 @@ public:
     void PrintPackagingLineOfItem(const DocumentRecord& item);
     // The substances, and the sender's declaration of the mode.
     void PrintDangerousGoodsTexts(char mode);
+    // The drawn footer of a Windows printer (VRATKA2): signature cells, the
+    // pallets and packaging delivered, and the box for notes on the delivery.
+    void PrintDeliveryGraphicFooter();
     void PrintAdrLine(std::string_view text, std::int32_t linesNeeded);
     void PrintAdrCondensedLine(std::string_view text);
 
@@ -79,6 +82,8 @@ public:
 
     bool AskedVatRecap = true;
     PartnerRecord Customer{};
+    // The customer's name as the partner table holds it (up to 30 characters).
+    std::string CustomerName;
     std::array<std::string, 21> HeaderLines;
     std::int32_t HeaderLineCount = 21;
     double DeliveryTotal = 0;

@@ -20,6 +20,8 @@
 #include "app/core/item_keys.h"
 #include "sales/chemical_register.h"
 #include "stock/document_registry.h"
+#include "stock/stock_card_file.h"
+#include "stock/stock_card_test_support.h"
 
 namespace kavlen {
 namespace testing {
@@ -272,6 +274,52 @@ TEST_F(DeliveryNotePrintTest, SalesSlipNotesWhetherItsPricesIncludeVat) {
         EXPECT_TRUE(at[-1].empty() && at[1].empty()) << "an empty line on each side";
     }
     EXPECT_EQ(boxes_.Unanswered(), 0u);
+}
+
+// VRATKA2 on a Windows printer: the drawn footer takes the place of the
+// text footer, with the pallets of the packaging group and the quantity this
+// note delivers; a port keeps the text footer.
+TEST_F(DeliveryNotePrintTest, DrawnFooterWithSignaturesPalletsAndNotesOnAWindowsPrinter) {
+    testing::UseWarehouses({{testing::CardWarehouseCode(), 0}});
+    CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+    CardFile->LockWhole();
+    CardFile->ReadCard(TextToItemKey("Pal", ItemKeyType()));
+    CardFile->Card.item = TextToItemKey("Pal", ItemKeyType());
+    CardFile->Card.materialGroup = 9;
+    CardFile->Card.flags = 1;
+    CardFile->Card.name = "Paleta EUR";
+    CardFile->Card.averagePrice = 150.0;
+    CardFile->Store(&CardFile->Card, false);
+    CardFile->UnlockWhole();
+    CloseCardFile();
+    BusinessConfig.receivedPackagingGroup = 9;
+    GlobalSettings.categoriesPerGroup = true;  // the card's own group
+    ItemKeyConfig.iniMaterialGroupStorage = 2;
+    GlobalSettings.packagingReturnB = true;
+    const int position = Store(60, 61, {{"Sroub M8", 10, 2.5}, {"Paleta EUR", 2, 150}});
+    UsePrinter(PdfPrinterName());
+    PrintDocumentDeliveryNote(205, position);
+    const std::string text = testing::PdfText(PdfFile());
+    for (const char* caption : {"Vystavil:", "Vyskladnil:", "Převzal řidič:", "SPZ:", "Prošlo vrátnicí:",
+                                "OBALY - PALETY", "Dodáno:", "Vráceno:", "Poznámky k dodávce"})
+        EXPECT_NE(text.find(caption), std::string::npos) << caption << "\n" << text;
+    const std::size_t pallet = text.find("150.00 Kč/ks");
+    ASSERT_NE(pallet, std::string::npos) << text;
+    const std::string row = text.substr(pallet, text.find('\n', pallet) - pallet);
+    EXPECT_NE(row.find("Paleta EUR"), std::string::npos) << row;
+    EXPECT_NE(row.find(" 2"), std::string::npos) << "two pallets delivered: " << row;
+    EXPECT_EQ(text.find("Razitko a podpis"), std::string::npos) << "no text footer under the drawn one";
+    EXPECT_TRUE(boxes_.Boxes().empty()) << "no VAT recapitulation asked";
+
+    UsePrinter("LPT1");
+    boxes_.Answer(kResultNo);
+    PrintDocumentDeliveryNote(205, position);
+    EXPECT_TRUE(Holds(Lines(), "Razitko a podpis")) << "a port prints the text footer";
+    EXPECT_EQ(PortBytes().find("OBALY"), std::string::npos);
+    BusinessConfig.receivedPackagingGroup = 0;
+    ItemKeyConfig.iniMaterialGroupStorage = 0;
+    FreeWarehouseList();
 }
 
 }  // namespace

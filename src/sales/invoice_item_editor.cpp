@@ -1,5 +1,8 @@
 #include "sales/invoice_item_editor.h"
 
+#include "base/ui_language.h"
+#include "ui/ui_translation.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QListView>
@@ -139,7 +142,9 @@ double ItemNoteValue(double price, double discountPercent, double quantity, doub
 TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
     : TEditDialog(owner, kDialogBufferSize), list_(list) {
     using namespace codelist_dialog;
-    SetCaption(salesSlip ? "Položka prodejky"_kam.str() : "Položka faktury"_kam.str());
+    std::string caption = salesSlip ? "Položka prodejky"_kam.str() : "Položka faktury"_kam.str();
+    if (!IsCzechUI()) caption = ScreenToFile(GetProgText(18, salesSlip ? 2 : 1, FileToScreen(caption)));
+    SetCaption(caption);
     resize(520, 520);
     struct Spec {
         const char* label;
@@ -158,8 +163,12 @@ TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
                           {"Stroj", ioInteger, 4, 0},          {"Zakázka", ioInteger, 4, 0},
                           {"Var. symbol", ioString, 10, 0}};
     int top = 10;
+    // English interface: the labels from the program's string library, group
+    // 25 numbered in field order, the caption from group 18.
+    int labelNumber = 0;
     for (const Spec& s : inputs) {
         QLabel* label = *s.label ? Label(this, ConvertCP(s.label, 2, ScreenCodePage), top) : nullptr;
+        if (label != nullptr) TranslateLabel(25, ++labelNumber, label);
         TInpStr* field = Field(this, s.type, s.chars, 150, top, label);
         if (s.decimals) field->SetRealDP(s.decimals);
         Fields.push_back(field);

@@ -16,6 +16,9 @@
 #include "stock/stock_card_test_support.h"
 #include "ui/input_field.h"
 #include "ui/lookup_window.h"
+#include "sales/receipt_settings.h"
+#include "ui/english_test_support.h"
+#include "ui/layout_test_support.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -164,6 +167,28 @@ TEST_F(InvoiceItemEditorTest, ThePickedCardFillsNameUnitAndVat) {
     dialog.close();
     CloseCardFile();
     FreeWarehouseList();
+}
+
+// In English the item dialog's labels come from group 25 and its caption
+// from group 18; no Czech label is left and nothing is cut.
+TEST_F(InvoiceItemEditorTest, TheEnglishInterfaceTakesTheLabelsOfGroup25) {
+    testing::EnglishInterface english(KAVLEN_TEST_STRING_LIBRARY);
+    TSeznamPOL list(testing::Numbers({102}), -1, 311000, false, 326, 0);
+    TEditPOL dialog(nullptr, list, false);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("StrLang 18/1"));
+    QStringList captions;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) captions << label->text();
+    for (int number = 1; number <= 15; ++number)
+        EXPECT_TRUE(captions.contains(QStringLiteral("StrLang 25/%1").arg(number))) << number;
+    for (const char* czech : {"Doklad číslo", "Název položky", "Cena/jednotku", "Množství", "Var. symbol"})
+        EXPECT_FALSE(captions.contains(QString::fromUtf8(czech))) << czech;
+    dialog.show();
+    EXPECT_EQ(testing::EnglishLayoutFaults(&dialog), std::vector<std::string>{});
+    // The report layout dialogs' English texts are not cut either.
+    TInst204 layout(nullptr);
+    EXPECT_EQ(testing::ShowAndCheckLayout(&layout, "inst204_english"), std::vector<std::string>{});
+    TInstInvent inventory(nullptr);
+    EXPECT_EQ(testing::ShowAndCheckLayout(&inventory, "inst_invent_english"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ void TInvoicePrint::PlaceSupplierAndCustomer() {
                                        Header.supplyDate));
     const int c = shortHeader ? 51 : 47, w = shortHeader ? 26 : 30;
     int line = shift + 3;
-    for (const std::string& text : {Customer.name.Str(), Customer.registeredName.Str(), Customer.further1.Str(),
+    for (const std::string& text : {CustomerName.empty() ? Customer.name.Str() : CustomerName, Customer.registeredName.Str(), Customer.further1.Str(),
                                     Customer.street.Str()}) {
         if (text.find_first_not_of(' ') == std::string::npos) continue;
         PutText(l, line++, c + 2, Bold(PadRight(w, text).substr(0, static_cast<std::size_t>(w))));
@@ -656,7 +656,10 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
         const DateParts d = DecodeDateNum(print.Header.supplyDate);
         print.Header.vatPeriod = static_cast<std::uint16_t>(d.month * 100 + d.year % 100);
     }
-    if (PartnerRegister) ReadPartner(print.Header.partner, print.Customer);
+    if (PartnerRegister) {
+        ReadPartner(print.Header.partner, print.Customer);
+        print.CustomerName = LastPartnerFullName();
+    }
     if (!print.BuildPrintItems()) return;
     {
         const auto items = TSeznamPOL::OfHeader(print.Header, false);

@@ -74,6 +74,8 @@ public:
     void PrintPackagingReturnPage();
 
     PartnerRecord Customer{};
+    // The customer's name as the partner table holds it (up to 30 characters).
+    std::string CustomerName;
     SupplierRecord Supplier = OwnFirmSupplier();
     std::int32_t PageLinesValue = 0;
     // The VAT recapitulation in the second currency of the print.

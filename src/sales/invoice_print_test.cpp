@@ -447,14 +447,7 @@ protected:
         ParamValues.firmId = "12345678";
         ParamValues.firmTaxNumber = "CZ12345678";
         // The customer, number 7, in the partner register.
-        VjDataDirectory = "F:\\VJ\\";
-        ProductFolder = "F:\\PRG\\";
-        std::filesystem::create_directories(HostPath("F:\\VJ"));
-        std::filesystem::create_directories(HostPath("F:\\PRG"));
-        testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
-        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
-        end[0] = end[1] = '\xff';
-        testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
+        partner_test::UseEmptyNazvy11OnDriveF();
         partner_test::AppendRaw({{"CIF", "7"},
                                  {"ZNAZ", InputToKoi8("Železářství Čížek s.r.o."_kam)},
                                  {"ADR3", InputToKoi8("Husova 15"_kam)},
@@ -534,6 +527,7 @@ TEST_F(InvoiceGoldenTest, InvoiceOnPdfMatchesItsGoldenTextWithCzechLetters) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 3) << "three pages: the last copy ends no page of its own";
     EXPECT_NE(text.find("Šroub M6 žárově zinkovaný"), std::string::npos);
     EXPECT_NE(text.find("Odběratel:"), std::string::npos);
+    EXPECT_NE(text.find("Železářství Čížek s.r.o."), std::string::npos) << "the partner table's name whole, not 20 characters";
 }
 
 TEST_F(InvoiceGoldenTest, CashInvoiceOnPdfWithItsEetLines) {

@@ -1,6 +1,7 @@
 #include "sales/packaging_return.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
@@ -19,11 +20,10 @@
 
 namespace kavlen {
 
-std::vector<DocumentRecord> PackagingLines() {
-    std::vector<DocumentRecord> lines;
+void ForEachPackagingCard(
+    const std::function<void(const std::string& warehouse, const StockCardRecord& card, TPriceList& prices)>& visit) {
     const int groups[] = {BusinessConfig.receivedPackagingGroup, BusinessConfig.ownPackagingGroup};
-    if (groups[0] <= 0 && groups[1] <= 0) return lines;
-    const int column = std::clamp(static_cast<int>(GlobalSettings.packagingPriceLevel), 1, 5);
+    if (groups[0] <= 0 && groups[1] <= 0) return;
     for (int n = 1; n <= WarehouseCount(); ++n) {
         const std::string code = WarehouseCodeAt(n);
         if (!StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) continue;
@@ -48,22 +48,28 @@ std::vector<DocumentRecord> PackagingLines() {
             std::stable_sort(group.begin(), group.end(), [](const StockCardRecord& a, const StockCardRecord& b) {
                 return a.item.View() < b.item.View();
             });
-            for (const StockCardRecord& card : group) {
-                DocumentRecord line{};
-                TDocumentFile::InitRecord(line);
-                line.flags = static_cast<std::int16_t>(kDocMovement | kDocPricesWithVat);
-                line.item = card.item.View();
-                line.name = card.name.View();
-                line.unit = card.unit;
-                line.vatRateCode = card.vatCode;
-                line.quantity = 0.0;
-                const bool priced = prices.IsOpen() && prices.ReadItem(ItemKeyText(card.item.View()));
-                line.salePrice = priced ? static_cast<double>(prices.Record.prices[column - 1]) : 0.0;
-                lines.push_back(line);
-            }
+            for (const StockCardRecord& card : group) visit(code, card, prices);
         }
         prices.Done();
     }
+}
+
+std::vector<DocumentRecord> PackagingLines() {
+    std::vector<DocumentRecord> lines;
+    const int column = std::clamp(static_cast<int>(GlobalSettings.packagingPriceLevel), 1, 5);
+    ForEachPackagingCard([&](const std::string&, const StockCardRecord& card, TPriceList& prices) {
+        DocumentRecord line{};
+        TDocumentFile::InitRecord(line);
+        line.flags = static_cast<std::int16_t>(kDocMovement | kDocPricesWithVat);
+        line.item = card.item.View();
+        line.name = card.name.View();
+        line.unit = card.unit;
+        line.vatRateCode = card.vatCode;
+        line.quantity = 0.0;
+        const bool priced = prices.IsOpen() && prices.ReadItem(ItemKeyText(card.item.View()));
+        line.salePrice = priced ? static_cast<double>(prices.Record.prices[column - 1]) : 0.0;
+        lines.push_back(line);
+    });
     return lines;
 }
 

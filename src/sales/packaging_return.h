@@ -4,6 +4,8 @@
 // received and own packaging) with its price and '_' fields in which the
 // driver writes the returned quantities, and the totals to complete by hand.
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "app/core/document_record.h"
@@ -11,6 +13,14 @@
 namespace kavlen {
 
 class TPrintedDoc;
+class TPriceList;
+struct StockCardRecord;
+
+// Every live packaging card: for each warehouse in list order (its code), the
+// cards of the received-packaging group, then of the own-packaging group, in
+// key order, with the warehouse's price list open.
+void ForEachPackagingCard(
+    const std::function<void(const std::string& warehouse, const StockCardRecord& card, TPriceList& prices)>& visit);
 
 // The packaging lines: for each warehouse in list order, the cards of the
 // received-packaging group, then of the own-packaging group, in key order;

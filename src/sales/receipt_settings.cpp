@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "app/core/param_blocks.h"
@@ -13,8 +14,10 @@
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/business_predicates.h"
+#include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
+#include "base/ui_language.h"
 #include "codelists/movement_types.h"
 #include "ui/dialog_runner.h"
 #include "ui/main_window_hooks.h"
@@ -22,6 +25,20 @@
 
 namespace kavlen {
 namespace {
+
+// The texts of a dialog in the screen code page; the English interface takes
+// them from the program's string library, group g numbered from `first` on
+// in the order given (a text the library lacks stays Czech).
+std::string Texts(int group, int first, std::initializer_list<std::string_view> czech) {
+    std::string joined;
+    int number = first;
+    for (std::string_view text : czech) {
+        if (!joined.empty()) joined += ';';
+        joined += GetProgText(group, number++, text);
+    }
+    return joined;
+}
+std::string Text(int group, int number, std::string_view czech) { return GetProgText(group, number, czech); }
 
 // Blocks of the parameter record that have no named field: addressed by
 // their offsets in KS3PAR.000.
@@ -188,37 +205,43 @@ TPatiParagon::TPatiParagon(QWidget* owner) : TDialogSet(owner, kLinesBytes + 2) 
     EnsureBuilt();
 }
 
+// English texts: group 26 numbered caption 1, the column group 2, its
+// items 3 to 7, "bez součtů za MS" 8, "příznak Intrastat" 9.
 TInst204::TInst204(QWidget* owner) : TDialogSet(owner, sizeof(BalanceLookData)) {
-    SetCaption("Vzhled sestavy"_kam);
+    SetCaption(ScreenToFile(Text(26, 1, "Vzhled sestavy")));
     SetHelpContext(549);
     Sloupce = new TCheckBoxes(this);
-    Sloupce->setTitle(ScreenToQString("Sloupce vypuštěné ze Zůstatkové sestavy"_win.str()));
-    Sloupce->SetItemList("měrná jednotka;datum posledního výdeje;příjem;výdej;sazba DPH"_win.str());
+    Sloupce->setTitle(ScreenToQString(Text(26, 2, "Sloupce vypuštěné ze Zůstatkové sestavy"_win.str())));
+    Sloupce->SetItemList(Texts(26, 3,
+                               {"měrná jednotka"_win.str(), "datum posledního výdeje"_win.str(), "příjem"_win.str(),
+                                "výdej"_win.str(), "sazba DPH"}));
     Sloupce->move(12, 10);
     Sloupce->resize(300, Sloupce->height());
     const int top = Sloupce->y() + Sloupce->height() + 8;
-    BezSouctu = AddBox(*this, "bez součtů za MS"_win.str(), top);
-    BoxIStat = AddBox(*this, "příznak Intrastat"_win.str(), top + 24);
+    BezSouctu = AddBox(*this, Text(26, 8, "bez součtů za MS"_win.str()), top);
+    BoxIStat = AddBox(*this, Text(26, 9, "příznak Intrastat"_win.str()), top + 24);
     BoxIStat->setObjectName(QStringLiteral("BoxIStat"));
     BoxIStat->setVisible(GlobalSettings.intrastatRecords);
     resize(330, top + 48 + 50);
     EnsureBuilt();
 }
 
+// English texts: group 27 numbered caption 1, "Inventuru vyjádřit" 2, its
+// items 3 and 4, the boxes 5 to 7.
 TInstInvent::TInstInvent(QWidget* owner) : TDialogSet(owner, sizeof(InventoryLookData)) {
-    SetCaption("Inventurní sestava"_kam);
+    SetCaption(ScreenToFile(Text(27, 1, "Inventurní sestava"_win.str())));
     SetHelpContext(550);
     Vyjadrit = new TRadioButtons(this);
-    Vyjadrit->setTitle(ScreenToQString("Inventuru vyjádřit"_win.str()));
-    Vyjadrit->SetItemList("ve skladových cenách;v prodejních cenách"_win.str());
+    Vyjadrit->setTitle(ScreenToQString(Text(27, 2, "Inventuru vyjádřit"_win.str())));
+    Vyjadrit->SetItemList(Texts(27, 3, {"ve skladových cenách"_win.str(), "v prodejních cenách"_win.str()}));
     Vyjadrit->move(12, 10);
     Vyjadrit->resize(260, Vyjadrit->height());
     // Only stock prices are offered: the choice stays on its first item.
     Vyjadrit->Disable();
     const int top = Vyjadrit->y() + Vyjadrit->height() + 8;
-    NeMnozstvi = AddBox(*this, "množství netisknout"_win.str(), top);
-    NeMS = AddBox(*this, "netřídit dle MS"_win.str(), top + 24);
-    NeCeny = AddBox(*this, "netisknout ceny"_win.str(), top + 48);
+    NeMnozstvi = AddBox(*this, Text(27, 5, "množství netisknout"_win.str()), top);
+    NeMS = AddBox(*this, Text(27, 6, "netřídit dle MS"_win.str()), top + 24);
+    NeCeny = AddBox(*this, Text(27, 7, "netisknout ceny"_win.str()), top + 48);
     resize(290, top + 72 + 50);
     EnsureBuilt();
 }

@@ -144,13 +144,16 @@ TLookupCisDok::TLookupCisDok() : TLookupColl(40, 1, 7) {
 
 TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogBufferSize), IsNewDocument(isNew) {
     DialogInvoice = {};
-    SetCaption("Věta A - identifikace dokladu"_kam);
+    // English interface: the caption and the labels from the program's
+    // string library, group 22 (1 the caption, 2 to 11 the labels in the
+    // order of the fields, 13 the note).
+    SetCaption(ScreenToFile(GetProgText(22, 1, FileToScreen("Věta A - identifikace dokladu"_kam))));
     SetHelpContext(569);
     resize(470, 380);
     const bool bySeries = ProgramOptionOn(kOptNumberingByMovementType);
     int top = 10;
-    auto field = [&](std::string_view label, TTypItem type, int chars) {
-        auto* text = new QLabel(ScreenToQString(label), this);
+    auto field = [&](std::string_view label, TTypItem type, int chars, int number) {
+        auto* text = new QLabel(ScreenToQString(number > 0 ? GetProgText(22, number, label) : std::string(label)), this);
         text->setGeometry(12, top + 3, 140, 16);
         auto* f = new TInpStr(this);
         f->SetTypItem(type);
@@ -163,28 +166,28 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
     const int numberWidth = DocumentNumberLength();
     // With numbering by movement type the first input holds the type.
     if (bySeries) {
-        dDP = field("druh pohybu"_win, ioLongWord, 2);
-        dSklad = field("sklad"_win, ioLongWord, 5);
-        dDoklad = field("doklad"_win, ioLongWord, numberWidth);
+        dDP = field("druh pohybu"_win, ioLongWord, 2, 4);
+        dSklad = field("sklad"_win, ioLongWord, 5, 3);
+        dDoklad = field("doklad"_win, ioLongWord, numberWidth, 2);
     } else {
-        dDoklad = field("doklad"_win, ioLongWord, numberWidth);
-        dSklad = field("sklad"_win, ioLongWord, 5);
-        dDP = field("druh pohybu"_win, ioLongWord, 2);
+        dDoklad = field("doklad"_win, ioLongWord, numberWidth, 2);
+        dSklad = field("sklad"_win, ioLongWord, 5, 3);
+        dDP = field("druh pohybu"_win, ioLongWord, 2, 4);
     }
-    dCisFak = field("číslo faktury"_win, ioLongWord, 10);
-    InpStr2 = field("číslo firmy"_win, ioWord, 4);
-    dParCis = field("párovaci číslo"_win, ioLongWord, 8);
+    dCisFak = field("číslo faktury"_win, ioLongWord, 10, 5);
+    InpStr2 = field("číslo firmy"_win, ioWord, 4, 6);
+    dParCis = field("párovaci číslo"_win, ioLongWord, 8, 7);
     PairingMaskLabel = new QLabel(ScreenToQString("[MMDDDDDD]"_win), this);
     PairingMaskLabel->setGeometry(260, top - 26 + 3, 90, 16);
-    dDodLi = field("dodací list"_win, ioLongWord, 10);
-    dOdpMi = field("odpov. místo"_win, ioLongWord, 6);
-    dProdejka = field("pokl. doklad"_win, ioLongWord, 10);
-    InpStr7 = field("datum [DDMM]"_win, ioWord, 4);
-    FaCena = field("faktur. cena"_win, ioReal, 12);
+    dDodLi = field("dodací list"_win, ioLongWord, 10, 8);
+    dOdpMi = field("odpov. místo"_win, ioLongWord, 6, 9);
+    dProdejka = field("pokl. doklad"_win, ioLongWord, 10, 0);
+    InpStr7 = field("datum [DDMM]"_win, ioWord, 4, 10);
+    FaCena = field("faktur. cena"_win, ioReal, 12, 11);
     ForeignPriceLabel = new QLabel(ScreenToQString("<F5>"_win), this);
     ForeignPriceLabel->setGeometry(300, top - 26 + 3, 40, 16);
     FaCena->SetRealDP(2);
-    InpPozn = field("Poznámka:"_win, ioString, 40);
+    InpPozn = field("Poznámka:"_win, ioString, 40, 13);
     Conversion = [bySeries](int direction, void* record, std::uint8_t* buffer, TEditDialog& d) {
         auto& self = static_cast<TPoriVetaA&>(d);
         auto& h = *static_cast<DocumentRecord*>(record);

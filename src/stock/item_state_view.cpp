@@ -1,7 +1,9 @@
 #include "stock/item_state_view.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <cmath>
 
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
@@ -16,13 +18,23 @@
 #include "base/real48.h"
 #include "base/text_routines.h"
 #include "base/ui_language.h"
+#include "codelists/accounting_tables.h"
+#include "codelists/currencies.h"
 #include "codelists/movement_types.h"
+#include "codelists/warehouses.h"
+#include "partners/partner_edit_dialog.h"
+#include "partners/partner_picker.h"
+#include "partners/partner_record.h"
+#include "partners/partner_register.h"
 #include "partners/price_list.h"
+#include "stock/card_indexes.h"
+#include "stock/card_lookups.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
 #include "stock/stock_card_file.h"
 #include "ui/dialog_runner.h"
+#include "ui/input_field.h"
 #include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
 
@@ -32,7 +44,12 @@ DateNum IssuePeriodFrom = 0, IssuePeriodTo = 0;
 
 namespace {
 
-bool Counts(const DocumentRecord& r) { return !(r.flags & (kDocCancelled | kDocNoCardEffect)); }
+// Cancelled lines, lines without card effect and the items of the
+// activities' material group stay out of every sum.
+bool Counts(const DocumentRecord& r) {
+    if ((r.flags & (kDocCancelled | kDocNoCardEffect)) != 0) return false;
+    return Ks3ParConfig.activitiesGroup == 0 || LineMaterialGroup(r) != Ks3ParConfig.activitiesGroup;
+}
 
 DateNum LineDate(const DocumentRecord& r, const std::string& year2) {
     const std::string text = IntToStrZero(r.dayMonth / 100, 2) + "." + IntToStrZero(r.dayMonth % 100, 2) + "." + year2;
@@ -147,7 +164,7 @@ ItemStateSums SumItemState(const StockCardRecord& card, const std::string& wareh
 }
 
 ItemStateTexts ItemStateTextsOf(const StockCardRecord& c, const ItemStateSums& s, const double* prices,
-                                bool pricesFound) {
+                                bool pricesFound, std::string_view warehouse) {
     const int q = QuantityDecimals();
     ItemStateTexts t;
     t.caption = FormatItemCode(c.item.View()) + " " + StripChar('R', ' ', c.name.View());
@@ -160,6 +177,19 @@ ItemStateTexts ItemStateTextsOf(const StockCardRecord& c, const ItemStateSums& s
                StripChar('L', ' ', RealToStr(c.coefficient, 7, 2)) + " " + StripChar('L', ' ', UnitOfMeasureName(c.unit));
     }
     t.sazba = std::to_string(c.vatCode) + " (" + Trim(VatKindName(c.vatCode, WorkingPeriod.Month * 100 + WorkingPeriod.Year2)) + ")";
+    auto named = [](int group) {
+        return std::to_string(group) + " - " + (MSNames != nullptr ? Trim(MSNames->NameOf(group)) : std::string());
+    };
+    const int own = c.materialGroup;
+    if (BusinessConfig.categoriesOn && own != 0) t.materSk = named(own);
+    if (!warehouse.empty() && WarehouseMSStorage(warehouse) == 2) {
+        t.materSk = named(BusinessConfig.categoriesOn && own != 0 ? own : WarehouseMaterialGroup(warehouse));
+        // Tarmek keeps the sales representative's partner number in the word.
+        if (ItemKeyConfig.tarmekMode) {
+            const auto dealer = static_cast<std::uint16_t>(c.weight);
+            t.materSk = std::to_string(dealer) + " - " + Trim(PartnerName(dealer));
+        }
+    }
     if (pricesFound && prices)
         for (int i = 0; i < std::clamp(Ks3ParConfig.salesPriceLevels, 0, 5); ++i) t.prices[i] = RealToStr(prices[i], 12, 2);
     auto row = [&](double yq, double yv, double mq, double mv) {
@@ -187,7 +217,7 @@ ItemStateTexts ItemStateTextsOf(const StockCardRecord& c, const ItemStateSums& s
 
 // ---------------------------------------------------------------- the window
 
-TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, bool periodRow) : QDialog(owner) {
+TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, bool periodRow) : TEParent(owner) {
     setWindowTitle(ScreenToQString(FileToScreen(t.caption)));
     auto* grid = new QGridLayout(this);
     QFont mono(QStringLiteral("Monospace"));
@@ -214,7 +244,10 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
     add("poslední příjem"_kam, t.ident3, "Ident3", 3);
     add("měrná jednotka"_kam, t.ident4, "Ident4", 4);
     MJ = add("2. MJ", t.mj, "MJ", 5);
-    add("sazba DPH", t.sazba, "SazbaT", 6);
+    SazbaT = add("sazba DPH", t.sazba, "SazbaT", 6);
+    MaterSk = add(BusinessConfig.categoriesOn && !GlobalSettings.categoriesPerGroup ? "kategorie" : "mater. sk.",
+                  t.materSk, "MaterSk", 7);
+    LMatrSk = qobject_cast<QLabel*>(grid->itemAtPosition(row - 1, 0)->widget());
     for (int i = 0; i < 5; ++i) {
         const std::string name = captionText("cena", 18) + " " + std::string(1, static_cast<char>('A' + i)) + ":";
         Cena[i] = add(ScreenToFile(name), t.prices[i], "Cena");
@@ -224,17 +257,141 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
             grid->itemAtPosition(row - 1, 0)->widget()->hide();
         }
     }
+    // The headings of the movement block: the year's and the month's columns,
+    // quantity and value in each.
+    const std::string quantityWord = PadLeftCh(GetProgText(17, 9, FileToScreen("množství"_kam)), 10, ' ');
+    const std::string columns = quantityWord + PadLeftCh(HomeCurrencyLabel, 13, ' ');
+    Title1 = add("", "-----  r o č n í  ----- ---  m ě s í č n í  ---"_kam, "Title1");
+    if (!IsCzechUI()) Title1->setText(ScreenToQString(GetProgText(24, 8, FileToScreen("-----  r o č n í  ----- ---  m ě s í č n í  ---"_kam))));
+    Title1->setAlignment(Qt::AlignRight);
+    Title2 = add("", "", "Title2");
+    Title2->setText(ScreenToQString(columns + " " + columns));
+    Title2->setAlignment(Qt::AlignRight);
     Pohyby = add("poč. stav\rpříjem\rvýdej"_kam, t.pohyby, "Pohyby");
     Velko = add("prodej velkoodběratelům"_kam, t.velko, "Velko", 11);
     RastrVydej = new QLabel(ScreenToQString(captionText(t.vydejTitle, 12)), this);
     VydejOD = add("", t.vydej, "VydejOD");
     grid->addWidget(RastrVydej, row - 1, 0);
     Zustatek = add("zůstatek"_kam, t.zustatek, "Zustatek", 13);
+    LTrCena = add("", "tržní cena      zisk  "_kam, "LTrCena");
+    if (!IsCzechUI()) LTrCena->setText(ScreenToQString(GetProgText(24, 14, FileToScreen("tržní cena      zisk  "_kam))));
+    LTrCena->setAlignment(Qt::AlignRight);
     Trzby = add("tržby"_kam, t.trzby, "Trzby", 15);
     Normativ = add("minimální zásoba     maximální zásoba     regál"_kam, t.normativ, "Normativ", 16);
     Velko->setVisible(wholesaleRow);
     VydejOD->setVisible(periodRow);
     RastrVydej->setVisible(periodRow);
+}
+
+QLabel* TStavDlg::CaptionOf(QWidget* value) const {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    const int index = grid->indexOf(value);
+    if (index < 0) return nullptr;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    QLayoutItem* item = grid->itemAtPosition(row, 0);
+    return item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+}
+
+void TStavDlg::EnterTarmekMode(const StockCardRecord& card) {
+    card_ = card;
+    tarmek_ = true;
+    for (QLabel* value : {SazbaT, Normativ, LTrCena, Trzby, Cena[0], Cena[1], Cena[2], Cena[3], Cena[4]}) {
+        value->hide();
+        if (QLabel* caption = CaptionOf(value)) caption->hide();
+    }
+    if (QLabel* caption = CaptionOf(MJ)) caption->hide();  // "2. MJ"
+    LMatrSk->setText(ScreenToQString("obch. zástupce"_win.str()));
+    auto* grid = static_cast<QGridLayout*>(layout());
+    RastrCeny = new QLabel(this);
+    RastrCeny->setObjectName(QStringLiteral("RastrCeny"));
+    RastrCeny->setWordWrap(false);
+    QFont small = RastrCeny->font();
+    small.setPointSize(8);
+    RastrCeny->setFont(small);
+    grid->addWidget(RastrCeny, 0, 2, 6, 1, Qt::AlignTop);
+    const int row = grid->rowCount();
+    Adresa = new QPushButton(ScreenToQString("&Adresa"_win.str()), this);
+    Adresa->setObjectName(QStringLiteral("Adresa"));
+    InpPart = new TInpStr(this);
+    InpPart->setObjectName(QStringLiteral("InpPart"));
+    InpPart->SetTypItem(ioWord);
+    InpPart->SetSizeInChars(4);
+    InpPart->setAlignment(Qt::AlignRight);
+    InpPart->SetLookupColl(std::make_unique<TLookupCIF>());
+    InpPart->ShowText(std::to_string(std::lround(card.minimumStock.ToDouble())));
+    InpPart->setFocusPolicy(Qt::ClickFocus);  // joins the tab order through "&Adresa"
+    InpPart->installEventFilter(this);
+    Konec = new QPushButton(ScreenToQString("&Konec"_win.str()), this);
+    Konec->setObjectName(QStringLiteral("Konec"));
+    grid->addWidget(Adresa, row, 0, Qt::AlignRight);
+    grid->addWidget(InpPart, row, 1, Qt::AlignLeft);
+    grid->addWidget(Konec, row, 2, Qt::AlignRight);
+    connect(Konec, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Adresa, &QPushButton::clicked, this, [this] { AddressClick(); });
+    ShowPartnerAddress();
+}
+
+void TStavDlg::ShowPartnerAddress() {
+    if (!RastrCeny) return;
+    PartnerRecord r;
+    ReadPartner(static_cast<std::int32_t>(std::lround(card_.minimumStock.ToDouble())), r);
+    std::string postcode = IntToStrZero(r.postcode, 5);
+    if (postcode == "00000") postcode = Spaces(5);
+    std::string text;
+    for (const std::string& line : {r.registeredName.Str(), r.further1.Str(), r.further2.Str(), r.street.Str(),
+                                    r.place.Str(), postcode})
+        text += (text.empty() ? "" : "\n") + InputToScreen(StripChar('R', ' ', line));
+    RastrCeny->setText(ScreenToQString(text));
+}
+
+void TStavDlg::AddressClick() {
+    if (!InpPart) return;
+    if (TextToLong(InpPart->ScreenText()) == 0 && PartnerRegister)
+        InpPart->ShowText(std::to_string(PartnerRegister->NewPartnerNumber()));
+    InpPart->setFocusPolicy(Qt::StrongFocus);
+    InpPart->setFocus();
+}
+
+void TStavDlg::StorePartner() {
+    if (!InpPart) return;
+    auto number = static_cast<std::int16_t>(TextToLong(InpPart->ScreenText()));
+    if (number != 0 && !PartnerExists(number)) {
+        if (!NewPartnerDialog(number)) return;
+        InpPart->ShowText(std::to_string(number));
+    }
+    if (CardFile) {
+        CardFile->Card = card_;
+        CardFile->SetCardLimits(number, card_.maximumStock.ToDouble());
+        card_ = CardFile->Card;
+        WriteCardLimits(card_);
+    }
+    ShowPartnerAddress();
+    InpPart->setFocusPolicy(Qt::ClickFocus);
+    Konec->setFocus();
+}
+
+void TStavDlg::AfterLookup() {
+    if (tarmek_) StorePartner();
+}
+
+bool TStavDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == InpPart && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // The field confirms its value first, then the partner is stored.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            QMetaObject::invokeMethod(this, [this] { StorePartner(); }, Qt::QueuedConnection);
+    }
+    return TEParent::eventFilter(watched, event);
+}
+
+// Esc and Enter close the window.
+void TStavDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    TEParent::keyPressEvent(event);
 }
 
 void ShowStockItemState() {
@@ -248,8 +405,9 @@ void ShowStockItemState() {
         for (int i = 0; i < 5; ++i) prices[i] = PriceListFile->Record.prices[i].ToDouble();
     }
     const ItemStateSums sums = SumItemState(card, CardFile->Warehouse);
-    auto* dialog = new TStavDlg(MainWindowWidget, ItemStateTextsOf(card, sums, prices, found),
+    auto* dialog = new TStavDlg(MainWindowWidget, ItemStateTextsOf(card, sums, prices, found, CardFile->Warehouse),
                                 ParamRecord().wholesalePartners[0] > 0, IssuePeriodFrom != 0);
+    if (ItemKeyConfig.tarmekMode) dialog->EnterTarmekMode(card);
     ExecuteDialog(dialog);
 }
 

@@ -10,11 +10,13 @@
 // card and document files of its own year; a month without them adds nothing.
 
 #include <QDialog>
+#include <QPushButton>
 #include <cstdint>
 #include <string>
 
 #include "base/date_num.h"
 #include "base/stock_card_record.h"
+#include "ui/dialog_set.h"
 
 class QLabel;
 
@@ -49,17 +51,41 @@ ItemStateSums SumItemState(const StockCardRecord& card, const std::string& wareh
 struct ItemStateTexts {
     std::string caption, ident1, ident2, ident3, ident4, mj, sazba, pohyby, velko, vydejTitle, vydej, zustatek,
         trzby, normativ;
+    std::string materSk;  // material group (or category) and its name
     std::string prices[5];
 };
+// warehouse: the card's warehouse code, for its material group.
 ItemStateTexts ItemStateTextsOf(const StockCardRecord& card, const ItemStateSums& sums, const double* prices,
-                                bool pricesFound);
+                                bool pricesFound, std::string_view warehouse = {});
 
-class TStavDlg : public QDialog {
+class TInpStr;
+
+class TStavDlg : public TEParent {
     Q_OBJECT
 public:
     TStavDlg(QWidget* owner, const ItemStateTexts& texts, bool wholesaleRow, bool periodRow);
+    // The Tarmek supplier mode ([Global] TARMEK): the card keeps a partner
+    // number in its minimum stock; the window shows that partner's address,
+    // lets it be changed (F4 the partner picker, "&Adresa" a new number) and
+    // stores it in the card's limits on Enter or after a pick. The prices,
+    // VAT, limits and sales rows are hidden.
+    void EnterTarmekMode(const StockCardRecord& card);
+    void ShowPartnerAddress();
+    void StorePartner();
+    void AddressClick();
+    void AfterLookup() override;
+    TInpStr* InpPart = nullptr;
+    QPushButton* Konec = nullptr;
+    QPushButton* Adresa = nullptr;
+    QLabel* RastrCeny = nullptr;
+    QLabel* SazbaT = nullptr;
     QLabel* Ident1 = nullptr;
     QLabel* MJ = nullptr;
+    QLabel* MaterSk = nullptr;
+    QLabel* LMatrSk = nullptr;
+    QLabel* Title1 = nullptr;
+    QLabel* Title2 = nullptr;
+    QLabel* LTrCena = nullptr;
     QLabel* Pohyby = nullptr;
     QLabel* Velko = nullptr;
     QLabel* RastrVydej = nullptr;
@@ -68,6 +94,15 @@ public:
     QLabel* Trzby = nullptr;
     QLabel* Normativ = nullptr;
     QLabel* Cena[5] = {};
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* CaptionOf(QWidget* value) const;
+    StockCardRecord card_{};
+    bool tarmek_ = false;
 };
 
 // Shows the state view of the card in the program-wide card buffer.

@@ -6,11 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTest>
 
+#include "app/core/business_predicates.h"
+#include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "base/code_page_literal.h"
 #include "stock/stock_card_test_support.h"
+#include "partners/partner_register.h"
+#include "partners/partner_test_support.h"
+#include "platform/host_path.h"
 #include "ui/english_test_support.h"
+#include "ui/input_field.h"
+#include "ui/ui_test_support.h"
+#include "ui/layout_test_support.h"
 #include "ui/widget_scale.h"
 
 namespace kavlen {
@@ -101,6 +110,92 @@ TEST_F(ItemStateTest, RowsOfTheWindow) {
     EXPECT_FALSE(window.Cena[0]->isVisibleTo(&window));
 }
 
+// The material-group line, the headings of the movement block and of the
+// sales row; the activities' group stays out of the month's sums.
+TEST_F(ItemStateTest, MaterialGroupLineHeadingsAndTheActivitiesGroupLeftOut) {
+    PostOn(CardLine(1, 10, "100", 10, 1000), 2);
+    PostOn(CardLine(2, 60, "100", 4, 400), 3);
+    BusinessConfig.categoriesOn = GlobalSettings.categoriesPerGroup = true;
+    ItemKeyConfig.iniMaterialGroupStorage = 2;  // groups kept with the warehouse
+    CardFile->LockWhole();
+    CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
+    CardFile->Card.materialGroup = 7;
+    CardFile->Store(&CardFile->Card, true);
+    CardFile->UnlockWhole();
+    const StockCardRecord card = Card("100");
+    EXPECT_DOUBLE_EQ(Sums().monthIssuesQuantity, 4);
+    const ItemStateTexts t = ItemStateTextsOf(card, Sums(), nullptr, false, testing::CardWarehouseCode());
+    EXPECT_EQ(t.materSk.substr(0, 4), "7 - ") << t.materSk;
+    TStavDlg window(nullptr, t, false, false);
+    EXPECT_EQ(window.LMatrSk->text(), QStringLiteral("mater. sk."));
+    EXPECT_EQ(window.MaterSk->text().left(4), QStringLiteral("7 - "));
+    EXPECT_EQ(window.Title1->text(), QStringLiteral("-----  r o č n í  ----- ---  m ě s í č n í  ---"));
+    EXPECT_TRUE(window.Title2->text().startsWith(QStringLiteral("  množství"))) << window.Title2->text().toStdString();
+    EXPECT_EQ(window.LTrCena->text(), QStringLiteral("tržní cena      zisk  "));
+    EXPECT_EQ(testing::ShowAndCheckLayout(&window, "item_state"), std::vector<std::string>{});
+
+    Ks3ParConfig.activitiesGroup = 7;  // the item is an activity now
+    const ItemStateSums activities = Sums();
+    EXPECT_DOUBLE_EQ(activities.monthReceiptsQuantity, 0);
+    EXPECT_DOUBLE_EQ(activities.monthIssuesQuantity, 0);
+    Ks3ParConfig.activitiesGroup = 0;
+    BusinessConfig.categoriesOn = GlobalSettings.categoriesPerGroup = false;
+    ItemKeyConfig.iniMaterialGroupStorage = 0;
+}
+
+// Tarmek: the card's minimum stock holds the partner, its word at 12 the
+// sales representative; the window shows the partner's address, hides the
+// prices, VAT, limits and sales, and Enter in the partner field stores a
+// new partner in the card's limits.
+TEST_F(ItemStateTest, TarmekModeShowsThePartnersAddressAndStoresAnotherOne) {
+    partner_test::UseEmptyNazvy11OnDriveF();
+    partner_test::AppendRaw({{"CIF", "5"}, {"ZNAZ", "Novak"}, {"ADR1", "Novak obchod"}, {"ADR3", "Polni 3"},
+                             {"ADR4", "Zlin"}, {"PSC", "76001"}});
+    partner_test::AppendRaw({{"CIF", "12"}, {"ZNAZ", "Drevo"}, {"ADR1", "Drevo a kov s.r.o."}, {"ADR3", "Lesni 7"},
+                             {"ADR4", "Brno"}, {"PSC", "60200"}});
+    OpenPartnerRegister();
+    ItemKeyConfig.tarmekMode = true;
+    ItemKeyConfig.iniMaterialGroupStorage = 2;
+    PostOn(CardLine(1, 10, "100", 10, 1000), 2);
+    CardFile->LockWhole();
+    CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
+    CardFile->Card.minimumStock = 12.0;
+    CardFile->Card.maximumStock = 50.0;
+    CardFile->Card.weight = 5;
+    CardFile->Store(&CardFile->Card, true);
+    CardFile->UnlockWhole();
+    CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
+    bool shown = false;
+    testing::OnNextModalOf<TStavDlg>([&](TStavDlg* d) {
+        shown = true;
+        EXPECT_EQ(d->LMatrSk->text(), QStringLiteral("obch. zástupce"));
+        EXPECT_EQ(d->MaterSk->text(), QStringLiteral("5 - Novak"));
+        EXPECT_EQ(TextToLong(d->InpPart->ScreenText()), 12);
+        const QString address = d->RastrCeny->text();
+        for (const char* part : {"Drevo a kov s.r.o.", "Lesni 7", "Brno", "60200"})
+            EXPECT_TRUE(address.contains(QString::fromLatin1(part))) << part << " in " << address.toStdString();
+        for (QLabel* hidden : {d->SazbaT, d->Normativ, d->Trzby, d->LTrCena})
+            EXPECT_FALSE(hidden->isVisibleTo(d)) << hidden->objectName().toStdString();
+        EXPECT_EQ(testing::ShowAndCheckLayout(d, "item_state_tarmek"), std::vector<std::string>{});
+        QTest::mouseClick(d->Adresa, Qt::LeftButton);
+        EXPECT_EQ(d->focusWidget(), d->InpPart) << "the partner field joins the tab order";
+        d->InpPart->ShowText("5");
+        QTest::keyClick(d->InpPart, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([d] { return d->RastrCeny->text().contains(QStringLiteral("Polni 3")); }, 2000))
+            << d->RastrCeny->text().toStdString();
+        EXPECT_EQ(d->focusWidget(), d->Konec);
+        QTest::mouseClick(d->Konec, Qt::LeftButton);
+    });
+    ShowStockItemState();
+    EXPECT_TRUE(shown);
+    const StockCardRecord stored = Card("100");
+    EXPECT_DOUBLE_EQ(stored.minimumStock.ToDouble(), 5);
+    EXPECT_DOUBLE_EQ(stored.maximumStock.ToDouble(), 50) << "the maximum stays";
+    ItemKeyConfig.tarmekMode = false;
+    ItemKeyConfig.iniMaterialGroupStorage = 0;
+    ClosePartnerRegister();
+}
+
 // In English the captions with a text of group 24 come from the program library.
 TEST_F(ItemStateTest, TheEnglishInterfaceTakesTheCaptionsOfGroup24) {
     testing::EnglishInterface english(KAVLEN_TEST_STRING_LIBRARY);
@@ -110,7 +205,7 @@ TEST_F(ItemStateTest, TheEnglishInterfaceTakesTheCaptionsOfGroup24) {
     TStavDlg window(nullptr, t, true, true);
     QStringList captions;
     for (const QLabel* label : window.findChildren<QLabel*>()) captions << label->text();
-    for (const int number : {1, 2, 3, 4, 5, 6, 11, 12, 13, 15, 16})
+    for (const int number : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16})
         EXPECT_TRUE(captions.contains(QStringLiteral("StrLang 24/%1").arg(number))) << number;
     EXPECT_TRUE(captions.contains(QStringLiteral("StrLang 24/18 A:")));
     window.show();

@@ -22,6 +22,7 @@
 #include "codelists/accounting_tables.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
+#include "partners/partner_register.h"
 #include "partners/price_list.h"
 #include "print/document_printers.h"
 #include "print/form_lines.h"
@@ -116,6 +117,11 @@ private:
     void GraphicHeader(TFormPrinter& form);
     void GraphicLine(TFormPrinter& form, const DocumentRecord& line);
     void GraphicFooter(TFormPrinter& form);
+    // The partner's name in 20 characters (screen code page), empty without
+    // the partner register or a partner.
+    std::string PartnerNameText() const;
+    // The eight header values of the drawn caption row.
+    std::vector<std::string> HeaderValues() const;
     std::unique_ptr<TLineRectDef> HeadingCells(bool values, const std::vector<std::string>& texts) const;
     // Simple form.
     void SimpleHeader(TFormPrinter& form, const std::string& title);
@@ -130,6 +136,7 @@ private:
     int lines_ = 0, page_ = 0, perPage_ = 0, lineNumber_ = 0;
     std::int32_t left_ = 0, y_ = 0;
     long double amountTotal_ = 0, quantityTotal_ = 0;
+    std::string partnerName_, deliveryNoteText_;
     std::array<std::string, 6> block_;       // header block as changed
     std::array<std::string, 4> heading_;     // column heading with the kind columns
     std::array<std::string, 4> footer_;
@@ -237,9 +244,12 @@ void StockDocumentPrint::ReadTexts() {
         InsertAt(notes[static_cast<std::size_t>(i)], 43, Spaces(3));
         InsertAt(notes[static_cast<std::size_t>(i)], 2, Spaces(2));
     }
-    std::string values = TDocumentFile::HeaderListLine(header_, DocumentNumberLength()).substr(0, 90);
+    std::string values = TDocumentFile::HeaderListLine(header_, DocumentNumberLength());
+    partnerName_ = PartnerNameText();
+    values = (values + partnerName_).substr(0, 90);
     const bool deliveryNote = SeznamDP != nullptr && SeznamDP->HasHeaderField(type_, kHeaderDeliveryNote);
-    InsertAt(values, 40, deliveryNote ? IntToStrWidth(header_.headerValue, 11) : Spaces(10) + "0");
+    deliveryNoteText_ = deliveryNote ? IntToStrWidth(header_.headerValue, 11) : Spaces(10) + "0";
+    InsertAt(values, 40, deliveryNoteText_);
     // A date from the 10th on fills its field: a blank keeps it apart from
     // the delivery note ("0" and "14.12" read as "014.12").
     if (values.size() > 50 && values[50] != ' ') values.insert(50, " ");
@@ -429,13 +439,15 @@ void StockDocumentPrint::GraphicHeader(TFormPrinter& form) {
                                                std::string("dodací\rlist"_win), "datum\rDD.MM", std::string("fakturovaná\rcena"_win)};
     auto head = Row(widths, 130, captions, {CaptionFont()}, lrText | lrFill);
     form.PrintLineRects(left_, y_, head);
-    std::vector<std::string> words;
-    std::string values = block_[3].size() > 1 ? block_[3].substr(1) : std::string();
-    for (std::string word; !(word = ExtractToken(values, ' ')).empty();) {
-        if (word.find_first_not_of("-I") == std::string::npos) continue;  // frame characters
-        words.push_back(word);
-    }
-    auto valueRow = Row(widths, 60, words, {FixedFont()}, lrText);
+    // The values by their places in the header line, so that a value with
+    // blanks in it stays in its own cell; the partner's name follows the row.
+    std::unique_ptr<TLineRectDef> valueRow;
+    if (!StripChar('B', ' ', partnerName_).empty())
+        valueRow = NewLineRectDef(20 + form.TextWidthOf(CellFont(), TrimBoth(partnerName_)), 60, TrimBoth(partnerName_),
+                                  CellFont(), 0, lrText | lrAlignLeft | lrNoLines, nullptr);
+    const std::vector<std::string> values = HeaderValues();
+    for (std::size_t i = widths.size(); i-- > 0;)
+        valueRow = NewLineRectDef(widths[i], 60, values[i], FixedFont(), 0, lrText, std::move(valueRow));
     form.PrintLineRects(left_, y_, valueRow);
     // Column heading row.
     std::vector<std::string> texts = {std::string("název položky"_win)};
@@ -472,6 +484,28 @@ void StockDocumentPrint::GraphicHeader(TFormPrinter& form) {
     for (std::size_t i = cellWidths_.size(); i-- > 0;)
         columns = NewLineRectDef(cellWidths_[i], 130, texts[i], CaptionFont(), 0, lrText | lrFill, std::move(columns));
     form.PrintLineRects(left_, y_, columns);
+}
+
+std::string StockDocumentPrint::PartnerNameText() const {
+    if (PartnerRegister == nullptr || characteristic_ == 7 || header_.firm <= 0) return {};
+    return InputToScreen(PadRight(20, PartnerName(header_.firm)).substr(0, 20));
+}
+
+std::vector<std::string> StockDocumentPrint::HeaderValues() const {
+    // The fields of the header line: number (its width and the sign), a
+    // blank, warehouse, type, invoice, firm, date and price, each with its
+    // sign character; the delivery note goes before the date.
+    const std::string line = TDocumentFile::HeaderListLine(header_, DocumentNumberLength());
+    const int widths[] = {DocumentNumberLength() + 2, 6, 5, 12, 7, 7, 13};
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    for (int width : widths) {
+        fields.push_back(at < line.size() ? TrimBoth(line.substr(at, static_cast<std::size_t>(width))) : std::string());
+        at += static_cast<std::size_t>(width);
+    }
+    if (type_ == 88 || type_ == 89) fields[1].clear();
+    fields.insert(fields.begin() + 5, TrimBoth(deliveryNoteText_));
+    return fields;
 }
 
 void StockDocumentPrint::GraphicLine(TFormPrinter& form, const DocumentRecord& line) {

@@ -15,6 +15,10 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
+#include "partners/partner_register.h"
+#include "partners/partner_test_support.h"
+#include "platform/host_path.h"
+#include "print/form_printer.h"
 #include "stock/document_registry.h"
 #include "stock/stock_print_test_support.h"
 
@@ -279,6 +283,48 @@ TEST_F(StockDocumentPrintTest, ANewFirmsTransferReceiptNamesItsWarehouseAndKeeps
     EXPECT_EQ(text.find("014.12"), std::string::npos) << text;
     EXPECT_NE(text.find(" 14.12 "), std::string::npos) << text;
     FreeWarehouseList();
+}
+
+// The partner's name, blanks and all, follows the header values on both
+// layouts; the drawn value row keeps each value in its own cell by its place
+// in the header line, so the name's words are no values.
+TEST_F(StockDocumentPrintTest, HeaderNamesThePartnerAndKeepsEveryValueInItsCell) {
+    partner_test::UseEmptyNazvy11OnDriveF();
+    partner_test::AppendRaw({{"CIF", "12"}, {"ZNAZ", InputToKoi8("Dřevo a kov Brno s.r.o."_kam)}});
+    OpenPartnerRegister();
+    ASSERT_TRUE(PartnerRegister != nullptr);
+    std::vector<DocumentRecord> records = Receipt();
+    for (DocumentRecord& r : records) {
+        r.firm = 12;
+        r.dayMonth = 1412;
+    }
+    records[0].invoiceNumber = 4711;
+    for (const bool pdf : {false, true}) {
+        SCOPED_TRACE(pdf ? "PDF" : "port");
+        for (DocumentRecord& r : records) r.number = pdf ? 91 : 90;
+        UsePrinter(pdf ? PdfPrinterName() : std::string("LPT1"));
+        Store(records);
+        PrintStockDocument();
+        if (!pdf) {
+            const std::vector<std::string> lines = PortLines();
+            EXPECT_TRUE(Holds(lines, K("75.00  Dřevo a kov Brno s.r"_kam))) << PortBytes();
+            continue;
+        }
+        const std::string text = testing::PdfText(PdfFile());
+        EXPECT_NE(text.find("Dřevo a kov Brno s.r"), std::string::npos) << text;
+        // One cell a value: number, centre, type, invoice, firm, delivery
+        // note, date and price in this order on one line.
+        std::string values;
+        for (std::size_t start = 0, at; (at = text.find('\n', start)) != std::string::npos; start = at + 1)
+            if (text.substr(start, at - start).find("4711") != std::string::npos) values = text.substr(start, at - start);
+        std::vector<std::string> words;
+        for (std::string rest = values, word; !(word = ExtractToken(rest, ' ')).empty();) words.push_back(word);
+        ASSERT_GE(words.size(), 8u) << values;
+        EXPECT_EQ(std::vector<std::string>(words.begin(), words.begin() + 8),
+                  (std::vector<std::string>{"91", "005", "1", "4711", "12", "0", "14.12", "75.00"}))
+            << values;
+    }
+    ClosePartnerRegister();
 }
 
 }  // namespace

@@ -95,8 +95,9 @@ protected:
 
 // Command 101: a new document with one line entered; `onLineDialog` sees the
 // first line dialog before anything is typed, the lines window's heading ends
-// in `headingEnd`.
-void EnterOneLine(const std::function<void(TPoriVetaB*)>& onLineDialog, const QString& headingEnd) {
+// in `headingEnd`; `onHeaderDialog`, when given, sees the header dialog first.
+void EnterOneLine(const std::function<void(TPoriVetaB*)>& onLineDialog, const QString& headingEnd,
+                  const std::function<void(TPoriVetaA*)>& onHeaderDialog = {}) {
     THlavni window;
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000));
@@ -108,7 +109,8 @@ void EnterOneLine(const std::function<void(TPoriVetaB*)>& onLineDialog, const QS
     MessageBoxScript script;
     bool lineEntered = false, linesShown = false, stateShown = false, monthShown = false;
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
-        testing::OnNextModalOf<TPoriVetaA>([](TPoriVetaA* d) {
+        testing::OnNextModalOf<TPoriVetaA>([&](TPoriVetaA* d) {
+            if (onHeaderDialog) onHeaderDialog(d);
             Type(d->dDoklad, "57");
             // The one warehouse's pick list fills it in and moves on.
             EXPECT_TRUE(QTest::qWaitFor([d] { return d->dDP->hasFocus(); }, 5000));
@@ -201,11 +203,12 @@ TEST_F(DocumentLinesEntryTest, Tag101NewDocumentAndItsFirstLinePostedOnTheCard) 
     EnterOneLine([](TPoriVetaB*) {}, QString::fromUtf8("množství    "));
 }
 
-// In English the line dialog's labels come from the program library, padded to
-// 13 characters and followed by ":"; the item label from group 8.
-TEST_F(DocumentLinesEntryTest, InEnglishTheLineDialogTakesItsLabelsFromTheProgramLibrary) {
+// In English the header dialog's caption and labels come from group 22; the
+// line dialog's labels from the program library, padded to 13 characters and
+// followed by ":"; the item label from group 8.
+TEST_F(DocumentLinesEntryTest, InEnglishTheHeaderAndLineDialogsTakeTheirLabelsFromTheProgramLibrary) {
     testing::EnglishInterface english(KAVLEN_TEST_STRING_LIBRARY);
-    bool seen = false;
+    bool seen = false, headerSeen = false;
     EnterOneLine([&](TPoriVetaB* d) {
         seen = true;
         const std::pair<QLabel*, const char*> cases[] = {
@@ -225,8 +228,22 @@ TEST_F(DocumentLinesEntryTest, InEnglishTheLineDialogTakesItsLabelsFromTheProgra
         for (const QString& caption : captions)
             if (caption.endsWith(QLatin1Char(':')) && caption != QStringLiteral("MD1/DAL1 :"))
                 EXPECT_TRUE(caption.startsWith(QStringLiteral("StrLang"))) << caption.toStdString();
-    }, QStringLiteral("StrLang 17/9    "));  // the lines heading from group 17
+    }, QStringLiteral("StrLang 17/9    "),  // the lines heading from group 17
+    [&](TPoriVetaA* d) {
+        // The header dialog: caption and labels from group 22.
+        headerSeen = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("StrLang 22/1"));
+        const std::pair<TInpStr*, int> fields[] = {{d->dDoklad, 2}, {d->dSklad, 3}, {d->dDP, 4},   {d->dCisFak, 5},
+                                                   {d->InpStr2, 6}, {d->dParCis, 7}, {d->dDodLi, 8}, {d->dOdpMi, 9},
+                                                   {d->InpStr7, 10}, {d->InpPozn, 13}};
+        for (const auto& [field, number] : fields) {
+            ASSERT_NE(field->MyLabel(), nullptr) << number;
+            EXPECT_EQ(field->MyLabel()->text(), QStringLiteral("StrLang 22/%1").arg(number));
+        }
+        EXPECT_EQ(testing::EnglishLayoutFaults(d), std::vector<std::string>{});
+    });
     EXPECT_TRUE(seen);
+    EXPECT_TRUE(headerSeen);
 }
 
 }  // namespace

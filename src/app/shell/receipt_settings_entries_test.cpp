@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QTest>
 #include <cstring>
 
@@ -16,6 +18,8 @@
 #include "platform/host_path.h"
 #include "sales/receipt_settings.h"
 #include "testing/temp_dir.h"
+#include "ui/english_test_support.h"
+#include "ui/layout_test_support.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -151,6 +155,46 @@ TEST_F(ReceiptSettingsEntryTest, InventoryBoxesGoToTheIniAndTheValuationStaysSto
     // The leading comma of ",NeMS" is dropped on writing.
     const std::string ini = testing::ReadFileBytes(HostPath(OpenIniFileName()));
     EXPECT_NE(ini.find("Inventura=NeMS,NeCeny"), std::string::npos) << ini;
+}
+
+// In English both report dialogs take every text from the program library:
+// "Vzhled sestavy" group 26, "Inventurní sestava" group 27.
+TEST_F(ReceiptSettingsEntryTest, InEnglishTheReportLayoutDialogsTakeGroups26And27) {
+    testing::EnglishInterface english(KAVLEN_TEST_STRING_LIBRARY);
+    GlobalSettings.intrastatRecords = true;
+    THlavni window;
+    Start(window);
+    const auto texts = [](QWidget* d) {
+        QStringList all{d->windowTitle()};
+        for (const QAbstractButton* b : d->findChildren<QAbstractButton*>()) all << b->text();
+        for (const QGroupBox* g : d->findChildren<QGroupBox*>()) all << g->title();
+        return all;
+    };
+    bool layoutSeen = false, inventorySeen = false;
+    testing::OnNextModalOf<TInst204>([&](TInst204* d) {
+        layoutSeen = true;
+        const QStringList all = texts(d);
+        for (int number = 1; number <= 9; ++number)
+            EXPECT_TRUE(all.contains(QStringLiteral("StrLang 26/%1").arg(number))) << number;
+        for (const char* czech : {"Vzhled sestavy", "měrná jednotka", "sazba DPH", "bez součtů za MS", "příznak Intrastat"})
+            EXPECT_FALSE(all.contains(QString::fromUtf8(czech))) << czech;
+        EXPECT_EQ(testing::EnglishLayoutFaults(d), std::vector<std::string>{});
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    });
+    window.MenuAction("VzhledSest")->trigger();
+    testing::OnNextModalOf<TInstInvent>([&](TInstInvent* d) {
+        inventorySeen = true;
+        const QStringList all = texts(d);
+        for (int number = 1; number <= 7; ++number)
+            EXPECT_TRUE(all.contains(QStringLiteral("StrLang 27/%1").arg(number))) << number;
+        for (const char* czech : {"Inventurní sestava", "ve skladových cenách", "netisknout ceny"})
+            EXPECT_FALSE(all.contains(QString::fromUtf8(czech))) << czech;
+        EXPECT_EQ(testing::EnglishLayoutFaults(d), std::vector<std::string>{});
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    });
+    window.MenuAction("MInstInvent")->trigger();
+    EXPECT_TRUE(layoutSeen && inventorySeen);
+    GlobalSettings.intrastatRecords = false;
 }
 
 }  // namespace

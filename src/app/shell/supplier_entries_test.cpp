@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/library_twins.h"
+
 #include <QApplication>
 #include <QListView>
 #include <QListWidget>
@@ -419,6 +421,7 @@ TEST_F(SuppliersAgendaTest, TheTurnoverRunsFromTheSupplierListToAFile) {
     });
     const std::string text = testing::ReadFileBytes(File("OBRATY.TXT"));
     EXPECT_NE(text.find("Dodavatel dvanact: Obraty zbo"), std::string::npos) << text;
+    EXPECT_NE(text.find("V." + FileVersionText()), std::string::npos) << "the program's version on the right: " << text;
     EXPECT_NE(text.find(PadRight(30, "Alfa") + PadLeft(9, "20") + PadLeft(9, "12") + PadLeft(10, "3")), std::string::npos) << text;
 }
 
