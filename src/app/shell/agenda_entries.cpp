@@ -2,6 +2,7 @@
 
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
+#include "app/shell/statutory_entries.h"
 #include "app/shell/archive_entries.h"
 #include "app/shell/barcode_bridge_entries.h"
 #include "app/shell/codelist_entries_b.h"
@@ -229,6 +230,7 @@ void InstallAgendaEntries() {
     InstallBarcodeBridgeEntries();
     InstallServiceSlotEntries();
     InstallArchiveEntries();
+    InstallStatutoryEntries();
 }
 
 }  // namespace kavlen

@@ -1,0 +1,57 @@
+#include "app/shell/statutory_entries.h"
+
+#include "accounting/excise_items.h"
+#include "accounting/intrastat_editor.h"
+#include "accounting/intrastat_file.h"
+#include "accounting/intrastat_work.h"
+#include "app/shell/agenda_entries.h"
+#include "platform/file_system.h"
+#include "sales/excise_note.h"
+#include "stock/document_file.h"
+#include "stock/document_list.h"
+#include "stock/document_list_window.h"
+#include "stock/document_registry.h"
+
+namespace kavlen {
+
+namespace {
+
+// The document list's Intrastat commands; others go on to what was installed before.
+void InstallDocumentListCommands() {
+    auto previous = DocumentWindowCalls.otherCommand;
+    DocumentWindowCalls.otherCommand = [previous](int command, int position) {
+        if ((command == 507 || command == 221) && DocumentFile && DocumentFile->GoToDocument(position + 1)) {
+            const DocumentRecord header = DocumentFile->Rec;
+            if (command == 507) EditInvoiceSupplement(header.invoiceNumber, header.movementType);
+            else ShowReceiptIntrastatRecap(position);
+            return;
+        }
+        if (previous) previous(command, position);
+    };
+    DocumentListCalls.hasIntrastat = [](std::int32_t number) {
+        DocumentRecord header{};
+        return DocumentFile && DocumentFile->ReadDocumentHeader(number, header) && HasIntrastatData(header);
+    };
+}
+
+}  // namespace
+
+void InstallStatutoryEntries() {
+    OpenIntrastatSupplements = ShowIntrastatSupplements;
+    RebuildIntrastatData = RebuildIntrastatDataCommand;
+    PrintIntrastatDetail = IntrastatDetailReport;
+    PrintIntrastatStandard = IntrastatStandardReport;
+    ExportIntrastat = ExportIntrastatFile;
+    RebuildExciseDuty = ReorganizeExciseItems;
+    InstallDocumentListCommands();
+    ExciseDutyOfItems = [](const std::vector<DocumentRecord>& items) {
+        ExciseDuties duties{};
+        if (!FileOrFolderExists(ExciseItemFileName())) return duties;
+        TExciseItemFile file;
+        for (const DocumentRecord& line : items) file.AddExciseLine(line);
+        for (int t = 1; t <= kExciseTypes; ++t) duties[static_cast<std::size_t>(t)] = file.Amounts[static_cast<std::size_t>(t)];
+        return duties;
+    };
+}
+
+}  // namespace kavlen
