@@ -75,7 +75,8 @@ bool EvaluateInvoice(IntrastatRecord& r, double& invoiceValue, double& baseSum) 
         }
     } else {
         WithStationMonth(r.letters[0], [&] {
-            if (!InvoiceList) UseInvoiceList(WorkingPeriod.MonthText);
+            if (!InvoiceList && FileOrFolderExists(InvoiceFileName(WorkingPeriod.MonthText)))
+                UseInvoiceList(WorkingPeriod.MonthText);
             if (InvoiceList)
                 room = InvoiceList->PrepareTransferRecord(reinterpret_cast<std::uint8_t*>(&r), sizeof r, invoiceValue,
                                                           baseSum);
@@ -249,6 +250,8 @@ void TEditIntrData::Convert(int direction, IntrastatRecord& r, IntrastatDialogRe
         double base = 0;
         EvaluateInvoice(r, InvoiceValue, base);
         ShowDocuments(r);
+        std::memcpy(documents_, r.documents, sizeof documents_);
+        std::memcpy(letters_, r.letters, sizeof letters_);
         if (firstSet_ && !prepared_) SetEditMode(r);
         if (prepared_ && !NewRecord) {
             ShowFieldAsText(1);
@@ -282,6 +285,8 @@ void TEditIntrData::Convert(int direction, IntrastatRecord& r, IntrastatDialogRe
         SetupUnit(d.commodity.View());
     } else {
         r.direction = d.direction == 1 ? 1 : 0;
+        std::memcpy(r.documents, documents_, sizeof documents_);
+        std::memcpy(r.letters, letters_, sizeof letters_);
         r.key.Assign(IntrastatKey(d.invoice));
         r.state = d.state;
         if (r.direction == 1) r.valueEur = d.invoiced;
@@ -321,6 +326,8 @@ bool TEditIntrData::ValidCheck(int n) {
             return false;
         }
         ShowDocuments(work);
+        std::memcpy(documents_, work.documents, sizeof documents_);
+        std::memcpy(letters_, work.letters, sizeof letters_);
         SetEditMode(work);
         if (work.direction == 0) {
             Real48 value = InvoiceValue;
@@ -390,7 +397,8 @@ bool EditInvoiceSupplement(std::int32_t invoice, int movementType) {
 void ShowIntrastatSupplements() {
     const std::string month = WorkingPeriod.MonthText;
     if (!DocumentFile) OpenDocumentFile(month);
-    UseInvoiceList(month);
+    // A firm that issues no invoices has no invoice file of the month.
+    if (FileOrFolderExists(InvoiceFileName(month))) UseInvoiceList(month);
     LoadIntrastatCodeLists();
     LoadStatisticalCodes();
     IntraDoplnky = std::make_unique<TIntraDoplnky>();

@@ -93,6 +93,9 @@ private:
     void SetupOrigin(bool filled);
     void SetupUnit(std::string_view code);
     void RecomputeValue();
+    // The documents of the invoice as last evaluated.
+    std::int32_t documents_[10] = {};
+    std::uint8_t letters_[10] = {};
     bool prepared_ = false;
     bool firstSet_ = true;
 };

@@ -166,3 +166,35 @@ TEST_F(IntrastatFileTest, TheCodeListsFallBackToTheirTablesAndTakeTheirFiles) {
 
 }  // namespace
 }  // namespace kavlen::testing
+
+#include "accounting/intrastat_editor.h"
+#include "testing/child_process.h"
+
+namespace kavlen::testing {
+namespace {
+
+KAVLEN_TEST_CHILD(RunningStation) {
+    SetUpStation();
+    FileVar semaphore;
+    HoldSemaphore(semaphore);
+    TellParent("running");
+    WaitForParent();
+    return 0;
+}
+
+TEST_F(IntrastatFileTest, TheRebuildIsRefusedBesideAnotherStation) {
+    FileVar mine;
+    HoldSemaphore(mine);
+    ChildProcess other("RunningStation");
+    ASSERT_EQ(other.ReadLine(), "running");
+    MessageBoxScript script;
+    RebuildIntrastatDataCommand();
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("nejsem v síti sám!"), std::string::npos);
+    other.WriteLine("end");
+    EXPECT_EQ(other.Wait(), 0);
+    CloseFile(mine);
+}
+
+}  // namespace
+}  // namespace kavlen::testing

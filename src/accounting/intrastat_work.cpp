@@ -278,7 +278,7 @@ std::string DetailHead2() {
 class TIntrastatReport : public TDataReport {
 public:
     explicit TIntrastatReport(bool detailed)
-        : TDataReport(ReportPeriodHeading(), "Podklad pro hlášení přijetí (dovoz)"_kam,
+        : TDataReport(ReportPeriodHeading(), "Podklad pro hlášení přijetí (dovoz)"_win,
                       static_cast<std::int32_t>(HeadTwo(detailed).size()), 64, "Podklady pro výkaz INTRASTAT"_kam,
                       "              fakturovaná    vlastní   množství"_kam, HeadTwo(detailed),
                       "   1      2  3       4          5           6    7   8  9 10 11"),
@@ -369,7 +369,7 @@ private:
         dispatch_ = Rec.direction == 2;
         if (!dispatch_) return;
         if (ColumnHeads.size() >= 2 && ColumnHeads[1].size() >= 14) ColumnHeads[1].replace(12, 2, "KP");
-        RightTitle = "Podklad pro hlášení odeslání (vývoz)"_kam.str();
+        RightTitle = "Podklad pro hlášení odeslání (vývoz)"_win.str();
         if (RecordsProcessed > 0) NewPage();
     }
 

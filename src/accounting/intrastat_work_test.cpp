@@ -111,6 +111,18 @@ TEST_F(IntrastatWorkTest, DocumentLinesShareTheValueAndTakeTheirItemsCodes) {
     EXPECT_EQ(HlaseniLine(work[0]).find("\"Zbozi A1\";\"\";\"\";") != std::string::npos, true) << HlaseniLine(work[0]);
 }
 
+TEST_F(IntrastatWorkTest, TheRecapitulationOfAReceivedInvoiceAddsUpByCodeAndOrigin) {
+    const auto none = ReceiptRecapItems(500);
+    ASSERT_EQ(none.size(), 1u) << "without a supplement only the total";
+    EXPECT_EQ(none[0].key, "CELKEM    ");
+    StoreArrival(31, 1000, 50, "84713000");
+    const auto items = ReceiptRecapItems(31);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].key, "84713000DE");
+    EXPECT_NEAR(static_cast<double>(items[1].value), 1050, 0.001) << "no conversion";
+    EXPECT_NEAR(static_cast<double>(items[1].mass), 12.5, 0.001);
+}
+
 TEST_F(IntrastatWorkTest, TheExportFileKeepsItsSixteenFields) {
     EXPECT_EQ(HlaseniText({}), "");
     IntrastatWorkRecord w{};

@@ -270,8 +270,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"RunAccountingTransfer", 9, "170"},
     {"TransferCodeLists", 9, "177"},
     {"EditExciseDutyItems", 9, "396"},
-    {"EditGreenDieselItems", 9, "463"},
-    {"TransferToPasmar", 9, "474"},
     {"PrintStockJournal", 9, "413, 1310.., 1320.."},
     {"PrintReducedStockJournal", 9, "437, 486"},
     {"PrintCancelledJournalLines", 9, "4132"},

@@ -1,6 +1,8 @@
 #include "app/shell/statutory_entries.h"
 
 #include "accounting/excise_items.h"
+#include "accounting/green_diesel_items.h"
+#include "accounting/green_diesel_transfer.h"
 #include "accounting/intrastat_editor.h"
 #include "accounting/intrastat_file.h"
 #include "accounting/intrastat_work.h"
@@ -43,6 +45,8 @@ void InstallStatutoryEntries() {
     PrintIntrastatStandard = IntrastatStandardReport;
     ExportIntrastat = ExportIntrastatFile;
     RebuildExciseDuty = ReorganizeExciseItems;
+    EditGreenDieselItems = RunGreenDieselItems;
+    TransferToPasmar = TransferGreenDiesel;
     InstallDocumentListCommands();
     ExciseDutyOfItems = [](const std::vector<DocumentRecord>& items) {
         ExciseDuties duties{};
