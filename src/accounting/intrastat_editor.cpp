@@ -60,8 +60,17 @@ bool EvaluateInvoice(IntrastatRecord& r, double& invoiceValue, double& baseSum) 
         TDocumentFile::InvoiceDocuments found;
         found.number = IntToStrPlain(invoice);
         // Every station letter of the month, "C" included.
+        const std::string current = UserLetter;
         ForEachStationLetter([&] {
-            if (!room || !FileOrFolderExists(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)))
+            if (!room) return;
+            // This station's month is open already: no second opening (and no
+            // index rebuilt under a progress window) in the middle of a field check.
+            if (UserLetter == current && DocumentFile && DocumentFile->OK() &&
+                DocumentFile->Month == WorkingPeriod.MonthText) {
+                room = DocumentFile->CollectInvoiceDocuments(found, baseSum);
+                return;
+            }
+            if (!FileOrFolderExists(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)))
                 return;
             TDocumentFile file;
             file.Init(WorkingPeriod.MonthText, 1);

@@ -277,7 +277,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"PrintVatReturnSums", 9, "4611"},
     {"PrintVatReturnDocuments", 9, "4612"},
     {"ShowBatchHistory", 9, "MHistDavek"},
-    {"PrintOroNotification", 9, "MHlaseniORO"},
     {"PrintSalesRecap", 10, "158"},
     {"PrintStockStatus", 10, "181, 189, 388, ..."},
     {"PrintPriceListReport", 10, "182, 1370"},

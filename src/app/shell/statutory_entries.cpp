@@ -6,6 +6,7 @@
 #include "accounting/intrastat_editor.h"
 #include "accounting/intrastat_file.h"
 #include "accounting/intrastat_work.h"
+#include "accounting/oro_notification.h"
 #include "app/shell/agenda_entries.h"
 #include "platform/file_system.h"
 #include "sales/excise_note.h"
@@ -47,6 +48,7 @@ void InstallStatutoryEntries() {
     RebuildExciseDuty = ReorganizeExciseItems;
     EditGreenDieselItems = RunGreenDieselItems;
     TransferToPasmar = TransferGreenDiesel;
+    PrintOroNotification = ReportAlcoholSales;
     InstallDocumentListCommands();
     ExciseDutyOfItems = [](const std::vector<DocumentRecord>& items) {
         ExciseDuties duties{};

@@ -16,15 +16,24 @@
 #include "accounting/excise_items.h"
 #include "accounting/intrastat_editor.h"
 #include "accounting/intrastat_file.h"
+#include "accounting/oro_notification.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include "app/core/item_keys.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "app/shell/invoice_agenda_test_fixture.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
+#include "app/shell/program_services.h"
+#include "base/status_hints.h"
 #include "base/code_page.h"
 #include "base/message_box_script.h"
 #include "base/program_values.h"
+#include "app/core/param_files.h"
 #include "codelists/exchange_rate_sheet.h"
 #include "platform/host_path.h"
 #include "print/document_printers.h"
@@ -52,12 +61,18 @@ class StatutoryEntriesTest : public testing::MainWindowFirmTest {
 protected:
     void SetUp() override {
         MainWindowFirmTest::SetUp();
+        // The dialog is driven key by key: no message pump of an earlier
+        // test's program services runs inside its field checks.
+        SetProcessMessagesHook(nullptr);
+        CloseDocumentSupplements();  // no tariff list left by an earlier run
         WriteFirm();
         WriteMovementType(10, "Nakup", 1);
         std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
             << "[Global]\r\nINTRASTAT=EVIDENCE\r\nPROKAZZDANENI=NAFTA:27102011:10.95\r\n";
     }
     void TearDown() override {
+        CloseDocumentSupplements();
+        SiteCode.clear();
         ClosePrintOutput();
         FreeCurrentInvoiceList();
         CloseMonthDocumentFile();
@@ -155,7 +170,12 @@ TEST_F(StatutoryEntriesTest, AnArrivalsSupplementIsStoredCorrectedPrintedAndExpo
         EXPECT_EQ(list->ListBox->model()->rowCount(), 1);
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
-    window.Dispatch(1492);
+    try {
+        window.Dispatch(1492);
+    } catch (const ProgramEnded&) {
+        for (const auto& box : script.Boxes()) ADD_FAILURE() << "ended: " << box.text;
+        throw;
+    }
     EXPECT_TRUE(stored);
     bool found = false;
     IntrastatRecord r = StoredArrival(900, &found);
@@ -246,6 +266,30 @@ TEST_F(StatutoryEntriesTest, APrintedInvoiceWithADieselLineStatesItsDuty) {
     EXPECT_NE(text.find("V ceně zboží je obsažena spotřební daň."), std::string::npos) << text;
     EXPECT_NE(text.find("Nafta motorová, kód nomenklatury 27102011, 10.95 Kč/l, celkem 43.80 Kč."), std::string::npos)
         << text;
+}
+
+TEST_F(StatutoryEntriesTest, HlaseniOroAsksForTheFolderAndTheDayAndWritesTheFile) {
+    THlavni window;
+    Start(window);
+    ParamValues.firmTaxNumber = "CZ12345678";
+    SiteCode = "206";  // the item is the spirits sellers'
+    window.UpdateMenuVisibility();
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CreateDocumentFile();
+    const std::string folder = File("ORO");
+    std::filesystem::create_directories(folder);
+    testing::OnNextModalOf<TOroDialog>([&](TOroDialog* d) {
+        d->Folder->setText(QString::fromStdString(folder));
+        d->Calendar->setSelectedDate(QDate(2026, 3, 5));
+        EXPECT_EQ(d->VystSoubor->text().toStdString(), folder + "/CZL002 _2026-03-05_CZ12345678.XML");
+        QTest::mouseClick(d->OK, Qt::LeftButton);
+    });
+    MessageBoxScript script;
+    window.MenuAction("MHlaseniORO")->trigger();
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    const std::string file = folder + "/CZL002 _2026-03-05_CZ12345678.XML";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(testing::ProgramOutput({"xmllint", "--noout", file}), "");
 }
 
 }  // namespace
