@@ -1,6 +1,8 @@
 #include "app/shell/statutory_entries.h"
 
 #include "accounting/excise_items.h"
+#include "accounting/excise_items_window.h"
+#include "stock/stock_card_list.h"
 #include "accounting/green_diesel_items.h"
 #include "accounting/green_diesel_transfer.h"
 #include "accounting/intrastat_editor.h"
@@ -37,6 +39,18 @@ void InstallDocumentListCommands() {
     };
 }
 
+// 725 of the card list: the excise-duty record of the current card.
+void InstallCardListCommands() {
+    auto previous = StockCardListCalls.cardCommand;
+    StockCardListCalls.cardCommand = [previous](int command) {
+        if (command == 725) {
+            EditExciseItemOfCurrentCard();
+            return;
+        }
+        if (previous) previous(command);
+    };
+}
+
 }  // namespace
 
 void InstallStatutoryEntries() {
@@ -50,6 +64,8 @@ void InstallStatutoryEntries() {
     TransferToPasmar = TransferGreenDiesel;
     PrintOroNotification = ReportAlcoholSales;
     InstallDocumentListCommands();
+    InstallCardListCommands();
+    EditExciseDutyItems = RunExciseItems;
     ExciseDutyOfItems = [](const std::vector<DocumentRecord>& items) {
         ExciseDuties duties{};
         if (!FileOrFolderExists(ExciseItemFileName())) return duties;

@@ -29,6 +29,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "app/shell/program_services.h"
+#include "partners/price_list_ext.h"
 #include "base/status_hints.h"
 #include "base/code_page.h"
 #include "base/message_box_script.h"
@@ -63,7 +64,7 @@ protected:
         MainWindowFirmTest::SetUp();
         // The dialog is driven key by key: no message pump of an earlier
         // test's program services runs inside its field checks.
-        SetProcessMessagesHook(nullptr);
+        savedPump_ = SetProcessMessagesHook(nullptr);
         CloseDocumentSupplements();  // no tariff list left by an earlier run
         WriteFirm();
         WriteMovementType(10, "Nakup", 1);
@@ -71,6 +72,11 @@ protected:
             << "[Global]\r\nINTRASTAT=EVIDENCE\r\nPROKAZZDANENI=NAFTA:27102011:10.95\r\n";
     }
     void TearDown() override {
+        SetProcessMessagesHook(savedPump_);
+        GlobalSettings.exciseProofOn = false;
+        GlobalSettings.exciseProof.clear();
+        GlobalSettings.intrastatRecords = false;
+        ClosePriceListExt();
         CloseDocumentSupplements();
         SiteCode.clear();
         ClosePrintOutput();
@@ -78,6 +84,7 @@ protected:
         CloseMonthDocumentFile();
         MainWindowFirmTest::TearDown();
     }
+    ProcessMessagesHook savedPump_;
     // Received-invoice document 58 of invoice 900: two lines of 300 and 700.
     void WriteReceivedInvoice() {
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
