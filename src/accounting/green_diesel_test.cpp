@@ -201,3 +201,68 @@ TEST_F(GreenDieselTest, ASecondStationsEditorIsRefused) {
 
 }  // namespace
 }  // namespace kavlen::testing
+
+#include "testing/crash_walk.h"
+
+namespace kavlen::testing {
+namespace {
+
+// A station that transfers with its `nth` write killed ("count": none), and
+// says how many writes the whole run made.
+KAVLEN_TEST_CHILD(TransferWithFault) {
+    CardStation station;
+    std::uint8_t* list = reinterpret_cast<std::uint8_t*>(&ParamRecord()) + 338;
+    list[0] = 2;
+    std::memcpy(list + 1, "60", 2);
+    MessageBoxScript script;
+    ArmWriteFault(args.at(0), args.at(1));
+    TransferGreenDiesel();
+    TellParent(std::to_string(WritesCounted()));
+    return 0;
+}
+
+TEST_F(GreenDieselTest, AStationKilledAtAnyWriteLeavesEachTableOldOrWhole) {
+    SaveItems({"50"});
+    Post(CardLine(1, 10, "50", 10, 250, "Nafta"));
+    const auto tables = [] {
+        std::vector<std::string> all;
+        for (const char* name : {"Prijem", "Vydej", "Cerpani"})
+            all.push_back(FileBytes(HostPath("C:\\PASMAR\\" + std::string(name) + ".DBF")));
+        return all;
+    };
+    {
+        MessageBoxScript script;
+        TransferGreenDiesel();  // the previous run's tables
+    }
+    const std::vector<std::string> before = tables();
+    DocumentRecord issue = CardLine(2, 60, "50", 4, 0, "Nafta");
+    issue.plotOrCategory = 1;
+    Post(issue);
+    CloseCardFile();
+    CloseMonthDocumentFile();
+    int writes = 0;
+    {
+        ChildProcess counting("TransferWithFault", {"count", "1"});
+        writes = std::stoi(counting.ReadLine());
+        EXPECT_EQ(counting.Wait(), 0);
+    }
+    const std::vector<std::string> after = tables();
+    EXPECT_NE(after[1], before[1]) << "the issue row is new";
+    ASSERT_GT(writes, 3);
+    for (int n = 1; n <= writes; ++n) {
+        // Back to the previous tables, then a run killed at write n.
+        for (std::size_t t = 0; t < 3; ++t) {
+            const char* name[] = {"Prijem", "Vydej", "Cerpani"};
+            std::ofstream(HostPath("C:\\PASMAR\\" + std::string(name[t]) + ".DBF"), std::ios::binary) << before[t];
+        }
+        ChildProcess station("TransferWithFault", {"kill", std::to_string(n)});
+        station.ReadLine(30000);
+        EXPECT_EQ(station.Wait(), 128 + 9) << "write " << n;
+        const std::vector<std::string> now = tables();
+        for (std::size_t t = 0; t < 3; ++t)
+            EXPECT_TRUE(now[t] == before[t] || now[t] == after[t]) << "table " << t << " after write " << n;
+    }
+}
+
+}  // namespace
+}  // namespace kavlen::testing
