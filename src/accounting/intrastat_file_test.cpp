@@ -198,3 +198,67 @@ TEST_F(IntrastatFileTest, TheRebuildIsRefusedBesideAnotherStation) {
 
 }  // namespace
 }  // namespace kavlen::testing
+
+#include "accounting/excise_items.h"
+#include "platform/write_faults.h"
+#include "stock/stock_card_test_support.h"
+#include "testing/crash_walk.h"
+
+namespace kavlen::testing {
+namespace {
+
+// Rebuilds file A (904) or KVC11.DAT (397) with the `nth` write killed.
+KAVLEN_TEST_CHILD(RebuildWithFault) {
+    SetUpStation();
+    ArmWriteFault(args.at(1), args.at(2));
+    if (args.at(0) == "904") RebuildIntrastatFile("A");
+    else RebuildIndexedFile(ExciseItemFileName(), sizeof(ExciseItemRecord), sizeof(ExciseItemRecord), 20);
+    TellParent(std::to_string(WritesCounted()));
+    return 0;
+}
+
+TEST_F(IntrastatFileTest, ARebuildKilledAtAnyWriteLeavesTheOldFileOrTheWholeNewOne) {
+    for (const std::string command : {"904", "397"}) {
+        const std::string name = command == "904" ? IntrastatFileName("A") : ExciseItemFileName();
+        if (command == "904") {
+            for (int n = 1; n <= 30; ++n) Store("A", n * 7 % 31, 1);
+            auto file = OpenIntrastatFile("A");
+            IntrastatRecord r;
+            ReadIntrastatRecord(*file, 14, r);
+            DeleteIntrastatRecord(*file, r);
+            file->CloseIS();
+        } else {
+            TExciseItemFile file;
+            for (int n = 30; n >= 1; --n) {
+                ExciseItemRecord r{};
+                r.key.Assign(ExciseItemKey(1001, std::to_string(n)));
+                r.type = 1;
+                r.flags = 1;
+                file.LockWhole();
+                file.InsertOrUpdate(&r);
+                file.UnlockWhole();
+            }
+        }
+        const std::string before = FileBytes(HostPath(name));
+        int writes = 0;
+        {
+            ChildProcess counting("RebuildWithFault", {command, "count", "1"});
+            writes = std::stoi(counting.ReadLine());
+            EXPECT_EQ(counting.Wait(), 0);
+        }
+        const std::string after = FileBytes(HostPath(name));
+        EXPECT_NE(after, before) << command;
+        ASSERT_GT(writes, 1) << command;
+        for (int n = 1; n <= writes; ++n) {
+            std::ofstream(HostPath(name), std::ios::binary | std::ios::trunc) << before;
+            ChildProcess station("RebuildWithFault", {command, "kill", std::to_string(n)});
+            station.ReadLine(30000);
+            EXPECT_EQ(station.Wait(), 128 + 9) << command << " write " << n;
+            const std::string now = FileBytes(HostPath(name));
+            EXPECT_TRUE(now == before || now == after) << command << " after write " << n;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kavlen::testing
