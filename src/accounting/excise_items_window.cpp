@@ -162,9 +162,7 @@ bool TEditSpoDan::ValidCheck(int n) {
     const ExciseDialogRecord d = Current();
     switch (n) {
     case 1: {
-        bool known = false;
-        for (int i = 1; i <= WarehouseCount(); ++i) known = known || WarehouseNumberAt(i) == d.warehouse;
-        if (!known) {
+        if (!WarehouseExists(d.warehouse)) {
             ShowError("Sklad neexistuje!"_kam);
             return false;
         }

@@ -51,7 +51,7 @@ public:
         if (!TEditDialog::ValidCheck(n)) return false;
         GreenDieselItemRecord r{};
         GetData(&r, sizeof r);
-        if (n == 1 && !IsWarehouseNumber(r.warehouse)) {
+        if (n == 1 && !WarehouseExists(r.warehouse)) {
             ShowError("Sklad neexistuje!"_kam);
             return false;
         }
@@ -66,11 +66,6 @@ public:
     TInpStr* Sazba = nullptr;
 
 private:
-    static bool IsWarehouseNumber(std::int32_t n) {
-        for (int i = 1; i <= WarehouseCount(); ++i)
-            if (WarehouseNumberAt(i) == n) return true;
-        return false;
-    }
     TPolozkyZN& list_;
 };
 
