@@ -4,6 +4,7 @@
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
 #include "app/shell/agenda_entries_packaging.h"
+#include "app/shell/statutory_entries.h"
 #include "app/shell/archive_entries.h"
 #include "app/shell/agenda_entries_dkp.h"
 #include "app/shell/barcode_bridge_entries.h"
@@ -235,6 +236,7 @@ void InstallAgendaEntries() {
     InstallPackagingAgendaEntries();
     InstallAccountingEntries();
     InstallDkpEntries();
+    InstallStatutoryEntries();
 }
 
 }  // namespace kavlen

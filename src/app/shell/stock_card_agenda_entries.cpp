@@ -1,5 +1,6 @@
 #include "app/shell/stock_card_agenda_entries.h"
 
+#include "accounting/intrastat_file.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "app/shell/agenda_entries.h"
@@ -12,10 +13,13 @@ namespace kavlen {
 void InstallStockCardAgendaEntries() {
     OpenStockCardList = OpenStockCardAgenda;
     StockCardListCalls.openAgendaLists = [] {
-        if (GlobalSettings.intrastatRecords) RunEntry(OpenIntrastatSupplements);
+        LoadIntrastatCodeLists();
         UseInvoiceList(WorkingPeriod.MonthText);
     };
-    StockCardListCalls.closeAgendaLists = [] { FreeCurrentInvoiceList(); };
+    StockCardListCalls.closeAgendaLists = [] {
+        FreeCurrentInvoiceList();
+        CloseDocumentSupplements();
+    };
     StockCardListCalls.useInvoiceList = [](const std::string& month) { UseInvoiceList(month); };
     // The "Index" panels of the list windows open the material groups.
     CreateMaterialGroupIndexWindow = InstallMaterialGroupIndexWindow;

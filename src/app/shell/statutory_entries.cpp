@@ -1,0 +1,79 @@
+#include "app/shell/statutory_entries.h"
+
+#include "accounting/excise_items.h"
+#include "accounting/excise_items_window.h"
+#include "stock/stock_card_list.h"
+#include "accounting/green_diesel_items.h"
+#include "accounting/green_diesel_transfer.h"
+#include "accounting/intrastat_editor.h"
+#include "accounting/intrastat_file.h"
+#include "accounting/intrastat_work.h"
+#include "accounting/oro_notification.h"
+#include "app/shell/agenda_entries.h"
+#include "platform/file_system.h"
+#include "sales/excise_note.h"
+#include "stock/document_file.h"
+#include "stock/document_list.h"
+#include "stock/document_list_window.h"
+#include "stock/document_registry.h"
+
+namespace kavlen {
+
+namespace {
+
+// The document list's Intrastat commands; others go on to what was installed before.
+void InstallDocumentListCommands() {
+    auto previous = DocumentWindowCalls.otherCommand;
+    DocumentWindowCalls.otherCommand = [previous](int command, int position) {
+        if ((command == 507 || command == 221) && DocumentFile && DocumentFile->GoToDocument(position + 1)) {
+            const DocumentRecord header = DocumentFile->Rec;
+            if (command == 507) EditInvoiceSupplement(header.invoiceNumber, header.movementType);
+            else ShowReceiptIntrastatRecap(position);
+            return;
+        }
+        if (previous) previous(command, position);
+    };
+    DocumentListCalls.hasIntrastat = [](std::int32_t number) {
+        DocumentRecord header{};
+        return DocumentFile && DocumentFile->ReadDocumentHeader(number, header) && HasIntrastatData(header);
+    };
+}
+
+// 725 of the card list: the excise-duty record of the current card.
+void InstallCardListCommands() {
+    auto previous = StockCardListCalls.cardCommand;
+    StockCardListCalls.cardCommand = [previous](int command) {
+        if (command == 725) {
+            EditExciseItemOfCurrentCard();
+            return;
+        }
+        if (previous) previous(command);
+    };
+}
+
+}  // namespace
+
+void InstallStatutoryEntries() {
+    OpenIntrastatSupplements = ShowIntrastatSupplements;
+    RebuildIntrastatData = RebuildIntrastatDataCommand;
+    PrintIntrastatDetail = IntrastatDetailReport;
+    PrintIntrastatStandard = IntrastatStandardReport;
+    ExportIntrastat = ExportIntrastatFile;
+    RebuildExciseDuty = ReorganizeExciseItems;
+    EditGreenDieselItems = RunGreenDieselItems;
+    TransferToPasmar = TransferGreenDiesel;
+    PrintOroNotification = ReportAlcoholSales;
+    InstallDocumentListCommands();
+    InstallCardListCommands();
+    EditExciseDutyItems = RunExciseItems;
+    ExciseDutyOfItems = [](const std::vector<DocumentRecord>& items) {
+        ExciseDuties duties{};
+        if (!FileOrFolderExists(ExciseItemFileName())) return duties;
+        TExciseItemFile file;
+        for (const DocumentRecord& line : items) file.AddExciseLine(line);
+        for (int t = 1; t <= kExciseTypes; ++t) duties[static_cast<std::size_t>(t)] = file.Amounts[static_cast<std::size_t>(t)];
+        return duties;
+    };
+}
+
+}  // namespace kavlen
