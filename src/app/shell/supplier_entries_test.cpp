@@ -43,6 +43,7 @@
 #include "testing/program_output.h"
 #include "base/text_ini.h"
 #include "ui/choice_controls.h"
+#include "ui/dialog_walk_test_support.h"
 #include "ui/input_field.h"
 #include "ui/save_file_dialog.h"
 #include "ui/ui_test_support.h"
@@ -394,6 +395,47 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnoverCase{"FebruaryIsTheYearToDate", 2, 19, 8},
                       TurnoverCase{"MarchLessJanuary", 3, 39 - 15, 21 - 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The supplier and goods dialogs walked with Enter from the first field to
+// OK, then clicked field by field and typed into.
+TEST_F(SuppliersAgendaTest, TheSupplierAndGoodsDialogsAreWalkedWithEnterAndTheMouse) {
+    PutCard("01/001", 3, 2026, "A", "Pivo", 0, 0, 0);
+    PutLink(12, 1001, "A", true);
+    Start();
+    auto walkBothWays = [this](TDialogSet* dialog, const std::map<int, std::string>& typed) {
+        const testing::DialogWalk walk = testing::WalkWithEnter(
+            *dialog, [&typed](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+        EXPECT_EQ(walk.fault, "") << BoxTexts();
+        EXPECT_TRUE(walk.reachedOk);
+        std::string clickFault;
+        for (int n : walk.visited)
+            if (dialog->isVisible() && dynamic_cast<TInpStr*>(dialog->InputAt(n)) &&
+                !testing::ClickAndType(*dialog, n, typed.count(n) ? typed.at(n) : std::string(), clickFault))
+                break;
+        EXPECT_EQ(clickFault, "") << BoxTexts();
+        return walk.visited;
+    };
+    std::vector<int> supplierFields, goodsFields;
+    OpenSuppliers([&](TDodavDialog* window) {
+        OnDialog<TDodavatelEdit>([&](TDodavatelEdit* dialog) {
+            supplierFields = walkBothWays(dialog, {{1, "12"}});
+            dialog->reject();
+        });
+        QTest::keyClick(window->ListBox, Qt::Key_Insert);
+        window->SelectItem(0);
+        OnDialog<TListBoxDialog>([&](TListBoxDialog* goods) {
+            OnDialog<TZboziDodEdit>([&](TZboziDodEdit* dialog) {
+                goodsFields = walkBothWays(dialog, {{1, "01001"}, {2, "A"}, {3, "500"}, {4, "4.5"}, {5, "8591234567890"}});
+                dialog->reject();
+            });
+            QTest::keyClick(goods->ListBox, Qt::Key_Return);
+            QTest::keyClick(goods->ListBox, Qt::Key_Escape);
+        });
+        QTest::mouseClick(window->Zbozi, Qt::LeftButton);
+    });
+    EXPECT_EQ(supplierFields, std::vector<int>{1});
+    EXPECT_EQ(goodsFields, (std::vector<int>{1, 2, 3, 4, 5}));
+}
 
 TEST_F(SuppliersAgendaTest, TheTurnoverRunsFromTheSupplierListToAFile) {
     PutCard("01/001", 1, 2026, "A", "Alfa", 10, 4, 3);
