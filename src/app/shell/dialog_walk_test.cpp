@@ -130,25 +130,6 @@ TEST_F(EditDialogWalkTest, EnterAndTheMouseReachEveryFieldInOrder) {
 namespace kavlen {
 namespace {
 
-// Walks the dialog with Enter from its first field to OK, then clicks each
-// field reached and types into it; the faults of both walks, empty when none.
-std::string WalkBothWays(TDialogSet& dialog, const std::map<int, std::string>& typed,
-                         std::vector<int>* visited = nullptr) {
-    MessageBoxScript script;
-    const testing::DialogWalk walk = testing::WalkWithEnter(
-        dialog, [&typed](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
-    if (visited) *visited = walk.visited;
-    if (!walk.fault.empty()) return walk.fault + " " + testing::BoxTexts(script);
-    if (!walk.reachedOk) return "OK not reached";
-    std::string clickFault;
-    for (int n : walk.visited) {
-        if (!dialog.isVisible() || !dynamic_cast<TInpStr*>(dialog.InputAt(n))) continue;
-        if (!testing::ClickAndType(dialog, n, typed.count(n) ? typed.at(n) : std::string(), clickFault))
-            return clickFault + " " + testing::BoxTexts(script);
-    }
-    return {};
-}
-
 // The code-list dialogs as the main window's menu opens them: the command's
 // list window, Insert or Enter on its first line, then both walks.
 TEST_F(EditDialogWalkTest, TheCodeListDialogsOfTheMenuAreWalkedWithEnterAndTheMouse) {
@@ -170,7 +151,7 @@ TEST_F(EditDialogWalkTest, TheCodeListDialogsOfTheMenuAreWalkedWithEnterAndTheMo
         std::vector<int> visited;
         testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
             testing::OnNextModalOf<TDialogSet>([&](TDialogSet* dialog) {
-                fault = WalkBothWays(*dialog, c.typed, &visited);
+                fault = testing::WalkWithEnterAndTheMouse(*dialog, c.typed, &visited);
                 if (dialog->isVisible()) dialog->reject();
             });
             QTest::keyClick(list->ListBox, c.key);

@@ -48,6 +48,7 @@
 #include "ui/input_field.h"
 #include "ui/lookup_window.h"
 #include <QLabel>
+#include "ui/dialog_walk_test_support.h"
 #include "ui/ui_test_support.h"
 #include "ui/english_test_support.h"
 #include "ui/widget_scale.h"
@@ -93,33 +94,41 @@ protected:
     }
 };
 
-// Command 101: a new document with one line entered; `onLineDialog` sees the
-// first line dialog before anything is typed, the lines window's heading ends
-// in `headingEnd`.
-void EnterOneLine(const std::function<void(TPoriVetaB*)>& onLineDialog, const QString& headingEnd) {
-    THlavni window;
+// The main window shown on the firm, with the year's document file and the
+// warehouse's cards.
+void StartWithDocumentFile(THlavni& window) {
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000));
     ASSERT_TRUE(window.Trace.startCheckPassed);
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
     testing::CreateWarehouseCards("01/001");
+}
 
+// The header of receipt 57 of type 2, confirmed with Enter to OK.
+void FillReceiptHeader(TPoriVetaA* d) {
+    Type(d->dDoklad, "57");
+    // The one warehouse's pick list fills it in and moves on.
+    EXPECT_TRUE(QTest::qWaitFor([d] { return d->dDP->hasFocus(); }, 5000));
+    EXPECT_EQ(TextToLong(d->dSklad->ScreenText()), 1001);
+    Type(d->dDP, "2");
+    Type(d->InpStr7, "1503");
+    QPointer<QWidget> alive = d;
+    for (int i = 0; i < 12 && alive && alive->isVisible() && !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget()); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(!alive || !alive->isVisible()) << "OK closes the header dialog";
+}
+
+// Command 101: a new document with one line entered; `onLineDialog` sees the
+// first line dialog before anything is typed, the lines window's heading ends
+// in `headingEnd`.
+void EnterOneLine(const std::function<void(TPoriVetaB*)>& onLineDialog, const QString& headingEnd) {
+    THlavni window;
+    StartWithDocumentFile(window);
     MessageBoxScript script;
     bool lineEntered = false, linesShown = false, stateShown = false, monthShown = false;
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
-        testing::OnNextModalOf<TPoriVetaA>([](TPoriVetaA* d) {
-            Type(d->dDoklad, "57");
-            // The one warehouse's pick list fills it in and moves on.
-            EXPECT_TRUE(QTest::qWaitFor([d] { return d->dDP->hasFocus(); }, 5000));
-            EXPECT_EQ(TextToLong(d->dSklad->ScreenText()), 1001);
-            Type(d->dDP, "2");
-            Type(d->InpStr7, "1503");
-            QPointer<QWidget> alive = d;
-            for (int i = 0; i < 12 && alive && alive->isVisible() && !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget()); ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            EXPECT_TRUE(!alive || !alive->isVisible()) << "OK closes the header dialog";
-        });
+        testing::OnNextModalOf<TPoriVetaA>(FillReceiptHeader);
         // The lines window opens in entry mode: its first line dialog at once.
         testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
             onLineDialog(d);
@@ -227,6 +236,44 @@ TEST_F(DocumentLinesEntryTest, InEnglishTheLineDialogTakesItsLabelsFromTheProgra
                 EXPECT_TRUE(caption.startsWith(QStringLiteral("StrLang"))) << caption.toStdString();
     }, QStringLiteral("StrLang 17/9    "));  // the lines heading from group 17
     EXPECT_TRUE(seen);
+}
+
+
+// The line dialog walked with Enter from the item to the quantity, which
+// stores the line; the next line's dialog walked with the mouse, field by
+// field, what is typed staying where it was typed.
+TEST_F(DocumentLinesEntryTest, TheLineDialogIsWalkedWithEnterAndWithTheMouse) {
+    THlavni window;
+    StartWithDocumentFile(window);
+    MessageBoxScript script;
+    // The firm's item key pads a typed number to its 15 digits.
+    const std::map<int, std::string> typed = {{1, "100000000000000"}, {2, "Sroub M6"}, {3, "1"}, {4, "2"}, {5, "100"}, {6, "10"}};
+    testing::DialogWalk walk;
+    std::string clickFault = "no second line";
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        testing::OnNextModalOf<TPoriVetaA>(FillReceiptHeader);
+        testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+            walk = testing::WalkWithEnter(*d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+            testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* next) {
+                clickFault.clear();
+                const std::map<int, std::string> second = {{1, "101000000000000"}, {2, "Matka M6"}, {3, "1"}, {4, "2"}, {5, "3"}, {6, "20"}};
+                for (const auto& [n, text] : second)
+                    if (!testing::ClickAndType(*next, n, text, clickFault)) break;
+                next->reject();
+                testing::OnNextModalOf<TDialogVetyB>([](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
+            });
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    LastDispatchedTag = 0;
+    PostToMainWindow(101);
+    ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    EXPECT_EQ(walk.fault, "") << testing::BoxTexts(script);
+    EXPECT_EQ(walk.visited, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(walk.reachedOk);
+    EXPECT_EQ(clickFault, "") << testing::BoxTexts(script);
 }
 
 }  // namespace

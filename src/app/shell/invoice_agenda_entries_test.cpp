@@ -30,6 +30,11 @@
 #include "sales/invoice_grid.h"
 #include "sales/invoice_items.h"
 #include "sales/invoice_header_editor.h"
+#include "sales/invoice_item_editor.h"
+#include "app/shell/invoice_agenda_test_fixture.h"
+#include "partners/partner_calls.h"
+#include "ui/dialog_walk_test_support.h"
+#include "ui/list_box_dialog.h"
 #include "sales/invoice_list.h"
 #include "app/core/item_keys.h"
 #include "stock/document_file.h"
@@ -171,6 +176,52 @@ TEST_F(InvoiceAgendaTest, EnterEditsTheHeaderAndOkRecalculatesTheInvoiceWhileCan
         EXPECT_DOUBLE_EQ(StoredHeader(number).total.ToDouble(), ok ? 0.0 : 999.0) << (ok ? "OK" : "Cancel");
         EXPECT_EQ(StoredHeader(number).flags & kInvInUse, 0) << "the in-use mark is cleared";
     }
+}
+
+// The invoice header of a new invoice and a new item of a stored one (F2,
+// Insert) walked with Enter to OK, then with the mouse, field by field.
+TEST_F(InvoiceAgendaTest, TheHeaderAndItemDialogsAreWalkedWithEnterAndWithTheMouse) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    StoreNewInvoice(0);
+    testing::WriteOnePartner({{"CIF", "7"}, {"ZNAZ", "Odberatel a.s."}}, File("VJ"));
+    MessageBoxScript script;
+    std::string headerFault = "no header", itemFault = "no item";
+    std::vector<int> headerFields, itemFields;
+    auto walk = [](QWidget* modal, const std::map<int, std::string>& typed, std::vector<int>& fields) {
+        auto* dialog = dynamic_cast<TDialogSet*>(modal);
+        if (!dialog) return std::string("a ") + modal->metaObject()->className();
+        modal->activateWindow();
+        (void)QTest::qWaitForWindowActive(modal);
+        QTest::qWait(10);
+        std::string fault = testing::WalkWithEnterAndTheMouse(*dialog, typed, &fields);
+        dialog->reject();
+        return fault;
+    };
+    testing::OnNextModal([&](QWidget* list) {
+        auto* invoices = qobject_cast<TDialogFAK*>(list);
+        ASSERT_NE(invoices, nullptr);
+        OnModalAbove(list, [&](QWidget* modal) { headerFault = walk(modal, {{3, "7"}, {4, "311000"}}, headerFields); });
+        QTest::keyClick(invoices->ListBox, Qt::Key_Insert);
+        invoices->activateWindow();
+        (void)QTest::qWaitForWindowActive(invoices);
+        OnModalAbove(list, [&](QWidget* items) {
+            OnModalAbove(items, [&](QWidget* modal) {
+                itemFault = walk(modal, {{4, "Sluzba"}, {5, "1"}, {6, "2"}, {7, "100"}, {9, "3"}}, itemFields);
+            });
+            if (auto* itemList = qobject_cast<TListBoxDialog*>(items)) {
+                QTest::keyClick(itemList->ListBox, Qt::Key_Insert);
+                QTest::keyClick(itemList->ListBox, Qt::Key_Escape);
+            }
+        });
+        QTest::keyClick(invoices->ListBox, Qt::Key_F2);
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_EQ(headerFault, "") << ::testing::PrintToString(headerFields) << testing::BoxTexts(script);
+    EXPECT_EQ(itemFault, "") << ::testing::PrintToString(itemFields) << testing::BoxTexts(script);
+    partner_calls::CloseRegister();
 }
 
 // Command 155 shows the VAT recapitulation in a window whose caption names

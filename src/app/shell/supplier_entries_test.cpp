@@ -402,30 +402,19 @@ TEST_F(SuppliersAgendaTest, TheSupplierAndGoodsDialogsAreWalkedWithEnterAndTheMo
     PutCard("01/001", 3, 2026, "A", "Pivo", 0, 0, 0);
     PutLink(12, 1001, "A", true);
     Start();
-    auto walkBothWays = [this](TDialogSet* dialog, const std::map<int, std::string>& typed) {
-        const testing::DialogWalk walk = testing::WalkWithEnter(
-            *dialog, [&typed](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
-        EXPECT_EQ(walk.fault, "") << BoxTexts();
-        EXPECT_TRUE(walk.reachedOk);
-        std::string clickFault;
-        for (int n : walk.visited)
-            if (dialog->isVisible() && dynamic_cast<TInpStr*>(dialog->InputAt(n)) &&
-                !testing::ClickAndType(*dialog, n, typed.count(n) ? typed.at(n) : std::string(), clickFault))
-                break;
-        EXPECT_EQ(clickFault, "") << BoxTexts();
-        return walk.visited;
-    };
     std::vector<int> supplierFields, goodsFields;
     OpenSuppliers([&](TDodavDialog* window) {
         OnDialog<TDodavatelEdit>([&](TDodavatelEdit* dialog) {
-            supplierFields = walkBothWays(dialog, {{1, "12"}});
+            EXPECT_EQ(testing::WalkWithEnterAndTheMouse(*dialog, {{1, "12"}}, &supplierFields), "");
             dialog->reject();
         });
         QTest::keyClick(window->ListBox, Qt::Key_Insert);
         window->SelectItem(0);
         OnDialog<TListBoxDialog>([&](TListBoxDialog* goods) {
             OnDialog<TZboziDodEdit>([&](TZboziDodEdit* dialog) {
-                goodsFields = walkBothWays(dialog, {{1, "01001"}, {2, "A"}, {3, "500"}, {4, "4.5"}, {5, "8591234567890"}});
+                EXPECT_EQ(testing::WalkWithEnterAndTheMouse(
+                              *dialog, {{1, "01001"}, {2, "A"}, {3, "500"}, {4, "4.5"}, {5, "8591234567890"}}, &goodsFields),
+                          "");
                 dialog->reject();
             });
             QTest::keyClick(goods->ListBox, Qt::Key_Return);
