@@ -48,11 +48,14 @@
 #include "ui/input_field.h"
 #include "ui/lookup_window.h"
 #include <QLabel>
+#include "app/shell/main_window_test_fixture.h"
 #include "ui/dialog_walk_test_support.h"
 #include "ui/ui_test_support.h"
 #include "ui/english_test_support.h"
 #include "ui/widget_scale.h"
 #include <functional>
+#include <QPointer>
+#include <QWindow>
 
 namespace kavlen {
 namespace {
@@ -249,10 +252,12 @@ TEST_F(DocumentLinesEntryTest, TheLineDialogIsWalkedWithEnterAndWithTheMouse) {
     // The firm's item key pads a typed number to its 15 digits.
     const std::map<int, std::string> typed = {{1, "100000000000000"}, {2, "Sroub M6"}, {3, "1"}, {4, "2"}, {5, "100"}, {6, "10"}};
     testing::DialogWalk walk;
+    std::vector<std::string> layoutFaults{"not shown"};
     std::string clickFault = "no second line";
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
         testing::OnNextModalOf<TPoriVetaA>(FillReceiptHeader);
         testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+            layoutFaults = LayoutFaults(d);
             walk = testing::WalkWithEnter(*d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
             testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* next) {
                 clickFault.clear();
@@ -266,14 +271,65 @@ TEST_F(DocumentLinesEntryTest, TheLineDialogIsWalkedWithEnterAndWithTheMouse) {
         QTest::keyClick(list->ListBox, Qt::Key_Insert);
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
-    LastDispatchedTag = 0;
-    PostToMainWindow(101);
-    ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    testing::PostAndWait(101);
     EXPECT_EQ(walk.fault, "") << testing::BoxTexts(script);
     EXPECT_EQ(walk.visited, (std::vector<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(walk.reachedOk);
     EXPECT_EQ(clickFault, "") << testing::BoxTexts(script);
+    EXPECT_EQ(layoutFaults, std::vector<std::string>{}) << "nothing of the line dialog cut off";
+}
+
+
+// Where a dialog stands over the window that opened it: that window is its
+// parent and the window it is transient for (what the window manager keeps it
+// above); empty when so.
+std::string NotOver(QWidget* dialog, QWidget* opener) {
+    const std::string name = dialog->metaObject()->className();
+    if (dialog->parentWidget() != opener)
+        return name + " has the parent " +
+               (dialog->parentWidget() ? dialog->parentWidget()->metaObject()->className() : "none") + " ";
+    if (!dialog->windowHandle() || dialog->windowHandle()->transientParent() != opener->windowHandle())
+        return name + " is not transient for " + opener->metaObject()->className() + " ";
+    return {};
+}
+
+// Each window of the road opens over the one that opened it, never over the
+// main window behind: the documents list over the main window, the header
+// dialog over the list, the line dialog over its lines window, the item pick
+// list over the line dialog.
+TEST_F(DocumentLinesEntryTest, EachDialogOpensOverTheWindowThatOpenedIt) {
+    THlavni window;
+    StartWithDocumentFile(window);
+    MessageBoxScript script;
+    std::string faults;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        faults += NotOver(list, &window);
+        testing::OnNextModalOf<TPoriVetaA>([&](TPoriVetaA* d) {
+            faults += NotOver(d, list);
+            FillReceiptHeader(d);
+        });
+        testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+            // The line dialog belongs to the lines window, which the list opened.
+            auto* lines = qobject_cast<TDialogVetyB*>(d->parentWidget());
+            if (!lines) faults += "the line dialog has no lines window ";
+            else faults += NotOver(d, lines);
+            testing::OnNextModalOf<TLookupWin>([&](TLookupWin* pick) {
+                faults += NotOver(pick, d);
+                // The card list's columns uncut (its quantity among them).
+                for (const std::string& cut : LayoutFaults(pick)) faults += cut + " ";
+                QTest::keyClick(pick->ListBox, Qt::Key_Escape);
+            });
+            QTest::keyClick(d->SklPol, Qt::Key_F4);
+            d->activateWindow();
+            (void)QTest::qWaitForWindowActive(d);
+            d->reject();
+            testing::OnNextModalOf<TDialogVetyB>([](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+    EXPECT_EQ(faults, "") << testing::BoxTexts(script);
 }
 
 }  // namespace

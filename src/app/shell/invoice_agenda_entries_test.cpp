@@ -35,6 +35,7 @@
 #include "partners/partner_calls.h"
 #include "ui/dialog_walk_test_support.h"
 #include "ui/list_box_dialog.h"
+#include "ui/widget_scale.h"
 #include "sales/invoice_list.h"
 #include "app/core/item_keys.h"
 #include "stock/document_file.h"
@@ -193,9 +194,10 @@ TEST_F(InvoiceAgendaTest, TheHeaderAndItemDialogsAreWalkedWithEnterAndWithTheMou
         auto* dialog = dynamic_cast<TDialogSet*>(modal);
         if (!dialog) return std::string("a ") + modal->metaObject()->className();
         modal->activateWindow();
-        (void)QTest::qWaitForWindowActive(modal);
-        QTest::qWait(10);
+        (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 5000);
         std::string fault = testing::WalkWithEnterAndTheMouse(*dialog, typed, &fields);
+        // Nothing of it cut off either.
+        for (const std::string& cut : LayoutFaults(dialog)) fault += "; " + cut;
         dialog->reject();
         return fault;
     };
@@ -222,6 +224,34 @@ TEST_F(InvoiceAgendaTest, TheHeaderAndItemDialogsAreWalkedWithEnterAndWithTheMou
     EXPECT_EQ(headerFault, "") << ::testing::PrintToString(headerFields) << testing::BoxTexts(script);
     EXPECT_EQ(itemFault, "") << ::testing::PrintToString(itemFields) << testing::BoxTexts(script);
     partner_calls::CloseRegister();
+}
+
+// Closing the main window (its close button) while the invoice header is
+// open closes nothing under the dialog: the header closes first, then the
+// invoice list, then the main window with its files; the semaphore file is
+// released and the work folder gone.
+TEST_F(InvoiceAgendaTest, ClosingTheMainWindowUnderTheHeaderClosesTheWindowsInOrder) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    MessageBoxScript script;
+    bool headerShown = false, closedUnderTheHeader = true;
+    testing::OnNextModal([&](QWidget* list) {
+        OnModalAbove(list, [&](QWidget* modal) {
+            headerShown = qobject_cast<TEditFAK*>(modal) != nullptr;
+            window.close();
+            closedUnderTheHeader = !window.isVisible() || !SemaphoreFileIsOpen();
+        });
+        QTest::keyClick(static_cast<TDialogFAK*>(list)->ListBox, Qt::Key_Insert);
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 20000));
+    EXPECT_TRUE(headerShown);
+    EXPECT_FALSE(closedUnderTheHeader);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(SemaphoreFileIsOpen());
+    ASSERT_FALSE(window.Trace.closeSteps.empty());
+    EXPECT_EQ(window.Trace.closeSteps.back(), "DeleteWorkFolder");
 }
 
 // Command 155 shows the VAT recapitulation in a window whose caption names
