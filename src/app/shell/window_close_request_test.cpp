@@ -16,20 +16,11 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <signal.h>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
+#include "app/shell/x_server_test_support.h"
 #include "testing/child_process.h"
-
-extern char** environ;
 
 namespace kavlen {
 namespace {
@@ -81,58 +72,12 @@ KAVLEN_TEST_CHILD(CloseRequestUnderADialog) {
     return 0;
 }
 
-// Xvfb on a free display, ended at the end.
-class XServer {
-public:
-    XServer() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-        for (int n = 90 + getpid() % 50; n < 200 && display_.empty(); ++n) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            const std::string name = ":" + std::to_string(n);
-            std::vector<std::string> args{"/usr/bin/Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return;
-            for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (std::filesystem::exists(socket)) display_ = name;
-            else Stop();
-        }
-    }
-    ~XServer() { Stop(); }
-    const std::string& Display() const { return display_; }
-
-private:
-    void Stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 TEST(WindowCloseRequestTest, TheCloseButtonReachesTheMainWindowWhileADialogRuns) {
-    XServer x;
+    testing::XServer x;
     if (x.Display().empty()) GTEST_SKIP() << "no Xvfb";
-    const std::string platform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
-    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("DISPLAY", x.Display().c_str(), 1);
-    // The keyboard library of the X platform reads its strings with strndup
-    // past their end (a strict check's false alarm in a system library).
-    setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "strict_string_checks=0").c_str(), 1);
-    testing::ChildProcess child("CloseRequestUnderADialog");
-    setenv("ASAN_OPTIONS", asan.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
-    if (display.empty()) unsetenv("DISPLAY");
-    else setenv("DISPLAY", display.c_str(), 1);
-    EXPECT_EQ(child.ReadLine(30000), "closed under the dialog");
-    EXPECT_EQ(child.Wait(), 0);
+    auto child = x.StartChild("CloseRequestUnderADialog");
+    EXPECT_EQ(child->ReadLine(30000), "closed under the dialog");
+    EXPECT_EQ(child->Wait(), 0);
 }
 
 }  // namespace
