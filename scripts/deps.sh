@@ -23,8 +23,9 @@ packages=(
   zbar-tools zint
   # checkers of the EET request: the schema and the XML signature
   libxml2-utils xmlsec1 openssl
-  # a real X server for screenshots of the windows
-  xvfb
+  # a real X server for screenshots of the windows, and a window manager for
+  # the tests of how it stacks them
+  xvfb openbox
 )
 
 missing=()

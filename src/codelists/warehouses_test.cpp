@@ -439,7 +439,8 @@ TEST_F(WarehouseDialogTest, InstallationAgendaSavesTheListAndCreatesMissingCardF
         AnswerEditDialog([this](TSkladEditDlg* dialog) {
             QWidget* modal = dialog;
             modal->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+            // Transient for the active list, it counts as active before it is.
+            ASSERT_TRUE(QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 5000));
             Type(dialog->Sklad, "7");
             Type(dialog->Nazev, "Prodejna");
             QPointer<QWidget> alive = modal;

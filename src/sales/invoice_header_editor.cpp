@@ -64,7 +64,8 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     SetCaption("Záhlaví faktury"_kam);
     SetHelpContext(573);
     SetNoMouse(false);
-    resize(560, 560);
+    // Wide enough for the seller's and the customer's addresses beside the fields.
+    resize(640, 560);
     const int right = 300;
     int top = 10;
     auto next = [&top] { return top += 26; };
@@ -100,6 +101,8 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     InpObdDPH = Field(this, ioDate, 7, 230, next(), Label(this, "DPH v období:"_win, top));
     InpObdDPH->SetRealDP(5);
     InpStr7 = Field(this, ioDate, 10, 230, next(), Label(this, "Datum vystavení:"_win, top));
+    // The dates' labels reach to their fields.
+    for (TInpStr* date : {InpStr5, InpObdDPH, InpStr7}) date->MyLabel()->resize(210, date->MyLabel()->height());
     InpStr7->SetRealDP(3);
     LabelFakturant = Label(this, "Fakturoval:"_win, next());
     InpStr8 = Field(this, ioByte, 1, 150, top, LabelFakturant);
@@ -112,7 +115,7 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     InpStr13 = Field(this, ioByte, 2, 150, top, LabelPokladna);
     Dodavatel = new QLabel(this);
     Dodavatel->setObjectName(QStringLiteral("Dodavatel"));
-    Dodavatel->setGeometry(right + 20, 40, 250, 130);
+    Dodavatel->setGeometry(right + 20, 40, 300, 130);
     Dodavatel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto note = [this](const char* name, int x, int y, int w, int h) {
         auto* n = new TNote(this);
@@ -122,7 +125,7 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
         return n;
     };
     IcoDic = note("IcoDic", 210, 36, 90, 34);
-    AdresaODB = note("AdresaODB", right + 20, 180, 250, 100);
+    AdresaODB = note("AdresaODB", right + 20, 180, 300, 100);
     NoteBanka = note("NoteBanka", 190, InpStr9->y(), 180, 20);
     NoteUcet = note("NoteUcet", 370, InpStr9->y(), 180, 20);
     DealerNote = note("DealerNote", 200, InpStr12->y(), 200, 20);

@@ -305,7 +305,10 @@ void TEditPOL::ApplyVariableSymbolRule(std::int32_t revenueAccount) {
 }
 
 void TEditPOL::SetCostLookups() {
-    if (!CostStructure) return;
+    // A firm that keeps no cost structure (no combinations at all) has
+    // nothing to pick: its cost fields take what is typed, as without the
+    // structure, instead of refusing every centre and so every item.
+    if (!CostStructure || CostStructure->Combinations.empty()) return;
     // Fields 12..16: plant, centre, performance, machine, job order.
     constexpr int kLevels[] = {1, 2, 3, 5, 4};
     for (int i = 0; i < 5; ++i) SetFieldLookup(12 + i, std::make_unique<TLookupPodStruk>(40, kLevels[i], 4));

@@ -380,7 +380,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     }
     // The card's price, balance and last issue beside the item.
     RastrZust = Note(this, kNoteLeft + 60, itemTop, 150, 3, "RastrZust");
-    Note(this, kNoteLeft + 60, itemTop - 18, 200, 1, "RZust")
+    Note(this, kNoteLeft + 60, itemTop - 18, 240, 1, "RZust")
         ->setText(ScreenToQString("cena/jedn. konečný stav posl. výdej"_win));
     RastrHla1 = Note(this, kLabelLeft, top, 120, 3, "RastrHla1");
     RastrFaCe = Note(this, kFieldLeft, top, 120, 1, "RastrFaCe");
@@ -403,7 +403,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     StatusPanel2 = new QLabel(this);
     StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
     StatusBar->addWidget(StatusPanel2, 0);
-    resize(560, top + 90);
+    resize(610, top + 90);
     EnsureBuilt();
     // <F4> beside OK: the unit price from a total price; framed while OK has the cursor.
     F4CelkL = keyLabel("F4CelkL", "<F4>", OKButton->x() - 42, OKButton->y() + 1, kTotalPriceHint, [this] {
@@ -422,6 +422,8 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         StockPriceShown = false;
     }
     if (Stat) SetFieldLookup(FieldNumber(Stat), std::make_unique<TLookupSP>());
+    // F4 in the VAT rate lists the rates of the period.
+    SetFieldLookup(FieldNumber(Sazba), std::make_unique<TLookupDPH>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2, 7));
     ShowPriceKeyLabels();
     TranslateTexts(korunyLabel);
 }

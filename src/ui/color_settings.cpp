@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "base/code_page.h"
+#include "ui/opening_window.h"
 #include "base/code_page_literal.h"
 #include "base/file_helpers.h"
 #include "base/message_box.h"
@@ -152,7 +153,7 @@ void ResetColorSettings() {
 }
 
 bool ChooseColor(WinColor& color, std::string_view storedTitle) {
-    QColorDialog dialog(WinColorToQColor(color), MainWindowWidget);
+    QColorDialog dialog(WinColorToQColor(color), OpeningWindow());
     const std::string title = UILanguage == 1 ? GetProgText(2, 6, storedTitle) : std::string(storedTitle);
     dialog.setWindowTitle(ScreenToQString(FileToScreen(title)));
     if (dialog.exec() != QDialog::Accepted) return false;

@@ -51,6 +51,12 @@ TEParent::TEParent(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("EParent"));
 }
 
+void TEParent::setVisible(bool visible) {
+    if (visible) opener_.BeforeShow(*this);
+    QDialog::setVisible(visible);
+    if (!visible) opener_.AfterHide(*this);
+}
+
 std::vector<InputControl*> TEParent::FindInputControls() const {
     std::vector<InputControl*> inputs;
     for (QWidget* w : findChildren<QWidget*>()) {

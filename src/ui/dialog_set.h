@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "ui/input_control.h"
+#include "ui/opening_window.h"
 
 namespace kavlen {
 
@@ -71,9 +72,12 @@ public:
     // makes do not start the checks of other fields.
     bool InExitCheck = false;
 
+    void setVisible(bool visible) override;
+
 private:
     bool noMouse_ = true;
     bool noEdit_ = false;
+    OpenerParent opener_;
 };
 
 class TDialogSet : public TEParent {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,27 @@ inline bool ClickAndType(TDialogSet& dialog, int n, const std::string& typed, st
         }
     }
     return true;
+}
+
+// Walks the dialog with Enter from its first field to OK, typing what
+// `typed` holds for a field, then clicks each field reached and types the
+// same into it; the first fault of both walks with the boxes shown, empty
+// when none. The dialog stays open.
+inline std::string WalkWithEnterAndTheMouse(TDialogSet& dialog, const std::map<int, std::string>& typed,
+                                            std::vector<int>* visited = nullptr) {
+    MessageBoxScript script;
+    const DialogWalk walk =
+        WalkWithEnter(dialog, [&typed](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+    if (visited) *visited = walk.visited;
+    if (!walk.fault.empty()) return walk.fault + " " + BoxTexts(script);
+    if (!walk.reachedOk) return "OK not reached";
+    std::string fault;
+    for (int n : walk.visited) {
+        if (!dialog.isVisible() || !dynamic_cast<TInpStr*>(dialog.InputAt(n))) continue;
+        if (!ClickAndType(dialog, n, typed.count(n) ? typed.at(n) : std::string(), fault))
+            return fault + " " + BoxTexts(script);
+    }
+    return {};
 }
 
 }  // namespace kavlen::testing

@@ -285,8 +285,12 @@ void TListBoxDialog::FinishCreation() {
 }
 
 void TListBoxDialog::setVisible(bool visible) {
-    if (visible) FinishCreation();
+    if (visible) {
+        FinishCreation();
+        opener_.BeforeShow(*this);
+    }
     QDialog::setVisible(visible);
+    if (!visible) opener_.AfterHide(*this);
 }
 
 TListBoxDialog::~TListBoxDialog() {

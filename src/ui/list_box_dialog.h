@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "base/access_collection.h"
+#include "ui/opening_window.h"
 #include "ui/widget_scale.h"
 
 class QAction;
@@ -277,6 +278,7 @@ private:
     UnscaledLook unscaled_;
     QScrollBar* hScroll_ = nullptr;
     int scrolled_ = 0;  // how far the layout controls are shifted left
+    OpenerParent opener_;
 };
 
 // The list window whose buttons stand in one row under the list (layout 2).

@@ -516,4 +516,10 @@ bool RunLookupWin(TLookupColl& collection, TInpStr& field) {
     return window.exec() == kModalOk && collection.Current >= 0 && collection.Current < collection.Count();
 }
 
+void TLookupWin::setVisible(bool visible) {
+    if (visible) opener_.BeforeShow(*this);
+    QDialog::setVisible(visible);
+    if (!visible) opener_.AfterHide(*this);
+}
+
 }  // namespace kavlen

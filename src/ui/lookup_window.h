@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "base/lookup_collection.h"
+#include "ui/opening_window.h"
 #include "ui/widget_scale.h"
 
 class QLabel;
@@ -82,11 +83,14 @@ public:
     QColor TextColor;
     RowColorCallback RowColor;
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    OpenerParent opener_;
     void Fill();
     void ComputeGeometry();
     void SelectIndex(std::int32_t index);

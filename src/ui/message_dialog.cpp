@@ -84,6 +84,18 @@ int ButtonWidth(const QPushButton* button) {
 
 }  // namespace
 
+void MessageDialog::setVisible(bool visible) {
+    if (visible) opener_.BeforeShow(*this);
+    QDialog::setVisible(visible);
+    if (!visible) opener_.AfterHide(*this);
+}
+
+void InputDialog::setVisible(bool visible) {
+    if (visible) opener_.BeforeShow(*this);
+    QDialog::setVisible(visible);
+    if (!visible) opener_.AfterHide(*this);
+}
+
 MessageDialog::MessageDialog(const MessageBoxRequest& request) : QDialog(nullptr) {
     setObjectName(QStringLiteral("MessageDlg"));
     setWindowTitle(ScreenToQString(request.caption));
@@ -210,7 +222,7 @@ namespace {
 
 // The English interface: the platform's standard box with its own captions.
 std::int16_t ShowPlatformMessageBox(const MessageBoxRequest& request) {
-    QMessageBox box;
+    QMessageBox box(OpeningWindow());
     switch (request.type) {
         case kWarningBox:
             box.setIcon(QMessageBox::Warning);

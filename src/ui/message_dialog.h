@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/message_box.h"
+#include "ui/opening_window.h"
 
 class QLabel;
 
@@ -37,7 +38,11 @@ protected:
 public slots:
     void reject() override;  // window button: Cancel (2)
 
+public:
+    void setVisible(bool visible) override;
+
 private:
+    OpenerParent opener_;
     QLabel* label_ = nullptr;
     std::vector<QPushButton*> buttons_;
     std::int16_t escapeResult_ = 0;  // 0: Esc does nothing
@@ -60,7 +65,11 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
 
+public:
+    void setVisible(bool visible) override;
+
 private:
+    OpenerParent opener_;
     QLabel* label_ = nullptr;
     QLineEdit* edit_ = nullptr;
     QPushButton* ok_ = nullptr;

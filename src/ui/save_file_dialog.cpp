@@ -3,7 +3,7 @@
 #include <QFileDialog>
 
 #include "base/code_page.h"
-#include "ui/main_window_hooks.h"
+#include "ui/opening_window.h"
 #include "ui/screen_text.h"
 
 namespace kavlen {
@@ -13,7 +13,7 @@ SaveFileDialogProc SaveFileDialogHook;
 std::optional<std::string> AskSaveFileName(std::string_view storedCaption, std::string_view storedFilter,
                                            std::string_view suggested) {
     if (SaveFileDialogHook) return SaveFileDialogHook(storedCaption, storedFilter, suggested);
-    const QString chosen = QFileDialog::getSaveFileName(MainWindowWidget, ScreenToQString(FileToScreen(storedCaption)),
+    const QString chosen = QFileDialog::getSaveFileName(OpeningWindow(), ScreenToQString(FileToScreen(storedCaption)),
                                                         QString::fromStdString(std::string(suggested)),
                                                         ScreenToQString(FileToScreen(storedFilter)));
     if (chosen.isEmpty()) return std::nullopt;

@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QRadioButton>
 #include <QTest>
+#include <filesystem>
 
 #include "app/shell/codelist_agenda_test_support.h"
 #include "app/shell/main_window.h"
@@ -96,6 +97,8 @@ TEST_F(EditDialogWalkTest, EnterAndTheMouseReachEveryFieldInOrder) {
         {"TInst204", [] { return new TInst204(nullptr); }},
         {"TInstInvent", [] { return new TInstInvent(nullptr); }},
         {"TTrideniEdi", [] { return new TTrideniEdi(nullptr); }},
+        {"TProCenyEdi", [] { return new TProCenyEdi(nullptr, 0, 0, 100.0); }, {{1, "120"}, {2, "130"}}},
+        {"TVypocetEdi", [] { return new TVypocetEdi(nullptr, true, 21.0); }, {{1, "100"}}},
     };
     for (const Case& c : cases) {
         MessageBoxScript script;
@@ -118,6 +121,45 @@ TEST_F(EditDialogWalkTest, EnterAndTheMouseReachEveryFieldInOrder) {
         EXPECT_EQ(clickFault, "") << c.name;
         if (dialog->isVisible()) dialog->reject();
         TDialogSet::ReleaseDialog(dialog);
+    }
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// The code-list dialogs as the main window's menu opens them: the command's
+// list window, Insert or Enter on its first line, then both walks.
+TEST_F(EditDialogWalkTest, TheCodeListDialogsOfTheMenuAreWalkedWithEnterAndTheMouse) {
+    std::filesystem::create_directories(File("FIRMA/DATA.R26"));
+    StartMainWindow();
+    struct Case {
+        const char* menu;
+        Qt::Key key;
+        std::map<int, std::string> typed;
+    };
+    const Case cases[] = {
+        {"DruhyPohybu", Qt::Key_Insert, {{1, "77"}, {2, "Pokus"}}},
+        {"Sklady", Qt::Key_Return, {}},
+        {"Sklady", Qt::Key_Insert, {{1, "002"}, {2, "002"}, {3, "Druhy sklad"}}},
+        {"CislovaniDokladu", Qt::Key_Insert, {{1, "88"}, {2, "1"}, {3, "1"}, {4, "100"}, {5, "1"}}},
+    };
+    for (const Case& c : cases) {
+        std::string fault = "no dialog";
+        std::vector<int> visited;
+        testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+            testing::OnNextModalOf<TDialogSet>([&](TDialogSet* dialog) {
+                fault = testing::WalkWithEnterAndTheMouse(*dialog, c.typed, &visited);
+                if (dialog->isVisible()) dialog->reject();
+            });
+            QTest::keyClick(list->ListBox, c.key);
+            if (list->isVisible()) QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        window_->MenuAction(c.menu)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(fault, "") << c.menu << " " << ::testing::PrintToString(visited) << testing::BoxTexts(script_);
     }
 }
 

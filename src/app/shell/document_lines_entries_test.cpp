@@ -48,10 +48,14 @@
 #include "ui/input_field.h"
 #include "ui/lookup_window.h"
 #include <QLabel>
+#include "app/shell/main_window_test_fixture.h"
+#include "ui/dialog_walk_test_support.h"
 #include "ui/ui_test_support.h"
 #include "ui/english_test_support.h"
 #include "ui/widget_scale.h"
 #include <functional>
+#include <QPointer>
+#include <QWindow>
 
 namespace kavlen {
 namespace {
@@ -93,34 +97,44 @@ protected:
     }
 };
 
-// Command 101: a new document with one line entered; `onLineDialog` sees the
-// first line dialog before anything is typed, the lines window's heading ends
-// in `headingEnd`; `onHeaderDialog`, when given, sees the header dialog first.
-void EnterOneLine(const std::function<void(TPoriVetaB*)>& onLineDialog, const QString& headingEnd,
-                  const std::function<void(TPoriVetaA*)>& onHeaderDialog = {}) {
-    THlavni window;
+// The main window shown on the firm, with the year's document file and the
+// warehouse's cards.
+void StartWithDocumentFile(THlavni& window) {
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000));
     ASSERT_TRUE(window.Trace.startCheckPassed);
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
     testing::CreateWarehouseCards("01/001");
+}
 
+// The header of receipt 57 of type 2, confirmed with Enter to OK.
+void FillReceiptHeader(TPoriVetaA* d) {
+    Type(d->dDoklad, "57");
+    // The one warehouse's pick list fills it in and moves on.
+    EXPECT_TRUE(QTest::qWaitFor([d] { return d->dDP->hasFocus(); }, 5000));
+    EXPECT_EQ(TextToLong(d->dSklad->ScreenText()), 1001);
+    Type(d->dDP, "2");
+    Type(d->InpStr7, "1503");
+    QPointer<QWidget> alive = d;
+    for (int i = 0; i < 12 && alive && alive->isVisible() && !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget()); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(!alive || !alive->isVisible()) << "OK closes the header dialog";
+}
+
+// Command 101: a new document with one line entered; `onLineDialog` sees the
+// first line dialog before anything is typed, the lines window's heading ends
+// in `headingEnd`; `onHeaderDialog`, when given, sees the header dialog first.
+void EnterOneLine(const std::function<void(TPoriVetaB*)>& onLineDialog, const QString& headingEnd,
+                  const std::function<void(TPoriVetaA*)>& onHeaderDialog = {}) {
+    THlavni window;
+    StartWithDocumentFile(window);
     MessageBoxScript script;
     bool lineEntered = false, linesShown = false, stateShown = false, monthShown = false;
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
         testing::OnNextModalOf<TPoriVetaA>([&](TPoriVetaA* d) {
             if (onHeaderDialog) onHeaderDialog(d);
-            Type(d->dDoklad, "57");
-            // The one warehouse's pick list fills it in and moves on.
-            EXPECT_TRUE(QTest::qWaitFor([d] { return d->dDP->hasFocus(); }, 5000));
-            EXPECT_EQ(TextToLong(d->dSklad->ScreenText()), 1001);
-            Type(d->dDP, "2");
-            Type(d->InpStr7, "1503");
-            QPointer<QWidget> alive = d;
-            for (int i = 0; i < 12 && alive && alive->isVisible() && !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget()); ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            EXPECT_TRUE(!alive || !alive->isVisible()) << "OK closes the header dialog";
+            FillReceiptHeader(d);
         });
         // The lines window opens in entry mode: its first line dialog at once.
         testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
@@ -244,6 +258,97 @@ TEST_F(DocumentLinesEntryTest, InEnglishTheHeaderAndLineDialogsTakeTheirLabelsFr
     });
     EXPECT_TRUE(seen);
     EXPECT_TRUE(headerSeen);
+}
+
+
+// The line dialog walked with Enter from the item to the quantity, which
+// stores the line; the next line's dialog walked with the mouse, field by
+// field, what is typed staying where it was typed.
+TEST_F(DocumentLinesEntryTest, TheLineDialogIsWalkedWithEnterAndWithTheMouse) {
+    THlavni window;
+    StartWithDocumentFile(window);
+    MessageBoxScript script;
+    // The firm's item key pads a typed number to its 15 digits.
+    const std::map<int, std::string> typed = {{1, "100000000000000"}, {2, "Sroub M6"}, {3, "1"}, {4, "2"}, {5, "100"}, {6, "10"}};
+    testing::DialogWalk walk;
+    std::vector<std::string> layoutFaults{"not shown"};
+    std::string clickFault = "no second line";
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        testing::OnNextModalOf<TPoriVetaA>(FillReceiptHeader);
+        testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+            layoutFaults = LayoutFaults(d);
+            walk = testing::WalkWithEnter(*d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+            testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* next) {
+                clickFault.clear();
+                const std::map<int, std::string> second = {{1, "101000000000000"}, {2, "Matka M6"}, {3, "1"}, {4, "2"}, {5, "3"}, {6, "20"}};
+                for (const auto& [n, text] : second)
+                    if (!testing::ClickAndType(*next, n, text, clickFault)) break;
+                next->reject();
+                testing::OnNextModalOf<TDialogVetyB>([](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
+            });
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+    EXPECT_EQ(walk.fault, "") << testing::BoxTexts(script);
+    EXPECT_EQ(walk.visited, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(walk.reachedOk);
+    EXPECT_EQ(clickFault, "") << testing::BoxTexts(script);
+    EXPECT_EQ(layoutFaults, std::vector<std::string>{}) << "nothing of the line dialog cut off";
+}
+
+
+// Where a dialog stands over the window that opened it: that window is its
+// parent and the window it is transient for (what the window manager keeps it
+// above); empty when so.
+std::string NotOver(QWidget* dialog, QWidget* opener) {
+    const std::string name = dialog->metaObject()->className();
+    if (dialog->parentWidget() != opener)
+        return name + " has the parent " +
+               (dialog->parentWidget() ? dialog->parentWidget()->metaObject()->className() : "none") + " ";
+    if (!dialog->windowHandle() || dialog->windowHandle()->transientParent() != opener->windowHandle())
+        return name + " is not transient for " + opener->metaObject()->className() + " ";
+    return {};
+}
+
+// Each window of the road opens over the one that opened it, never over the
+// main window behind: the documents list over the main window, the header
+// dialog over the list, the line dialog over its lines window, the item pick
+// list over the line dialog.
+TEST_F(DocumentLinesEntryTest, EachDialogOpensOverTheWindowThatOpenedIt) {
+    THlavni window;
+    StartWithDocumentFile(window);
+    MessageBoxScript script;
+    std::string faults;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        faults += NotOver(list, &window);
+        testing::OnNextModalOf<TPoriVetaA>([&](TPoriVetaA* d) {
+            faults += NotOver(d, list);
+            FillReceiptHeader(d);
+        });
+        testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+            // The line dialog belongs to the lines window, which the list opened.
+            auto* lines = qobject_cast<TDialogVetyB*>(d->parentWidget());
+            if (!lines) faults += "the line dialog has no lines window ";
+            else faults += NotOver(d, lines);
+            testing::OnNextModalOf<TLookupWin>([&](TLookupWin* pick) {
+                faults += NotOver(pick, d);
+                // The card list's columns uncut (its quantity among them).
+                for (const std::string& cut : LayoutFaults(pick)) faults += cut + " ";
+                QTest::keyClick(pick->ListBox, Qt::Key_Escape);
+            });
+            QTest::keyClick(d->SklPol, Qt::Key_F4);
+            d->activateWindow();
+            (void)QTest::qWaitForWindowActive(d);
+            d->reject();
+            testing::OnNextModalOf<TDialogVetyB>([](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+    EXPECT_EQ(faults, "") << testing::BoxTexts(script);
 }
 
 }  // namespace

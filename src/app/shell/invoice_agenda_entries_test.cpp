@@ -30,6 +30,12 @@
 #include "sales/invoice_grid.h"
 #include "sales/invoice_items.h"
 #include "sales/invoice_header_editor.h"
+#include "sales/invoice_item_editor.h"
+#include "app/shell/invoice_agenda_test_fixture.h"
+#include "partners/partner_calls.h"
+#include "ui/dialog_walk_test_support.h"
+#include "ui/list_box_dialog.h"
+#include "ui/widget_scale.h"
 #include "sales/invoice_list.h"
 #include "app/core/item_keys.h"
 #include "stock/document_file.h"
@@ -171,6 +177,81 @@ TEST_F(InvoiceAgendaTest, EnterEditsTheHeaderAndOkRecalculatesTheInvoiceWhileCan
         EXPECT_DOUBLE_EQ(StoredHeader(number).total.ToDouble(), ok ? 0.0 : 999.0) << (ok ? "OK" : "Cancel");
         EXPECT_EQ(StoredHeader(number).flags & kInvInUse, 0) << "the in-use mark is cleared";
     }
+}
+
+// The invoice header of a new invoice and a new item of a stored one (F2,
+// Insert) walked with Enter to OK, then with the mouse, field by field.
+TEST_F(InvoiceAgendaTest, TheHeaderAndItemDialogsAreWalkedWithEnterAndWithTheMouse) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    StoreNewInvoice(0);
+    testing::WriteOnePartner({{"CIF", "7"}, {"ZNAZ", "Odberatel a.s."}}, File("VJ"));
+    MessageBoxScript script;
+    std::string headerFault = "no header", itemFault = "no item";
+    std::vector<int> headerFields, itemFields;
+    auto walk = [](QWidget* modal, const std::map<int, std::string>& typed, std::vector<int>& fields) {
+        auto* dialog = dynamic_cast<TDialogSet*>(modal);
+        if (!dialog) return std::string("a ") + modal->metaObject()->className();
+        modal->activateWindow();
+        (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 5000);
+        std::string fault = testing::WalkWithEnterAndTheMouse(*dialog, typed, &fields);
+        // Nothing of it cut off either.
+        for (const std::string& cut : LayoutFaults(dialog)) fault += "; " + cut;
+        dialog->reject();
+        return fault;
+    };
+    testing::OnNextModal([&](QWidget* list) {
+        auto* invoices = qobject_cast<TDialogFAK*>(list);
+        ASSERT_NE(invoices, nullptr);
+        OnModalAbove(list, [&](QWidget* modal) { headerFault = walk(modal, {{3, "7"}, {4, "311000"}}, headerFields); });
+        QTest::keyClick(invoices->ListBox, Qt::Key_Insert);
+        invoices->activateWindow();
+        (void)QTest::qWaitForWindowActive(invoices);
+        OnModalAbove(list, [&](QWidget* items) {
+            OnModalAbove(items, [&](QWidget* modal) {
+                itemFault = walk(modal, {{4, "Sluzba"}, {5, "1"}, {6, "2"}, {7, "100"}, {9, "3"}}, itemFields);
+            });
+            if (auto* itemList = qobject_cast<TListBoxDialog*>(items)) {
+                QTest::keyClick(itemList->ListBox, Qt::Key_Insert);
+                QTest::keyClick(itemList->ListBox, Qt::Key_Escape);
+            }
+        });
+        QTest::keyClick(invoices->ListBox, Qt::Key_F2);
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_EQ(headerFault, "") << ::testing::PrintToString(headerFields) << testing::BoxTexts(script);
+    EXPECT_EQ(itemFault, "") << ::testing::PrintToString(itemFields) << testing::BoxTexts(script);
+    partner_calls::CloseRegister();
+}
+
+// Closing the main window (its close button) while the invoice header is
+// open closes nothing under the dialog: the header closes first, then the
+// invoice list, then the main window with its files; the semaphore file is
+// released and the work folder gone.
+TEST_F(InvoiceAgendaTest, ClosingTheMainWindowUnderTheHeaderClosesTheWindowsInOrder) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    MessageBoxScript script;
+    bool headerShown = false, closedUnderTheHeader = true;
+    testing::OnNextModal([&](QWidget* list) {
+        OnModalAbove(list, [&](QWidget* modal) {
+            headerShown = qobject_cast<TEditFAK*>(modal) != nullptr;
+            window.close();
+            closedUnderTheHeader = !window.isVisible() || !SemaphoreFileIsOpen();
+        });
+        QTest::keyClick(static_cast<TDialogFAK*>(list)->ListBox, Qt::Key_Insert);
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 20000));
+    EXPECT_TRUE(headerShown);
+    EXPECT_FALSE(closedUnderTheHeader);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(SemaphoreFileIsOpen());
+    ASSERT_FALSE(window.Trace.closeSteps.empty());
+    EXPECT_EQ(window.Trace.closeSteps.back(), "DeleteWorkFolder");
 }
 
 // Command 155 shows the VAT recapitulation in a window whose caption names

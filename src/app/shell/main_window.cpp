@@ -36,6 +36,7 @@
 #include "app/shell/period_dialogs.h"
 #include "app/shell/program_files_window.h"
 #include "app/shell/startup_environment.h"
+#include "app/shell/window_close_request.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/drive_helpers.h"
@@ -148,6 +149,7 @@ THlavni::THlavni(std::vector<std::string> args) : args_(std::move(args)) {
     MainWindow = this;
     MainWindowWidget = this;
     FormCreate();
+    WatchCloseRequests(this);
 }
 
 THlavni::~THlavni() {
@@ -643,6 +645,18 @@ void THlavni::CloseAllData() {
 }
 
 void THlavni::closeEvent(QCloseEvent* event) {
+    // Asked to close while a dialog runs (the window manager's close button,
+    // the session ending): the open windows close first, each as Esc closes
+    // it, as for Alt+X; the data close only under no dialog.
+    if (!closing_ && QApplication::activeModalWidget() != nullptr) {
+        event->ignore();
+        if (!ending_) {
+            ending_ = true;
+            endingWindow_ = nullptr;
+            QTimer::singleShot(0, this, [this] { EndInOrder(); });
+        }
+        return;
+    }
     if (!closing_) {
         closing_ = true;
         CloseAllData();

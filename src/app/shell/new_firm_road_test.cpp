@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -236,6 +237,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     }
+    // The lines of the VAT-rate pick list of the last new item's line.
+    static inline std::vector<std::string> VatKindLines;
+
     static void NextLine(std::vector<RoadLine> lines, std::size_t at) {
         testing::OnNextModalOf<TPoriVetaB>([=](TPoriVetaB* d) {
             if (at == lines.size()) {
@@ -258,6 +262,19 @@ protected:
                 EXPECT_EQ(StripChar('R', ' ', d->Nazev->ScreenText()), "") << "a new item starts without a name";
                 Type(d->Nazev, line.name);
                 EnterUntil(d->Sazba);
+                // The VAT kinds F4 offers for the document's period.
+                testing::OnNextModalOf<TLookupWin>([](TLookupWin* w) {
+                    VatKindLines.clear();
+                    for (std::int32_t i = 0; i < w->Collection().Count(); ++i) {
+                        std::string text;
+                        w->Collection().GetText(i, text);
+                        VatKindLines.push_back(text);
+                    }
+                    QTest::keyClick(w->ListBox, Qt::Key_Escape);
+                });
+                QTest::keyClick(d->Sazba, Qt::Key_F4);
+                d->activateWindow();
+                (void)QTest::qWaitForWindowActive(d);
                 Type(d->Sazba, "5");  // the basic VAT rate
             } else {
                 bool picked = false;
@@ -323,6 +340,17 @@ TEST_F(NewFirmTest, PostingRulesReceiptIssuePickedWithF4AndASaleWithItsInvoicePr
     static constexpr auto kSroub = "Šroub M8"_win;  // typed in the screen code page
     const std::string receipt = File("prijemka.pdf");
     EnterDocument("1", "42", {{"1001", kSroub.c_str(), "10", "5"}, {"1002", "Matice M8", "2", "100"}}, receipt);
+    // December 2026: the basic rate 21 %, the reduced one 12 % (none of the
+    // built-in table's 23 % and 5 %).
+    const std::string kinds = ::testing::PrintToString(VatKindLines);
+    auto offered = [&](const char* rate) {
+        return std::any_of(VatKindLines.begin(), VatKindLines.end(),
+                           [&](const std::string& line) { return line.find(rate) != std::string::npos; });
+    };
+    EXPECT_TRUE(offered("21")) << kinds;
+    EXPECT_TRUE(offered("12")) << kinds;
+    EXPECT_FALSE(offered("23")) << kinds;
+    EXPECT_FALSE(offered(" 5 %")) << kinds;
     EnterDocument("2", "82", {{"1001", "", "", "2"}});
     // A sale on an invoice: its invoice's grid opens after the lines.
     bool gridShown = false;

@@ -461,6 +461,7 @@ TEST_F(PartnersAgendaTest, ThePartnerDialogIsWalkedWithEnterAndWithTheMouse) {
     testing::DialogWalk walk;
     std::string clickFault, boxes;
     std::string taxOffice, vatNumber;
+    std::vector<std::string> layoutFaults{"not shown"};
     OpenPartners([&](TListBoxDialogODB* window) {
         OnDialog<TAktPolODB>([&](TAktPolODB* dialog) {
             MessageBoxScript script;
@@ -468,6 +469,7 @@ TEST_F(PartnersAgendaTest, ThePartnerDialogIsWalkedWithEnterAndWithTheMouse) {
             EXPECT_TRUE(active) << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
                                 << " parent " << (dialog->parentWidget() ? dialog->parentWidget()->metaObject()->className() : "none");
             const std::map<int, std::string> typed = {{1, "12"}, {2, "Nova firma"}, {4, "270"}, {44, "a@b.cz"}};
+            layoutFaults = LayoutFaults(dialog);
             walk = testing::WalkWithEnter(*dialog, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
             if (testing::ClickAndType(*dialog, 4, "123", clickFault))
                 testing::ClickAndType(*dialog, kPartnerFieldVat, "CZ27082440", clickFault);
@@ -485,6 +487,7 @@ TEST_F(PartnersAgendaTest, ThePartnerDialogIsWalkedWithEnterAndWithTheMouse) {
     EXPECT_EQ(clickFault, "") << boxes;
     EXPECT_EQ(testing::TrimmedScreenText(taxOffice), "123");
     EXPECT_EQ(testing::TrimmedScreenText(vatNumber), "CZ27082440");
+    EXPECT_EQ(layoutFaults, std::vector<std::string>{}) << "nothing of the partner dialog cut off";
 }
 
 TEST_F(PartnersAgendaTest, ALockedPeriodDisablesNewDeleteAndSort) {

@@ -45,6 +45,7 @@
 #include "testing/program_output.h"
 #include "base/text_ini.h"
 #include "ui/choice_controls.h"
+#include "ui/dialog_walk_test_support.h"
 #include "ui/input_field.h"
 #include "ui/save_file_dialog.h"
 #include "ui/ui_test_support.h"
@@ -396,6 +397,36 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnoverCase{"FebruaryIsTheYearToDate", 2, 19, 8},
                       TurnoverCase{"MarchLessJanuary", 3, 39 - 15, 21 - 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The supplier and goods dialogs walked with Enter from the first field to
+// OK, then clicked field by field and typed into.
+TEST_F(SuppliersAgendaTest, TheSupplierAndGoodsDialogsAreWalkedWithEnterAndTheMouse) {
+    PutCard("01/001", 3, 2026, "A", "Pivo", 0, 0, 0);
+    PutLink(12, 1001, "A", true);
+    Start();
+    std::vector<int> supplierFields, goodsFields;
+    OpenSuppliers([&](TDodavDialog* window) {
+        OnDialog<TDodavatelEdit>([&](TDodavatelEdit* dialog) {
+            EXPECT_EQ(testing::WalkWithEnterAndTheMouse(*dialog, {{1, "12"}}, &supplierFields), "");
+            dialog->reject();
+        });
+        QTest::keyClick(window->ListBox, Qt::Key_Insert);
+        window->SelectItem(0);
+        OnDialog<TListBoxDialog>([&](TListBoxDialog* goods) {
+            OnDialog<TZboziDodEdit>([&](TZboziDodEdit* dialog) {
+                EXPECT_EQ(testing::WalkWithEnterAndTheMouse(
+                              *dialog, {{1, "01001"}, {2, "A"}, {3, "500"}, {4, "4.5"}, {5, "8591234567890"}}, &goodsFields),
+                          "");
+                dialog->reject();
+            });
+            QTest::keyClick(goods->ListBox, Qt::Key_Return);
+            QTest::keyClick(goods->ListBox, Qt::Key_Escape);
+        });
+        QTest::mouseClick(window->Zbozi, Qt::LeftButton);
+    });
+    EXPECT_EQ(supplierFields, std::vector<int>{1});
+    EXPECT_EQ(goodsFields, (std::vector<int>{1, 2, 3, 4, 5}));
+}
 
 TEST_F(SuppliersAgendaTest, TheTurnoverRunsFromTheSupplierListToAFile) {
     PutCard("01/001", 1, 2026, "A", "Alfa", 10, 4, 3);
