@@ -1,16 +1,21 @@
 #include "agendas/job_sheet_files.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "agendas/append_lock.h"
 #include "app/core/data_file_names.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
+#include "base/exclusive_file.h"
 #include "base/message_box.h"
 #include "base/network_presence.h"
 #include "base/status_hints.h"
 #include "base/text_routines.h"
 #include "partners/partner_register.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
 
 namespace kavlen {
 
@@ -33,7 +38,27 @@ std::string JobSheetLineFileName(int year) {
 
 TJobSheetFile::TJobSheetFile(int year) : year_(year) {
     Shared = true;
-    InitOrCreate(JobSheetFileName(year), sizeof(JobSheetRecord), kJobSheetBlockFactor, header_);
+    const std::string name = JobSheetFileName(year);
+    if (!FileOrFolderExists(name)) Create(name);
+    ResetIS(name, header_);
+}
+
+// The new file (with what the carry-over puts into it) is loaded under a
+// temporary name and renamed into place once complete, so a station that
+// dies meanwhile leaves no file: the next open makes it again. Only one
+// station makes it at a time.
+void TJobSheetFile::Create(const std::string& name) {
+    std::error_code ec;
+    std::filesystem::create_directories(HostPath(YearDataDir(IntToStrZero(year_, 2))), ec);
+    ExclusiveFile guard(name + ".~lck");
+    if (FileOrFolderExists(name)) return;  // another station made it meanwhile
+    const std::string temporary = name + ".~new";
+    if (FileOrFolderExists(temporary)) DeleteFile(temporary);  // left by a station that died
+    RewriteSE(temporary, sizeof(JobSheetRecord), kJobSheetBlockFactor, header_);
+    if (!OK()) return;
+    InitNewFile();
+    CloseIS();
+    if (OK() && MoveFile(temporary, name) != 0) FatalError(name + ":\r" + std::string("Soubor nelze vytvořit"_kam));
 }
 
 TJobSheetFile::TJobSheetFile(int year, ForReading) : year_(year), fatal_(false) {

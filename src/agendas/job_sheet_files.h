@@ -20,7 +20,10 @@
 // The first open of a year's job-sheet file in January carries the open,
 // not invoiced job sheets of the previous year that have parts or work lines
 // into it, with their parts and work and their repair description copied
-// into the new year's lines file.
+// into the new year's lines file. The new file is complete or absent: it is
+// loaded under a temporary name and renamed into place at the end, so a run
+// stopped halfway is made again by the next open (the lines it copied stay
+// in the lines file unreferenced).
 
 #include <cstdint>
 #include <string>
@@ -59,6 +62,8 @@ public:
     void ErrorNotify(std::int32_t code) override;
 
 private:
+    void Create(const std::string& name);
+
     int year_;
     bool fatal_ = true;
     std::uint8_t header_[sizeof(JobSheetRecord)]{};
