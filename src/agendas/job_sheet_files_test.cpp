@@ -1,4 +1,5 @@
 #include "agendas/job_sheet_files.h"
+#include "agendas/job_sheet_total.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/message_box_script.h"
 #include "platform/file_variable.h"
@@ -140,6 +142,18 @@ TEST_F(JobSheetFilesTest, UnlinkingALineKeepsTheRestOfTheChain) {
     JobSheetChain again(26, chain.Head());
     ASSERT_EQ(again.Count(), 1);
     EXPECT_EQ(again.Read(0).item.View(), "P3");
+}
+
+TEST_F(JobSheetFilesTest, TotalIsTheDocumentTotalOfThePartsAndWork) {
+    JobSheetChain parts(26, kNoLine);
+    EXPECT_EQ(JobSheetTotal(parts), 0.0);
+    parts.Append(Part("P1", 2, 4));  // 2 × 100 at the basic rate
+    JobSheetLine text = ZeroLine();
+    SetDescriptionText(text, "popis");
+    parts.Append(text);  // not a part: no price
+    const double rate = VatRateForPeriod(4, WorkingPeriod.Month * 100 + WorkingPeriod.Year2);
+    ASSERT_GT(rate, 0);
+    EXPECT_NEAR(JobSheetTotal(parts), 200 * (1 + rate / 100), 0.5);
 }
 
 TEST_F(JobSheetFilesTest, JanuaryCarriesOpenSheetsWithLinesAndTheirDescription) {

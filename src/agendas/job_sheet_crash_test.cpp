@@ -1,0 +1,125 @@
+// A station stopped at every write of a January carry-over (killed, or its
+// write failing): the new year's job-sheet file is complete or absent, and
+// the next open makes it complete, every chain walking to its end.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "agendas/job_sheet_files.h"
+#include "app/core/working_period.h"
+#include "base/message_box_script.h"
+#include "base/text_routines.h"
+#include "platform/host_path.h"
+#include "platform/write_faults.h"
+#include "stock/document_test_support.h"
+#include "testing/child_process.h"
+#include "testing/crash_walk.h"
+#include "testing/program_output.h"
+
+namespace kavlen {
+namespace {
+
+// The reader's view of a year without record numbers: the sheets with their
+// flags, and the contents of their chains in chain order.
+std::vector<std::string> Shape(int year) {
+    int code = -1;
+    std::istringstream in(testing::ProgramOutput({"python3", KAVLEN_TEST_DATA_DIR "/read_job_sheets.py",
+                                                  HostPath(JobSheetFileName(year)),
+                                                  HostPath(JobSheetLineFileName(year))},
+                                                 &code));
+    EXPECT_EQ(code, 0);
+    std::vector<std::string> shape;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string tag, number, word;
+        words >> tag >> number;
+        if (tag == "lines") continue;
+        std::string out = tag + " " + number;
+        for (int n = 0; words >> word; ++n) {
+            if (tag == "sheet") {
+                if (n < 2) out += " " + word;  // customer and flags; the heads are record numbers
+            } else {
+                out += " " + word.substr(word.find(':') + 1);
+            }
+        }
+        shape.push_back(out);
+    }
+    return shape;
+}
+
+void AddSheet(TJobSheetFile& file, int number, std::vector<const char*> parts, std::vector<std::string> texts) {
+    JobSheetRecord r{};
+    file.InitRecord(&r);
+    r.number = IntToStrWidth(number, 10);
+    JobSheetChain chain(file.Year(), kNoLine);
+    for (const char* item : parts) {
+        JobSheetLine line = ZeroLine();
+        line.warehouse = 1001;
+        line.item.Assign(item, true);
+        line.quantity = 1;
+        chain.Append(line);
+    }
+    r.partsHead = chain.Head();
+    JobSheetChain description(file.Year(), kNoLine);
+    description.WriteDescription(texts);
+    r.descriptionHead = description.Head();
+    file.LockWhole();
+    file.InsertOrUpdate(&r);
+    file.UnlockWhole();
+}
+
+KAVLEN_TEST_CHILD(StoppedJobSheetCarry) {
+    testing::SetUpStation();
+    testing::SetPeriod(1, 2027);
+    MessageBoxScript script;
+    testing::TellParent("open");
+    testing::WaitForParent();
+    testing::ArmWriteFault(args.at(0), args.at(1));
+    try {
+        TJobSheetFile file(27);
+    } catch (const ProgramEnded& end) {
+        return end.exitCode;
+    }
+    testing::TellParent(WritesCounted() < std::stoll(args.at(1)) ? "done" : "stopped");
+    return 0;
+}
+
+class JobSheetCrashTest : public testing::DocumentTest {};
+
+TEST_F(JobSheetCrashTest, CarryOverStoppedAnywhereIsMadeWholeByTheNextOpen) {
+    {
+        TJobSheetFile old(26);
+        AddSheet(old, 1, {"A1", "A2", "A3"}, {"Brzdy", "Olej"});
+        AddSheet(old, 2, {"B1"}, {});
+        AddSheet(old, 3, {"C1", "C2"}, {"Světla"});
+    }
+    testing::SetPeriod(1, 2027);
+    { TJobSheetFile complete(27); }
+    const std::vector<std::string> expected = Shape(27);
+    ASSERT_EQ(expected.size(), 9u);
+    const std::string ind = HostPath(JobSheetFileName(27));
+    const std::string pol = HostPath(JobSheetLineFileName(27));
+
+    for (const char* kind : {"fail", "kill"}) {
+        bool completed = false;
+        for (int nth = 1; nth < 100 && !completed; ++nth) {
+            const std::string context = std::string(kind) + " at write " + std::to_string(nth);
+            std::filesystem::remove(ind);
+            const testing::StoppedStation stopped =
+                testing::RunStations("StoppedJobSheetCarry", {kind, std::to_string(nth)}, "", {}, context);
+            completed = stopped.answer == "done";
+            if (std::filesystem::exists(ind)) EXPECT_EQ(Shape(27), expected) << context << ": left complete";
+            { TJobSheetFile again(27); }
+            EXPECT_EQ(Shape(27), expected) << context;
+            std::filesystem::remove(pol);  // the next run starts on fresh lines
+        }
+        EXPECT_TRUE(completed) << kind;
+    }
+}
+
+}  // namespace
+}  // namespace kavlen
