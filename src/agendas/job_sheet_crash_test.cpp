@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "agendas/job_sheet_files.h"
+#include "agendas/job_sheet_test_support.h"
 #include "app/core/working_period.h"
 #include "base/message_box_script.h"
 #include "base/text_routines.h"
@@ -18,7 +19,6 @@
 #include "stock/document_test_support.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
-#include "testing/program_output.h"
 
 namespace kavlen {
 namespace {
@@ -26,14 +26,8 @@ namespace {
 // The reader's view of a year without record numbers: the sheets with their
 // flags, and the contents of their chains in chain order.
 std::vector<std::string> Shape(int year) {
-    int code = -1;
-    std::istringstream in(testing::ProgramOutput({"python3", KAVLEN_TEST_DATA_DIR "/read_job_sheets.py",
-                                                  HostPath(JobSheetFileName(year)),
-                                                  HostPath(JobSheetLineFileName(year))},
-                                                 &code));
-    EXPECT_EQ(code, 0);
     std::vector<std::string> shape;
-    for (std::string line; std::getline(in, line);) {
+    for (const std::string& line : testing::ReadJobSheets(year)) {
         std::istringstream words(line);
         std::string tag, number, word;
         words >> tag >> number;
@@ -49,27 +43,6 @@ std::vector<std::string> Shape(int year) {
         shape.push_back(out);
     }
     return shape;
-}
-
-void AddSheet(TJobSheetFile& file, int number, std::vector<const char*> parts, std::vector<std::string> texts) {
-    JobSheetRecord r{};
-    file.InitRecord(&r);
-    r.number = IntToStrWidth(number, 10);
-    JobSheetChain chain(file.Year(), kNoLine);
-    for (const char* item : parts) {
-        JobSheetLine line = ZeroLine();
-        line.warehouse = 1001;
-        line.item.Assign(item, true);
-        line.quantity = 1;
-        chain.Append(line);
-    }
-    r.partsHead = chain.Head();
-    JobSheetChain description(file.Year(), kNoLine);
-    description.WriteDescription(texts);
-    r.descriptionHead = description.Head();
-    file.LockWhole();
-    file.InsertOrUpdate(&r);
-    file.UnlockWhole();
 }
 
 KAVLEN_TEST_CHILD(StoppedJobSheetCarry) {
@@ -93,9 +66,9 @@ class JobSheetCrashTest : public testing::DocumentTest {};
 TEST_F(JobSheetCrashTest, CarryOverStoppedAnywhereIsMadeWholeByTheNextOpen) {
     {
         TJobSheetFile old(26);
-        AddSheet(old, 1, {"A1", "A2", "A3"}, {"Brzdy", "Olej"});
-        AddSheet(old, 2, {"B1"}, {});
-        AddSheet(old, 3, {"C1", "C2"}, {"Světla"});
+        testing::AddSheet(old, 1, kJobSheetActive, {"A1", "A2", "A3"}, {"Brzdy", "Olej"});
+        testing::AddSheet(old, 2, kJobSheetActive, {"B1"}, {});
+        testing::AddSheet(old, 3, kJobSheetActive, {"C1", "C2"}, {"Světla"});
     }
     testing::SetPeriod(1, 2027);
     { TJobSheetFile complete(27); }

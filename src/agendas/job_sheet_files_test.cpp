@@ -1,11 +1,11 @@
 #include "agendas/job_sheet_files.h"
+#include "agendas/job_sheet_test_support.h"
 #include "agendas/job_sheet_total.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,68 +13,19 @@
 #include "app/core/working_period.h"
 #include "base/message_box_script.h"
 #include "platform/file_variable.h"
-#include "platform/host_path.h"
 #include "stock/document_test_support.h"
 #include "testing/child_process.h"
-#include "testing/program_output.h"
 
 namespace kavlen {
 namespace {
 
 using testing::ChildProcess;
 
-std::string Hex(std::string_view bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char c : bytes) {
-        text += digits[c >> 4];
-        text += digits[c & 15];
-    }
-    return text.empty() ? "-" : text;
-}
+using testing::AddSheet;
+using testing::Hex;
+using testing::Part;
 
-// The reader's lines for the files of a year.
-std::vector<std::string> ReadBack(int year) {
-    int code = -1;
-    std::istringstream in(testing::ProgramOutput({"python3", KAVLEN_TEST_DATA_DIR "/read_job_sheets.py",
-                                                  HostPath(JobSheetFileName(year)),
-                                                  HostPath(JobSheetLineFileName(year))},
-                                                 &code));
-    EXPECT_EQ(code, 0);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-JobSheetLine Part(const char* item, double quantity, std::uint8_t vat = 2) {
-    JobSheetLine line = ZeroLine();
-    line.warehouse = 1001;
-    line.item.Assign(item, true);
-    line.quantity = quantity;
-    line.price = 100;
-    line.vatRate = vat;
-    return line;
-}
-
-// A new job sheet with the given number and flags, parts and description, stored.
-JobSheetRecord AddSheet(TJobSheetFile& file, int number, std::uint16_t flags,
-                        const std::vector<const char*>& parts, const std::vector<std::string>& description = {}) {
-    JobSheetRecord r{};
-    file.InitRecord(&r);
-    r.number = IntToStrWidth(number, 10);
-    r.customer = 12;
-    r.flags = flags;
-    JobSheetChain chain(file.Year(), r, kPartsAndWork);
-    for (const char* item : parts) chain.Append(Part(item, 1));
-    r.partsHead = chain.Head();
-    JobSheetChain texts(file.Year(), r, kRepairDescription);
-    texts.WriteDescription(description);
-    r.descriptionHead = texts.Head();
-    file.LockWhole();
-    file.InsertOrUpdate(&r);
-    file.UnlockWhole();
-    return r;
-}
+std::vector<std::string> ReadBack(int year) { return testing::ReadJobSheets(year); }
 
 class JobSheetFilesTest : public testing::DocumentTest {};
 
