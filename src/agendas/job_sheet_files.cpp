@@ -41,6 +41,7 @@ TJobSheetFile::TJobSheetFile(int year) : year_(year) {
     const std::string name = JobSheetFileName(year);
     if (!FileOrFolderExists(name)) Create(name);
     ResetIS(name, header_);
+    CheckRecordLength();
 }
 
 // The new file (with what the carry-over puts into it) is loaded under a
@@ -64,6 +65,11 @@ void TJobSheetFile::Create(const std::string& name) {
 TJobSheetFile::TJobSheetFile(int year, ForReading) : year_(year), fatal_(false) {
     Shared = true;
     ResetSE(JobSheetFileName(year), header_);
+    CheckRecordLength();
+}
+
+void TJobSheetFile::CheckRecordLength() {
+    if (OK() && RecLen() != static_cast<std::int32_t>(sizeof(JobSheetRecord))) Error(kIxWrongHeader);
 }
 
 TJobSheetFile::~TJobSheetFile() { fatal_ = false; }

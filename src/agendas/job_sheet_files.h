@@ -63,6 +63,8 @@ public:
 
 private:
     void Create(const std::string& name);
+    // A file of another record length: error -30, "chybná úvodní věta".
+    void CheckRecordLength();
 
     int year_;
     bool fatal_ = true;

@@ -137,6 +137,21 @@ TEST_F(JobSheetFilesTest, JanuaryCarriesOpenSheetsWithLinesAndTheirDescription) 
     EXPECT_EQ(lines, expected);
 }
 
+TEST_F(JobSheetFilesTest, AFileOfAnotherRecordLengthEndsTheProgram) {
+    {
+        TIndexedFile other;
+        std::uint8_t header[100]{};
+        other.RewriteSE(JobSheetFileName(26), 100, 20, header);
+        other.CloseIS();
+    }
+    MessageBoxScript script;
+    EXPECT_THROW(TJobSheetFile file(26), ProgramEnded);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find("chybn"), std::string::npos) << script.Boxes()[0].text;
+    TJobSheetFile reading(26, TJobSheetFile::ForReading{});
+    EXPECT_FALSE(reading.OK()) << "the carry-over only skips such a file";
+}
+
 TEST_F(JobSheetFilesTest, YearZeroHasNothingToCarry) {
     testing::SetPeriod(1, 2000);
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
