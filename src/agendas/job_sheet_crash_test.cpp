@@ -94,5 +94,50 @@ TEST_F(JobSheetCrashTest, CarryOverStoppedAnywhereIsMadeWholeByTheNextOpen) {
     }
 }
 
+// Appends lines 1 to 30 to a chain that starts at record 0 of an empty
+// lines file; the fault is armed after the first.
+KAVLEN_TEST_CHILD(StoppedJobSheetAppends) {
+    testing::SetUpStation();
+    MessageBoxScript script;
+    JobSheetChain chain(26, kNoLine);
+    chain.Append(testing::Part("P", 1));
+    testing::TellParent("open");
+    testing::WaitForParent();
+    testing::ArmWriteFault(args.at(0), args.at(1));
+    try {
+        for (int n = 2; n <= 30; ++n) chain.Append(testing::Part("P", n));
+    } catch (const ProgramEnded& end) {
+        return end.exitCode;
+    }
+    testing::TellParent(WritesCounted() < std::stoll(args.at(1)) ? "done" : "stopped");
+    return 0;
+}
+
+TEST_F(JobSheetCrashTest, AppendsStoppedAnywhereLeaveAChainThatWalksToItsEnd) {
+    const std::string pol = HostPath(JobSheetLineFileName(26));
+    for (const char* kind : {"fail", "kill"}) {
+        bool completed = false;
+        for (int nth = 1; nth < 80 && !completed; ++nth) {
+            const std::string context = std::string(kind) + " at write " + std::to_string(nth);
+            std::filesystem::remove(pol);
+            const testing::StoppedStation stopped =
+                testing::RunStations("StoppedJobSheetAppends", {kind, std::to_string(nth)}, "", {}, context);
+            completed = stopped.answer == "done";
+            JobSheetChain chain(26, 0);
+            ASSERT_GE(chain.Count(), 1) << context;
+            ASSERT_LE(chain.Count(), 30) << context;
+            if (completed) EXPECT_EQ(chain.Count(), 30) << context;
+            // The chain goes on from where the stopped station left it.
+            chain.Append(testing::Part("Q", 99));
+            JobSheetChain again(26, 0);
+            ASSERT_EQ(again.Count(), chain.Count()) << context;
+            for (std::int32_t k = 0; k + 1 < again.Count(); ++k)
+                EXPECT_EQ(static_cast<double>(again.Read(k).quantity), k + 1) << context;
+            EXPECT_EQ(again.Read(again.Count() - 1).item.View(), "Q") << context;
+        }
+        EXPECT_TRUE(completed) << kind;
+    }
+}
+
 }  // namespace
 }  // namespace kavlen
