@@ -1,66 +1,16 @@
 #include "agendas/recipe_list.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 
+#include "agendas/append_lock.h"
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
 #include "app/core/site_switches.h"
 #include "app/core/working_period.h"
 #include "base/real48.h"
-#include "base/shared_access.h"
-#include "platform/host_path.h"
-#include "platform/ofd_lock.h"
 
 namespace kavlen {
-
-namespace {
-
-// The byte whose exclusive lock guards an append; far beyond any record.
-constexpr std::uint64_t kAppendLockByte = (std::uint64_t{1} << 62) + 0x3202;
-
-// The file's handle keeps the append lock from construction to destruction.
-class AppendLock {
-public:
-    explicit AppendLock(TStdFile& file) : fd_(file.File().handle.Descriptor()) {
-        const std::string hint = LockWaitHint(file.FileName(), 0);
-        bool shown = false;
-        auto tick = [&] {
-            if (!shown) NotifyLockWait(hint, kLockWaitShow);
-            shown = true;
-            return true;
-        };
-        locked_ = OfdWaitLock(fd_, F_WRLCK, kAppendLockByte, 1, LockWaitTickMs(), tick);
-        if (shown) NotifyLockWait(hint, kLockWaitClear);
-    }
-    ~AppendLock() {
-        if (locked_) OfdSetLock(fd_, F_UNLCK, kAppendLockByte, 1);
-    }
-    AppendLock(const AppendLock&) = delete;
-    AppendLock& operator=(const AppendLock&) = delete;
-    bool Locked() const { return locked_; }
-
-private:
-    int fd_;
-    bool locked_ = false;
-};
-
-// Creates the file empty when it is missing; an existing file is never truncated
-// (another station may be creating or filling it at this moment).
-void EnsureFile(const std::string& path) {
-    const std::string host = HostPath(path);
-    std::error_code ec;
-    if (std::filesystem::exists(host, ec)) return;
-    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0) ::close(fd);
-}
-
-}  // namespace
 
 std::unique_ptr<TSeznamRecp> RecipeList;
 
@@ -86,7 +36,7 @@ int RecipeNumberOf(std::string_view keyText) {
 
 TSeznamRecp::TSeznamRecp(int nameWidth) : TAccessCollection(50, 10), nameWidth_(nameWidth) {
     const std::string path = KS3M02DatPath();
-    EnsureFile(path);
+    EnsureSharedFile(path);
     file_.Init(path, &buffer_, sizeof(RecipeRecord));
     Load();
     CreateCache(50);
