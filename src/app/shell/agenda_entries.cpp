@@ -3,6 +3,7 @@
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
 #include "app/shell/archive_entries.h"
+#include "app/shell/order_entries.h"
 #include "app/shell/barcode_bridge_entries.h"
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/codelist_entries_c.h"
@@ -157,7 +158,7 @@ AgendaEntry RepriceType80Documents;
 AgendaEntry TakeOverKofPayments;
 AgendaEntryInt RunYearArchive;
 AgendaEntry RunYearRecalculation;
-AgendaEntryInt RunWWWMailboxTransfer;
+std::function<bool(int mode)> RunWWWMailboxTransfer;
 AgendaEntry RepairType80Documents;
 AgendaEntryText SetArchiveParameters;
 AgendaEntry OpenRecipesAgenda;
@@ -229,6 +230,7 @@ void InstallAgendaEntries() {
     InstallBarcodeBridgeEntries();
     InstallServiceSlotEntries();
     InstallArchiveEntries();
+    InstallOrderEntries();
 }
 
 }  // namespace kavlen
