@@ -1,7 +1,9 @@
 #include "orders/blocking_card_file.h"
 
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "app/core/item_keys.h"
@@ -16,6 +18,7 @@
 #include "base/text_routines.h"
 #include "codelists/warehouses.h"
 #include "platform/host_path.h"
+#include "platform/windows_error.h"
 
 namespace kavlen {
 
@@ -43,7 +46,17 @@ BlockingCardFile::~BlockingCardFile() {
 }
 
 void BlockingCardFile::Open() {
-    InitOrCreate(BlockingCardFileName(), kBlockingCardRecLen, kBlockingCardBlockFactor, &Header);
+    // A new file is published whole by the station that made it; a station
+    // opening it at that moment meets a sharing violation and tries again.
+    for (int attempt = 0;; ++attempt) {
+        opening_ = attempt < 200;
+        InitOrCreate(BlockingCardFileName(), kBlockingCardRecLen, kBlockingCardBlockFactor, &Header);
+        opening_ = false;
+        if (LastError != kErrorSharingViolation || attempt >= 200) break;
+        CloseNoUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (LastError != 0) ErrorNotify(LastError);
 }
 
 bool BlockingCardFile::IsActive(const void* record) {
@@ -65,7 +78,8 @@ void BlockingCardFile::InitRecord(void* record) {
     card->key.Assign(digits.substr(0, 5), true);
 }
 
-void BlockingCardFile::ErrorNotify(std::int32_t) {
+void BlockingCardFile::ErrorNotify(std::int32_t code) {
+    if (opening_ && code == kErrorSharingViolation) return;
     const std::string message = ErrorMessage;
     CloseNoUpdate();
     FatalError(message);

@@ -45,7 +45,8 @@ bool KeepUnexpiredCard(const BlockingCardRecord& card);
 class BlockingCardFile : public TIndexedFile {
 public:
     ~BlockingCardFile() override;
-    // Opens the file, creating it empty when missing.
+    // Opens the file, creating it empty when missing; while another station
+    // publishes the file it has just made, the open is tried again.
     void Open();
 
     bool IsActive(const void* record) override;
@@ -56,6 +57,9 @@ public:
     void ErrorNotify(std::int32_t code) override;
 
     BlockingCardRecord Header{};
+
+private:
+    bool opening_ = false;
 };
 
 // The date of the file's stamp lies before today (a missing file: true).

@@ -8,7 +8,11 @@
 #include <new>
 
 #include "app/core/program_ini.h"
+#include <QCheckBox>
+
+#include "orders/blocking_card_reinstall.h"
 #include "orders/order_stock_hooks.h"
+#include "ui/choice_controls.h"
 #include "orders/orders_test_support.h"
 #include "orders/stock_list_line.h"
 
@@ -230,6 +234,21 @@ TEST_F(BlockingCardsTest, TheDailyPurgeDropsExpiredCardsOnly) {
     EXPECT_FALSE(CardFileWrittenBeforeToday());
     for (const Case& c : cases)
         EXPECT_EQ(CardQuantity(BlockingCardKey(1001, Item("100"), 0, c.customer)) == 1, c.kept) << c.customer;
+}
+
+
+TEST_F(BlockingCardsTest, TheReinstallationOffersTheLastFiveYearsTheNewestChecked) {
+    for (const auto& [years, boxes] : {std::pair{std::vector<int>{2024, 2026, 2025}, 3},
+                                       std::pair{std::vector<int>{2019, 2020, 2021, 2022, 2023, 2024, 2025}, 5}}) {
+        int base = 0;
+        std::uint16_t mask = 0;
+        TReinstBloKar* dialog = BuildReinstallDialog(years, base, mask);
+        EXPECT_EQ(static_cast<int>(dialog->RokyBox->Boxes().size()), boxes);
+        EXPECT_EQ(base, boxes == 3 ? 2024 : 2021);
+        EXPECT_EQ(mask, 1u << (boxes - 1));
+        EXPECT_EQ(dialog->RokyBox->Boxes().back()->text().toStdString(), boxes == 3 ? "2026" : "2025");
+        TDialogSet::ReleaseDialog(dialog);
+    }
 }
 
 }  // namespace

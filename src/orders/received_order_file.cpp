@@ -1,6 +1,8 @@
 #include "orders/received_order_file.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "app/core/data_file_names.h"
 #include "app/core/working_period.h"
@@ -16,6 +18,7 @@
 #include "partners/partner_register.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
+#include "platform/windows_error.h"
 
 namespace kavlen {
 
@@ -71,6 +74,7 @@ void OrderFile::Progress(std::int32_t count) {
 }
 
 void OrderFile::ErrorNotify(std::int32_t code) {
+    if (Opening && code == kErrorSharingViolation) return;
     const std::string message =
         code == kIxBadHeader ? std::string("V objednávkách porušena úvodní věta, proveďte Rekonstrukci"_kam) : ErrorMessage;
     CloseNoUpdate();
@@ -93,7 +97,17 @@ std::string SentOrderLineFileName(int month, int yy, std::string_view suffix) {
 std::unique_ptr<OrderFile> OpenOrderFile(int yy) {
     auto file = std::make_unique<OrderFile>();
     file->Year2 = yy;
-    file->InitOrCreate(OrderIndexFileName(yy, 1), kOrderRecLen, kOrderBlockFactor, file->Header);
+    // A new file is published whole by the station that made it; a station
+    // opening it at that moment meets a sharing violation and tries again.
+    for (int attempt = 0;; ++attempt) {
+        file->Opening = attempt < 200;
+        file->InitOrCreate(OrderIndexFileName(yy, 1), kOrderRecLen, kOrderBlockFactor, file->Header);
+        file->Opening = false;
+        if (file->LastError != kErrorSharingViolation || attempt >= 200) break;
+        file->CloseNoUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (file->LastError != 0) file->ErrorNotify(file->LastError);
     if (AloneInNetwork() && (file->UnsortedCount() > 10 || file->RecLen() != kOrderRecLen))
         file->Reorganize(kOrderRecLen);
     return file;

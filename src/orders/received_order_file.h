@@ -46,6 +46,8 @@ public:
     void ErrorNotify(std::int32_t code) override;
 
     int Year2 = 0;
+    // Set while OpenOrderFile waits for another station's new file.
+    bool Opening = false;
     // The header buffer (a whole record).
     std::uint8_t Header[kOrderRecLen] = {};
 
