@@ -102,6 +102,20 @@ extern TBloKarty* BlockingCards;
 void OpenBlockingCards();
 void CloseBlockingCards();
 
+// Opens the cards for a scope and closes them after, unless they were open.
+class BlockingCardsScope {
+public:
+    BlockingCardsScope() : opened_(!BlockingCards) { OpenBlockingCards(); }
+    ~BlockingCardsScope() {
+        if (opened_) CloseBlockingCards();
+    }
+    BlockingCardsScope(const BlockingCardsScope&) = delete;
+    BlockingCardsScope& operator=(const BlockingCardsScope&) = delete;
+
+private:
+    bool opened_;
+};
+
 // The card key of a stock-document line: its warehouse, item, order
 // reference (offset 30; 0 for none, a number below 1,000,000 an order of the
 // working year) and firm.

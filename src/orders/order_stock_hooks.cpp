@@ -12,27 +12,9 @@
 
 namespace kavlen {
 
-namespace {
-
-// Opens the cards for a scope and closes them after, unless they were open.
-class CardsScope {
-public:
-    CardsScope() : opened_(!BlockingCards) { OpenBlockingCards(); }
-    ~CardsScope() {
-        if (opened_) CloseBlockingCards();
-    }
-    CardsScope(const CardsScope&) = delete;
-    CardsScope& operator=(const CardsScope&) = delete;
-
-private:
-    bool opened_;
-};
-
-}  // namespace
-
 void BookDocumentLine(const DocumentRecord& line, const DocumentRecord& old, bool isNew) {
     if (GlobalSettings.blockingCardsNotUsed) return;
-    CardsScope scope;
+    BlockingCardsScope scope;
     TBloKarty& cards = *BlockingCards;
     const bool sameCard = !isNew && LineCardKey(old) == LineCardKey(line);
     cards.FreeAll();
@@ -48,13 +30,13 @@ void ReleaseDeletedLine(const DocumentRecord& line) {
     if (GlobalSettings.blockingCardsNotUsed) return;
     const int characteristic = MovementCharacteristic(line.movementType);
     if (characteristic != 4 && characteristic != 5) return;
-    CardsScope scope;
+    BlockingCardsScope scope;
     BlockingCards->RestoreDeletedLine(line);
 }
 
 std::function<std::string(const StockCardRecord& card, int nameWidth)> CardListLinesWithBlockings(int warehouse) {
     if (ItemKeyConfig.stationItemNames || GlobalSettings.blockingCardsNotUsed) return {};
-    auto scope = std::make_shared<CardsScope>();
+    auto scope = std::make_shared<BlockingCardsScope>();
     return [scope, warehouse](const StockCardRecord& card, int nameWidth) {
         return StockListLine(card, nameWidth, false, ' ', warehouse, BlockingCards);
     };

@@ -38,24 +38,6 @@ std::function<bool()> FetchOrderBatches;
 
 std::string OrderReferenceOfKey(int yy, std::string_view key) { return OrderReferenceText(yy, OrderKeyNumber(key)); }
 
-namespace {
-
-// Opens the cards for a scope and closes them after, unless they were open.
-class CardsScope {
-public:
-    CardsScope() : opened_(!BlockingCards) { OpenBlockingCards(); }
-    ~CardsScope() {
-        if (opened_) CloseBlockingCards();
-    }
-    CardsScope(const CardsScope&) = delete;
-    CardsScope& operator=(const CardsScope&) = delete;
-
-private:
-    bool opened_;
-};
-
-}  // namespace
-
 // ---------------------------------------------------------------- the list
 
 TObjednavky::TObjednavky(int yy, bool takeInBatches) : TAccessCollectionF(nullptr, kAccessNoLoad), yy_(yy) {
@@ -110,7 +92,7 @@ void TObjednavky::BeforeWrite(void* record) {
         if (order->discount.ToDouble() != 0 || lines.Count() > 0) lines.ApplyOrderDiscount();
     }
     if (GlobalSettings.blockingCardsNotFromOrders || GlobalSettings.blockingCardsNotUsed) return;
-    CardsScope scope;
+    BlockingCardsScope scope;
     BlockingCards->FreeAll();
     BlockingCards->LoadOrderCards(OrderReferenceOfKey(yy_, order->key.View()));
     BlockingCards->ChangeCardsFirm(order->customer);
@@ -137,7 +119,7 @@ void TObjednavky::AfterDelete(void* record) {
 
 void TObjednavky::RemoveOrderCards(const OrderRecord& order) {
     if (GlobalSettings.blockingCardsNotUsed) return;
-    CardsScope scope;
+    BlockingCardsScope scope;
     BlockingCards->FreeAll();
     BlockingCards->LoadOrderCards(OrderReferenceOfKey(yy_, order.key.View()));
     BlockingCards->DeleteLoadedCards();
@@ -292,9 +274,9 @@ void TakeInOrder(TObjednavky& orders, BatchOrder& batch) {
     orders.AddKey(key);
 
     const bool book = !GlobalSettings.blockingCardsNotFromOrders && !GlobalSettings.blockingCardsNotUsed;
-    std::unique_ptr<CardsScope> cards;
+    std::unique_ptr<BlockingCardsScope> cards;
     if (book) {
-        cards = std::make_unique<CardsScope>();
+        cards = std::make_unique<BlockingCardsScope>();
         BlockingCards->OrderFirm = order.customer;
         BlockingCards->OrderDeliveryDate = order.delivery;
     }

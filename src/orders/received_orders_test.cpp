@@ -13,6 +13,7 @@
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
 #include "partners/partner_register.h"
+#include "partners/partner_test_support.h"
 #include "platform/file_system.h"
 #include "testing/child_process.h"
 
@@ -71,18 +72,7 @@ protected:
         std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
         end[0] = end[1] = '\xff';
         testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
-        for (int number : {15, 16}) {
-            TRdaFile t;
-            t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
-            t.ClearRecord();
-            for (const RdaFieldDef& f : t.Layout().fields)
-                if (f.type == 2) t.SetText(f.identifier, "");
-            t.SetText("VM", "0");
-            t.SetText("CIF", std::to_string(number));
-            t.SetText("ZNAZ", "Odberatel " + std::to_string(number));
-            std::int32_t n = 0;
-            t.Append(n);
-        }
+        for (int number : {15, 16}) partner_test::AppendPartner(number, "Odberatel " + std::to_string(number));
         partner_calls::OpenRegister();
     }
     void TearDown() override {

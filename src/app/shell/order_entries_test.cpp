@@ -84,6 +84,8 @@ void StandOnTheFirm() {
     testing::SetPeriod(3, 2026);
 }
 
+// The register's header cannot come here (its ClosePartnerRegister meets the
+// main window's entry of that name).
 void AppendPartner(int number, const std::string& name) {
     TRdaFile t;
     t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
@@ -93,7 +95,6 @@ void AppendPartner(int number, const std::string& name) {
     t.SetText("VM", "0");
     t.SetText("CIF", std::to_string(number));
     t.SetText("ZNAZ", name);
-    t.SetText("ADR4", "Brno");
     std::int32_t n = 0;
     t.Append(n);
 }
