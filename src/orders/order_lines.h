@@ -16,10 +16,9 @@
 // appended; (2) the line itself, at the file's end, next link -1; (3) the
 // link to it (the chain's last line, or the order's first-line link in the
 // order file); (4) its blocking card. A delete writes (1) the line's deleted
-// mark, (2) the link around it, (3) its card at 0. A station killed in
-// between leaves every chain closed; the reservation of the one line it
-// worked on can differ from its line until the card is booked again or the
-// cards are reinstalled.
+// mark, (2) the link around it, (3) its card at 0. A line is in its chain
+// only once it is whole; a station stopped between (3) and (4) leaves that
+// line's card short of it until the cards are reinstalled (179).
 //
 // Blocking cards follow the lines while BlockingCards is open and
 // BLOKACNIKARTY does not say "0" (blocking_card_list.h).
