@@ -34,6 +34,7 @@ protected:
         OrderSourceCode = "??";
     }
     void TearDown() override {
+        PendingListCommand = 0;  // the lists asked their windows for commands
         CloseOrderLines();
         CloseBlockingCards();
         FreeReceivedOrders();

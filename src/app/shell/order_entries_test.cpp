@@ -225,6 +225,7 @@ protected:
             lines.TakeIn(&buffer);
         }
         CloseBlockingCards();
+        PendingListCommand = 0;  // the lists asked their windows for commands; no window runs here
     }
     std::unique_ptr<THlavni> window_;
     MessageBoxScript script_;
@@ -271,12 +272,17 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
         entered = true;
     };
+    // Cleared once 101 is done, so that a handler left waiting acts on no
+    // window of a later test.
+    auto listPending = std::make_shared<bool>(true);
     testing::OnNextModal([&](QWidget* modal) {
         testing::OnNextModalOf<TPoriVetaB>(lineStep);
         if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
-            // An empty month opens the new document's header at once.
-            testing::OnNextModalOf<TDialogVetyA>(
-                [](TDialogVetyA* list) { QTest::keyClick(list->ListBox, Qt::Key_Escape); });
+            // An empty month opens the new document's header at once; the
+            // list may follow, or the agenda ends with the document.
+            testing::OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
+                if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
+            });
             header(d);
             return;
         }
@@ -287,6 +293,7 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
     testing::PostAndWait(101);
+    *listPending = false;
     ASSERT_TRUE(entered);
     EXPECT_DOUBLE_EQ(afterIssue, 7);
     for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
@@ -366,6 +373,7 @@ void WriteOrder(int yy, std::int32_t number, int customer, const std::vector<std
         buffer.line.covered = static_cast<long double>(covered);
         list.TakeIn(&buffer);
     }
+    PendingListCommand = 0;
 }
 
 TEST_F(OrderEntriesTest, TheReinstallationRebuildsTheCardsOfTheChosenYears) {
