@@ -142,6 +142,7 @@ protected:
     }
     void TearDown() override {
         window_.reset();
+        RunEntry(ClosePriceList);  // the line dialog left it open
         CloseOrderLines();
         CloseBlockingCards();
         FreeReceivedOrders();
