@@ -1,36 +1,44 @@
 #include "base/exclusive_file.h"
 
-#include "base/code_page_literal.h"
+#include <chrono>
+#include <thread>
+
+#include "base/error_text.h"
 #include "base/shared_access.h"
-#include "platform/host_path.h"
+#include "platform/file_handle.h"
+#include "platform/windows_error.h"
 
 namespace kavlen {
 
-ExclusiveFile::ExclusiveFile(std::string_view path) {
-    const std::string host = HostPath(path);
-    int rc = handle_.OpenHost(host, kOpenReadWrite, true);
-    if (rc != 0) {
-        error_ = "Nelze otevřít "_win.str() + std::string(path) + " (" + std::to_string(rc) + ")";
+ExclusiveFile::ExclusiveFile(std::string_view name) : name_(name) {
+    const std::string hint = LockWaitHint(name, 0);
+    {
+        FileModeScope exclusive(kOpenReadWrite | kShareExclusive);  // 18
+        AssignFile(file_, name);
+        result_ = ResetFileWaitingShown(file_, 1, hint);
+    }
+    if (result_ == kErrorFileNotFound) {
+        // Others may be making the file at the same moment: create it shared,
+        // never emptying one that exists, then queue for it as above.
+        {
+            FileModeScope shared(kOpenReadWrite | kShareDenyNone);
+            FileVar maker;
+            AssignFile(maker, name);
+            if (ResetFile(maker, 1) == kErrorFileNotFound) RewriteFile(maker, 1);
+            CloseIfOpen(maker);
+        }
+        FileModeScope exclusive(kOpenReadWrite | kShareExclusive);
+        AssignFile(file_, name);
+        result_ = ResetFileWaitingShown(file_, 1, hint);
+    }
+    ok_ = result_ == 0;
+    if (!ok_) {
+        error_ = ErrorNumberText(result_);
         return;
     }
-    bool shown = false;
-    const std::string hint = std::string(path);
-    rc = handle_.LockWaiting(0, 1, 100, [&] {
-        NotifyLockWait(hint, kLockWaitShow);
-        shown = true;
-        return true;
-    });
-    if (shown) NotifyLockWait({}, kLockWaitClear);
-    if (rc != 0) {
-        error_ = "Nelze zamknout "_win.str() + std::string(path) + " (" + std::to_string(rc) + ")";
-        handle_.Close();
-        return;
-    }
-    ok_ = true;
+    if (LockRetryDelay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(LockRetryDelay));
 }
 
-ExclusiveFile::~ExclusiveFile() {
-    if (handle_.IsOpen()) handle_.Close();
-}
+ExclusiveFile::~ExclusiveFile() { CloseIfOpen(file_); }
 
 }  // namespace kavlen

@@ -1,36 +1,47 @@
 #pragma once
-// ExclusiveFile: one station at a time. The constructor opens (creating it
-// when missing) a small lock file and takes a lock on its first byte, waiting
-// fairly in the kernel's queue while another station holds it; the waiting
-// hint names the file every 100 ms until the lock is granted. The destructor
-// lets go. A station that dies loses the lock with its handle.
+// ExclusiveFile: a lock file that only one station may hold at a time (the
+// received-order lines' KVO01<u>.ZAM, later the sent orders, the cash book,
+// the batch folder). Holding it is holding the file open exclusively (open
+// mode 18); the lock goes with the handle, so it dies with its process.
 //
-//     ExclusiveFile guard(folder + "\\KAVLEN.LCK");
-//     if (!guard.ok()) { ShowError(guard.error()); return; }
-//     ... choose, check and write while no other station does ...
+//     ExclusiveFile lock(OrderLockFileName(year));
+//     if (!lock.ok()) report lock.error();
+//     ... write what the lock guards ...
+//     // the destructor closes the file and so releases the lock
+//
+// The constructor creates a missing file, then waits in the kernel's queue of
+// the file while another station holds it (a newcomer queues behind stations
+// already waiting, so none starves), showing the lock-wait hint every
+// LockWaitTickMs; once it holds the file it waits the installation's lock
+// delay (LockRetryDelay) before the caller goes on.
 
 #include <string>
 #include <string_view>
 
-#include "platform/file_handle.h"
+#include "platform/file_variable.h"
 
 namespace kavlen {
 
 class ExclusiveFile {
 public:
-    explicit ExclusiveFile(std::string_view path);
+    explicit ExclusiveFile(std::string_view name);
     ~ExclusiveFile();
     ExclusiveFile(const ExclusiveFile&) = delete;
     ExclusiveFile& operator=(const ExclusiveFile&) = delete;
 
     bool ok() const { return ok_; }
-    // Why the lock could not be taken (empty when it was).
+    // Why the file could not be held (empty when ok): the input/output
+    // message of the open, file code page.
     const std::string& error() const { return error_; }
+    int result() const { return result_; }
+    const std::string& name() const { return name_; }
 
 private:
-    FileHandle handle_;
-    bool ok_ = false;
+    FileVar file_;
+    std::string name_;
     std::string error_;
+    int result_ = 0;
+    bool ok_ = false;
 };
 
 }  // namespace kavlen

@@ -1153,7 +1153,7 @@ void TPoriVetaB::AfterPosting() {
     if (DPLinksOrder(type_) && Working.inventoryNumber > 0 && DocumentLineDialogSteps.updateOrderCoverage)
         DocumentLineDialogSteps.updateOrderCoverage(Working, isNew_, static_cast<double>(LineStockQuantity(Old)));
     else if (IsOutgoingMovementRecord(Working) && DocumentLineDialogSteps.updateBlockingCards)
-        DocumentLineDialogSteps.updateBlockingCards(Working);
+        DocumentLineDialogSteps.updateBlockingCards(Working, Old, isNew_);
     // A sale price reaches the customer's price list only once the line is in.
     if (customerPrices_ && CenaPro && DocumentLineDialogSteps.storeCustomerPrice)
         DocumentLineDialogSteps.storeCustomerPrice(Working.firm, Working.warehouse, Working.item.View(),

@@ -66,8 +66,9 @@ struct DocumentLineDialogHooks {
     // order-linked line the order updates its coverage.
     std::function<void(const DocumentRecord& line)> showLineOrder;
     std::function<void(const DocumentRecord& line, bool isNew, double oldQuantity)> updateOrderCoverage;
-    // After posting an outgoing line the blocking cards of its item follow.
-    std::function<void(const DocumentRecord& line)> updateBlockingCards;
+    // After posting an outgoing line the blocking cards of its item follow
+    // (the line as it was before the edit; a new line has none).
+    std::function<void(const DocumentRecord& line, const DocumentRecord& old, bool isNew)> updateBlockingCards;
     // Goods in packaging: the packaging item (stored key) of a line's item
     // in its warehouse and the pieces per package; false for none.
     std::function<bool(const DocumentRecord& goods, std::string& packagingItem, double& perPackage)> goodsInPackaging;

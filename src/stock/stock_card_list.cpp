@@ -141,9 +141,11 @@ TSeznamKaret::TSeznamKaret(TStockCardFile& file, int warehouseNumber)
     CreateCache(100);
     Recount();
     SetSearchPrompt("");
+    if (StockCardListCalls.cardLines) lineBuilder_ = StockCardListCalls.cardLines(warehouseNumber);
 }
 
 TSeznamKaret::~TSeznamKaret() {
+    lineBuilder_ = nullptr;
     FreeCache();
     DeleteAll();
 }
@@ -169,7 +171,7 @@ bool TSeznamKaret::ReadLine(std::int32_t index) {
 void TSeznamKaret::GetText(std::int32_t index, std::string& line) {
     line.clear();
     if (!ReadLine(index)) return;
-    line = CardListLine(file_.Card, NameWidth, ' ', CardListSecondNames);
+    line = lineBuilder_ ? lineBuilder_(file_.Card, NameWidth) : CardListLine(file_.Card, NameWidth, ' ', CardListSecondNames);
 }
 
 char TSeznamKaret::ConvertKeyChar(char character) {

@@ -57,6 +57,12 @@ struct StockCardListServices {
     // Makes a month's invoice list current (the yearly sales card with
     // foreign-currency invoices reads their sale prices).
     std::function<void(const std::string& month)> useInvoiceList;
+    // The line of a card when another subsystem builds it (blocked and free
+    // quantities of the blocking cards): asked once when the list of a
+    // warehouse (ZZSSS) opens and dropped when it closes; an empty builder
+    // keeps the plain line.
+    using LineBuilder = std::function<std::string(const StockCardRecord& card, int nameWidth)>;
+    std::function<LineBuilder(int warehouseNumber)> cardLines;
 };
 extern StockCardListServices StockCardListCalls;
 
@@ -92,6 +98,7 @@ public:
 
 private:
     TStockCardFile& file_;
+    StockCardListServices::LineBuilder lineBuilder_;
 };
 
 // The plain line of a card: mark, item code, name and balance quantity.

@@ -22,6 +22,7 @@ namespace kavlen {
 
 std::function<void()> CloseDocumentFileWithBackup;
 std::function<void(std::string_view month, std::string_view year)> EnsureInvoiceFile;
+std::function<void()> EnsureOrderFiles;
 
 namespace {
 
@@ -50,6 +51,7 @@ void EnsurePeriodFiles() {
         !CardFileExists(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
         CreateCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     EnsureFolder(YearDataDir(IntToStrZero((WorkingPeriod.Year2 + 99) % 100, 2)));
+    if (EnsureOrderFiles) EnsureOrderFiles();
 }
 
 }  // namespace

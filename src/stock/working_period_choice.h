@@ -49,5 +49,8 @@ bool ChooseWorkingPeriod();
 // nothing until its agenda installs it.
 extern std::function<void()> CloseDocumentFileWithBackup;
 extern std::function<void(std::string_view month, std::string_view year)> EnsureInvoiceFile;
+// The working year's received-order files (in January born with the open
+// orders of the year before).
+extern std::function<void()> EnsureOrderFiles;
 
 }  // namespace kavlen

@@ -109,6 +109,15 @@ std::string OrderIndexFileName(int year, int kind) {
     return YearDataDir(IntToStrZero(year, 2)) + OrderFilePrefix(kind) + UserLetter + ".IND";
 }
 
+std::string OrderSourceCode = "00";
+
+std::string OrderBatchFileName() {
+    std::string code = OrderSourceCode.substr(0, 2);
+    for (char& c : code)
+        if (c == ' ') c = '0';
+    return "NOVEOB" + code + ".DAT";
+}
+
 std::string KS3M02DatPath() { return DataDirectory + "\\KS3M02.DAT"; }
 
 std::string AccountingLinkFileName() {

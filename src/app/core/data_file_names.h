@@ -47,6 +47,12 @@ std::string ReceiptFileName();
 // A name only: "KVO01".."KVO04"; empty for any other kind.
 std::string OrderFilePrefix(int kind);
 std::string OrderIndexFileName(int year, int kind);
+// The two characters in front of the number of a received order's key and in
+// the name of the order batches; "00" until start-up sets "??" (no code).
+extern std::string OrderSourceCode;
+// A name only: "NOVEOB" + OrderSourceCode with every blank as "0" + ".DAT"
+// ("NOVEOB??.DAT" serves as a search mask).
+std::string OrderBatchFileName();
 std::string KS3M02DatPath();
 // A name only.
 std::string AccountingLinkFileName();

@@ -74,4 +74,9 @@ void HookShowForm(int a, void* form, int b) {
     if (ExtensionHooks.showForm) ExtensionHooks.showForm(a, form, b);
 }
 
+void HookSetComponents(const std::string& setItem, const void* setLine,
+                       const std::function<void(const std::string& item, double perSet)>& component) {
+    if (ExtensionHooks.setComponents && component) ExtensionHooks.setComponents(setItem, setLine, component);
+}
+
 }  // namespace kavlen

@@ -42,6 +42,11 @@ struct ExtensionHookSet {
     std::function<void(void* record)> documentLine;
     std::function<void(int a, int b, int c)> warehouseDialog;
     std::function<void(int a, void* form, int b)> showForm;
+    // The components of a set item: called once per component with its item
+    // key (at most 10 characters) and quantity per set.
+    std::function<void(const std::string& setItem, const void* setLine,
+                       const std::function<void(const std::string& item, double perSet)>& component)>
+        setComponents;
 };
 // Empty from the start; an extension installs its procedures here.
 extern ExtensionHookSet ExtensionHooks;
@@ -67,5 +72,8 @@ bool HookHeaderChar(int a, char ch);
 void HookDocumentLine(void* record);
 void HookWarehouseDialog(int a, int b, int c);
 void HookShowForm(int a, void* form, int b);
+// Runs only when both the hook and the callback are set; no components otherwise.
+void HookSetComponents(const std::string& setItem, const void* setLine,
+                       const std::function<void(const std::string& item, double perSet)>& component);
 
 }  // namespace kavlen

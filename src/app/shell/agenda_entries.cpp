@@ -7,6 +7,7 @@
 #include "app/shell/statutory_entries.h"
 #include "app/shell/archive_entries.h"
 #include "app/shell/agenda_entries_dkp.h"
+#include "app/shell/order_entries.h"
 #include "app/shell/barcode_bridge_entries.h"
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/codelist_entries_c.h"
@@ -161,7 +162,7 @@ AgendaEntry RepriceType80Documents;
 AgendaEntry TakeOverKofPayments;
 AgendaEntryInt RunYearArchive;
 AgendaEntry RunYearRecalculation;
-AgendaEntryInt RunWWWMailboxTransfer;
+std::function<bool(int mode)> RunWWWMailboxTransfer;
 AgendaEntry RepairType80Documents;
 AgendaEntryText SetArchiveParameters;
 AgendaEntry OpenRecipesAgenda;
@@ -237,6 +238,7 @@ void InstallAgendaEntries() {
     InstallAccountingEntries();
     InstallDkpEntries();
     InstallStatutoryEntries();
+    InstallOrderEntries();
 }
 
 }  // namespace kavlen

@@ -174,7 +174,8 @@ extern AgendaEntry RepriceType80Documents;       // 441
 extern AgendaEntry TakeOverKofPayments;          // 477
 extern AgendaEntryInt RunYearArchive;            // 445, 446
 extern AgendaEntry RunYearRecalculation;         // 447
-extern AgendaEntryInt RunWWWMailboxTransfer;     // CopyToWWW
+// CopyToWWW; mode 2 fetches the order batches. True when the transfer succeeded.
+extern std::function<bool(int mode)> RunWWWMailboxTransfer;
 extern AgendaEntry RepairType80Documents;        // OpravaDP80
 extern AgendaEntryText SetArchiveParameters;     // start-up: the transfer directory name
 

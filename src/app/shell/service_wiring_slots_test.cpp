@@ -37,6 +37,7 @@
 #include "sales/invoice_list.h"
 #include "sales/invoice_month_work.h"
 #include "sales/invoice_print.h"
+#include "orders/received_orders.h"
 #include "sales/invoice_totals.h"
 #include "sales/mail_composer.h"
 #include "stock/card_movements.h"
@@ -132,6 +133,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(ExtensionHooks.documentLine),
         KAVLEN_WIRING_SLOT(ExtensionHooks.warehouseDialog),
         KAVLEN_WIRING_SLOT(ExtensionHooks.showForm),
+        KAVLEN_WIRING_SLOT(ExtensionHooks.setComponents),
         // app/core/param_files.h
         KAVLEN_WIRING_SLOT(ApplyInstallationPeriod),
         // app/core/period_lock.h
@@ -251,12 +253,15 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(StockCardListCalls.openAgendaLists),
         KAVLEN_WIRING_SLOT(StockCardListCalls.closeAgendaLists),
         KAVLEN_WIRING_SLOT(StockCardListCalls.useInvoiceList),
+        KAVLEN_WIRING_SLOT(StockCardListCalls.cardLines),
         // stock/stock_item_lookup.h
         KAVLEN_WIRING_SLOT(StockItemLookupSteps.showItemState),
         KAVLEN_WIRING_SLOT(StockItemLookupSteps.showMonthMoves),
         // stock/working_period_choice.h
         KAVLEN_WIRING_SLOT(CloseDocumentFileWithBackup),
         KAVLEN_WIRING_SLOT(EnsureInvoiceFile),
+        KAVLEN_WIRING_SLOT(EnsureOrderFiles),
+        KAVLEN_WIRING_SLOT(FetchOrderBatches),
     };
 }
 

@@ -232,6 +232,7 @@ void StartUpEnvironment(const std::vector<std::string>& args) {
     if (ItemKeyConfig.tarmekMode) GlobalSettings.completeOrder = true;    // 15
     ReadPoslObdIni();                                                     // 16
     SiteSwitches.newOrderFileMaskPart = "??";                             // 17
+    OrderSourceCode = "??";
     RunEntry(ReadEetSettings);                                            // 18
     ReadOnlyMode = ParamValues.partnerRegisterReadOnly ? 1 : 0;
     ParallelPortsOffered = GlobalSettings.lptPrinting;

@@ -909,7 +909,10 @@ bool TIndexedFile::Locate(std::string_view key, Place& place) {
     }
 
     // The appended part.
-    const std::string wanted(key);
+    // The key texts live in buffers of the file, so that a search allocates
+    // nothing once they have grown (the stock lists search once a line).
+    std::string& wanted = locateKeys_[0];
+    wanted.assign(key);
     auto at = keys.lower_bound(wanted);
     if (place.found == 0 && at != keys.end() && CompareKeys(at->first, key, kKeyEqual)) place.found = at->second;
     const std::int32_t below = static_cast<std::int32_t>(keys.order_of_key(wanted));
@@ -918,17 +921,19 @@ bool TIndexedFile::Locate(std::string_view key, Place& place) {
 
     // The predecessor: the higher of the two candidates.
     std::int32_t appendedLess = 0;
-    std::string appendedKey;
+    std::string& appendedKey = locateKeys_[1];
+    appendedKey.clear();
     if (at != keys.begin()) {
         auto before = std::prev(at);
         appendedLess = before->second;
-        appendedKey = before->first;
+        appendedKey.assign(before->first);
     }
     if (sortedLess == 0 || appendedLess == 0) {
         place.predecessor = sortedLess != 0 ? sortedLess : appendedLess;
         return true;
     }
-    std::string sortedKey;
+    std::string& sortedKey = locateKeys_[2];
+    sortedKey.clear();
     if (const std::uint8_t* slot = BlockSlot(sortedLess)) {
         sortedKey.assign(KeyOfSlot(slot));
     } else {

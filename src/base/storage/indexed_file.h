@@ -452,6 +452,7 @@ private:
     // The Total that the last complete insert or repair of this station left.
     std::int32_t verifiedTotal_ = -1;
     bool repaired_ = false;  // RepairLastInsert wrote to the file
+    std::string locateKeys_[3];  // Locate's key texts: searched, appended and ordered neighbour
 };
 
 // Rebuilds an indexed file from its raw slots, also when its chain or header

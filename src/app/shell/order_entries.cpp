@@ -1,0 +1,29 @@
+#include "app/shell/order_entries.h"
+
+#include "app/shell/agenda_entries.h"
+#include "orders/blocking_card_file.h"
+#include "orders/blocking_card_reinstall.h"
+#include "orders/order_stock_hooks.h"
+#include "orders/received_order_file.h"
+#include "orders/received_orders.h"
+#include "sales/invoice_print.h"
+#include "stock/document_line_posting.h"
+#include "stock/document_lines.h"
+#include "stock/stock_card_list.h"
+#include "stock/working_period_choice.h"
+
+namespace kavlen {
+
+void InstallOrderEntries() {
+    RebuildReceivedOrders = ReconstructOrders;
+    ReinstallBlockingCards = RunBlockingCardReinstall;
+    DeleteBlockingCards = DeleteBlockingCardFile;
+    EnsureOrderFiles = EnsureReceivedOrderFiles;
+    DocumentLineDialogSteps.updateBlockingCards = BookDocumentLine;
+    DocumentLineSteps.releaseReservations = ReleaseDeletedLine;
+    StockCardListCalls.cardLines = CardListLinesWithBlockings;
+    UndeliveredOrderLines = UndeliveredLineTexts;
+    FetchOrderBatches = [] { return RunWWWMailboxTransfer && RunWWWMailboxTransfer(2); };
+}
+
+}  // namespace kavlen

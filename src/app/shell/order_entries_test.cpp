@@ -1,0 +1,450 @@
+// Received orders and blocking cards in the program a user runs: an order
+// stored through the orders layer reserves its item; an issue entered
+// through the main window's documents (101) moves the card and its delete
+// gives the quantity back; the card list (300, the first warehouse) without names shows balance,
+// blocked and free; the menu's rebuild, reinstallation and deletion.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/config_test_fixture.h"
+#include "app/core/data_file_names.h"
+#include "app/core/item_keys.h"
+#include "app/core/period_state.h"
+#include "app/core/semaphore_file.h"
+#include "app/core/station_files.h"
+#include "app/shell/agenda_entries.h"
+#include "app/shell/command_dispatcher.h"
+#include "app/shell/main_window.h"
+#include "app/shell/main_window_test_fixture.h"
+#include "app/shell/shell_test_fixture.h"
+#include "platform/file_system.h"
+#include "ui/choice_controls.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "base/storage/rda_file.h"
+#include "codelists/code_list_loading.h"
+#include "codelists/movement_types.h"
+#include "codelists/warehouses.h"
+#include "orders/blocking_card_list.h"
+#include "orders/blocking_card_reinstall.h"
+#include "orders/order_lines.h"
+#include "orders/received_order_file.h"
+#include "orders/received_orders.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_calls.h"
+#include "platform/host_path.h"
+#include "stock/document_header_dialog.h"
+#include "stock/document_registry.h"
+#include "stock/stock_item_fields.h"
+#include "stock/document_line_dialog.h"
+#include "stock/document_lines_window.h"
+#include "stock/document_list_window.h"
+#include "stock/stock_card_list.h"
+#include "testing/child_process.h"
+#include "ui/input_field.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+// The stock cards' calls (their header's names meet the main window's entries).
+class TStockCardFile;
+extern std::unique_ptr<TStockCardFile> CardFile;
+void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
+bool OpenCardFile(std::string_view warehouse);
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
+                  int op, bool withLock);
+std::string PartnerDefinitionName();
+
+namespace {
+
+void Type(TInpStr* field, std::string_view screenText) {
+    ASSERT_NE(field, nullptr) << screenText;
+    field->setFocus();
+    field->clear();
+    testing::TypeScreenText(field, screenText);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+std::string Item100() { return TextToItemKey("100", ItemKeyType()); }
+
+void StandOnTheFirm() {
+    DataDirectory = "F:\\FIRMA";
+    VjDataDirectory = "F:\\VJ\\";
+    ProductFolder = "F:\\VJ\\";
+    testing::SetPeriod(3, 2026);
+}
+
+// The register's header cannot come here (its ClosePartnerRegister meets the
+// main window's entry of that name).
+void AppendPartner(int number, const std::string& name) {
+    TRdaFile t;
+    t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
+    t.ClearRecord();
+    for (const RdaFieldDef& f : t.Layout().fields)
+        if (f.type == 2) t.SetText(f.identifier, "");
+    t.SetText("VM", "0");
+    t.SetText("CIF", std::to_string(number));
+    t.SetText("ZNAZ", name);
+    std::int32_t n = 0;
+    t.Append(n);
+}
+
+double CardOf(std::int32_t reference, int customer) {
+    BlockingCardFile file;
+    file.Open();
+    BlockingCardRecord card{};
+    card.key.Assign(BlockingCardKey(1001, Item100(), reference, customer), true);
+    bool found = false;
+    file.ReadIS(&card, found);
+    file.Done();
+    return found && card.live == 1 ? card.quantity.ToDouble() : 0.0;
+}
+
+class OrderEntriesTest : public testing::ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        testing::InstallAgendaEntriesForTestFirm();
+        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
+        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
+        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
+        testing::WritePeriod(3, 26);
+        std::ofstream out(File("FIRMA/KVC01.DAT"), std::ios::binary | std::ios::trunc);
+        for (const auto& [code, characteristic] : {std::pair{10, 1}, std::pair{61, 4}}) {
+            MovementTypeRecord r{};
+            r.code = static_cast<std::uint16_t>(code);
+            r.name = "Druh " + std::to_string(code);
+            r.characteristic = static_cast<std::uint16_t>(characteristic);
+            if (characteristic == 4) {
+                r.headerMask = kHeaderPartner;
+                r.lineMask = kLineInventoryNumber;  // the order number on the line
+            }
+            out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+        out.close();
+        std::filesystem::create_directories(File("VJ"));
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDF"), partner_test::Nazvy11Definition(false));
+        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
+        end[0] = end[1] = '\xff';
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
+        StandOnTheFirm();
+        AppendPartner(5, "Pet");
+    }
+    void TearDown() override {
+        window_.reset();
+        RunEntry(ClosePriceList);  // the line dialog left it open
+        CloseOrderLines();
+        CloseBlockingCards();
+        FreeReceivedOrders();
+        if (CloseCardFile) CloseCardFile();
+        CloseMonthDocumentFile();
+        partner_calls::CloseRegister();
+        FreeAllCodeLists();
+        LoadCodeLists = FreeCodeLists = nullptr;
+        FreeWarehouseList();
+        FreeYearList();
+        CloseSemaphoreFile();
+        StationParFile.reset();
+        ItemKeyConfig.stationItemNames = false;
+        OrderSourceCode = "00";
+        ConfigTest::TearDown();
+    }
+    THlavni& Start() {
+        StandOnTheFirm();
+        VjDataDirectory = ProductFolder = "F:\\VJ\\";
+        window_ = std::make_unique<THlavni>();
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window_->Trace.firstPaintDone; }, 20000));
+        StandOnTheFirm();
+        partner_calls::OpenRegister();
+        return *window_;
+    }
+    // Item 100 on warehouse 01/001's card: a receipt of 100.
+    void PostReceiptOfItem100() {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        ASSERT_TRUE(OpenCardFile("01/001"));
+        DocumentRecord r{};
+        r.flags = kDocMovement;
+        r.ordinal = 2;
+        r.number = 1;
+        r.warehouse = 1001;
+        r.movementType = 10;
+        r.firm = 9;
+        r.dayMonth = 503;
+        r.item = Item100();
+        r.name = "Hrebik";
+        r.quantity = 100.0;
+        r.amount = 200.0;
+        r.unitPrice = 2;
+        r.unit = 1;
+        r.vatRateCode = 2;
+        r.cardLink = r.documentLink = -1;
+        std::int32_t n = -1;
+        ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201, true));
+        CloseCardFile();
+        CloseMonthDocumentFile();
+    }
+    // Order 1 of customer 5 with lines of 4 and 6 of item 100, through the
+    // order list and its lines as their windows store them.
+    void StoreOrderOfTwoLines() {
+        TObjednavky orders(26, false);
+        OrderRecord order{};
+        orders.SetNew(&order);
+        EXPECT_EQ(order.key.Str(), "       1");
+        order.key.Assign(OrderKeyOf(OrderKeyPrefix(), 1), true);
+        order.customer = 5;
+        orders.IsNew = true;
+        orders.Accepted = true;
+        orders.TakeIn(&order);
+        ASSERT_EQ(orders.Count(), 1);
+        OpenBlockingCards();
+        BlockingCards->OrderFirm = order.customer;
+        BlockingCards->OrderDeliveryDate = order.delivery;
+        TPolozkyObj lines(26, order, &orders.Orders());
+        for (double quantity : {4.0, 6.0}) {
+            OrderLineBuffer buffer{};
+            lines.IsNew = true;
+            lines.Accepted = true;
+            lines.SetNew(&buffer);
+            buffer.line.warehouse = 1001;
+            buffer.line.item.Assign(Item100(), true);
+            buffer.line.quantity = static_cast<long double>(quantity);
+            buffer.line.price = 3.0L;
+            lines.TakeIn(&buffer);
+        }
+        CloseBlockingCards();
+        PendingListCommand = 0;  // the lists asked their windows for commands; no window runs here
+    }
+    std::unique_ptr<THlavni> window_;
+    MessageBoxScript script_;
+};
+
+TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBlockedAndFree) {
+    Start();
+    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    PostReceiptOfItem100();
+    StoreOrderOfTwoLines();
+    const std::int32_t reference = 26000001;
+    ASSERT_DOUBLE_EQ(CardOf(reference, 5), 10) << "two lines of one item sum";
+
+    // 101: a sale of 3 to customer 5 naming order 1.
+    double afterIssue = -1;
+    bool entered = false;
+    const auto header = [](TPoriVetaA* d) {
+        d->activateWindow();
+        (void)QTest::qWaitForWindowActive(d);
+        Type(d->dDoklad, "3");
+        Type(d->dSklad, "1001");
+        Type(d->dDP, "61");
+        Type(d->InpStr2, "5");
+        Type(d->InpStr7, "1503");
+        QPointer<QWidget> alive = d;
+        for (int i = 0; i < 12 && alive && alive->isVisible() &&
+                        !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
+             ++i)
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d), Qt::Key_Return);
+    };
+    const auto lineStep = [&](TPoriVetaB* d) {
+        d->activateWindow();
+        (void)QTest::qWaitForWindowActive(d);
+        Type(d->SklPol, "100");
+        Type(d->Objedn, "1");
+        Type(d->CenaPro, "3");
+        Type(d->Mnoz, "3");
+        testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* next) {
+            afterIssue = CardOf(reference, 5);
+            testing::OnNextModalOf<TDialogVetyB>(
+                [](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
+            QTest::keyClick(next, Qt::Key_Escape);
+        });
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        entered = true;
+    };
+    // Cleared once 101 is done, so that a handler left waiting acts on no
+    // window of a later test.
+    auto listPending = std::make_shared<bool>(true);
+    testing::OnNextModal([&](QWidget* modal) {
+        testing::OnNextModalOf<TPoriVetaB>(lineStep);
+        if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
+            // An empty month opens the new document's header at once; the
+            // list may follow, or the agenda ends with the document.
+            testing::OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
+                if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
+            });
+            header(d);
+            return;
+        }
+        auto* list = dynamic_cast<TDialogVetyA*>(modal);
+        ASSERT_NE(list, nullptr) << modal->metaObject()->className();
+        testing::OnNextModalOf<TPoriVetaA>(header);
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+    *listPending = false;
+    ASSERT_TRUE(entered);
+    EXPECT_DOUBLE_EQ(afterIssue, 7);
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+
+    // 300 (the first warehouse) with names; "Zobrazit blokace" closes it, the next opening shows
+    // balance, blocked and free.
+    ItemKeyConfig.stationItemNames = true;
+    testing::OnNextModalOf<TDialogSklad>([](TDialogSklad* window) {
+        QAction* show = nullptr;
+        for (QAction* a : window->findChildren<QAction*>())
+            if (a->text() == QString::fromUtf8("Zobrazit blokace")) show = a;
+        ASSERT_NE(show, nullptr);
+        show->trigger();
+    });
+    testing::PostAndWait(300);
+    EXPECT_FALSE(ItemKeyConfig.stationItemNames);
+    std::string line;
+    testing::OnNextModalOf<TDialogSklad>([&line](TDialogSklad* window) {
+        window->GetItemText(0, line);
+        QTest::keyClick(window->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(300);
+    // 97 on the card, 7 blocked, 90 free.
+    ASSERT_GE(line.size(), 23u) << line;
+    EXPECT_EQ(line.substr(line.size() - 23), "       7.00       90.00") << line;
+    EXPECT_NE(line.find(" 97."), std::string::npos) << line;
+
+    // 101 again: the document's line deleted gives the 3 back.
+    double afterDelete = -1;
+    script_.Answer(kResultYes);
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+            lines->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(lines));
+            lines->SelectItem(0);
+            QTest::keyClick(lines->ListBox, Qt::Key_Delete);
+            afterDelete = CardOf(reference, 5);
+            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+        });
+        list->SelectItem(0);
+        QTest::mouseClick(list->Doklad, Qt::LeftButton);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+    EXPECT_DOUBLE_EQ(afterDelete, 10);
+}
+
+
+KAVLEN_TEST_CHILD(OrdersOtherStation) {
+    DataDirectory = "F:\\FIRMA";
+    OpenSemaphoreFile();
+    testing::TellParent("running");
+    testing::WaitForParent();
+    CloseSemaphoreFile();
+    return 0;
+}
+
+// An order of a year with lines (item 100 in 01/001): quantity and covered.
+void WriteOrder(int yy, std::int32_t number, int customer, const std::vector<std::pair<double, double>>& lines) {
+    auto file = OpenOrderFile(yy);
+    OrderRecord order{};
+    file->InitRecord(&order);
+    order.key.Assign(OrderKeyOf(OrderKeyPrefix(), number), true);
+    order.customer = static_cast<std::int16_t>(customer);
+    file->LockWhole();
+    file->InsertOrUpdate(&order);
+    file->UnlockWhole();
+    TPolozkyObj list(yy, order, file.get());
+    for (const auto& [quantity, covered] : lines) {
+        OrderLineBuffer buffer{};
+        list.IsNew = true;
+        list.Accepted = true;
+        list.SetNew(&buffer);
+        buffer.line.warehouse = 1001;
+        buffer.line.item.Assign(Item100(), true);
+        buffer.line.quantity = static_cast<long double>(quantity);
+        buffer.line.covered = static_cast<long double>(covered);
+        list.TakeIn(&buffer);
+    }
+    PendingListCommand = 0;
+}
+
+TEST_F(OrderEntriesTest, TheReinstallationRebuildsTheCardsOfTheChosenYears) {
+    Start();
+    std::filesystem::create_directories(HostPath(YearDataDir("25")));
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    OrderSourceCode = "??";
+    WriteOrder(25, 12, 5, {{4, 1}, {6, 0}});    // two lines of one item: 9 open
+    WriteOrder(26, 12, 5, {{2, 2}});            // delivered in full: no card
+    WriteOrder(26, 13, 5, {{7, 0}});
+    OpenBlockingCards();
+    BlockingCards->OrderFirm = 5;
+    BlockingCards->ClearLineSums();
+    BlockingCards->AddOrderLineQuantity(1001, Item100(), 0, 3);            // by hand
+    BlockingCards->ClearLineSums();
+    BlockingCards->AddOrderLineQuantity(1001, Item100(), 26000099, 8);     // of no order
+    CloseBlockingCards();
+
+    std::vector<std::string> years;
+    bool newestChecked = false;
+    testing::OnNextModalOf<TReinstBloKar>([&](TReinstBloKar* d) {
+        for (QCheckBox* box : d->RokyBox->Boxes()) years.push_back(box->text().toStdString());
+        newestChecked = d->RokyBox->Boxes().back()->isChecked();
+        for (QCheckBox* box : d->RokyBox->Boxes())
+            if (box->text() == QStringLiteral("2025")) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    testing::PostAndWait(179);
+    EXPECT_EQ(years, (std::vector<std::string>{"2022", "2023", "2024", "2025", "2026"}));
+    EXPECT_TRUE(newestChecked);
+    EXPECT_DOUBLE_EQ(CardOf(25000012, 5), 9) << "order 12 of 2025 keeps its own year";
+    EXPECT_DOUBLE_EQ(CardOf(26000012, 5), 0);
+    EXPECT_DOUBLE_EQ(CardOf(26000013, 5), 7);
+    EXPECT_DOUBLE_EQ(CardOf(0, 5), 3) << "a hand-entered card survives";
+    EXPECT_DOUBLE_EQ(CardOf(26000099, 5), 0);
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+}
+
+TEST_F(OrderEntriesTest, RebuildAndReinstallationRefuseWhileAnotherStationWorks) {
+    Start();
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    { auto file = OpenOrderFile(26); }
+    testing::ChildProcess other("OrdersOtherStation");
+    ASSERT_EQ(other.ReadLine(), "running");
+    testing::PostAndWait(487);
+    testing::OnNextModalOf<TReinstBloKar>([](TReinstBloKar* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); });
+    testing::PostAndWait(179);
+    other.WriteLine("end");
+    EXPECT_EQ(other.Wait(), 0);
+    ASSERT_EQ(script_.Boxes().size(), 2u);
+    for (const auto& box : script_.Boxes()) EXPECT_EQ(box.text, "Nemohu provést,\rnejsem v síti sám!"_win.str());
+    EXPECT_FALSE(FileOrFolderExists(WorkingPeriod.YearDataDir + "OBJ.ARC"));
+}
+
+TEST_F(OrderEntriesTest, ZeroingTheCardsAsksFirstAndKeepsAFileInUse) {
+    Start();
+    OpenBlockingCards();  // in use
+    script_.Answer(kResultYes);
+    testing::PostAndWait(415);
+    EXPECT_TRUE(FileOrFolderExists(BlockingCardFileName()));
+    CloseBlockingCards();
+    script_.Answer(kResultNo);
+    testing::PostAndWait(415);
+    EXPECT_TRUE(FileOrFolderExists(BlockingCardFileName()));
+    script_.Answer(kResultYes);
+    testing::PostAndWait(415);
+    EXPECT_FALSE(FileOrFolderExists(BlockingCardFileName()));
+    ASSERT_EQ(script_.Boxes().size(), 3u);
+    EXPECT_EQ(script_.Boxes()[0].text, "Opravdu vymazat blokační karty ?"_win.str());
+}
+
+}  // namespace
+}  // namespace kavlen

@@ -1,0 +1,387 @@
+#include "orders/order_lines.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "app/core/extension_hooks.h"
+#include "app/core/item_keys.h"
+#include "app/core/program_ini.h"
+#include "app/core/program_options.h"
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/real48.h"
+#include "base/text_routines.h"
+#include "codelists/warehouses.h"
+#include "orders/blocking_card_list.h"
+#include "orders/received_order_file.h"
+#include "stock/card_lookups.h"
+#include "stock/note_files.h"
+#include "stock/stock_card_file.h"
+
+namespace kavlen {
+
+TPolozkyObj* OrderLines = nullptr;
+
+namespace {
+
+TCollection::Item AsItem(std::int32_t record) {
+    return reinterpret_cast<TCollection::Item>(static_cast<std::intptr_t>(record));
+}
+
+std::int32_t AsRecord(TCollection::Item item) { return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(item)); }
+
+std::string StripLeft(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+}
+
+}  // namespace
+
+bool ReadLineCard(std::int32_t warehouse, std::string_view item) {
+    if (!StockCardFileExists(WarehouseNumberText(warehouse), WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+        return false;
+    return ReadStockCard(warehouse, item) && CardFile && CardFile->Found;
+}
+
+double NetPrice(double price, double discount, double surcharge) {
+    const double raised = RoundMoney(static_cast<long double>(price) * (100 + surcharge) / 100);
+    return RoundMoney(static_cast<long double>(raised) * (100 - discount) / 100);
+}
+
+TPolozkyObj::TPolozkyObj(int yy, const OrderRecord& order, OrderFile* orders)
+    : TAccessCollection(20, 20), file_(yy), order_(order), yy_(yy), orders_(orders) {
+    number_ = OrderKeyNumber(order_.key.View());
+    CreateCache(50);
+    Load();
+}
+
+TPolozkyObj::~TPolozkyObj() {
+    FreeCache();
+    DeleteAll();
+}
+
+void TPolozkyObj::Load() {
+    FirstLine = order_.firstLine;
+    HasNote = HasForeignLine = false;
+    const std::int32_t size = file_.Records();
+    std::vector<std::int32_t> seen;
+    std::int32_t record = FirstLine;
+    while (record >= 0 && record < size) {
+        OrderLineRecord line{};
+        file_.ReadLine(record, line);
+        AtInsert(Count(), AsItem(record));
+        seen.push_back(record);
+        if (line.orderNumber != number_) HasForeignLine = true;
+        if (line.noteLink > 0) HasNote = true;
+        const std::int32_t next = line.nextLine;
+        if (next >= 0 && std::find(seen.begin(), seen.end(), next) != seen.end()) {
+            line.nextLine = -1;
+            file_.WriteLine(record, line);
+            WarnOkCancel("Zjištěna chyba, některé položky patrně zmizí!"_kam);
+            break;
+        }
+        record = next;
+    }
+    if (Count() == 0) FirstLine = -1;
+}
+
+std::int32_t TPolozkyObj::RecordAt(std::int32_t index) const { return AsRecord(At(index)); }
+
+void TPolozkyObj::ReadLine(std::int32_t index, OrderLineRecord& line) {
+    file_.ReadLine(RecordAt(index), line);
+    Line = line;
+}
+
+void TPolozkyObj::WriteLineAt(std::int32_t index, const OrderLineRecord& line) {
+    file_.WriteLine(RecordAt(index), line);
+    Line = line;
+}
+
+std::string TPolozkyObj::ReadNote(std::int32_t record) { return file_.ReadNote(record); }
+
+std::int32_t TPolozkyObj::WriteNote(std::int32_t noteLink, std::string_view text) {
+    std::string note = StripLeft(text);
+    if (note.size() > 60) note.resize(60);
+    if (note.empty()) return 0;
+    std::int32_t size = file_.Records();
+    if (size == 0) {
+        // A note at record 0 could never be found (link 0 means none): the
+        // first record of the file stays an empty one.
+        const OrderLineRecord empty{};
+        file_.WriteLine(0, empty);
+        size = 1;
+    }
+    if (noteLink < 1 || noteLink >= size) noteLink = size;
+    OrderNoteRecord record{};
+    record.note.Assign(note, true);
+    file_.WriteRecAt(noteLink, &record);
+    return noteLink;
+}
+
+void TPolozkyObj::SetFirstLine(std::int32_t record) {
+    FirstLine = record;
+    order_.firstLine = record;
+    if (!orders_) return;
+    // The stored order follows at once, so that its chain is whole on disk.
+    orders_->LockWhole();
+    OrderRecord stored{};
+    stored.key.Assign(order_.key.View(), true);
+    bool found = false;
+    orders_->ReadIS(&stored, found);
+    if (found && (stored.flags & kOrderActive)) {
+        stored.firstLine = record;
+        orders_->Store(&stored, true);
+    }
+    orders_->UnlockWhole();
+}
+
+void TPolozkyObj::Book(const OrderLineRecord& line, double quantity) {
+    if (!BlockingCards || GlobalSettings.blockingCardsNotFromOrders) return;
+    BlockingCards->AddOrderLineQuantity(line.warehouse, line.item.View(), OrderReference(yy_, number_), quantity);
+}
+
+std::int32_t TPolozkyObj::SortedIndexOf(const OrderLineRecord& line) {
+    const std::string key = ItemKeyText(line.item.View());
+    std::int32_t low = 0, high = Count();
+    while (low < high) {
+        const std::int32_t mid = (low + high) / 2;
+        OrderLineRecord other{};
+        file_.ReadLine(RecordAt(mid), other);
+        if (ItemKeyText(other.item.View()) <= key) low = mid + 1;
+        else high = mid;
+    }
+    return low;
+}
+
+void TPolozkyObj::WriteLine(OrderLineRecord& line, bool lockIt) {
+    if (lockIt) file_.Lock();
+    if (line.covered.ToDouble() >= line.quantity.ToDouble()) line.flags = static_cast<std::int16_t>(line.flags | kLineCovered);
+    else line.flags = static_cast<std::int16_t>(line.flags & ~kLineCovered);
+    if (IsNew) line.nextLine = -1;
+    file_.WriteLine(CurrentRecord, line);
+    if (IsNew) {
+        // The chain's last line is the one with the highest record number.
+        std::int32_t tail = -1;
+        for (std::int32_t i = 0; i < Count(); ++i) tail = std::max(tail, RecordAt(i));
+        if (tail < 0 || FirstLine < 0) {
+            SetFirstLine(CurrentRecord);
+        } else {
+            OrderLineRecord last{};
+            file_.ReadLine(tail, last);
+            last.nextLine = CurrentRecord;
+            file_.WriteLine(tail, last);
+        }
+    }
+    if (GlobalSettings.ordersSortByItem) InsertIndex = SortedIndexOf(line);
+    InsertIndex = std::clamp(InsertIndex, 0, Count());
+    AtInsert(InsertIndex, AsItem(CurrentRecord));
+    ClearCache();
+    Book(line, line.quantity.ToDouble());
+    Line = line;
+    if (lockIt) file_.Unlock();
+}
+
+void TPolozkyObj::SetNew(void* record) {
+    auto* buffer = static_cast<OrderLineBuffer*>(record);
+    std::memset(buffer, 0, sizeof *buffer);
+    if (Count() == 0) {
+        std::string code = WarehouseCodeAt(1);
+        code.erase(std::remove(code.begin(), code.end(), '/'), code.end());
+        buffer->line.warehouse = TextToLong(code);
+    } else {
+        buffer->line = Line;
+    }
+    OrderLineRecord& line = buffer->line;
+    line.flags = kLineNew;
+    line.item.Assign(EmptyItemKey(), true);
+    line.orderNumber = number_;
+    line.discount = order_.discount;
+    line.quantity = 0.0L;
+    line.price = 0.0L;
+    line.covered = 0.0L;
+    line.coverDate = 0;
+    line.coverDocument = 0;
+    line.noteLink = 0;
+    line.nextLine = -1;
+    if (BlockingCards) BlockingCards->ClearLineSums();
+    CurrentRecord = -1;
+    InsertIndex = Count();
+}
+
+void TPolozkyObj::TakeOut(std::int32_t index, void* record) {
+    auto* buffer = static_cast<OrderLineBuffer*>(record);
+    CurrentRecord = RecordAt(index);
+    file_.ReadLine(CurrentRecord, Line);
+    if (FindWarehouseNo(Line.warehouse) <= 0) {
+        ShowErrorBox("Sklad "_kam.str() + WarehouseNumberText(Line.warehouse) + " neexistuje v seznamu skladů"_kam.str());
+        NoDialog = true;
+        return;
+    }
+    buffer->line = Line;
+    if (BlockingCards) {
+        BlockingCards->ClearLineSums();
+        BlockingCards->AddToRunningSum(-Line.quantity.ToDouble());
+    }
+    buffer->note.Assign(file_.ReadNote(Line.noteLink), true);
+    InsertIndex = index;
+    AtDelete(index);
+    ClearCache();
+}
+
+void TPolozkyObj::TakeIn(void* record) {
+    if (NoDialog) return;
+    auto* buffer = static_cast<OrderLineBuffer*>(record);
+    OrderLineRecord line = buffer->line;
+    file_.Lock();
+    line.noteLink = WriteNote(line.noteLink, buffer->note.View());
+    if (IsNew) CurrentRecord = file_.Records();
+    WriteLine(line, false);
+    if (IsNew && Accepted && IsSetsGroupItem(line.item.View(), line.warehouse))
+        HookSetComponents(std::string(line.item.View()), &line, nullptr);
+    buffer->line = line;
+    file_.Unlock();
+    if (IsNew) SetCommandGlobal(kCmNew);
+}
+
+void TPolozkyObj::DeleteLine(std::int32_t record, OrderLineRecord& line) {
+    line.flags = static_cast<std::int16_t>(line.flags | kLineDeleted);
+    file_.WriteLine(record, line);
+    // Unlink from the record whose next link names this one (with SORTPOL
+    // the list's order is not the chain's).
+    if (FirstLine == record) {
+        SetFirstLine(line.nextLine);
+    } else {
+        for (std::int32_t i = 0; i < Count(); ++i) {
+            const std::int32_t other = RecordAt(i);
+            OrderLineRecord before{};
+            file_.ReadLine(other, before);
+            if (before.nextLine != record) continue;
+            before.nextLine = line.nextLine;
+            file_.WriteLine(other, before);
+            break;
+        }
+    }
+    Book(line, 0);
+}
+
+bool TPolozkyObj::ConfirmDelete(void* record) {
+    if (!TAccessCollection::ConfirmDelete(record)) return false;
+    auto* buffer = static_cast<OrderLineBuffer*>(record);
+    file_.Lock();
+    OrderLineRecord line{};
+    file_.ReadLine(CurrentRecord, line);
+    const bool set = IsSetsGroupItem(line.item.View(), line.warehouse);
+    DeleteLine(CurrentRecord, line);
+    if (set) {
+        // Its component lines follow it directly in the list.
+        while (InsertIndex < Count()) {
+            const std::int32_t next = RecordAt(InsertIndex);
+            OrderLineRecord component{};
+            file_.ReadLine(next, component);
+            if (!(component.flags & kLineSetComponent)) break;
+            AtDelete(InsertIndex);
+            if (BlockingCards) {
+                BlockingCards->ClearLineSums();
+                BlockingCards->AddToRunningSum(-component.quantity.ToDouble());
+            }
+            DeleteLine(next, component);
+        }
+    }
+    file_.Unlock();
+    buffer->line = line;
+    ClearCache();
+    return true;
+}
+
+void TPolozkyObj::DisabledCommands(std::int32_t index, CommandSet& commands) {
+    TAccessCollection::DisabledCommands(index, commands);
+    if (index < 0 || index >= Count()) return;
+    OrderLineRecord line{};
+    file_.ReadLine(RecordAt(index), line);
+    if (line.flags & kLineSetComponent) commands.Include(kCmDelete);
+}
+
+void TPolozkyObj::GetText(std::int32_t index, std::string& text) {
+    OrderLineRecord line{};
+    file_.ReadLine(RecordAt(index), line);
+    text = LineCovered(line) ? "\x05" : " ";
+    text += line.noteLink > 0 ? "!" : " ";
+    text += line.orderNumber != number_ ? "&" : " ";
+    text += WarehouseDisplayText(line.warehouse) + " " + FormatItemCode(line.item.View()) + " ";
+    std::string name = StripChar('R', ' ', ItemSecondName(line.item.View()));
+    if (name.empty() && ReadLineCard(line.warehouse, line.item.View()))
+        name = std::string(CardFile->Card.name.View());
+    text += ItemNameField(name);
+    text += RealToStr(line.quantity.ToDouble(), 9, 2) + RealToStr(line.covered.ToDouble(), 9, 2);
+    if (ProgramOptionOn(128)) text += RealToStr(line.discount.ToDouble(), 6, 2) + " %";
+    if (text.size() > 120) text.resize(120);
+}
+
+double TPolozkyObj::OrderValueAndState(int& state) {
+    double value = 0, coveredSum = 0;
+    bool allCovered = true, allInStock = true;
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        OrderLineRecord line{};
+        file_.ReadLine(RecordAt(i), line);
+        const double quantity = line.quantity.ToDouble();
+        value += RoundMoney(static_cast<long double>(quantity) * line.price.ToDouble() *
+                            (100 - line.discount.ToDouble()) / 100);
+        coveredSum += line.covered.ToDouble();
+        if (quantity > line.covered.ToDouble()) allCovered = false;
+        if (ReadLineCard(line.warehouse, line.item.View())) {
+            if (quantity > CardFile->Card.balanceQuantity.ToDouble()) allInStock = false;
+        } else {
+            allInStock = false;
+        }
+    }
+    state = coveredSum < 0.009 ? kOrderNothingCovered : allCovered ? kOrderAllCovered : kOrderPartlyCovered;
+    state |= Count() == 0 ? kOrderNoLine : allInStock ? kOrderAllInStock : kOrderNotInStock;
+    return value;
+}
+
+int TPolozkyObj::CoverageState() {
+    double coveredSum = 0;
+    bool allCovered = true;
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        OrderLineRecord line{};
+        file_.ReadLine(RecordAt(i), line);
+        coveredSum += line.covered.ToDouble();
+        if (line.quantity.ToDouble() > line.covered.ToDouble()) allCovered = false;
+    }
+    return coveredSum < 0.009 ? kOrderNothingCovered : allCovered ? kOrderAllCovered : kOrderPartlyCovered;
+}
+
+void TPolozkyObj::ApplyOrderDiscount() {
+    const double discount = order_.discount.ToDouble();
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        OrderLineRecord line{};
+        file_.ReadLine(RecordAt(i), line);
+        if (discount != 0) line.discount = order_.discount;
+        line.netPrice = static_cast<long double>(
+            NetPrice(line.price.ToDouble(), line.discount.ToDouble(), line.surcharge.ToDouble()));
+        file_.WriteLine(RecordAt(i), line);
+    }
+}
+
+void TPolozkyObj::MarkOrderDeleted() {
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        OrderLineRecord line{};
+        file_.ReadLine(RecordAt(i), line);
+        line.flags = static_cast<std::int16_t>(line.flags | kLineOrderDeleted);
+        file_.WriteLine(RecordAt(i), line);
+    }
+}
+
+void OpenOrderLines(int yy, const OrderRecord& order, OrderFile* orders) {
+    CloseOrderLines();
+    OrderLines = new TPolozkyObj(yy, order, orders);
+}
+
+void CloseOrderLines() {
+    delete OrderLines;
+    OrderLines = nullptr;
+}
+
+}  // namespace kavlen

@@ -1,0 +1,45 @@
+#include "orders/order_stock_hooks.h"
+
+#include <memory>
+
+#include "app/core/business_predicates.h"
+#include "app/core/item_keys.h"
+#include "app/core/program_ini.h"
+#include "codelists/movement_types.h"
+#include "orders/blocking_card_list.h"
+#include "orders/stock_list_line.h"
+#include "stock/movement_type_link.h"
+
+namespace kavlen {
+
+void BookDocumentLine(const DocumentRecord& line, const DocumentRecord& old, bool isNew) {
+    if (GlobalSettings.blockingCardsNotUsed) return;
+    BlockingCardsScope scope;
+    TBloKarty& cards = *BlockingCards;
+    const bool sameCard = !isNew && LineCardKey(old) == LineCardKey(line);
+    cards.FreeAll();
+    cards.LoadItemCards(line.warehouse, line.item.View());
+    if (sameCard) cards.NoteDocumentLine(1, old);
+    cards.NoteDocumentLine(0, line);
+    cards.ApplyLineDelta(line);
+    if (!isNew && !sameCard && IsOutgoingMovementRecord(old)) cards.RestoreDeletedLine(old);
+    cards.FreeAll();
+}
+
+void ReleaseDeletedLine(const DocumentRecord& line) {
+    if (GlobalSettings.blockingCardsNotUsed) return;
+    const int characteristic = MovementCharacteristic(line.movementType);
+    if (characteristic != 4 && characteristic != 5) return;
+    BlockingCardsScope scope;
+    BlockingCards->RestoreDeletedLine(line);
+}
+
+std::function<std::string(const StockCardRecord& card, int nameWidth)> CardListLinesWithBlockings(int warehouse) {
+    if (ItemKeyConfig.stationItemNames || GlobalSettings.blockingCardsNotUsed) return {};
+    auto scope = std::make_shared<BlockingCardsScope>();
+    return [scope, warehouse](const StockCardRecord& card, int nameWidth) {
+        return StockListLine(card, nameWidth, false, ' ', warehouse, BlockingCards);
+    };
+}
+
+}  // namespace kavlen
