@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 #include "platform/host_path.h"
 #include "platform/ofd_lock.h"
@@ -81,7 +83,40 @@ bool Overlaps(std::uint64_t a, std::uint64_t aLen, std::uint64_t b, std::uint64_
     return a < b + bLen && b < a + aLen;
 }
 
+// The open files of the process by descriptor. A descriptor is unique while
+// open, so an entry is taken out before its descriptor is closed.
+struct OpenFileRegistry {
+    std::mutex mutex;
+    std::map<int, OpenFileEntry> files;
+};
+
+OpenFileRegistry& Registry() {
+    static auto* registry = new OpenFileRegistry;  // outlives every static FileHandle
+    return *registry;
+}
+
 }  // namespace
+
+std::vector<OpenFileEntry> OpenFileList() {
+    OpenFileRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    std::vector<OpenFileEntry> list;
+    list.reserve(registry.files.size());
+    for (const auto& [fd, entry] : registry.files) list.push_back(entry);
+    return list;
+}
+
+void FileHandle::Register() const {
+    OpenFileRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    registry.files[fd_] = OpenFileEntry{fd_, openMode_, host_};
+}
+
+void FileHandle::Unregister() const {
+    OpenFileRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    registry.files.erase(fd_);
+}
 
 FileHandle::~FileHandle() { Close(); }
 
@@ -160,6 +195,7 @@ int FileHandle::OpenHost(const std::string& hostPath, int openMode, bool create)
     fdWritable_ = writable;
     host_ = hostPath;
     locks_.clear();
+    Register();
     return kNoError;
 }
 
@@ -169,6 +205,7 @@ void FileHandle::Adopt(int fd, const std::string& hostPath, int openMode, bool w
     fdWritable_ = writable;
     host_ = hostPath;
     locks_.clear();
+    Register();
 }
 
 int FileHandle::OpenWaiting(std::string_view programPath, int openMode, int wakeMs,
@@ -239,6 +276,7 @@ int FileHandle::OpenHostWaiting(const std::string& hostPath, int openMode, int w
 
 int FileHandle::Close() {
     if (fd_ < 0) return kErrorInvalidHandle;
+    Unregister();
     int rc = ::close(fd_);
     int err = errno;
     Reset();

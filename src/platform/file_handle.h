@@ -53,6 +53,15 @@ inline constexpr int kOpenShareMask = 0x70;
 // Locks may cover bytes below this offset only; the bytes from here on keep the share modes.
 inline constexpr std::uint64_t kShareLockBase = std::uint64_t{1} << 62;
 
+// A file some FileHandle of this process holds open at the moment.
+struct OpenFileEntry {
+    int descriptor = -1;
+    int openMode = 0;
+    std::string hostName;
+};
+// Every open FileHandle of the process, by descriptor; safe from any thread.
+std::vector<OpenFileEntry> OpenFileList();
+
 class FileHandle {
 public:
     FileHandle() = default;
@@ -119,6 +128,9 @@ public:
 
 private:
     void Reset();
+    // Enters the open descriptor in the list of open files, or takes it out.
+    void Register() const;
+    void Unregister() const;
     // Makes the open descriptor this handle's (its share-mode locks taken).
     void Adopt(int fd, const std::string& hostPath, int openMode, bool writable);
     int ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, bool checkLocks);

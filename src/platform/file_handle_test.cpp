@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/file_variable.h"
 #include "platform/windows_error.h"
@@ -326,6 +328,60 @@ TEST_F(FileHandleTest, FileVariableReadsAndWritesWholeRecords) {
     ASSERT_EQ(RewriteFile(file, 30), kNoError);
     EXPECT_EQ(RecordCount(file, &n), kNoError);
     EXPECT_EQ(n, 0);
+}
+
+// The list of open files follows every open, move and close of a handle,
+// also while other threads open and close files of their own.
+TEST_F(FileHandleTest, OpenFileListFollowsOpensMovesAndCloses) {
+    auto listed = [](const std::string& host) {
+        std::vector<OpenFileEntry> found;
+        for (const OpenFileEntry& e : OpenFileList())
+            if (e.hostName == host) found.push_back(e);
+        return found;
+    };
+    const std::string a = tmp_.File("A.DAT"), b = tmp_.File("B.DAT");
+    WriteFileBytes(a, "aaaa");
+    FileHandle first;
+    ASSERT_EQ(first.OpenHost(a, kOpenRead | kShareDenyNone, false), kNoError);
+    FileHandle second;
+    ASSERT_EQ(second.OpenHost(b, kOpenReadWrite | kShareExclusive, true), kNoError);
+    ASSERT_EQ(listed(a).size(), 1u);
+    EXPECT_EQ(listed(a)[0].descriptor, first.Descriptor());
+    EXPECT_EQ(listed(a)[0].openMode, kOpenRead | kShareDenyNone);
+    ASSERT_EQ(listed(b).size(), 1u);
+    EXPECT_EQ(listed(b)[0].openMode, kOpenReadWrite | kShareExclusive);
+
+    FileHandle moved(std::move(first));
+    ASSERT_EQ(listed(a).size(), 1u);
+    EXPECT_EQ(listed(a)[0].descriptor, moved.Descriptor());
+    // Reopening the same handle on another file replaces its line.
+    ASSERT_EQ(second.OpenHost(a, kOpenRead | kShareDenyNone, false), kNoError);
+    EXPECT_TRUE(listed(b).empty());
+    EXPECT_EQ(listed(a).size(), 2u);
+    EXPECT_EQ(moved.Close(), kNoError);
+    EXPECT_EQ(listed(a).size(), 1u);
+    { FileHandle gone = std::move(second); }
+    EXPECT_TRUE(listed(a).empty());
+
+    // Threads opening and closing at once leave no line behind and never see
+    // a descriptor listed twice.
+    std::atomic<bool> twice{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            const std::string name = tmp_.File("T" + std::to_string(t) + ".DAT");
+            for (int i = 0; i < 200; ++i) {
+                FileHandle h;
+                if (h.OpenHost(name, kOpenReadWrite | kShareDenyNone, true) != kNoError) continue;
+                std::vector<int> fds;
+                for (const OpenFileEntry& e : OpenFileList()) fds.push_back(e.descriptor);
+                std::sort(fds.begin(), fds.end());
+                if (std::adjacent_find(fds.begin(), fds.end()) != fds.end()) twice = true;
+            }
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_FALSE(twice);
+    for (int t = 0; t < 4; ++t) EXPECT_TRUE(listed(tmp_.File("T" + std::to_string(t) + ".DAT")).empty());
 }
 
 }  // namespace

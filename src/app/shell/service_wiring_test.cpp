@@ -308,9 +308,7 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"PrintDkpMap", 12, "707"},
     {"RebuildJobSheets", 12, "906"},
     {"OpenJobsByVehicle", 12, "1491"},
-    {"ShowFileStatus", 13, "4973"},
     {"OpenDataEditor", 13, "4974"},
-    {"ShowOpenFiles", 13, "Shift+F1"},
 };
 
 // Services of subsystem 7 that are not built yet although their subsystem

@@ -7,6 +7,7 @@
 #include "base/message_box.h"
 #include "base/program_values.h"
 #include "tools/document_settings_dialog.h"
+#include "tools/file_status.h"
 #include "tools/ini_text_editor.h"
 #include "tools/invoice_parameters_dialog.h"
 #include "tools/param_record_dialogs.h"
@@ -34,6 +35,8 @@ void InstallToolsEntries() {
         if (MainWindow != nullptr) MainWindow->CloseMainWindow();
     };
     EditTarmekRegions = [] { EditRegionsIniText(DataDirectory + "\\TARMEK.INI"); };
+    ShowFileStatus = [] { ShowFileStatusWindow(MainWindowWidget); };
+    ShowOpenFiles = [] { ShowOpenFilesWindow(MainWindowWidget); };
 }
 
 }  // namespace kavlen
