@@ -12,9 +12,11 @@
 #include "accounting/invoice_batches.h"
 #include "accounting/kof_handover_run.h"
 #include "accounting/old_batches.h"
+#include "app/core/program_options.h"
 #include "sales/invoice_agenda_hooks.h"
 #include "ui/list_box_dialog.h"
 #include <zip.h>
+#include "app/core/program_options.h"
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/working_period.h"
@@ -111,6 +113,14 @@ protected:
         FreeCurrentInvoiceList();
         CloseMonthDocumentFile();
         MainWindowFirmTest::TearDown();
+    }
+    // The firm without the automatic backup: the month's documents are
+    // written here behind the document agenda's back, so their file's stamp
+    // changes whenever the clock passes a two-second step meanwhile, and the
+    // hand-over's exclusive opening would then ask for the compulsory archive.
+    static void Start(THlavni& window) {
+        MainWindowFirmTest::Start(window);
+        SetProgramOption(kOptAutoBackup, 0);
     }
     static void WriteAccountingTables() { accounting_test::WriteAccountingTables(); }
     // The month: documents 101 to 103 of one line each and an invoice over each.
