@@ -7,15 +7,7 @@ read_dkp.py movements FILE one line per record: status, type, plant, centre, pla
 import struct
 import sys
 
-
-def real48(b):
-    if b[0] == 0:
-        return 0.0
-    exp = b[0] - 129
-    mant = int.from_bytes(b[1:6], "little")
-    sign = -1.0 if mant & (1 << 39) else 1.0
-    mant &= (1 << 39) - 1
-    return sign * (1.0 + mant / float(1 << 39)) * 2.0 ** exp
+from pascal_fields import real48
 
 
 def state(path):

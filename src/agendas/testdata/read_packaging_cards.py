@@ -5,13 +5,8 @@
 # "<key hex> <keylen> <received opening q/a> <received q/a> <provided opening q/a> <provided q/a>".
 import struct, sys
 
-def real48(b):
-    exponent = b[0]
-    if exponent == 0:
-        return 0.0
-    mantissa = int.from_bytes(b[1:6], 'little') & ((1 << 39) - 1)
-    sign = -1.0 if b[5] & 0x80 else 1.0
-    return sign * 2.0 ** (exponent - 129) * (1 + mantissa / 2.0 ** 39)
+from pascal_fields import real48
+
 
 data = open(sys.argv[1], 'rb').read()
 slot = 100

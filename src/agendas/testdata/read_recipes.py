@@ -6,18 +6,7 @@
 import struct
 import sys
 
-
-def real48(b):
-    exponent = b[0]
-    if exponent == 0:
-        return 0.0
-    mantissa = int.from_bytes(b[1:6], 'little') & ((1 << 39) - 1)
-    sign = -1.0 if b[5] & 0x80 else 1.0
-    return sign * 2.0 ** (exponent - 129) * (1 + mantissa / 2.0 ** 39)
-
-
-def pstr(b):
-    return b[1:1 + min(b[0], len(b) - 1)]
+from pascal_fields import pstr, real48
 
 
 data = open(sys.argv[1], 'rb').read()
