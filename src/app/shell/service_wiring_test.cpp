@@ -308,7 +308,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"PrintDkpMap", 12, "707"},
     {"RebuildJobSheets", 12, "906"},
     {"OpenJobsByVehicle", 12, "1491"},
-    {"OpenDataEditor", 13, "4974"},
 };
 
 // Services of subsystem 7 that are not built yet although their subsystem

@@ -6,6 +6,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/program_values.h"
+#include "tools/data_editor_window.h"
 #include "tools/document_settings_dialog.h"
 #include "tools/file_status.h"
 #include "tools/ini_text_editor.h"
@@ -37,6 +38,7 @@ void InstallToolsEntries() {
     EditTarmekRegions = [] { EditRegionsIniText(DataDirectory + "\\TARMEK.INI"); };
     ShowFileStatus = [] { ShowFileStatusWindow(MainWindowWidget); };
     ShowOpenFiles = [] { ShowOpenFilesWindow(MainWindowWidget); };
+    OpenDataEditor = [](const std::string& dataDirectory) { RunDataEditor(MainWindowWidget, dataDirectory); };
 }
 
 }  // namespace kavlen
