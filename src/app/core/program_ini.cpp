@@ -190,7 +190,9 @@ void ApplyToken(GlobalIniSettings& g, std::string_view key, const std::string& t
     } else if (key == "ODBERATEL") {
         g.annualContract = t == "KONTRAKT";
     } else if (key == "MODEM") {
-        if (t == "VYMAZZAX") g.deleteOldBatches = true;
+        // "mazat staré dávky": the settings dialog writes VymazKVx; VYMAZZAX
+        // is the older spelling and is read as well.
+        if (t == "VYMAZKVX" || t == "VYMAZZAX") g.deleteOldBatches = true;
         else if (t == "DKP") BusinessConfig.remoteTransferContent += 1;
         else if (t == "SKLADY") BusinessConfig.remoteTransferContent += 2;
         else if (t == "DOKLADY") BusinessConfig.remoteTransferContent += 4;

@@ -76,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(BusinessConfig.remoteTransferOn);
                        EXPECT_EQ(BusinessConfig.remoteTransferContent, 5);
                    }},
+        GlobalCase{"ModemDeleteOldBatchesInBothSpellings", "MODEM=Modem,VymazKVx\r\nMODEM=VYMAZZAX\r\n", true,
+                   [] { EXPECT_TRUE(G().deleteOldBatches); }},
+        GlobalCase{"ModemDeleteOldBatchesAsTheDialogWritesIt", "Modem=Modem,VymazKVx,Sklady\r\n", true,
+                   [] {
+                       EXPECT_TRUE(G().deleteOldBatches);
+                       EXPECT_EQ(BusinessConfig.remoteTransferContent, 2);
+                   }},
         GlobalCase{"ModemOnTheMainComputer", "MODEM=DKP,DOKLADY\r\n", false,
                    [] { EXPECT_EQ(BusinessConfig.remoteTransferContent, 0); }},
         GlobalCase{"KeyTwiceAppliedTwice", "MODEM=DKP,FAKTURY\r\nMODEM=SKLADY\r\n", true,
