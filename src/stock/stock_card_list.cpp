@@ -171,7 +171,10 @@ bool TSeznamKaret::ReadLine(std::int32_t index) {
 void TSeznamKaret::GetText(std::int32_t index, std::string& line) {
     line.clear();
     if (!ReadLine(index)) return;
-    line = lineBuilder_ ? lineBuilder_(file_.Card, NameWidth) : CardListLine(file_.Card, NameWidth, ' ', CardListSecondNames);
+    const char mark = StockCardListCalls.cardMark ? StockCardListCalls.cardMark(WarehouseNumber, file_.Card) : ' ';
+    line = lineBuilder_ ? lineBuilder_(file_.Card, NameWidth) : CardListLine(file_.Card, NameWidth, mark, CardListSecondNames);
+    // A line another subsystem builds starts with the mark's place as well.
+    if (lineBuilder_ && !line.empty() && mark != ' ') line[0] = mark;
 }
 
 char TSeznamKaret::ConvertKeyChar(char character) {

@@ -63,6 +63,9 @@ struct StockCardListServices {
     // keeps the plain line.
     using LineBuilder = std::function<std::string(const StockCardRecord& card, int nameWidth)>;
     std::function<LineBuilder(int warehouseNumber)> cardLines;
+    // The mark before a card's line ('*' for an excise-duty item of the
+    // warehouse, ZZSSS); empty: a blank.
+    std::function<char(int warehouseNumber, const StockCardRecord& card)> cardMark;
 };
 extern StockCardListServices StockCardListCalls;
 

@@ -254,6 +254,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(StockCardListCalls.closeAgendaLists),
         KAVLEN_WIRING_SLOT(StockCardListCalls.useInvoiceList),
         KAVLEN_WIRING_SLOT(StockCardListCalls.cardLines),
+        KAVLEN_WIRING_SLOT(StockCardListCalls.cardMark),
         // stock/stock_item_lookup.h
         KAVLEN_WIRING_SLOT(StockItemLookupSteps.showItemState),
         KAVLEN_WIRING_SLOT(StockItemLookupSteps.showMonthMoves),

@@ -1,7 +1,9 @@
 #include "app/shell/statutory_entries.h"
 
 #include "accounting/excise_items.h"
+#include "accounting/excise_item_list.h"
 #include "accounting/excise_items_window.h"
+#include "base/stock_card_record.h"
 #include "stock/stock_card_list.h"
 #include "accounting/green_diesel_items.h"
 #include "accounting/green_diesel_transfer.h"
@@ -39,8 +41,22 @@ void InstallDocumentListCommands() {
     };
 }
 
-// 725 of the card list: the excise-duty record of the current card.
+// 725 of the card list: the excise-duty record of the current card; the
+// excise-duty list open while the card list runs, and its mark.
 void InstallCardListCommands() {
+    auto opened = StockCardListCalls.openAgendaLists;
+    StockCardListCalls.openAgendaLists = [opened] {
+        if (opened) opened();
+        OpenExciseItems();
+    };
+    auto closed = StockCardListCalls.closeAgendaLists;
+    StockCardListCalls.closeAgendaLists = [closed] {
+        CloseExciseItems();
+        if (closed) closed();
+    };
+    StockCardListCalls.cardMark = [](int warehouse, const StockCardRecord& card) {
+        return HasExciseItem(warehouse, card.item.View()) ? '*' : ' ';
+    };
     auto previous = StockCardListCalls.cardCommand;
     StockCardListCalls.cardCommand = [previous](int command) {
         if (command == 725) {

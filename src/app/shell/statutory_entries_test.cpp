@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include "accounting/excise_item_list.h"
 #include "app/core/item_keys.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
@@ -48,12 +49,16 @@
 #include "stock/document_file.h"
 #include "stock/document_list_window.h"
 #include "stock/document_registry.h"
+#include "stock/stock_card_list.h"
 #include "testing/program_output.h"
 #include "ui/choice_controls.h"
 #include "ui/list_box_dialog.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
+namespace testing {
+void WriteWarehouseCards(const std::string& code, const std::vector<std::pair<std::string, std::string>>& items);
+}  // namespace testing
 namespace {
 
 using testing::TypeAndEnter;
@@ -273,6 +278,50 @@ TEST_F(StatutoryEntriesTest, APrintedInvoiceWithADieselLineStatesItsDuty) {
     EXPECT_NE(text.find("V ceně zboží je obsažena spotřební daň."), std::string::npos) << text;
     EXPECT_NE(text.find("Nafta motorová, kód nomenklatury 27102011, 10.95 Kč/l, celkem 43.80 Kč."), std::string::npos)
         << text;
+}
+
+TEST_F(StatutoryEntriesTest, TheCardListMarksTheExciseItemsOfItsWarehouse) {
+    THlavni window;
+    Start(window);
+    ASSERT_TRUE(GlobalSettings.exciseProofOn);
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CreateDocumentFile();
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    testing::WriteWarehouseCards("01/001", {{"100", "Nafta"}, {"200", "Sroub"}});
+    {
+        TExciseItemFile file;
+        ExciseItemRecord r{};
+        r.key.Assign(ExciseItemKey(1001, TextToItemKey("100", ItemKeyType())));
+        r.warehouse = 1001;
+        r.type = 9;
+        r.volume = 1.0;
+        r.flags = 1;
+        file.LockWhole();
+        file.InsertOrUpdate(&r);
+        file.UnlockWhole();
+    }
+    std::vector<std::string> lines;
+    bool openWhileShown = false;
+    testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
+        openWhileShown = ExciseItemsOpen();
+        for (std::int32_t i = 0; i < list->ItemCount(); ++i) {
+            std::string line;
+            list->GetItemText(i, line);
+            lines.push_back(line);
+        }
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    LastDispatchedTag = 0;
+    PostToMainWindow(300);
+    ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag != 0; }, 20000))
+        << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none");
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+    EXPECT_TRUE(openWhileShown);
+    EXPECT_FALSE(ExciseItemsOpen()) << "closed with the card list";
+    // Item 100 (Nafta) comes first in number and in name order alike.
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0][0], '*') << lines[0];
+    EXPECT_EQ(lines[1][0], ' ') << lines[1];
 }
 
 TEST_F(StatutoryEntriesTest, HlaseniOroAsksForTheFolderAndTheDayAndWritesTheFile) {
