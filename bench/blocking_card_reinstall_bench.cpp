@@ -133,7 +133,8 @@ void SortAndSum(const std::string& in, const std::string& out) {
 
     std::vector<std::string> awkArgs = {
         "awk", "-F", "\t",
-        "$1 != key { if (key != \"\" && sum > 0) print key \"\\t\" sum; key = $1; sum = 0 }"
+        // Keys are digits: compared as text, not as (rounded) numbers.
+        "($1 \"\") != key { if (key != \"\" && sum > 0) print key \"\\t\" sum; key = $1 \"\"; sum = 0 }"
         " { open = $2 - $3; if (open > 0) sum += open }"
         " END { if (key != \"\" && sum > 0) print key \"\\t\" sum }"};
     posix_spawn_file_actions_t awkActions;

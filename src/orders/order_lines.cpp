@@ -131,19 +131,28 @@ std::int32_t TPolozkyObj::WriteNote(std::int32_t noteLink, std::string_view text
     return noteLink;
 }
 
-OrderLineIntent TPolozkyObj::IntentFor(OrderLineRecord& line) {
-    if (line.covered.ToDouble() >= line.quantity.ToDouble()) line.flags = static_cast<std::int16_t>(line.flags | kLineCovered);
-    else line.flags = static_cast<std::int16_t>(line.flags & ~kLineCovered);
-    if (IsNew) line.nextLine = -1;
+OrderLineIntent TPolozkyObj::IntentOf(OrderLineOp op, std::int32_t record, const OrderLineRecord& line) const {
     OrderLineIntent intent{};
-    intent.op = IsNew ? OrderLineOp::kAppend : OrderLineOp::kChange;
+    intent.op = op;
     intent.book = Booking() ? 1 : 0;
-    intent.record = CurrentRecord;
+    intent.record = record;
     intent.chainStart = FirstLine;
     intent.customer = BlockingCards ? BlockingCards->OrderFirm : order_.customer;
     intent.delivery = BlockingCards ? BlockingCards->OrderDeliveryDate : order_.delivery;
     intent.orderKey.Assign(order_.key.View(), true);
     intent.line = line;
+    return intent;
+}
+
+void TPolozkyObj::PrepareLine(OrderLineRecord& line) const {
+    if (line.covered.ToDouble() >= line.quantity.ToDouble()) line.flags = static_cast<std::int16_t>(line.flags | kLineCovered);
+    else line.flags = static_cast<std::int16_t>(line.flags & ~kLineCovered);
+    if (IsNew) line.nextLine = -1;
+}
+
+OrderLineIntent TPolozkyObj::IntentFor(OrderLineRecord& line) {
+    PrepareLine(line);
+    OrderLineIntent intent = IntentOf(IsNew ? OrderLineOp::kAppend : OrderLineOp::kChange, CurrentRecord, line);
     OrderLineRecord stored{};
     if (!IsNew && file_.ReadLine(CurrentRecord, stored)) {
         intent.oldWarehouse = stored.warehouse;
@@ -185,7 +194,7 @@ void TPolozkyObj::WriteLine(OrderLineRecord& line, bool lockIt) {
         if (IsNew) CurrentRecord = file_.Records();
         BeginLineWrite(file_, IntentFor(line));
     }
-    IntentFor(line);  // the line's covered flag and, for a new one, its end of chain
+    PrepareLine(line);
     file_.WriteLine(CurrentRecord, line);
     if (IsNew) {
         // The chain's last line is the one with the highest record number.
@@ -284,16 +293,7 @@ void TPolozkyObj::TakeIn(void* record) {
 
 void TPolozkyObj::DeleteLine(std::int32_t record, OrderLineRecord& line) {
     line.flags = static_cast<std::int16_t>(line.flags | kLineDeleted);
-    OrderLineIntent intent{};
-    intent.op = OrderLineOp::kDelete;
-    intent.book = Booking() ? 1 : 0;
-    intent.record = record;
-    intent.chainStart = FirstLine;
-    intent.customer = BlockingCards ? BlockingCards->OrderFirm : order_.customer;
-    intent.delivery = BlockingCards ? BlockingCards->OrderDeliveryDate : order_.delivery;
-    intent.orderKey.Assign(order_.key.View(), true);
-    intent.line = line;
-    BeginLineWrite(file_, intent);
+    BeginLineWrite(file_, IntentOf(OrderLineOp::kDelete, record, line));
     file_.WriteLine(record, line);
     // Unlink from the record whose next link names this one (with SORTPOL
     // the list's order is not the chain's).

@@ -116,9 +116,12 @@ private:
     // Where a note goes: 0 for an empty one, else its link when that names a
     // record of the file, else the file's end (never record 0).
     std::int32_t NoteLinkFor(std::int32_t noteLink, std::string_view note);
-    // The intent of storing the line at CurrentRecord (order_line_intent.h);
-    // sets the line's covered flag and, for a new line, its end of chain.
+    // The line's covered flag and, for a new line, its end of chain.
+    void PrepareLine(OrderLineRecord& line) const;
+    // The intent of storing the line at CurrentRecord (order_line_intent.h),
+    // after PrepareLine.
     OrderLineIntent IntentFor(OrderLineRecord& line);
+    OrderLineIntent IntentOf(OrderLineOp op, std::int32_t record, const OrderLineRecord& line) const;
     bool Booking() const;
     void Book(const OrderLineRecord& line, double quantity);
     void DeleteLine(std::int32_t record, OrderLineRecord& line);
