@@ -35,6 +35,9 @@ public:
     const std::string& error() const { return error_; }
     int result() const { return result_; }
     const std::string& name() const { return name_; }
+    // The held file (record size 1): some lock files also carry the state of
+    // the work they guard, read and written only by their holder.
+    FileVar& file() { return file_; }
 
 private:
     FileVar file_;

@@ -221,6 +221,23 @@ void TBloKarty::AddOrderLineQuantity(std::int32_t warehouse, std::string_view it
                });
 }
 
+void TBloKarty::SetOrderCardQuantity(std::int32_t warehouse, std::string_view item, std::int32_t orderReference,
+                                     double quantity) {
+    if (!file_ || OrderLinesExcluded(warehouse, item)) return;
+    const std::uint16_t delivery = OrderDeliveryDate;
+    UpdateCard(BlockingCardKey(warehouse, item, orderReference, OrderFirm),
+               [&](BlockingCardRecord& card, bool found) {
+                   const double now = quantity < 0.0000001 ? 0.0 : quantity;
+                   if (!found && now == 0) return false;
+                   if (card.live == (now > 0 ? 1 : 0) && card.quantity.ToDouble() == now && card.delivery == delivery)
+                       return false;  // already so
+                   card.delivery = delivery;
+                   card.quantity = static_cast<long double>(now);
+                   card.live = now > 0 ? 1 : 0;
+                   return true;
+               });
+}
+
 void TBloKarty::NoteDocumentLine(int mode, const DocumentRecord& line) {
     if (!file_) return;
     const std::string key = LineCardKey(line);

@@ -67,6 +67,9 @@ public:
     void AddToRunningSum(double quantity);
     void AddOrderLineQuantity(std::int32_t warehouse, std::string_view item, std::int32_t orderReference,
                               double quantity);
+    // The order line card (customer OrderFirm) set to `quantity`, dead at 0.
+    void SetOrderCardQuantity(std::int32_t warehouse, std::string_view item, std::int32_t orderReference,
+                              double quantity);
     void NoteDocumentLine(int mode, const DocumentRecord& line);
     double OthersBlocked() const { return RunningSum - OwnCardQuantity; }
     double BlockedByOthersFor(std::int32_t warehouse, std::string_view item);

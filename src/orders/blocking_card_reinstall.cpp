@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QCheckBox>
 #include <QShowEvent>
@@ -19,8 +20,8 @@
 #include "base/status_hints.h"
 #include "base/text_routines.h"
 #include "orders/blocking_card_file.h"
-#include "orders/order_line_file.h"
 #include "orders/received_order_file.h"
+#include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "stock/card_lookups.h"
 #include "ui/choice_controls.h"
@@ -77,6 +78,20 @@ void AddCard(CardMap& cards, const BlockingCardRecord& card) {
     if (!fresh) at->second.quantity = static_cast<long double>(at->second.quantity.ToDouble() + card.quantity.ToDouble());
 }
 
+// The year's lines in one read: the station is alone, so nobody writes them
+// meanwhile, and a line at a time would be a read for each.
+std::vector<OrderLineRecord> ReadAllLines(int yy) {
+    std::vector<OrderLineRecord> lines;
+    FileHandle file;
+    std::int64_t size = 0;
+    if (file.Open(OrderLineFileName(yy), kOpenRead | kShareDenyNone) != 0 || file.Size(&size) != 0) return lines;
+    lines.resize(static_cast<std::size_t>(size) / sizeof(OrderLineRecord));
+    std::size_t done = 0;
+    if (file.Read(0, lines.data(), lines.size() * sizeof(OrderLineRecord), &done) != 0) done = 0;
+    lines.resize(done / sizeof(OrderLineRecord));
+    return lines;
+}
+
 void CollectOrderCards(int yy, CardMap& cards) {
     ShowStatusHint("Selekce dat z objednávek za rok "_kam.str() + IntToStrZero(yy, 2));
     std::unique_ptr<OrderFile> orders = OpenOrderFileReader(yy);
@@ -84,8 +99,8 @@ void CollectOrderCards(int yy, CardMap& cards) {
         ClearStatusHint();
         return;
     }
-    OrderLineFile lines(yy);
-    const std::int32_t size = lines.Records();
+    const std::vector<OrderLineRecord> lines = ReadAllLines(yy);
+    const auto size = static_cast<std::int32_t>(lines.size());
     const int sets = Ks3ParConfig.reportsGroup;
     OrderRecord order{};
     if (!orders->First()) {
@@ -96,8 +111,7 @@ void CollectOrderCards(int yy, CardMap& cards) {
             const std::int32_t reference = OrderReference(yy, OrderKeyNumber(order.key.View()));
             std::int32_t steps = 0;
             for (std::int32_t r = order.firstLine; r >= 0 && r < size && steps <= size; ++steps) {
-                OrderLineRecord line{};
-                lines.ReadLine(r, line);
+                const OrderLineRecord& line = lines[static_cast<std::size_t>(r)];
                 r = line.nextLine;
                 if (sets != 0 && CardMaterialGroupOf(line.item.View(), WarehouseNumberText(line.warehouse)) == sets)
                     continue;

@@ -166,6 +166,41 @@ TEST_F(BlockingCardsTest, WithBlockingFromOrdersOffLinesBookNothingButADeleteSti
     EXPECT_DOUBLE_EQ(CardQuantity(key_), 0);
 }
 
+TEST_F(BlockingCardsTest, TheStockCheckWarnsOfOthersBlockingAboveTheBalance) {
+    OpenBlockingCards();
+    // Customer 15's hand-entered card of 4, customer 16's of 6.
+    for (const auto& [customer, quantity] : {std::pair{15, 4.0}, std::pair{16, 6.0}}) {
+        BlockingCards->OrderFirm = customer;
+        BlockingCards->ClearLineSums();
+        BlockingCards->AddOrderLineQuantity(1001, Item("100"), 0, quantity);
+    }
+    CloseBlockingCards();
+    struct Case {
+        int firm;        // the line's customer: its own card does not count
+        double balance;  // what the line leaves on the stock card
+        std::string warning;
+    };
+    const Case cases[] = {
+        {15, 5.99, "Blokováno 6.00, zůstatek 5.99 je však menší"},
+        {15, 6.00, ""},
+        {16, 3.00, "Blokováno 4.00, zůstatek 3.00 je však menší"},
+        {17, 9.50, "Blokováno 10.00, zůstatek 9.50 je však menší"},
+        {17, -2.00, "Blokováno 10.00, zůstatek -2.00 je však menší"},
+        {17, 10.00, ""},
+    };
+    for (const Case& c : cases) {
+        const DocumentRecord line = IssueLine(1, 0, c.firm);
+        EXPECT_EQ(BlockedAboveBalance(line, {}, true, c.balance), Utf8ToCodePage(0, c.warning))
+            << c.firm << " " << c.balance;
+    }
+    // An edit of the same line counts its own card out as well.
+    EXPECT_EQ(BlockedAboveBalance(IssueLine(2, 0), IssueLine(1, 0), false, 5.0),
+              Utf8ToCodePage(0, "Blokováno 6.00, zůstatek 5.00 je však menší"));
+    GlobalSettings.blockingCardsNotUsed = true;
+    EXPECT_EQ(BlockedAboveBalance(IssueLine(1, 0, 17), {}, true, 0), "");
+    GlobalSettings.blockingCardsNotUsed = false;
+}
+
 TEST_F(BlockingCardsTest, TheStockListLineShowsBlockedAndFree) {
     ItemKeyConfig.stationItemNames = false;
     OpenBlockingCards();

@@ -5,6 +5,7 @@
 #include "base/code_page_literal.h"
 #include "base/file_helpers.h"
 #include "base/message_box.h"
+#include "orders/order_line_intent.h"
 #include "orders/received_order_file.h"
 
 namespace kavlen {
@@ -34,6 +35,7 @@ void OrderLineFile::Lock() {
     if (!lock->ok()) FatalError(lock->name() + ":\r" + lock->error());
     lock_ = std::move(lock);
     Reopen();
+    CompleteInterruptedLineWrite(*this);
 }
 
 void OrderLineFile::Unlock() { lock_.reset(); }

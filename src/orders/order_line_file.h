@@ -26,6 +26,8 @@
 
 namespace kavlen {
 
+class OrderFile;
+
 class OrderLineFile : public TStdFile {
 public:
     // Opens the line file of a year, creating it empty when missing.
@@ -36,9 +38,13 @@ public:
 
     // Takes the line-file lock (waiting for it), then reopens the file so
     // that its size is current.
+    // Takes the lock, then completes a line write that a station left in
+    // flight (order_line_intent.h).
     void Lock();
     void Unlock();
     bool Locked() const { return lock_ != nullptr; }
+    // The held lock file, which carries the write in flight; only while Locked.
+    ExclusiveFile& LockFile() { return *lock_; }
 
     // Whole records; a record beyond the end reads as zeros and false.
     bool ReadLine(std::int32_t record, OrderLineRecord& line);
@@ -49,6 +55,9 @@ public:
 
     int Year2 = 0;
     OrderLineRecord Record{};
+    // The year's order file of the caller, when it has one open: completing
+    // an interrupted write stores an order's first-line link through it.
+    OrderFile* Orders = nullptr;
 
 private:
     std::unique_ptr<ExclusiveFile> lock_;

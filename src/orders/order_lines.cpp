@@ -14,7 +14,11 @@
 #include "base/real48.h"
 #include "base/text_routines.h"
 #include "codelists/warehouses.h"
+#include "partners/price_list.h"
+#include "sales/invoice_header_checks.h"
+#include "stock/document_arithmetic.h"
 #include "orders/blocking_card_list.h"
+#include "orders/order_line_intent.h"
 #include "orders/received_order_file.h"
 #include "stock/card_lookups.h"
 #include "stock/note_files.h"
@@ -32,9 +36,12 @@ TCollection::Item AsItem(std::int32_t record) {
 
 std::int32_t AsRecord(TCollection::Item item) { return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(item)); }
 
-std::string StripLeft(std::string_view text) {
+// The note as stored: without leading blanks, at most 60 characters.
+std::string NoteText(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+    std::string note = first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+    if (note.size() > 60) note.resize(60);
+    return note;
 }
 
 }  // namespace
@@ -52,6 +59,7 @@ double NetPrice(double price, double discount, double surcharge) {
 
 TPolozkyObj::TPolozkyObj(int yy, const OrderRecord& order, OrderFile* orders)
     : TAccessCollection(20, 20), file_(yy), order_(order), yy_(yy), orders_(orders) {
+    file_.Orders = orders;
     number_ = OrderKeyNumber(order_.key.View());
     CreateCache(50);
     Load();
@@ -101,44 +109,69 @@ void TPolozkyObj::WriteLineAt(std::int32_t index, const OrderLineRecord& line) {
 
 std::string TPolozkyObj::ReadNote(std::int32_t record) { return file_.ReadNote(record); }
 
-std::int32_t TPolozkyObj::WriteNote(std::int32_t noteLink, std::string_view text) {
-    std::string note = StripLeft(text);
-    if (note.size() > 60) note.resize(60);
+std::int32_t TPolozkyObj::NoteLinkFor(std::int32_t noteLink, std::string_view note) {
     if (note.empty()) return 0;
-    std::int32_t size = file_.Records();
-    if (size == 0) {
-        // A note at record 0 could never be found (link 0 means none): the
-        // first record of the file stays an empty one.
+    // A note at record 0 could never be found (link 0 means none): the first
+    // record of the file stays an empty one.
+    const std::int32_t size = std::max(file_.Records(), 1);
+    return noteLink < 1 || noteLink >= size ? size : noteLink;
+}
+
+std::int32_t TPolozkyObj::WriteNote(std::int32_t noteLink, std::string_view text) {
+    const std::string note = NoteText(text);
+    noteLink = NoteLinkFor(noteLink, note);
+    if (noteLink == 0) return 0;
+    if (file_.Records() == 0) {
         const OrderLineRecord empty{};
         file_.WriteLine(0, empty);
-        size = 1;
     }
-    if (noteLink < 1 || noteLink >= size) noteLink = size;
     OrderNoteRecord record{};
     record.note.Assign(note, true);
     file_.WriteRecAt(noteLink, &record);
     return noteLink;
 }
 
+OrderLineIntent TPolozkyObj::IntentOf(OrderLineOp op, std::int32_t record, const OrderLineRecord& line) const {
+    OrderLineIntent intent{};
+    intent.op = op;
+    intent.book = Booking() ? 1 : 0;
+    intent.record = record;
+    intent.chainStart = FirstLine;
+    intent.customer = BlockingCards ? BlockingCards->OrderFirm : order_.customer;
+    intent.delivery = BlockingCards ? BlockingCards->OrderDeliveryDate : order_.delivery;
+    intent.orderKey.Assign(order_.key.View(), true);
+    intent.line = line;
+    return intent;
+}
+
+void TPolozkyObj::PrepareLine(OrderLineRecord& line) const {
+    if (line.covered.ToDouble() >= line.quantity.ToDouble()) line.flags = static_cast<std::int16_t>(line.flags | kLineCovered);
+    else line.flags = static_cast<std::int16_t>(line.flags & ~kLineCovered);
+    if (IsNew) line.nextLine = -1;
+}
+
+OrderLineIntent TPolozkyObj::IntentFor(OrderLineRecord& line) {
+    PrepareLine(line);
+    OrderLineIntent intent = IntentOf(IsNew ? OrderLineOp::kAppend : OrderLineOp::kChange, CurrentRecord, line);
+    OrderLineRecord stored{};
+    if (!IsNew && file_.ReadLine(CurrentRecord, stored)) {
+        intent.oldWarehouse = stored.warehouse;
+        intent.oldItem.Assign(stored.item.View(), true);
+    }
+    return intent;
+}
+
 void TPolozkyObj::SetFirstLine(std::int32_t record) {
     FirstLine = record;
     order_.firstLine = record;
-    if (!orders_) return;
     // The stored order follows at once, so that its chain is whole on disk.
-    orders_->LockWhole();
-    OrderRecord stored{};
-    stored.key.Assign(order_.key.View(), true);
-    bool found = false;
-    orders_->ReadIS(&stored, found);
-    if (found && (stored.flags & kOrderActive)) {
-        stored.firstLine = record;
-        orders_->Store(&stored, true);
-    }
-    orders_->UnlockWhole();
+    if (orders_) StoreOrderFirstLine(*orders_, order_.key.View(), record);
 }
 
+bool TPolozkyObj::Booking() const { return BlockingCards && !GlobalSettings.blockingCardsNotFromOrders; }
+
 void TPolozkyObj::Book(const OrderLineRecord& line, double quantity) {
-    if (!BlockingCards || GlobalSettings.blockingCardsNotFromOrders) return;
+    if (!Booking()) return;
     BlockingCards->AddOrderLineQuantity(line.warehouse, line.item.View(), OrderReference(yy_, number_), quantity);
 }
 
@@ -156,10 +189,12 @@ std::int32_t TPolozkyObj::SortedIndexOf(const OrderLineRecord& line) {
 }
 
 void TPolozkyObj::WriteLine(OrderLineRecord& line, bool lockIt) {
-    if (lockIt) file_.Lock();
-    if (line.covered.ToDouble() >= line.quantity.ToDouble()) line.flags = static_cast<std::int16_t>(line.flags | kLineCovered);
-    else line.flags = static_cast<std::int16_t>(line.flags & ~kLineCovered);
-    if (IsNew) line.nextLine = -1;
+    if (lockIt) {
+        file_.Lock();
+        if (IsNew) CurrentRecord = file_.Records();
+        BeginLineWrite(file_, IntentFor(line));
+    }
+    PrepareLine(line);
     file_.WriteLine(CurrentRecord, line);
     if (IsNew) {
         // The chain's last line is the one with the highest record number.
@@ -180,7 +215,10 @@ void TPolozkyObj::WriteLine(OrderLineRecord& line, bool lockIt) {
     ClearCache();
     Book(line, line.quantity.ToDouble());
     Line = line;
-    if (lockIt) file_.Unlock();
+    if (lockIt) {
+        EndLineWrite(file_);
+        file_.Unlock();
+    }
 }
 
 void TPolozkyObj::SetNew(void* record) {
@@ -235,9 +273,17 @@ void TPolozkyObj::TakeIn(void* record) {
     auto* buffer = static_cast<OrderLineBuffer*>(record);
     OrderLineRecord line = buffer->line;
     file_.Lock();
-    line.noteLink = WriteNote(line.noteLink, buffer->note.View());
-    if (IsNew) CurrentRecord = file_.Records();
+    const std::string note = NoteText(buffer->note.View());
+    line.noteLink = NoteLinkFor(line.noteLink, note);
+    // A new line follows its appended note.
+    if (IsNew) CurrentRecord = line.noteLink > 0 ? std::max(file_.Records(), line.noteLink + 1) : file_.Records();
+    OrderLineIntent intent = IntentFor(line);
+    intent.noteLink = line.noteLink;
+    intent.note.Assign(note, true);
+    BeginLineWrite(file_, intent);
+    WriteNote(line.noteLink, note);
     WriteLine(line, false);
+    EndLineWrite(file_);
     if (IsNew && Accepted && IsSetsGroupItem(line.item.View(), line.warehouse))
         HookSetComponents(std::string(line.item.View()), &line, nullptr);
     buffer->line = line;
@@ -247,6 +293,7 @@ void TPolozkyObj::TakeIn(void* record) {
 
 void TPolozkyObj::DeleteLine(std::int32_t record, OrderLineRecord& line) {
     line.flags = static_cast<std::int16_t>(line.flags | kLineDeleted);
+    BeginLineWrite(file_, IntentOf(OrderLineOp::kDelete, record, line));
     file_.WriteLine(record, line);
     // Unlink from the record whose next link names this one (with SORTPOL
     // the list's order is not the chain's).
@@ -264,6 +311,7 @@ void TPolozkyObj::DeleteLine(std::int32_t record, OrderLineRecord& line) {
         }
     }
     Book(line, 0);
+    EndLineWrite(file_);
 }
 
 bool TPolozkyObj::ConfirmDelete(void* record) {
@@ -326,11 +374,18 @@ double TPolozkyObj::OrderValueAndState(int& state) {
         OrderLineRecord line{};
         file_.ReadLine(RecordAt(i), line);
         const double quantity = line.quantity.ToDouble();
-        value += RoundMoney(static_cast<long double>(quantity) * line.price.ToDouble() *
-                            (100 - line.discount.ToDouble()) / 100);
+        const double lineValue = RoundMoney(static_cast<long double>(quantity) * line.price.ToDouble() *
+                                            (100 - line.discount.ToDouble()) / 100);
+        value += lineValue;
         coveredSum += line.covered.ToDouble();
         if (quantity > line.covered.ToDouble()) allCovered = false;
         if (ReadLineCard(line.warehouse, line.item.View())) {
+            if (GlobalSettings.ordersValuesWithVat) {
+                // The VAT of the card's kind in the month of delivery.
+                double base = lineValue, vat = 0;
+                ComputeVatOfRate(base, vat, 0, 0, CardFile->Card.vatCode, PeriodCodeOf(order_.delivery), false);
+                value += vat;
+            }
             if (quantity > CardFile->Card.balanceQuantity.ToDouble()) allInStock = false;
         } else {
             allInStock = false;
@@ -339,6 +394,33 @@ double TPolozkyObj::OrderValueAndState(int& state) {
     state = coveredSum < 0.009 ? kOrderNothingCovered : allCovered ? kOrderAllCovered : kOrderPartlyCovered;
     state |= Count() == 0 ? kOrderNoLine : allInStock ? kOrderAllInStock : kOrderNotInStock;
     return value;
+}
+
+bool TPolozkyObj::AllInStock() {
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        OrderLineRecord line{};
+        file_.ReadLine(RecordAt(i), line);
+        const double balance =
+            ReadLineCard(line.warehouse, line.item.View()) ? CardFile->Card.balanceQuantity.ToDouble() : 0.0;
+        if (line.quantity.ToDouble() > balance) return false;
+    }
+    return true;
+}
+
+void TPolozkyObj::RepriceFromPriceList() {
+    if (!PriceListFile) return;
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        OrderLineRecord line{};
+        file_.ReadLine(RecordAt(i), line);
+        const std::string keyText = ItemKeyText(line.item.View());
+        if (!ReadLineCard(line.warehouse, line.item.View()) || !PriceListFile->HasSupplierPrice(keyText)) continue;
+        int level = 0;
+        bool settled = false;
+        PriceListFile->ReadItemPrices(keyText, false, level, settled);
+        if (level < 1 || level > 5) continue;
+        line.price = PriceListFile->Record.prices[static_cast<std::size_t>(level - 1)];
+        file_.WriteLine(RecordAt(i), line);
+    }
 }
 
 int TPolozkyObj::CoverageState() {

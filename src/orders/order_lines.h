@@ -12,13 +12,13 @@
 // is not the chain's order, so a delete unlinks the line from the record
 // whose next link names it.
 //
-// Write order of a stored line, all under the line-file lock: (1) its note,
-// appended; (2) the line itself, at the file's end, next link -1; (3) the
-// link to it (the chain's last line, or the order's first-line link in the
-// order file); (4) its blocking card. A delete writes (1) the line's deleted
-// mark, (2) the link around it, (3) its card at 0. A line is in its chain
-// only once it is whole; a station stopped between (3) and (4) leaves that
-// line's card short of it until the cards are reinstalled (179).
+// Write order of a stored line, all under the line-file lock: (0) the intent
+// (order_line_intent.h); (1) its note, appended; (2) the line itself, at the
+// file's end, next link -1; (3) the link to it (the chain's last line, or the
+// order's first-line link in the order file); (4) its blocking card; (5) the
+// intent cleared. A delete writes the intent, the line's deleted mark, the
+// link around it, its card at 0 and the cleared intent. A station stopped
+// anywhere in between leaves the next holder of the lock to complete it.
 //
 // Blocking cards follow the lines while BlockingCards is open and
 // BLOKACNIKARTY does not say "0" (blocking_card_list.h).
@@ -31,6 +31,7 @@
 
 #include "base/access_collection.h"
 #include "orders/order_line_file.h"
+#include "orders/order_line_intent.h"
 #include "orders/order_records.h"
 
 namespace kavlen {
@@ -82,8 +83,16 @@ public:
     // Stores a line at CurrentRecord and places it in the list and the chain.
     void WriteLine(OrderLineRecord& line, bool lockIt);
 
-    // Value of the order (lines' quantity × price less discount) and state.
+    // Value of the order (lines' quantity × price less discount; with
+    // HODNOTADPH and a stock card, plus the VAT of the card's kind in the
+    // month of delivery) and state.
     double OrderValueAndState(int& state);
+    // Every line's ordered quantity is on its stock card (a line without a
+    // card is not).
+    bool AllInStock();
+    // Lines whose item has a supplier price in the price list take the price
+    // of the level the price list settles on.
+    void RepriceFromPriceList();
     int CoverageState();
     bool AllLinesCovered() { return CoverageState() == kOrderAllCovered; }
     void ApplyOrderDiscount();
@@ -104,6 +113,16 @@ public:
 private:
     void Load();
     void SetFirstLine(std::int32_t record);
+    // Where a note goes: 0 for an empty one, else its link when that names a
+    // record of the file, else the file's end (never record 0).
+    std::int32_t NoteLinkFor(std::int32_t noteLink, std::string_view note);
+    // The line's covered flag and, for a new line, its end of chain.
+    void PrepareLine(OrderLineRecord& line) const;
+    // The intent of storing the line at CurrentRecord (order_line_intent.h),
+    // after PrepareLine.
+    OrderLineIntent IntentFor(OrderLineRecord& line);
+    OrderLineIntent IntentOf(OrderLineOp op, std::int32_t record, const OrderLineRecord& line) const;
+    bool Booking() const;
     void Book(const OrderLineRecord& line, double quantity);
     void DeleteLine(std::int32_t record, OrderLineRecord& line);
     std::int32_t SortedIndexOf(const OrderLineRecord& line);

@@ -6,6 +6,7 @@
 
 #include "app/core/program_ini.h"
 #include "orders/orders_test_support.h"
+#include "stock/stock_card_file.h"
 
 namespace kavlen {
 namespace {
@@ -156,6 +157,37 @@ TEST_F(OrderLinesTest, NotesAndCoverageStates) {
     lines.TakeIn(&buffer);
     EXPECT_EQ(static_cast<int>(lines.Line.noteLink), 0);
     EXPECT_EQ(lines.File().ReadNote(noteRecord), "poznamka");
+}
+
+TEST_F(OrderLinesTest, TheValueTakesVatOfTheCardsKindOnlyWithTheSettingAndStockDecidesInStock) {
+    // Item 100 has a card with 5 on it, VAT kind 5 (21 %); item 200 has none.
+    CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    ASSERT_TRUE(OpenCardFile("01/001"));
+    StockCardRecord card{};
+    card.item.Assign(Item("100"), true);
+    card.flags = 1;
+    card.vatCode = 5;
+    card.balanceQuantity = 5.0L;
+    CardFile->LockWhole();
+    CardFile->Store(&card, false);
+    CardFile->UnlockWhole();
+    TPolozkyObj lines(26, order_, orders_.get());
+    EnterLine(lines, 1001, "100", 4);  // 4 × 10
+    EnterLine(lines, 1001, "200", 1);  // 1 × 10, no card: no VAT
+    int state = 0;
+    EXPECT_DOUBLE_EQ(lines.OrderValueAndState(state), 50);
+    EXPECT_EQ(state, kOrderNothingCovered | kOrderNotInStock);
+    GlobalSettings.ordersValuesWithVat = true;
+    EXPECT_NEAR(lines.OrderValueAndState(state), 58.40, 0.005);
+    GlobalSettings.ordersValuesWithVat = false;
+    EXPECT_FALSE(lines.AllInStock()) << "a line without a card";
+    DeleteLine(lines, 1);
+    EXPECT_TRUE(lines.AllInStock());
+    lines.OrderValueAndState(state);
+    EXPECT_EQ(state, kOrderNothingCovered | kOrderAllInStock);
+    testing::ChangeLine(lines, 0, 6);
+    EXPECT_FALSE(lines.AllInStock()) << "6 ordered, 5 on the card";
+    CloseCardFile();
 }
 
 }  // namespace

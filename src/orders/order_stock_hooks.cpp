@@ -5,6 +5,9 @@
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
 #include "app/core/program_ini.h"
+#include "base/code_page_literal.h"
+#include "base/real48.h"
+#include "base/text_routines.h"
 #include "codelists/movement_types.h"
 #include "orders/blocking_card_list.h"
 #include "orders/stock_list_line.h"
@@ -24,6 +27,22 @@ void BookDocumentLine(const DocumentRecord& line, const DocumentRecord& old, boo
     cards.ApplyLineDelta(line);
     if (!isNew && !sameCard && IsOutgoingMovementRecord(old)) cards.RestoreDeletedLine(old);
     cards.FreeAll();
+}
+
+std::string BlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew, double balance) {
+    if (GlobalSettings.blockingCardsNotUsed) return {};
+    BlockingCardsScope scope;
+    TBloKarty& cards = *BlockingCards;
+    cards.FreeAll();
+    cards.LoadItemCards(line.warehouse, line.item.View());
+    cards.OwnCardQuantity = 0;  // none of an earlier line
+    if (!isNew && LineCardKey(old) == LineCardKey(line)) cards.NoteDocumentLine(1, old);
+    cards.NoteDocumentLine(0, line);
+    const double others = cards.Count() > 0 ? cards.OthersBlocked() : 0;
+    cards.FreeAll();
+    if (!(others > 0 && others > balance)) return {};
+    return "Blokováno "_kam.str() + StripChar('L', ' ', RealToStr(others, 0, 2)) + ", zůstatek "_kam.str() +
+           StripChar('L', ' ', RealToStr(balance, 0, 2)) + " je však menší"_kam.str();
 }
 
 void ReleaseDeletedLine(const DocumentRecord& line) {

@@ -16,6 +16,10 @@ namespace kavlen {
 // card, the old card gets the old quantity back (while live) and the new one
 // loses the new quantity.
 void BookDocumentLine(const DocumentRecord& line, const DocumentRecord& old, bool isNew);
+// The stock check of an outgoing line whose card is left with `balance`:
+// "Blokováno <others>, zůstatek <balance> je však menší" when the item's
+// live cards other than the line's own hold more than that; empty otherwise.
+std::string BlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew, double balance);
 // A deleted line of a movement of characteristic 4 or 5: its card gets the
 // quantity back while it is live.
 void ReleaseDeletedLine(const DocumentRecord& line);

@@ -172,4 +172,18 @@ void ReconstructOrders() {
                        [](const void* r) { return (static_cast<const OrderRecord*>(r)->flags & kOrderActive) != 0; });
 }
 
+void StoreOrderFirstLine(OrderFile& orders, std::string_view key, std::int32_t record) {
+    const bool lock = !orders.HoldsWholeLock();
+    if (lock) orders.LockWhole();
+    OrderRecord stored{};
+    stored.key.Assign(key, true);
+    bool found = false;
+    orders.ReadIS(&stored, found);
+    if (found && (stored.flags & kOrderActive) && stored.firstLine != record) {
+        stored.firstLine = record;
+        orders.Store(&stored, true);
+    }
+    if (lock) orders.UnlockWhole();
+}
+
 }  // namespace kavlen

@@ -67,6 +67,11 @@ std::unique_ptr<OrderFile> OpenOrderFile(int yy);
 // unreadable.
 std::unique_ptr<OrderFile> OpenOrderFileReader(int yy);
 
+// Sets the first-line link of a live order in its record, under the update
+// lock (taken here unless the caller holds it); nothing for a missing or
+// deleted order.
+void StoreOrderFirstLine(OrderFile& orders, std::string_view key, std::int32_t record);
+
 // Copies the file into OBJ.ARC\<base name>.<nnn> beside it, nnn one above the
 // highest backup there (001 for the first). True when copied.
 bool BackupOrderFile(std::string_view fileName);

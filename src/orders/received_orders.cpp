@@ -235,7 +235,7 @@ bool ParseBatch(const std::string& bytes, std::vector<BatchOrder>& orders) {
 // Unlinks the lines of a marked order (each marked deleted) and kills its cards.
 void UndoOrder(TObjednavky& orders, OrderRecord& order) {
     {
-        TPolozkyObj lines(orders.Year2(), order);
+        TPolozkyObj lines(orders.Year2(), order, &orders.Orders());
         lines.File().Lock();
         for (std::int32_t i = 0; i < lines.Count(); ++i) {
             OrderLineRecord line{};

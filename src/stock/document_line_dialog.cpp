@@ -1003,6 +1003,8 @@ bool TPoriVetaB::CheckQuantity() {
     }
     const auto say = [this](std::string_view t) { Say(t); };
     if (!TentativeLinePost(*CardFile, copy, Old, Working, isNew_, say)) return false;
+    if (IsOutgoingMovementRecord(Working) && DocumentLineDialogSteps.checkBlockings)
+        DocumentLineDialogSteps.checkBlockings(Working, Old, isNew_, copy.balanceQuantity.ToDouble(), say);
     CardCopy = copy;
     UpdateLineNotes();
     if (type_ == 80 && targetCards_) {

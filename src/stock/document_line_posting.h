@@ -69,6 +69,12 @@ struct DocumentLineDialogHooks {
     // After posting an outgoing line the blocking cards of its item follow
     // (the line as it was before the edit; a new line has none).
     std::function<void(const DocumentRecord& line, const DocumentRecord& old, bool isNew)> updateBlockingCards;
+    // The stock check of an outgoing line: what other customers' blocking
+    // cards hold of the item above the balance the line leaves is said (a
+    // warning; the line stays accepted).
+    std::function<void(const DocumentRecord& line, const DocumentRecord& old, bool isNew, double balance,
+                       const std::function<void(std::string_view)>& say)>
+        checkBlockings;
     // Goods in packaging: the packaging item (stored key) of a line's item
     // in its warehouse and the pieces per package; false for none.
     std::function<bool(const DocumentRecord& goods, std::string& packagingItem, double& perPackage)> goodsInPackaging;

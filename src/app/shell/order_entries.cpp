@@ -20,6 +20,11 @@ void InstallOrderEntries() {
     DeleteBlockingCards = DeleteBlockingCardFile;
     EnsureOrderFiles = EnsureReceivedOrderFiles;
     DocumentLineDialogSteps.updateBlockingCards = BookDocumentLine;
+    DocumentLineDialogSteps.checkBlockings = [](const DocumentRecord& line, const DocumentRecord& old, bool isNew,
+                                                double balance, const std::function<void(std::string_view)>& say) {
+        const std::string warning = BlockedAboveBalance(line, old, isNew, balance);
+        if (!warning.empty()) say(warning);
+    };
     DocumentLineSteps.releaseReservations = ReleaseDeletedLine;
     StockCardListCalls.cardLines = CardListLinesWithBlockings;
     UndeliveredOrderLines = UndeliveredLineTexts;

@@ -110,6 +110,20 @@ double CardOf(std::int32_t reference, int customer) {
     return found && card.live == 1 ? card.quantity.ToDouble() : 0.0;
 }
 
+// A card of item 100 entered by hand (no order) for a customer.
+void PutHandCard(int customer, double quantity) {
+    BlockingCardFile file;
+    file.Open();
+    file.LockWhole();
+    BlockingCardRecord card{};
+    card.key.Assign(BlockingCardKey(1001, Item100(), 0, customer), true);
+    card.quantity = static_cast<long double>(quantity);
+    card.live = 1;
+    file.Store(&card, false);
+    file.UnlockWhole();
+    file.Done();
+}
+
 class OrderEntriesTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
@@ -239,9 +253,13 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
     StoreOrderOfTwoLines();
     const std::int32_t reference = 26000001;
     ASSERT_DOUBLE_EQ(CardOf(reference, 5), 10) << "two lines of one item sum";
+    // Customer 9 holds 98 more: the 97 the sale leaves are less than what
+    // others block.
+    PutHandCard(9, 98);
 
     // 101: a sale of 3 to customer 5 naming order 1.
     double afterIssue = -1;
+    std::vector<std::string> said;
     bool entered = false;
     const auto header = [](TPoriVetaA* d) {
         d->activateWindow();
@@ -264,6 +282,7 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
         Type(d->Objedn, "1");
         Type(d->CenaPro, "3");
         Type(d->Mnoz, "3");
+        said = d->Messages;
         testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* next) {
             afterIssue = CardOf(reference, 5);
             testing::OnNextModalOf<TDialogVetyB>(
@@ -297,6 +316,8 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
     *listPending = false;
     ASSERT_TRUE(entered);
     EXPECT_DOUBLE_EQ(afterIssue, 7);
+    EXPECT_EQ(said, std::vector<std::string>{"Blokováno 98.00, zůstatek 97.00 je však menší"_kam.str()});
+    EXPECT_DOUBLE_EQ(CardOf(0, 9), 98) << "another customer's card stays";
     for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
 
     // 300 (the first warehouse) with names; "Zobrazit blokace" closes it, the next opening shows
@@ -317,9 +338,9 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
         QTest::keyClick(window->ListBox, Qt::Key_Escape);
     });
     testing::PostAndWait(300);
-    // 97 on the card, 7 blocked, 90 free.
+    // 97 on the card, 7 + 98 blocked, 8 short.
     ASSERT_GE(line.size(), 23u) << line;
-    EXPECT_EQ(line.substr(line.size() - 23), "       7.00       90.00") << line;
+    EXPECT_EQ(line.substr(line.size() - 23), "     105.00       -8.00") << line;
     EXPECT_NE(line.find(" 97."), std::string::npos) << line;
 
     // 101 again: the document's line deleted gives the 3 back.

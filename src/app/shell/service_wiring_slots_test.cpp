@@ -218,6 +218,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.showLineOrder),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.updateOrderCoverage),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.updateBlockingCards),
+        KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.checkBlockings),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.goodsInPackaging),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.packagingPost),
         // stock/document_lines.h
