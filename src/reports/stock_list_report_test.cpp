@@ -174,6 +174,39 @@ TEST_F(StockListReportTest, AFailedSortShowsItsMessageAndPrintsNothing) {
     std::filesystem::remove_all(HostPath(WorkFolder + "\\" + kSortWorkFileName));
 }
 
+TEST_F(StockListReportTest, WithSalesAnItemSoldWithoutACardHasARecordOfItsOwn) {
+    testing::UseMovementTypes({{10, 1}, {60, 0}, {61, 4}});
+    PostTo(1001, CardLine(1, 10, "100", 10, 100, "Sroub"));
+    DocumentRecord sold = CardLine(2, 61, "100", 2, 20, "Sroub");
+    sold.ordinal = 1;
+    sold.salePrice = 25;
+    ASSERT_TRUE(DocumentFile->RegisterDocument(2, 1001, 7));
+    std::int32_t recno = -1;
+    ASSERT_TRUE(Post(sold, recno));
+    DocumentFile->ReleaseDocument(2);
+    // Item 999 sold without a card: only written, never posted.
+    DocumentRecord cardless = CardLine(3, 61, "999", 1, 0, "Bez karty");
+    cardless.ordinal = 1;
+    cardless.salePrice = 40;
+    cardless.flags = kDocMovement | kDocWrittenOnly;
+    ASSERT_TRUE(DocumentFile->RegisterDocument(3, 1001, 7));
+    DocumentFile->WriteMovementRecord(cardless, recno, -1, kOpNew, true);
+    DocumentFile->ReleaseDocument(3);
+    CloseMonthDocumentFile();
+    StockRun = StockListRun{};
+    StockRun.flags = kListBalance;
+    StockRun.withSales = true;
+    TStockListReport report(1);
+    report.Setup();
+    const std::vector<std::string> lines = testing::RunToLines(report);
+    // The card's line carries its sales merged in; the cardless item a line of its own.
+    EXPECT_NE(testing::LineOf(lines, "Sroub").find("      8.00       80.00     25.00      200.00      2.00       50.00"),
+              std::string::npos) << testing::Joined(lines);
+    const std::string own = lines[testing::IndexOf(lines, "999")];
+    EXPECT_NE(own.find("      0.00        0.00     40.00        0.00      1.00       40.00"), std::string::npos)
+        << testing::Joined(lines);
+}
+
 // --- inventory list
 
 class InventoryListTest : public StockListReportTest {
@@ -279,6 +312,23 @@ TEST_F(AccountStockTest, OneRowPerWarehouseAndGroupTwoRunsSumAndGroupZeroNever) 
     using B = std::map<std::pair<int, int>, double>;
     EXPECT_EQ(balances(), (B{{{1001, 1}, 10}, {{1001, 2}, 20}, {{1002, 1}, 40}}));
     EXPECT_EQ(UserLetter, "A") << "the station's own letter is back";
+    // A warehouse of station 3, whose document file this month does not hold:
+    // nothing of it, and the station's own letter back all the same.
+    {
+        std::ofstream out(HostPath(WarehouseFileName()), std::ios::binary | std::ios::trunc);
+        for (const char* code : {"01/001", "01/002"}) {
+            WarehouseFileRecord r{};
+            r.code.Assign(code, true);
+            r.station = std::string(code) == "01/002" ? 3 : 0;
+            out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+    }
+    FreeWarehouseList();
+    CreateWarehouseList();
+    TAccountStockReport station3(2);
+    station3.PrepareData();
+    EXPECT_EQ(station3.Rows.size(), 2u) << "warehouse 01/002 left out";
+    EXPECT_EQ(UserLetter, "A");
     // A second run of one group in one warehouse (cards in key order) adds into its row.
     AccountStockRow again = report.Rows.begin()->second;
     report.AddRow(again);
