@@ -23,6 +23,7 @@
 #include "codelists/posting_bindings.h"
 #include "codelists/warehouses.h"
 #include "partners/price_list.h"
+#include "partners/price_list_ext.h"
 #include "reports/stat_work.h"
 #include "stock/card_lookups.h"
 #include "stock/item_partner_file.h"
@@ -161,6 +162,9 @@ void TStockListReport::PrepareWarehouse(const std::string& warehouse) {
     SetProgressMax(cards_->TotalRecords());
     const bool noAccountTest = FirmWithoutStockAccounts() || StockReportConfig.accountTestExempt;
     const int activities = Ks3ParConfig.activitiesGroup;
+    // The Intrastat data of the items, when the register is kept and its columns shown.
+    const bool intrastat = run.kind == kKindBalanceList && ColumnOn(0x4000) && GlobalSettings.intrastatRecords;
+    if (intrastat && !PriceListExt) OpenPriceListExt(warehouse);
     StockCardRecord card{};
     std::int32_t count = 0;
     if (cards_->First()) return;
@@ -218,6 +222,16 @@ void TStockListReport::PrepareWarehouse(const std::string& warehouse) {
         Rec.intrastatCode.Assign(std::string(10, ' '));
         Rec.intrastatCountry.Assign("  ");
         if (run.kind == kKindInventory && GlobalSettings.stockTakingNoGroups) Rec.materialGroup = 0;
+        if (intrastat && IsIntrastatMaterialGroup(item.substr(0, 2))) {
+            PriceListExtRecord ext{};
+            PriceListExt->Read(item, ext);
+            if (!StripChar('B', ' ', ext.goodsCode.View()).empty()) {
+                Rec.intrastat = 1;
+                Rec.intrastatCode.Assign(PadRight(10, ext.goodsCode.View()));
+                Rec.intrastatWeight = ext.weight;
+                Rec.intrastatCountry.Assign(PadRight(2, ext.statSign.View()));
+            }
+        }
         if (!ReportProgress(count)) {
             Aborted = true;
             break;

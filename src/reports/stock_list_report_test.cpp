@@ -22,6 +22,7 @@
 #include "base/work_folder.h"
 #include "reports/account_stock_report.h"
 #include "reports/inventory_report.h"
+#include "partners/price_list_ext.h"
 #include "sales/invoice_book_test_support.h"
 #include "stock/stock_card_test_support.h"
 
@@ -205,6 +206,30 @@ TEST_F(StockListReportTest, WithSalesAnItemSoldWithoutACardHasARecordOfItsOwn) {
     const std::string own = lines[testing::IndexOf(lines, "999")];
     EXPECT_NE(own.find("      0.00        0.00     40.00        0.00      1.00       40.00"), std::string::npos)
         << testing::Joined(lines);
+}
+
+TEST_F(StockListReportTest, IntrastatColumnsShowTheRegisteredDataOfIntrastatGroupsOnly) {
+    PostTo(1001, CardLine(1, 10, "100", 1, 10, "Sroub"));
+    PostTo(1001, CardLine(1, 10, "200", 1, 10, "Matice"));
+    BusinessConfig.intrastatGroups = "10";
+    GlobalSettings.intrastatRecords = true;
+    StockReportConfig.columnMask = 0x4000 | 0x0C;  // the Intrastat columns, no receipts and issues
+    OpenPriceListExt("01/001");
+    for (const char* item : {"100", "200"}) {
+        PriceListExtRecord r{};
+        r.key.Assign(ItemKeyText(TextToItemKey(item, ItemKeyType())));
+        r.goodsCode.Assign("73181595");
+        r.weight = 0.25;
+        r.statSign.Assign("DE");
+        PriceListExt->Write(r, false);
+    }
+    const std::vector<std::string> lines = BalanceList(kListBalance);
+    EXPECT_NE(testing::LineOf(lines, "Sroub").find("   73181595      0.250   DE"), std::string::npos)
+        << testing::Joined(lines);
+    EXPECT_EQ(testing::LineOf(lines, "Matice").find("73181595"), std::string::npos) << "group 20 is no Intrastat group";
+    EXPECT_NE(testing::LineOf(lines, "Sroub").find("100       #Sroub"), std::string::npos);
+    ClosePriceListExt();
+    GlobalSettings.intrastatRecords = false;
 }
 
 // --- inventory list
