@@ -22,6 +22,7 @@
 #include "base/work_folder.h"
 #include "reports/account_stock_report.h"
 #include "reports/inventory_report.h"
+#include "partners/price_list.h"
 #include "partners/price_list_ext.h"
 #include "sales/invoice_book_test_support.h"
 #include "stock/stock_card_test_support.h"
@@ -230,6 +231,42 @@ TEST_F(StockListReportTest, IntrastatColumnsShowTheRegisteredDataOfIntrastatGrou
     EXPECT_NE(testing::LineOf(lines, "Sroub").find("100       #Sroub"), std::string::npos);
     ClosePriceListExt();
     GlobalSettings.intrastatRecords = false;
+}
+
+TEST_F(StockListReportTest, AChosenSalePriceRevaluesListedItemsAndLeavesTheOthersAtAverage) {
+    PostTo(1001, CardLine(1, 10, "100", 4, 40, "Sroub"));
+    PostTo(1001, CardLine(1, 10, "120", 5, 10, "Matice"));
+    OpenPriceList("01/001");
+    ASSERT_NE(PriceListFile, nullptr);
+    PriceListFile->ReadItem(ItemKeyText(TextToItemKey("100", ItemKeyType())));
+    PriceListFile->WritePrices({30, 25, 0, 0, 0});
+    ClosePriceList();
+    for (int flags : {kListBalance, kListOpeningState}) {
+        SCOPED_TRACE(flags);
+        StockRun = StockListRun{};
+        StockRun.flags = static_cast<std::uint16_t>(flags);
+        StockRun.priceChosen = true;
+        StockRun.priceLevel = 2;
+        TStockListReport report(1);
+        report.Setup();
+        const std::vector<std::string> lines = testing::RunToLines(report);
+        const bool revalued = flags == kListBalance;
+        // Level B of 25.00: 4 pieces are worth 100.00; the opening state keeps its prices.
+        EXPECT_EQ(testing::LineOf(lines, "Sroub").find("      25.00      4.00      100.00") != std::string::npos, revalued)
+            << testing::Joined(lines);
+        if (revalued) EXPECT_NE(testing::LineOf(lines, "Matice").find("       2.00      5.00       10.00"), std::string::npos);
+    }
+    ClosePriceList();
+}
+
+TEST_F(StockListReportTest, MaterialGroupZeroClosesWithAnEmptyLine) {
+    PostTo(1001, CardLine(1, 10, "0012", 1, 10, "Nula"));
+    PostTo(1001, CardLine(1, 10, "100", 1, 10, "Sroub"));
+    const std::vector<std::string> lines = BalanceList(kListBalance);
+    const std::size_t zero = testing::IndexOf(lines, "Nula");
+    ASSERT_LT(zero + 2, lines.size());
+    EXPECT_EQ(lines[zero + 1], "") << testing::Joined(lines);
+    EXPECT_EQ(lines[zero + 2].rfind("100", 0), 0u) << testing::Joined(lines);
 }
 
 // --- inventory list
