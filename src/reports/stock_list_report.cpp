@@ -24,6 +24,7 @@
 #include "codelists/warehouses.h"
 #include "partners/price_list.h"
 #include "partners/price_list_ext.h"
+#include "platform/file_system.h"
 #include "reports/stat_work.h"
 #include "stock/card_lookups.h"
 #include "stock/item_partner_file.h"
@@ -122,6 +123,8 @@ void TStockListReport::PrepareData() {
 
 void TStockListReport::BuildSupplierIndex() {
     SupplierIndex.clear();
+    // A firm without the file has no links; the report makes no file.
+    if (!FileOrFolderExists(ItemPartnerFileName())) return;
     TItemPartnerFile file;
     if (!file.Init()) return;
     ItemPartnerRecord r{};

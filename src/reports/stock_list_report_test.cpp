@@ -25,6 +25,7 @@
 #include "partners/price_list.h"
 #include "partners/price_list_ext.h"
 #include "sales/invoice_book_test_support.h"
+#include "stock/item_partner_file.h"
 #include "stock/stock_card_test_support.h"
 
 namespace kavlen {
@@ -267,6 +268,28 @@ TEST_F(StockListReportTest, MaterialGroupZeroClosesWithAnEmptyLine) {
     ASSERT_LT(zero + 2, lines.size());
     EXPECT_EQ(lines[zero + 1], "") << testing::Joined(lines);
     EXPECT_EQ(lines[zero + 2].rfind("100", 0), 0u) << testing::Joined(lines);
+}
+
+TEST_F(StockListReportTest, BySuppliersListsLinkedItemsUnderTheirSupplierOnly) {
+    PostTo(1001, CardLine(1, 10, "100", 4, 40, "Sroub"));
+    PostTo(1001, CardLine(1, 10, "120", 5, 10, "Matice"));
+    StockRun = StockListRun{};
+    StockRun.flags = kListBalance;
+    StockRun.byWarehouse = false;
+    StockRun.bySupplier = true;
+    {
+        TStockListReport report(2);
+        report.Setup();
+        EXPECT_TRUE(testing::RunToLines(report).empty()) << "no links: nothing";
+    }
+    EXPECT_FALSE(std::filesystem::exists(HostPath(ItemPartnerFileName()))) << "the report makes no file";
+    StoreItemSupplier(1001, TextToItemKey("100", ItemKeyType()), 7);
+    TStockListReport report(2);
+    report.Setup();
+    const std::string all = testing::Joined(testing::RunToLines(report));
+    EXPECT_NE(all.find("S O U P I S K A  Dodavatel: 7 -"), std::string::npos) << all;
+    EXPECT_NE(all.find("Sroub"), std::string::npos) << all;
+    EXPECT_EQ(all.find("Matice"), std::string::npos) << all;
 }
 
 // --- inventory list
