@@ -141,7 +141,12 @@ ReportRunResult RunDataReport(TDataReport& report, const ReportRunOptions& optio
         report.OutputKind = options.output == kOutputScreen ? 1 : 2;
         OpenProgressWindow("Příprava před tiskem"_kam, 0, 100);
         scope.progressOpen = true;
+        report.DataFailed = false;
         report.PrepareData();
+        if (report.DataFailed) {
+            ReportBeingPrinted = nullptr;
+            return ReportRunResult::kAborted;
+        }
         PageWidth = 60;
         LeftIndent = 0;
         std::int32_t opened = OpenOutput(report, options, preview);

@@ -30,6 +30,9 @@ public:
 
     // 1 when the output is the screen, 2 otherwise; set before PrepareData.
     std::int16_t OutputKind = 2;
+    // Set by PrepareData when the data could not be made whole (it has told
+    // the user why): the run then opens no output and prints nothing.
+    bool DataFailed = false;
 };
 
 // Outputs of the print dialog.
