@@ -3,6 +3,7 @@
 #include "accounting/accounting_services.h"
 #include "accounting/batch_history_window.h"
 #include "accounting/cash_sales_recap.h"
+#include "accounting/vat_document_list.h"
 #include "accounting/vat_return_base.h"
 #include "accounting/invoice_batches.h"
 #include "app/shell/agenda_entries.h"
@@ -17,6 +18,7 @@ void InstallAccountingEntries() {
     InstallAccountingServices();
     ShowBatchHistory = ShowBatchHistoryWindow;
     PrintVatReturnSums = ShowVatReturnBase;
+    PrintVatReturnDocuments = PrintVatDocumentList;
     // The document list's 1005; other commands go on to what was installed before.
     auto previous = DocumentWindowCalls.otherCommand;
     DocumentWindowCalls.otherCommand = [previous](int command, int position) {

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "accounting/accounting_test_support.h"
@@ -34,6 +35,7 @@
 #include "stock/document_registry.h"
 #include "stock/document_test_support.h"
 #include "testing/program_output.h"
+#include "testing/temp_dir.h"
 #include "ui/choice_controls.h"
 #include "ui/ui_test_support.h"
 
@@ -193,16 +195,9 @@ TEST_F(AccountingReportsEntryTest, TheRecapitulationSetsTheThreeSourcesOfASaleSi
     EXPECT_FALSE(std::filesystem::exists(HostPath("C:\\OUT\\PREVOD.TXT")));
 }
 
-}  // namespace
-}  // namespace kavlen
-
-namespace kavlen {
-namespace {
-
-using namespace accounting_test;
-
 // A document of one line of the movement type, dated DDMM of March.
-void WriteVatDocument(std::int32_t number, int type, int vat, double quantity, double price, int dayMonth) {
+void WriteVatDocument(std::int32_t number, int type, int vat, double quantity, double price, int dayMonth,
+                      std::int32_t invoice = 0) {
     DocumentFile->RegisterDocument(number, 1001, 7);
     DocumentRecord r = testing::Movement(number, 1, type);
     r.dayMonth = static_cast<std::int16_t>(dayMonth);
@@ -210,15 +205,16 @@ void WriteVatDocument(std::int32_t number, int type, int vat, double quantity, d
     r.salePrice = price;
     r.unitPrice = price;
     r.vatRateCode = static_cast<std::uint8_t>(vat);
-    r.invoiceNumber = 0;
+    r.invoiceNumber = invoice;
     std::int32_t recno = -1;
     DocumentFile->WriteMovementRecord(r, recno, -1, kOpNew, true);
     DocumentFile->ReleaseDocument(number);
 }
 
-TEST_F(AccountingReportsEntryTest, TheVatBaseThroughItsMenuCommandInTheWindowAndOnPaper) {
-    THlavni window;
-    Start(window);
+// The VAT month: a purchase of 100.00 at the reduced rate (its supplier's
+// invoice 7001), a cash sale of 200 at the basic rate, one of 70 without VAT
+// on the 5th and an invoice of 100 without VAT.
+void WriteVatMonth() {
     testing::UseMovementTypes({{1, 1}, {5, 4}, {6, 5}});
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
@@ -226,12 +222,18 @@ TEST_F(AccountingReportsEntryTest, TheVatBaseThroughItsMenuCommandInTheWindowAnd
     CreateStockCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     OpenDocumentFile(WorkingPeriod.MonthText);
     CreateInvoiceList(WorkingPeriod.MonthText);
-    WriteVatDocument(301, 1, 4, 3, 33.333, 1003);   // a purchase of 100.00 at the reduced rate
-    WriteVatDocument(302, 6, 5, 1, 200, 1503);      // a cash sale of 200 at the basic rate
-    WriteVatDocument(303, 6, 0, 1, 70, 503);        // a cash sale without VAT on the 5th
-    InvoiceOverNewDocument(304, {{50, 2}});         // an invoice of 100 without VAT
+    WriteVatDocument(301, 1, 4, 3, 33.333, 1003, 7001);
+    WriteVatDocument(302, 6, 5, 1, 200, 1503);
+    WriteVatDocument(303, 6, 0, 1, 70, 503);
+    InvoiceOverNewDocument(304, {{50, 2}});
     FreeCurrentInvoiceList();
     CloseMonthDocumentFile();
+}
+
+TEST_F(AccountingReportsEntryTest, TheVatBaseThroughItsMenuCommandInTheWindowAndOnPaper) {
+    THlavni window;
+    Start(window);
+    WriteVatMonth();
 
     const auto run = [&](const std::string& start, const std::string& end, bool print) {
         std::string table;
@@ -307,6 +309,40 @@ TEST_F(AccountingReportsEntryTest, TheVatBaseThroughItsMenuCommandInTheWindowAnd
     const std::string expected = words("Podklad pro přiznání k DPH\r==========================\r\r" +
                                        table(200, 42, 170, 100, 15, 42, 15, 270, "01.03.26 do 31.03.26", true));
     EXPECT_NE(words(printed).find(expected), std::string::npos) << words(printed) << "\n" << expected;
+}
+
+TEST_F(AccountingReportsEntryTest, TheVatDocumentListPrintsPurchasesThenSalesWithTheBasesTotals) {
+    THlavni window;
+    Start(window);
+    WriteVatMonth();
+    std::filesystem::create_directories(HostPath("C:\\OUT"));
+    testing::OnNextModalOf<TTiskSestavy>([](TTiskSestavy* dialog) {
+        dialog->Vystup->SetItemIndex(kOutputFile);
+        testing::OnNextModalOf<TNameOfFileDlg>([](TNameOfFileDlg* files) {
+            files->NazevSoub->ShowText("C:\\OUT\\DPH.TXT");
+            QTest::mouseClick(files->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    MessageBoxScript script;
+    window.Dispatch(4612);
+    const std::string bytes = testing::ReadFileBytes(HostPath("C:\\OUT\\DPH.TXT"));
+    const std::string all = testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\DPH.TXT")));
+    const auto has = [&](const std::string& part) { return all.find(part) != std::string::npos; };
+    EXPECT_TRUE(has("      7001 D 10.03.2026          0.00       100.00        15.00         0.00         0.00")) << all;
+    EXPECT_TRUE(has("       302 D 15.03.2026          0.00         0.00         0.00       200.00        42.00")) << all;
+    EXPECT_TRUE(has("       303 D 05.03.2026         70.00")) << all;
+    EXPECT_TRUE(has(" F 00.00.0000        100.00         0.00")) << "the invoice\n" << all;
+    EXPECT_FALSE(has("       304 D")) << "its document: the invoice stands for it";
+    // The sales' totals are the VAT base's sums before rounding.
+    EXPECT_TRUE(has("C E L K E M                    170.00         0.00         0.00       200.00        42.00")) << all;
+    EXPECT_TRUE(has("    doklad       ze dne     základ 0%   základ 15%      daň 15%   základ 21%      daň 21%"))
+        << "the period's rates in the head\n" << all;
+    EXPECT_TRUE(has("Daňové doklady pro výkaz DPH - nákupy")) << all;
+    EXPECT_TRUE(has("Daňové doklady pro výkaz DPH - prodeje")) << all;
+    EXPECT_LT(all.find("nákupy"), all.find("prodeje"));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 2) << "sales on a page of their own";
+    EXPECT_TRUE(script.Boxes().empty());
 }
 
 }  // namespace

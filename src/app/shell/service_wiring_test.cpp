@@ -247,7 +247,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"PrintReducedStockJournal", 9, "437, 486"},
     {"PrintCancelledJournalLines", 9, "4132"},
     {"PrintMonthlyStockAccounting", 9, "1340, 1341"},
-    {"PrintVatReturnDocuments", 9, "4612"},
     {"PrintSalesRecap", 10, "158"},
     {"PrintStockStatus", 10, "181, 189, 388, ..."},
     {"PrintPriceListReport", 10, "182, 1370"},
