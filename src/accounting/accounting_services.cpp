@@ -2,6 +2,7 @@
 
 #include "accounting/cash_book.h"
 #include "accounting/cash_documents.h"
+#include "accounting/invoice_link_window.h"
 #include "accounting/kof_handover.h"
 #include "accounting/kof_handover_run.h"
 #include "accounting/old_batches.h"
@@ -22,6 +23,7 @@ namespace kavlen {
 void InstallAccountingServices() {
     RunKofWrite = [](int mode) { KofHandOver(mode == 1); };
     RepeatKofWrite = OldBatches;
+    TestKofIntegrity = [](int mode) { RunInvoiceLinkTest(mode != 0); };
     InvoiceInKof = InvoiceInFinancialKof;
     CheckInvoiceCashEntry = [](const InvoiceHeaderRecord& header) { return CheckInvoiceCashEntryOf(header, nullptr); };
     FindCashBookEntry = [](int cashDesk, std::int32_t number, CashBookEntry& entry) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "sales/invoice_list.h"
 #include "stock/document_registry.h"
 #include "stock/document_test_support.h"
+#include "testing/program_output.h"
 
 namespace kavlen::accounting_test {
 
@@ -122,6 +124,42 @@ inline void WriteAccountingTables() {
     std::ofstream(HostPath(ProductFolder + "NAZVY11.RDF"), std::ios::binary)
         << RdfText("NAZVY11", Texts({{"CIF", 4}, {"ZNAZ", 20}, {"POZNAM", 1}}));
 }
+
+// A fresh table of the definition (of the common directory) holding the rows,
+// each its fields by name.
+inline void WriteRows(const std::string& definition, const std::string& data,
+                      const std::vector<std::map<std::string, std::string>>& rows) {
+    std::filesystem::create_directories(std::filesystem::path(HostPath(data)).parent_path());
+    TRdaFile t;
+    t.Init('W', ProductFolder + definition, data);
+    ASSERT_TRUE(t.OK()) << data;
+    for (const auto& row : rows) {
+        t.ClearRecord();
+        for (const auto& [name, value] : row) t.SetText(name, value);
+        t.Write(true);
+    }
+    t.Done();
+}
+
+#ifdef KAVLEN_TEST_DATA_DIR
+// The live records of a table as a reader of the table format alone sees
+// them (checksum words, end record, KOI8-CS): one text per record, the fields
+// joined by "|".
+inline std::vector<std::string> ReadByFormat(const std::string& table, const std::string& definition,
+                                             const std::vector<std::string>& fields) {
+    std::vector<std::string> args{"python3", KAVLEN_TEST_DATA_DIR "/../../../accounting/testdata/read_rda.py",
+                                  HostPath(ProductFolder + definition + ".RDF"), HostPath(table)};
+    args.insert(args.end(), fields.begin(), fields.end());
+    int code = -1;
+    const std::string output = testing::ProgramOutput(args, &code);
+    EXPECT_EQ(code, 0) << table << ": " << output;
+    std::istringstream in(output);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("row ", 0) == 0) rows.push_back(line.substr(4));
+    return rows;
+}
+#endif
 
 struct SaleLine {
     double price;

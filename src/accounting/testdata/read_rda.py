@@ -22,7 +22,7 @@ def layout(rdf):
             break
         ident = line[:6].strip()
         parts = line[6:].split()
-        fields[ident] = (int(parts[0]), int(parts[1]), int(parts[3]))  # type, word, length
+        fields[ident] = (int(parts[0]), int(parts[1]), int(parts[3]), int(parts[2]))  # type, word, length, format
     return words, fields
 
 
@@ -49,11 +49,13 @@ def main(rdf, rda, names):
             return 1
         total += record[-1]
         vm = fields.get('VM')
-        if vm and record[vm[1] - 1] & 1:
+        # The deletion mark is a bit field: its format gives the bit counted
+        # from the word's most significant bit.
+        if vm and (record[vm[1] - 1] >> (15 - vm[3] % 100)) & 1:
             continue
         values = []
         for name in names:
-            ftype, word, length = fields[name]
+            ftype, word, length, _ = fields[name]
             raw = data[pos + (word - 1) * 2:pos + (word - 1) * 2 + length]
             values.append(raw.decode('koi8_r', errors='replace'))
         rows.append('|'.join(values))

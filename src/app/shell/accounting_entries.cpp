@@ -1,15 +1,33 @@
 #include "app/shell/accounting_entries.h"
 
 #include "accounting/accounting_services.h"
+#include "accounting/batch_history_window.h"
+#include "accounting/cash_sales_recap.h"
+#include "accounting/vat_document_list.h"
+#include "accounting/vat_return_base.h"
 #include "accounting/invoice_batches.h"
+#include "app/shell/agenda_entries.h"
 #include "base/text_routines.h"
 #include "period/archive_job.h"
 #include "period/zip_layer.h"
+#include "stock/document_list_window.h"
 
 namespace kavlen {
 
 void InstallAccountingEntries() {
     InstallAccountingServices();
+    ShowBatchHistory = ShowBatchHistoryWindow;
+    PrintVatReturnSums = ShowVatReturnBase;
+    PrintVatReturnDocuments = PrintVatDocumentList;
+    // The document list's 1005; other commands go on to what was installed before.
+    auto previous = DocumentWindowCalls.otherCommand;
+    DocumentWindowCalls.otherCommand = [previous](int command, int position) {
+        if (command == 1005) {
+            PrintCashSalesRecap();
+            return;
+        }
+        if (previous) previous(command, position);
+    };
     AccountingArchiveCalls.runArchiveJob = [](std::uint16_t flags, std::string_view files, std::string_view target,
                                               std::string_view sourceDir) {
         return RunArchiveJob(flags, files, target, sourceDir, {}, {});

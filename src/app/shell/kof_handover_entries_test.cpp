@@ -82,24 +82,6 @@ KAVLEN_TEST_CHILD(HoldBatchPartners) {
     return 0;
 }
 
-// The live records of a table as a reader of the table format alone sees
-// them (checksum words, end record, KOI8-CS): one text per record, the fields
-// joined by "|".
-std::vector<std::string> ReadByFormat(const std::string& table, const std::string& definition,
-                                      const std::vector<std::string>& fields) {
-    std::vector<std::string> args{"python3", KAVLEN_TEST_DATA_DIR "/../../../accounting/testdata/read_rda.py",
-                                  HostPath(ProductFolder + definition + ".RDF"), HostPath(table)};
-    args.insert(args.end(), fields.begin(), fields.end());
-    int code = -1;
-    const std::string output = testing::ProgramOutput(args, &code);
-    EXPECT_EQ(code, 0) << table << ": " << output;
-    std::istringstream in(output);
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("row ", 0) == 0) rows.push_back(line.substr(4));
-    return rows;
-}
-
 class KofHandOverTest : public testing::MainWindowFirmTest {
 protected:
     void SetUp() override {

@@ -222,7 +222,6 @@ struct PendingSlot {
 
 // Slots whose service is not built yet, each with the subsystem that builds it.
 const std::vector<PendingSlot> PendingSubsystemSlots = {
-    {"TestKofIntegrity", 9, "hand-over integrity test (175)"},
     {"DocumentLineDialogSteps.recipeMaterials", 12, "raw materials of a produced item"},
     {"DocumentLineDialogSteps.showLineOrder", 8, "F2 in the order field"},
     {"DocumentLineDialogSteps.updateOrderCoverage", 8, "order coverage after a posted line"},
@@ -230,7 +229,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"DocumentListCalls.createFromCustomerOrder", 8, "lines from a received order"},
     {"DocumentListCalls.createFromPurchaseOrder", 8, "lines from a sent order"},
     {"DocumentWindowCalls.otherCommand 506", 9, "INTRASTAT statistics of a document"},
-    {"DocumentWindowCalls.otherCommand 1005", 9, "\"Rekpitulace převodu do XW\""},
     {"DocumentWindowCalls.otherCommand 1751", 10, "\"Konverze do DBF\""},
     {"DocumentWindowCalls.otherCommand 1752", 9, "\"Převod prodejek do XW\""},
     {"StockCardListCalls.cardCommand 0", 12, "\"Receptůra\" of a card"},
@@ -249,9 +247,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"PrintReducedStockJournal", 9, "437, 486"},
     {"PrintCancelledJournalLines", 9, "4132"},
     {"PrintMonthlyStockAccounting", 9, "1340, 1341"},
-    {"PrintVatReturnSums", 9, "4611"},
-    {"PrintVatReturnDocuments", 9, "4612"},
-    {"ShowBatchHistory", 9, "MHistDavek"},
     {"PrintSalesRecap", 10, "158"},
     {"PrintPriceListReport", 10, "182, 1370"},
     {"PrintPurchaseSalesRecap", 10, "354.., 402.."},
