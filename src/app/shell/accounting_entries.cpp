@@ -1,15 +1,35 @@
 #include "app/shell/accounting_entries.h"
 
 #include "accounting/accounting_services.h"
+#include "accounting/cash_sales_transfer.h"
 #include "accounting/invoice_batches.h"
 #include "base/text_routines.h"
 #include "period/archive_job.h"
 #include "period/zip_layer.h"
+#include "stock/document_list_window.h"
 
 namespace kavlen {
 
+namespace {
+
+// 1752 of the document list: the month's cash sales into the cash book;
+// other commands go on to what was installed before.
+void InstallDocumentListCommands() {
+    auto previous = DocumentWindowCalls.otherCommand;
+    DocumentWindowCalls.otherCommand = [previous](int command, int position) {
+        if (command == 1752) {
+            TransferCashSales();
+            return;
+        }
+        if (previous) previous(command, position);
+    };
+}
+
+}  // namespace
+
 void InstallAccountingEntries() {
     InstallAccountingServices();
+    InstallDocumentListCommands();
     AccountingArchiveCalls.runArchiveJob = [](std::uint16_t flags, std::string_view files, std::string_view target,
                                               std::string_view sourceDir) {
         return RunArchiveJob(flags, files, target, sourceDir, {}, {});
