@@ -47,7 +47,7 @@ inline std::vector<RdaColumn> KofColumns() {
                                       {"ZUCT", 2}, {"KCS", 13}, {"ZAKOS1", 14}, {"ZAKOS2", 14}, {"ZAKZB", 14},
                                       {"ZAK5", 14}, {"ZAK23", 14}, {"ZAKSL", 14}, {"ZAKMI", 14}, {"DAN5", 14},
                                       {"DAN23", 14}, {"ZAKVY", 14}, {"NEEVP", 13}, {"ZA", 2}, {"STR", 3},
-                                      {"VYK", 3}, {"ZAK", 4}, {"STROJ", 4}});
+                                      {"VYK", 3}, {"ZAK", 4}, {"STROJ", 4}, {"KODM", 2}, {"KURS", 14}});
     for (int i = 0; i < 10; ++i) {
         const std::string d = std::to_string(i);
         for (const auto& [letter, length] :
@@ -215,6 +215,36 @@ inline std::int32_t InvoiceOverNewDocument(std::int32_t documentNumber, const st
     doc.SaveHeader();
     doc.Done();
     return std::int32_t{h.number};
+}
+
+// A document of movement type `type` (warehouse 1001, firm 7, 15.03.) of one
+// line per price, quantity 1, with the value at 16 (a slip's desk) and the
+// link field at 122 given; the records' numbers.
+inline std::vector<std::int32_t> WriteSalesSlip(std::int32_t number, int type, std::int32_t deskValue,
+                                                const std::vector<double>& prices, std::uint16_t flags = 0,
+                                                std::int32_t link = 0) {
+    DocumentFile->RegisterDocument(number, 1001, 7);
+    std::vector<std::int32_t> records;
+    std::int32_t previous = -1;
+    int ordinal = 1;
+    for (double price : prices) {
+        DocumentRecord r = testing::Movement(number, ordinal++, type);
+        r.flags = static_cast<std::int16_t>(r.flags | flags);
+        r.invoiceNumber = deskValue;
+        r.firm = 7;
+        r.dayMonth = 1503;
+        r.quantity = 1;
+        r.salePrice = price;
+        r.unitPrice = price;
+        r.accountMd2 = link;
+        r.name = "Zbozi";
+        std::int32_t recno = -1;
+        DocumentFile->WriteMovementRecord(r, recno, previous, kOpNew, true);
+        previous = recno;
+        records.push_back(recno);
+    }
+    DocumentFile->ReleaseDocument(number);
+    return records;
 }
 
 }  // namespace kavlen::accounting_test

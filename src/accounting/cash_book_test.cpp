@@ -55,13 +55,14 @@ InvoiceHeaderRecord CashInvoice(std::int32_t number, double total, int desk = 1)
     return h;
 }
 
-// A station writing `count` cash documents of 10.00 at desk 1.
+// A station writing `count` cash documents of 10.00 at desk 1, for the
+// invoices from the number given on.
 KAVLEN_TEST_CHILD(WriteCashDocuments) {
     UseStation();
     MessageBoxScript script;
     int written = 0;
     for (int i = 0; i < std::stoi(args.at(0)); ++i)
-        if (WriteInvoiceCashDocument(CashInvoice(1000 + i, 10.0), 0) > 0) ++written;
+        if (WriteInvoiceCashDocument(CashInvoice(std::stoi(args.at(1)) + i, 10.0), 0) > 0) ++written;
     FreeCashDesks();
     testing::TellParent(std::to_string(written));
     return 0;
@@ -191,8 +192,9 @@ TEST_F(CashBookTest, TheCashPurchaseVoucherMakesAndFindsItsCashDocument) {
 
 TEST_F(CashBookTest, TwoStationsWritingAtOnceTakeDistinctNumbersAndKeepTheBalance) {
     {
-        testing::ChildProcess a("WriteCashDocuments", {"200"});
-        testing::ChildProcess b("WriteCashDocuments", {"200"});
+        // Each station its own invoices: one invoice gets one cash document.
+        testing::ChildProcess a("WriteCashDocuments", {"200", "1000"});
+        testing::ChildProcess b("WriteCashDocuments", {"200", "2000"});
         EXPECT_EQ(a.ReadLine(), "200");
         EXPECT_EQ(b.ReadLine(), "200");
         EXPECT_EQ(a.Wait(), 0);

@@ -1,5 +1,6 @@
 #include "accounting/cash_documents.h"
 
+#include "accounting/cash_balance_journal.h"
 #include "accounting/cash_book.h"
 #include "app/core/business_predicates.h"
 #include "app/core/param_sections.h"
@@ -61,8 +62,14 @@ void WriteCashEntry(TCashBookFile& book, TCashBalanceFile* balance, int kind, do
     book.SetText("UCETB", IntToStrPlain(account));
     book.SetText("NEEVP", RealToStr(amount, 14, 2));
     std::int32_t n = 0;
+    // The balance change noted first: a station that stops between the
+    // document and its balance leaves the note for the next writer.
+    if (balance) NoteBalanceChange(book.CashDesk, book.DocumentNumber, source.total.ToDouble());
     book.Append(n);
-    if (balance && book.OK()) balance->AddToBalance(book.CashDesk, book.DocumentNumber, source.total.ToDouble());
+    if (balance && book.OK()) {
+        balance->AddToBalance(book.CashDesk, book.DocumentNumber, source.total.ToDouble());
+        if (balance->OK()) ClearBalanceChange();
+    }
 }
 
 bool InvoiceToCashBook(TCashBookFile& book, TCashBalanceFile* balance, const InvoiceHeaderRecord& header,
@@ -153,6 +160,13 @@ std::int32_t WriteInvoiceCashDocument(const InvoiceHeaderRecord& header, std::in
         return 0;
     }
     TCashBalanceFile balance;
+    if (balance.Present()) CompleteBalanceChange(book, balance);
+    // A document written for the invoice by a run that stopped before the
+    // invoice took its number: that number, not a second document.
+    if (const std::int32_t written = ExistingInvoiceCashDocument(book, header.currencyOrDesk,
+                                                                 FullInvoiceNumberText(header.number).substr(0, 10));
+        written > 0)
+        return written;
     if (!InvoiceToCashBook(book, balance.Present() ? &balance : nullptr, header, number)) return 0;
     return book.DocumentNumber;
 }

@@ -8,8 +8,9 @@
 // Stations. The number is chosen, checked against the book and the document
 // appended under one CashBookGuard, with the balance change inside it: two
 // stations never write one number twice and never lose a balance change.
-// Write order: the POK record, then the POKC balance, then (by the caller)
-// the number onto the invoice's items.
+// Write order: the balance note, the POK record, the POKC balance, then (by
+// the caller) the number onto the invoice's items; a stop anywhere between
+// is completed by the next run (cash_balance_journal.h).
 
 #include <cstdint>
 #include <string>

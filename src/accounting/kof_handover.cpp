@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "accounting/cash_book.h"
+#include "accounting/invoice_currency.h"
 #include "accounting/revenue_postings.h"
 #include "app/core/business_predicates.h"
 #include "app/core/param_files.h"
@@ -17,6 +18,7 @@
 #include "base/shared_access.h"
 #include "base/text_routines.h"
 #include "codelists/accounting_tables.h"
+#include "codelists/currencies.h"
 #include "codelists/movement_types.h"
 #include "codelists/payment_forms.h"
 #include "platform/file_system.h"
@@ -183,7 +185,25 @@ void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& stored, TSeznamPOL
     const std::string form = PaymentFormName(header.paymentForm);
     if (!form.empty()) kof.SetText("FOUHR", InputToKoi8(form.substr(0, 15)));
     if (!ParamValues.kofOnlyMode && KofPostToRevenue()) kof.SetText("ZUCT", kof.PostingMonth);
-    kof.SetText("KCS", Amount(total * s, 13));
+    // A foreign-currency invoice: VAL in its currency; at site "476" its
+    // recapitulation too, without rate and home total.
+    double recapTotal = total;
+    if (IsForeignCurrencyInvoice(header)) {
+        InvoiceHeaderRecord inCurrency = InvoiceInItsCurrency(header, items, withVat);
+        kof.SetText("VAL", Amount(inCurrency.total.ToDouble(), 14));
+        kof.SetText("KODM", ForeignCurrencyCode(header));
+        if (SiteCode == "476") {
+            kof.SetText("ZUCT", "0");
+            std::copy(std::begin(inCurrency.bases), std::end(inCurrency.bases), std::begin(header.bases));
+            std::copy(std::begin(inCurrency.vats), std::end(inCurrency.vats), std::begin(header.vats));
+            recapTotal = inCurrency.total.ToDouble();
+        } else {
+            kof.SetText("KURS", Amount(static_cast<double>(InvoiceRate(header)), 14));
+            kof.SetText("KCS", Amount(total * s, 13));
+        }
+    } else {
+        kof.SetText("KCS", Amount(total * s, 13));
+    }
 
     const double bases[6] = {header.bases[0].ToDouble(), header.bases[1].ToDouble(), header.bases[2].ToDouble(),
                              header.bases[3].ToDouble(), header.bases[4].ToDouble(), header.bases[6].ToDouble()};
@@ -191,7 +211,7 @@ void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& stored, TSeznamPOL
                             header.vats[6].ToDouble()};
     static const char* const kBaseFields[6] = {"ZAKOS1", "ZAKOS2", "ZAKZB", "ZAK5", "ZAK23", "ZAKSL"};
     static const char* const kVatFields[4] = {"ZAKMI", "DAN5", "DAN23", "ZAKVY"};
-    double outside = total;
+    double outside = recapTotal;
     for (int i = 0; i < 6; ++i) {
         kof.SetText(kBaseFields[i], Amount(bases[i] * s, 14));
         outside -= bases[i];
@@ -279,18 +299,19 @@ bool HandOverInvoice(TSeznamFAK& list, int index, KofRun& run) {
     }
     if (items->Count() == 0 && IsZeroAmount(total)) return false;
 
-    std::int32_t revenueAccount = 0;
-    if (!kofOnly) {
-        revenueAccount = ItemRevenueAccount(header, *items, 0);
-        if (run.ucspo) {
-            InvoiceHeaderRecord copy = header;
-            WriteRevenuePostings(*run.ucspo, copy, *items, 0, 0);
-        }
-    }
+    const std::int32_t revenueAccount = kofOnly ? 0 : ItemRevenueAccount(header, *items, 0);
+    // The KOF record first: a run that stops before the mark leaves the
+    // invoice in KOF, and the next run refuses it with the duplicate box
+    // instead of posting its revenue a second time.
     WriteKofRecord(*run.kof, header, *items, revenueAccount);
     if (!run.kof->OK()) {
         run.errors = true;
         return false;
+    }
+    // At site "476" a foreign-currency invoice is posted by the accounting system itself.
+    if (!kofOnly && run.ucspo && !(SiteCode == "476" && IsForeignCurrencyInvoice(header))) {
+        InvoiceHeaderRecord copy = header;
+        WriteRevenuePostings(*run.ucspo, copy, *items, 0, 0);
     }
     if (run.batch) {
         const std::int32_t number = header.number, partner = header.partner;

@@ -11,12 +11,13 @@
 // batch writes a fresh KOF.RDA in the batch folder.
 //
 // Write order per invoice:
-//   1. the revenue postings (pairs appended to the posting table),
-//   2. the KOF record (mode U: record, then end record),
+//   1. the KOF record (mode U: record, then end record),
+//   2. the revenue postings (pairs appended to the posting table, mode U),
 //   3. the handed-over mark: items' 0x0010, then the header's 0x0001 and its
 //      index entry.
 // An invoice in KOF whose mark is missing is refused by the next run with the
-// duplicate box (KofHoldsInvoice), so it is never written into KOF twice.
+// duplicate box (KofHoldsInvoice), so neither it nor its postings are ever
+// written twice; its missing postings are the link test's to report.
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,10 @@
 #include "accounting/kof_handover_run.h"
 
 #include <QLabel>
+#include <QTimer>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "accounting/invoice_batches.h"
 #include "accounting/kof_handover.h"
@@ -9,6 +13,9 @@
 #include "app/core/program_ini.h"
 #include "app/core/transfer_targets.h"
 #include "app/core/working_period.h"
+#include "app/core/data_file_names.h"
+#include "platform/file_system.h"
+#include "sales/station_walk.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
@@ -29,6 +36,24 @@
 
 namespace kavlen {
 
+namespace {
+
+// The media list of the run: only the data drive on a main station, every
+// other medium on a satellite.
+void ChooseRunMedia(std::string& media, std::uint16_t& mask) {
+    ChooseTransferMedium(media, 255, mask);
+    mask = SatelliteMode ? static_cast<std::uint16_t>(mask & ~1u) : static_cast<std::uint16_t>(mask & 1u);
+}
+
+// The proposal on a satellite: the highest medium it may choose.
+int HighestMedium(std::uint16_t mask) {
+    for (int i = 15; i > 0; --i)
+        if (mask & (1u << i)) return i;
+    return 0;
+}
+
+}  // namespace
+
 TDialogRun::TDialogRun(QWidget* owner, bool cancellation)
     : TDialogSet(owner, sizeof(KofRunRecord)), Cancellation(cancellation) {
     setObjectName(QStringLiteral("DialogRun"));
@@ -39,16 +64,16 @@ TDialogRun::TDialogRun(QWidget* owner, bool cancellation)
 
     auto* label = new QLabel(ScreenToQString(cancellation ? "Účetní období:"_win.str() : "Zpracovat do včetně:"_win.str()), this);
     label->setGeometry(12, 12, 150, 20);
-    std::string media;
-    std::uint16_t mask = 0;
-    ChooseTransferMedium(media, 255, mask);
-    // Only the data drive on a main station, every other medium on a satellite.
-    mask = SatelliteMode ? static_cast<std::uint16_t>(mask & ~1u) : static_cast<std::uint16_t>(mask & 1u);
     ZapsatNa = new TRadioButtons(this);
     ZapsatNa->setObjectName(QStringLiteral("ZapsatNa"));
     ZapsatNa->setTitle(ScreenToQString("Zapsat na"_win));
+    std::string media;
+    std::uint16_t mask = 0;
+    ChooseRunMedia(media, mask);
     ZapsatNa->SetItemList(FileToScreen(media));
     ZapsatNa->SetEnableMask(mask);
+    shownMedia_ = media;
+    shownMask_ = mask;
     ZapsatNa->move(12, 40);
     Datum = new TInpStr(this);
     Datum->setObjectName(QStringLiteral("Datum"));
@@ -57,14 +82,26 @@ TDialogRun::TDialogRun(QWidget* owner, bool cancellation)
     Datum->move(170, 12);
     Datum->SetMyLabel(label);
     resize(std::max(width(), 290), 40 + ZapsatNa->height() + 56);
-    // The proposal on a satellite: the highest medium it may choose.
-    if (SatelliteMode)
-        for (int i = 15; i > 0; --i)
-            if (mask & (1u << i)) {
-                ProposedMedium = i;
-                break;
-            }
+    if (SatelliteMode) {
+        ProposedMedium = HighestMedium(mask);
+        auto* watch = new QTimer(this);
+        connect(watch, &QTimer::timeout, this, [this] { RefreshMedia(); });
+        watch->start(kMediaPollMs);
+    }
     EnsureBuilt();
+}
+
+void TDialogRun::RefreshMedia() {
+    std::string media;
+    std::uint16_t mask = 0;
+    ChooseRunMedia(media, mask);
+    if (media == shownMedia_ && mask == shownMask_) return;
+    shownMedia_ = media;
+    shownMask_ = mask;
+    ZapsatNa->SetItemList(FileToScreen(media));
+    ZapsatNa->SetEnableMask(mask);
+    ProposedMedium = HighestMedium(mask);
+    ZapsatNa->SetItemIndex(ProposedMedium);
 }
 
 namespace {
@@ -77,6 +114,47 @@ void HandOverMonthInvoices(KofRun& run, std::string_view progressTitle) {
         if (list.Entries[static_cast<std::size_t>(i)].number > 0) HandOverInvoice(list, i, run);
     }
     CloseProgressWindow();
+}
+
+// The satellites' letters whose month has both an invoice file and a document file.
+std::vector<std::string> SatelliteLetters() {
+    std::vector<std::string> letters;
+    const std::string own = UserLetter;
+    ForEachStationLetter([&] {
+        if (UserLetter != own && FileOrFolderExists(InvoiceFileName(WorkingPeriod.MonthText)) &&
+            FileOrFolderExists(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)))
+            letters.push_back(UserLetter);
+    });
+    return letters;
+}
+
+// Runs `routine` with each letter's document file and invoice list of the
+// month as the program-wide ones; this station's list stays aside and its
+// document file is open again afterwards. The integrity test is off meanwhile.
+void ForEachSatellite(const std::vector<std::string>& letters, const std::function<void(const std::string&)>& routine) {
+    struct Restore {
+        std::string letter = UserLetter;
+        int integrity = GlobalSettings.integrityTest;
+        std::unique_ptr<TSeznamFAK> own = std::move(InvoiceList);
+        ~Restore() {
+            FreeCurrentInvoiceList();
+            CloseMonthDocumentFile();
+            UserLetter = letter;
+            GlobalSettings.integrityTest = integrity;
+            InvoiceList = std::move(own);
+            OpenDocumentFile(WorkingPeriod.MonthText);
+        }
+    } restore;
+    GlobalSettings.integrityTest = 2;
+    CloseMonthDocumentFile();
+    for (const std::string& letter : letters) {
+        UserLetter = letter;
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateInvoiceList(WorkingPeriod.MonthText);
+        if (InvoiceList && DocumentFile) routine(letter);
+        FreeCurrentInvoiceList();
+        CloseMonthDocumentFile();
+    }
 }
 
 }  // namespace
@@ -110,6 +188,7 @@ bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTi
     run.dateLimit = date;
     run.batch = kind != 0;
     const std::string folder = kind != 0 ? BatchFolder() : std::string();
+    std::vector<std::pair<std::string, std::vector<std::int32_t>>> satelliteMarks;
     {
         std::unique_ptr<TUcspoFile> ucspo;
         bool opened = true;
@@ -123,6 +202,18 @@ bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTi
             run.kof = kof.get();
             run.ucspo = ucspo.get();
             HandOverMonthInvoices(run, progressTitle);
+            // The satellites' invoices of the month ([Global] UCTOVATKOFSATELIT).
+            if (GlobalSettings.postSatelliteInvoices) {
+                const std::vector<std::string> letters = SatelliteLetters();
+                if (!letters.empty())
+                    ForEachSatellite(letters, [&](const std::string& letter) {
+                        std::vector<std::int32_t> own = std::move(run.pendingMarks);
+                        run.pendingMarks.clear();
+                        HandOverMonthInvoices(run, progressTitle);
+                        if (!run.pendingMarks.empty()) satelliteMarks.emplace_back(letter, std::move(run.pendingMarks));
+                        run.pendingMarks = std::move(own);
+                    });
+            }
         }
     }
     if (success && run.batch) {
@@ -132,6 +223,14 @@ bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTi
         success = !PackBatchArchive(cancellation).empty();
         if (success) {
             for (std::int32_t number : run.pendingMarks) InvoiceList->MarkNumberHandedOver(number);
+            std::vector<std::string> letters;
+            for (const auto& [letter, marks] : satelliteMarks) letters.push_back(letter);
+            if (!letters.empty())
+                ForEachSatellite(letters, [&](const std::string& letter) {
+                    for (const auto& [l, marks] : satelliteMarks)
+                        if (l == letter)
+                            for (std::int32_t number : marks) InvoiceList->MarkNumberHandedOver(number);
+                });
             success = WriteBatchToMedium(path);
         }
     }

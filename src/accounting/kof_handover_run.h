@@ -34,6 +34,15 @@ public:
     bool Cancellation = false;
     // What a satellite proposes: the highest medium it may choose.
     int ProposedMedium = 0;
+    // A satellite's media list read again (a drive plugged in or removed, the
+    // transfer folder switched): when it changed, the radio group shows the
+    // new list with the new proposal. The dialog asks every kMediaPollMs.
+    void RefreshMedia();
+    static constexpr int kMediaPollMs = 1000;
+
+private:
+    std::string shownMedia_;
+    std::uint16_t shownMask_ = 0;
 };
 
 // The run, its progress in a progress window titled `progressTitle`; true

@@ -5,10 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QRadioButton>
+#include <QTest>
+
 #include "accounting/accounting_test_support.h"
+#include "stock/document_registry.h"
+#include "app/core/program_ini.h"
+#include "accounting/kof_handover_run.h"
 #include "accounting/revenue_postings.h"
 #include "app/core/business_predicates.h"
 #include "app/core/param_files.h"
+#include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
 #include "base/file_helpers.h"
@@ -16,6 +23,7 @@
 #include "sales/invoice_doc.h"
 #include "sales/invoice_documents.h"
 #include "sales/sales_test_support.h"
+#include "ui/choice_controls.h"
 
 namespace kavlen {
 namespace {
@@ -191,6 +199,49 @@ TEST_F(KofRecordTest, RevenuePostingSwitchedOffWritesNone) {
     EXPECT_TRUE(Ucspo().empty());
     ASSERT_EQ(Kof().size(), 1u);
     EXPECT_EQ(Kof()[0].at("ZUCT").find_first_not_of(std::string("\0 ", 2)), std::string::npos);
+}
+
+TEST_F(KofRecordTest, AForeignCurrencyInvoiceCarriesItsCurrencyAndAtSite476NoHomeAmounts) {
+    MessageBoxScript script;
+    BusinessConfig.foreignCurrencyInvoices = true;
+    const std::string savedSite = SiteCode;
+    const auto blank = [](const std::string& s) { return s.find_first_not_of(std::string("\0 ", 2)) == std::string::npos; };
+    ASSERT_TRUE(HandOver(Invoice({{100}}, 255, 0, kInvForeignCurrency)));
+    SiteCode = "476";
+    ASSERT_TRUE(HandOver(Invoice({{100}}, 255, 0, kInvForeignCurrency)));
+    SiteCode = savedSite;
+    BusinessConfig.foreignCurrencyInvoices = false;
+    const auto kof = Kof();
+    ASSERT_EQ(kof.size(), 2u);
+    EXPECT_EQ(Trim(kof[0].at("KODM")), "1") << "the currency byte of a transfer payment";
+    EXPECT_FALSE(blank(kof[0].at("KURS")));
+    EXPECT_EQ(Trim(kof[0].at("KCS")), "100.00");
+    EXPECT_EQ(kof[0].at("ZUCT"), "03");
+    EXPECT_EQ(Trim(kof[1].at("KODM")), "1");
+    EXPECT_EQ(kof[1].at("ZUCT").substr(0, 1), "0");
+    EXPECT_TRUE(blank(kof[1].at("ZUCT").substr(1)));
+    EXPECT_TRUE(blank(kof[1].at("KURS")));
+    EXPECT_TRUE(blank(kof[1].at("KCS")));
+    EXPECT_EQ(Ucspo().size(), 2u) << "only the first invoice's pair: site 476 posts none";
+}
+
+
+TEST_F(KofRecordTest, ASatellitesDialogRenewsItsMediaWhenTheyChange) {
+    SatelliteMode = true;
+    GlobalSettings.accountingTransferByNet = false;
+    TDialogRun dialog(nullptr, false);
+    TRadioButtons& media = *dialog.ZapsatNa;
+    EXPECT_FALSE(media.Button(media.Count() - 1)->isEnabled()) << "no transfer folder yet";
+    GlobalSettings.accountingTransferByNet = true;
+    GlobalSettings.accountingTransferPath = DataDirectory + "\\PRENOS";
+    const bool renewed = QTest::qWaitFor([&] { return media.Button(media.Count() - 1)->isEnabled(); },
+                                         4 * TDialogRun::kMediaPollMs);
+    SatelliteMode = false;
+    GlobalSettings.accountingTransferByNet = false;
+    GlobalSettings.accountingTransferPath.clear();
+    ASSERT_TRUE(renewed);
+    EXPECT_EQ(media.ItemIndex(), media.Count() - 1) << "the new highest medium proposed";
+    EXPECT_FALSE(media.Button(0)->isEnabled());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "accounting/cash_book.h"
+#include "accounting/invoice_currency.h"
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/param_files.h"
@@ -16,6 +17,7 @@
 #include "platform/file_system.h"
 #include "base/text_routines.h"
 #include "codelists/accounting_tables.h"
+#include "codelists/currencies.h"
 #include "codelists/movement_types.h"
 #include "codelists/revenue_accounts.h"
 #include "codelists/warehouses.h"
@@ -48,16 +50,39 @@ std::unique_ptr<TUcspoFile> OpenUcspoTarget(std::string_view batchFolder, int ki
         data = FinancialDir() + AccountingLinkFileName();
         ForceFileDir(data);
         if (FileFound(data) && FileSizeOf(data) == 0) DeleteFile(data);
-        if (FileFound(data)) {
-            if (FileInUse(data)) {
-                ShowErrorBoxRaw("Nelze provést:\rÚčetní data používá jiná stanice"_win.str());
-                return nullptr;
-            }
-            mode = 'A';
+        if (FileFound(data) && FileInUse(data)) {
+            ShowErrorBoxRaw("Nelze provést:\rÚčetní data používá jiná stanice"_win.str());
+            return nullptr;
         }
+        if (!FileFound(data)) {
+            // Made empty under another name first, whole with its end
+            // record, then put in place: no station ever meets it half made.
+            const std::string fresh = data.substr(0, data.rfind('.')) + ".$$$";
+            {
+                FileModeScope exclusive(kOpenReadWrite | kShareExclusive);
+                RdaQuietErrors quiet;
+                TRdaFile created;
+                created.Init('W', CommonDefinition("UCSPO"), fresh);
+                created.Done();
+            }
+            if (MoveFile(fresh, data) != 0) DeleteFile(fresh);
+        }
+        // Appended in mode U: every record is followed by the end record, so
+        // that a station that stops mid-run leaves a table that reads.
+        mode = 'U';
     }
     FileModeScope exclusive(kOpenReadWrite | kShareExclusive);
-    table->Init(mode, CommonDefinition("UCSPO"), data);
+    {
+        // Another station may have opened it since the test above: its
+        // refusal, not the engine's.
+        RdaQuietErrors quiet;
+        table->Init(mode, CommonDefinition("UCSPO"), data);
+    }
+    if (!table->OK() && kind == 0 && FileInUse(data)) {
+        ShowErrorBoxRaw("Nelze provést:\rÚčetní data používá jiná stanice"_win.str());
+        return nullptr;
+    }
+    if (!table->OK()) table->Init(mode, CommonDefinition("UCSPO"), data);
     if (!table->OK()) return nullptr;
     return table;
 }
@@ -88,6 +113,9 @@ std::int32_t ItemRevenueAccount(const InvoiceHeaderRecord& header, const TSeznam
 void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TSeznamPOL& items,
                           std::int32_t bookCode, std::int32_t cashDocument) {
     if (!KofPostToRevenue()) return;
+    // The invoice's total in its currency goes with its first line's sum.
+    double foreignAmount = 0;
+    if (InvoiceExchangeRate(header)) foreignAmount = InvoiceInItsCurrency(header, items, false).total.ToDouble();
     table.ClearRecord();
     PartnerRecord partner{};
     ReadPartner(header.partner, partner);
@@ -135,7 +163,8 @@ void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TS
             const std::string own = IntToStrZero(r.kindWord130, 4) + IntToStrZero(r.plotOrCategory, 6);
             if (own != "0000000000") symbol = own;
         }
-        sums.AddSum(plant, centre, r.performance, r.job, account, value, 0, r.quantity.ToDouble() * s, symbol);
+        sums.AddSum(plant, centre, r.performance, r.job, account, value, i == 0 ? foreignAmount : 0,
+                    r.quantity.ToDouble() * s, symbol);
         r.flags = static_cast<std::int16_t>(r.flags | kDocTransferred);
         items.Modified = true;
         running += value;
@@ -155,6 +184,7 @@ void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TS
         table.SetText("KM", Amount13(sum.value));
         table.SetText("KD", "0.00");
         table.SetText("VAL", Amount13(sum.foreign));
+        if (!IsZeroAmount(sum.foreign)) table.SetText("KODM", ForeignCurrencyCode(header));
         std::int32_t n = 0;
         table.Append(n);
         table.SetText("VS", symbol);

@@ -8,10 +8,13 @@
 // account. Each sum is a pair of records, debit side first.
 //
 // Target: the month's posting table of the financial directory
-// (AccountingLinkFileName) for a direct hand-over, appended to ("A") or
-// created ("W"), or a fresh UCSPO.RDA in the batch folder. The run holds it
-// with the file mode read-write, deny all (18): another station's open of it
-// is refused while the run lasts. Closing writes its end record.
+// (AccountingLinkFileName) for a direct hand-over, created empty when
+// missing and appended to in mode U (every record followed by its end
+// record, so that a station that stops mid-run leaves a table that reads),
+// or a fresh UCSPO.RDA in the batch folder (mode W, its end record written
+// at close). The run holds it with the file mode read-write, deny all (18),
+// across every write: another station's open of it is refused while the run
+// lasts.
 //
 //     auto ucspo = OpenUcspoTarget("", 0);
 //     SetCustomerAccountText(header);

@@ -3,6 +3,7 @@
 #include "accounting/accounting_services.h"
 #include "accounting/batch_history_window.h"
 #include "accounting/cash_sales_recap.h"
+#include "accounting/cash_sales_transfer.h"
 #include "accounting/vat_document_list.h"
 #include "accounting/vat_return_base.h"
 #include "accounting/invoice_batches.h"
@@ -14,20 +15,34 @@
 
 namespace kavlen {
 
-void InstallAccountingEntries() {
-    InstallAccountingServices();
-    ShowBatchHistory = ShowBatchHistoryWindow;
-    PrintVatReturnSums = ShowVatReturnBase;
-    PrintVatReturnDocuments = PrintVatDocumentList;
-    // The document list's 1005; other commands go on to what was installed before.
+namespace {
+
+// 1752 of the document list: the month's cash sales into the cash book;
+// 1005 the recapitulation of that transfer; other commands go on to what was
+// installed before.
+void InstallDocumentListCommands() {
     auto previous = DocumentWindowCalls.otherCommand;
     DocumentWindowCalls.otherCommand = [previous](int command, int position) {
+        if (command == 1752) {
+            TransferCashSales();
+            return;
+        }
         if (command == 1005) {
             PrintCashSalesRecap();
             return;
         }
         if (previous) previous(command, position);
     };
+}
+
+}  // namespace
+
+void InstallAccountingEntries() {
+    InstallAccountingServices();
+    ShowBatchHistory = ShowBatchHistoryWindow;
+    PrintVatReturnSums = ShowVatReturnBase;
+    PrintVatReturnDocuments = PrintVatDocumentList;
+    InstallDocumentListCommands();
     AccountingArchiveCalls.runArchiveJob = [](std::uint16_t flags, std::string_view files, std::string_view target,
                                               std::string_view sourceDir) {
         return RunArchiveJob(flags, files, target, sourceDir, {}, {});

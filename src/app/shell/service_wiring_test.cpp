@@ -230,7 +230,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"DocumentListCalls.createFromPurchaseOrder", 8, "lines from a sent order"},
     {"DocumentWindowCalls.otherCommand 506", 9, "INTRASTAT statistics of a document"},
     {"DocumentWindowCalls.otherCommand 1751", 10, "\"Konverze do DBF\""},
-    {"DocumentWindowCalls.otherCommand 1752", 9, "\"Převod prodejek do XW\""},
     {"StockCardListCalls.cardCommand 0", 12, "\"Receptůra\" of a card"},
     {"StockCardListCalls.cardCommand 180", 11, "\"Přepočítání\" from the card list"},
     {"StockCardListCalls.cardCommand 710", 8, "blocking cards of a card"},

@@ -198,6 +198,7 @@ void TRdaFile::Open(char mode, std::string_view definitionName, std::string_view
         return;
     }
     shared_ = (FileMode & kOpenShareMask) != 0;
+    openFileMode_ = FileMode;
 
     bool indexed = false;
     int indexNumber = RdaIndexNumberOf(dataFileName);
@@ -341,6 +342,9 @@ void TRdaFile::Reset() {
     step_ = kStepReset;
     errorCode_ = 0;
     headLocked_ = false;
+    // With the share mode the table was opened with: a run that holds it
+    // exclusively keeps it so across its lookups and writes.
+    FileModeScope opened(openFileMode_ >= 0 ? openFileMode_ : FileMode);
     AssignFile(file_, dataFileName_);
     int rc = 0;
     do {
@@ -431,8 +435,22 @@ void TRdaFile::ScanEndRecord(bool release) {
         if (shared_)
             while (!RdaLockRegion(file_, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(record.size()))) {
             }
+        // The end found: its region released, or kept locked for the write to come.
+        auto ended = [&] {
+            if (release && shared_)
+                RdaUnlockRegion(file_, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(record.size()));
+            else if (shared_) {
+                headLocked_ = true;
+                lockedAt_ = at;
+            }
+        };
         std::size_t done = 0;
         int rc = file_.handle.Read(at, record.data(), record.size(), &done);
+        if (rc == 0 && done == 0 && recordCount_ > 0 && directory_ == 0 && RecoverEndRecord()) {
+            // A writer that stopped between its last record and the end record.
+            ended();
+            return;
+        }
         if (rc != 0 || done != record.size()) {
             if (shared_) RdaUnlockRegion(file_, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(record.size()));
             Error(kRdaErrEndRecordAt);
@@ -443,17 +461,30 @@ void TRdaFile::ScanEndRecord(bool release) {
             std::uint16_t appended = record.size() >= 6 ? WordAt(record, 2) : 0;
             appendCounter_ = appended == 0xFFFF ? 0 : appended;
             if (appendCounter_ > recordCount_) appendCounter_ = recordCount_;
-            if (release && shared_)
-                RdaUnlockRegion(file_, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(record.size()));
-            else if (shared_) {
-                headLocked_ = true;
-                lockedAt_ = at;
-            }
+            ended();
             return;
         }
         if (shared_) RdaUnlockRegion(file_, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(record.size()));
         ++recordCount_;
     }
+}
+
+bool TRdaFile::RecoverEndRecord() {
+    // Every record whole with its checksum word: the table ends after the
+    // last one; the checksum total is theirs again, every record counts as
+    // appended. The next write puts the end record in place.
+    std::vector<std::uint8_t> record(static_cast<std::size_t>(layout_.recordLength));
+    std::uint32_t total = 0;
+    for (std::int32_t n = 0; n < recordCount_; ++n) {
+        int rc = 0;
+        if (!ReadRecordAt(recordStart_ + static_cast<std::int64_t>(n) * layout_.recordLength, record, rc)) return false;
+        const std::uint16_t stored = WordAt(record, record.size() / 2 - 1);
+        if (ChecksumOf(record) != stored || WordAt(record, 0) == kRdaEndMark) return false;
+        total += stored;
+    }
+    checksumTotal_ = static_cast<std::int32_t>(total & 0xFFFF);
+    appendCounter_ = recordCount_;
+    return true;
 }
 
 void TRdaFile::UnlockEndRegion() {
@@ -474,10 +505,13 @@ void TRdaFile::WriteEndRecord() {
         rc = file_.handle.Write(0, &head_, sizeof head_);
     } else {
         step_ = kStepWriteEnd;
-        PutWordAt(buffer_, 0, kRdaEndMark);
-        if (buffer_.size() >= 4) PutWordAt(buffer_, 1, static_cast<std::uint16_t>(checksumTotal_));
-        if (buffer_.size() >= 6) PutWordAt(buffer_, 2, static_cast<std::uint16_t>(appendCounter_));
-        rc = file_.handle.Write(EndRegion(), buffer_.data(), buffer_.size());
+        // A copy: the record buffer keeps the caller's field values for the
+        // next record (a mode U append writes the end record after each one).
+        std::vector<std::uint8_t> end = buffer_;
+        PutWordAt(end, 0, kRdaEndMark);
+        if (end.size() >= 4) PutWordAt(end, 1, static_cast<std::uint16_t>(checksumTotal_));
+        if (end.size() >= 6) PutWordAt(end, 2, static_cast<std::uint16_t>(appendCounter_));
+        rc = file_.handle.Write(EndRegion(), end.data(), end.size());
     }
     if (rc != 0) Error(rc == kErrorDiskWrite ? kRdaErrNoSpace : -rc);
 }

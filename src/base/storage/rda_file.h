@@ -181,6 +181,7 @@ private:
     int ReadHeadLayout(const std::string& fileName, bool& isNew);
     void CountRecords();
     void ScanEndRecord(bool release);
+    bool RecoverEndRecord();
     void WriteEndRecord();
     bool WriteHeadPart();
     bool ReadRecordAt(std::int64_t offset, std::span<std::uint8_t> into, int& rc);
@@ -208,6 +209,7 @@ private:
     std::int32_t recordCount_ = 0;
     std::int32_t appendCounter_ = 0;
     bool shared_ = false;
+    int openFileMode_ = -1;  // FileMode at Open, for every later Reset; -1 before
     std::unique_ptr<TRdaIndexList> index_;
     bool found_ = false;
     std::int32_t currentRecord_ = -1;

@@ -179,8 +179,22 @@ TEST(RdaPlainTable, EndRecordCasesAndPositions) {
         t.Seek(-5);
         EXPECT_EQ(t.CurrentRecord(), 0);
     }
-    // No end record: the scan reads past the last record.
-    WriteFileBytes(d.File("KNIHA.RDA"), bytes.substr(0, 3 * kKnihaRecord));
+    // Whole records without the end record (a writer that stopped before
+    // it): the table ends after them, with their checksum total.
+    {
+        TRdaFile whole;
+        whole.Init('R', d.File("KNIHA"), d.File("KNIHA"));
+        const std::uint16_t total = whole.ChecksumTotal();
+        WriteFileBytes(d.File("KNIHA.RDA"), bytes.substr(0, 3 * kKnihaRecord));
+        TRdaFile t;
+        t.Init('R', d.File("KNIHA"), d.File("KNIHA"));
+        EXPECT_TRUE(t.OK());
+        EXPECT_EQ(t.RecordCount(), 3);
+        EXPECT_EQ(t.ChecksumTotal(), total);
+        EXPECT_TRUE(log.messages.empty());
+    }
+    // A torn last record: the scan reads past the last whole one.
+    WriteFileBytes(d.File("KNIHA.RDA"), bytes.substr(0, 3 * kKnihaRecord + kKnihaRecord / 2));
     TRdaFile t;
     t.Init('R', d.File("KNIHA"), d.File("KNIHA"));
     EXPECT_EQ(t.ErrorCode(), kRdaErrEndRecordAt);
