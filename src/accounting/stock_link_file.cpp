@@ -146,6 +146,7 @@ void ForEachMonthDocumentFile(int scope, const std::function<void(TDocumentFile&
     const std::string own = UserLetter;
     ForEachStationLetter([&] {
         if (scope == 1 && UserLetter != own) return;
+        if (scope == 3 && UserLetter == own) return;
         if (!FileFound(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter))) return;
         TDocumentFile file;
         file.Init(WorkingPeriod.MonthText, 1);
@@ -355,10 +356,7 @@ void TStockLinkWriter::TransferDocuments(TDocumentFile& file, const std::functio
 }
 
 void TStockLinkWriter::TransferOtherLetters(const std::function<void(int, int)>& progress) {
-    const std::string own = UserLetter;
-    ForEachMonthDocumentFile(2, [&](TDocumentFile& file) {
-        if (UserLetter != own) TransferDocuments(file, progress);
-    });
+    ForEachMonthDocumentFile(3, [&](TDocumentFile& file) { TransferDocuments(file, progress); });
 }
 
 }  // namespace kavlen

@@ -66,7 +66,8 @@ struct DocumentWalk {
 void WalkDocumentFile(TDocumentFile& file, const DocumentWalk& walk);
 
 // Runs `collect` over the working month's document file of each station
-// letter of the scope (1: the current letter only, 2: all thirteen) that has
+// letter of the scope (1: the current letter only, 2: all thirteen, 3: all
+// but the current one) that has
 // one, each opened read-only with that letter current; the user letter is
 // the station's own again afterwards, also when a file stops the walk.
 void ForEachMonthDocumentFile(int scope, const std::function<void(TDocumentFile&)>& collect);
