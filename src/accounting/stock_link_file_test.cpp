@@ -76,26 +76,8 @@ protected:
         FreeWarehouseList();
         DocumentTest::TearDown();
     }
-    // The transfer over the own letter's file; the link file's records.
-    std::vector<std::string> Transfer(const std::vector<Doc>& docs, const char* fields = kPairFields) {
-        WriteMonth(UserLetter, docs);
-        TStockLinkWriter link;
-        EXPECT_TRUE(link.Create());
-        TDocumentFile file;
-        file.Init(WorkingPeriod.MonthText, 1);
-        link.TransferDocuments(file);
-        file.Done();
-        EXPECT_TRUE(link.Commit());
-        return ReadLinkFile(fields);
-    }
-};
-
-TEST_F(StockLinkTest, HeaderAndLineFieldsAsTheAccountingSystemReadsThem) {
-    Doc d{.number = 101, .type = 5, .lines = {{.amount = 100, .md1 = 504000, .dal1 = 132000, .quantity = 2}}};
-    d.dayMonth = 503;
-    std::vector<std::string> raw;
-    {
-        WriteMonth(UserLetter, {d});
+    // The link file of the own letter's month file.
+    static void WriteLink() {
         TStockLinkWriter link;
         ASSERT_TRUE(link.Create());
         TDocumentFile file;
@@ -104,6 +86,19 @@ TEST_F(StockLinkTest, HeaderAndLineFieldsAsTheAccountingSystemReadsThem) {
         file.Done();
         ASSERT_TRUE(link.Commit());
     }
+    // The transfer over the documents; the link file's records.
+    std::vector<std::string> Transfer(const std::vector<Doc>& docs, const char* fields = kPairFields) {
+        WriteMonth(UserLetter, docs);
+        WriteLink();
+        return ReadLinkFile(fields);
+    }
+};
+
+TEST_F(StockLinkTest, HeaderAndLineFieldsAsTheAccountingSystemReadsThem) {
+    Doc d{.number = 101, .type = 5, .lines = {{.amount = 100, .md1 = 504000, .dal1 = 132000, .quantity = 2}}};
+    d.dayMonth = 503;
+    WriteMonth(UserLetter, {d});
+    WriteLink();
     // Untrimmed: the widths are the link record's own.
     std::vector<std::string> args{"python3", kReadRdaNew, HostPath(LinkFilePath()), "DD", "MM", "DATUM", "VS",
                                   "CD", "KS", "CIF", "P1", "P2", "ICO", "ZV", "HS", "SC", "MN", "KM", "KD"};
@@ -249,13 +244,7 @@ TEST_F(StockLinkTest, AStationKilledAtAnyWriteLeavesThePreviousLinkFileOrTheWhol
     EXPECT_EQ(FileBytes(LinkFilePath()), previous) << "the last write is the rename; killed there, the old file stays";
     // The next run over what the killed one left: the whole new file, nothing beside it.
     ASSERT_TRUE(FileFound(LinkFileWorkPath()));
-    TStockLinkWriter link;
-    ASSERT_TRUE(link.Create());
-    TDocumentFile file;
-    file.Init(WorkingPeriod.MonthText, 1);
-    link.TransferDocuments(file);
-    file.Done();
-    ASSERT_TRUE(link.Commit());
+    WriteLink();
     EXPECT_FALSE(ReadLinkFile("CD").empty());
     EXPECT_FALSE(FileFound(LinkFileWorkPath()));
 }
