@@ -96,6 +96,13 @@ int MoveFile(std::string_view oldPath, std::string_view newPath) {
     return kNoError;
 }
 
+int RenameFileOver(std::string_view oldPath, std::string_view newPath) {
+    if (int fault = WriteFaultCheck()) return fault;
+    const std::string from = HostPath(oldPath);
+    if (rename(from.c_str(), HostPath(newPath).c_str()) != 0) return ErrorFor(from);
+    return kNoError;
+}
+
 namespace {
 int CreateTempBeside(const std::string& target, mode_t mode, std::string* temp);
 }  // namespace

@@ -30,6 +30,9 @@ int RemoveFolder(std::string_view programPath);
 int DeleteFile(std::string_view programPath);
 // Renames a file or folder; fails with 80 when the new name exists.
 int MoveFile(std::string_view oldPath, std::string_view newPath);
+// Renames a file over another in one step: a reader finds the old file or the
+// new one, never neither. Counts as one write for the fault seam.
+int RenameFileOver(std::string_view oldPath, std::string_view newPath);
 // Copies a file with its modification time, replacing the target (unless
 // failIfExists) only once the whole copy is written: the target is never left
 // half-written.

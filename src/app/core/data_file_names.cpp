@@ -133,6 +133,16 @@ std::string AccountingLinkFileOfKind(int kind) {
     return {};
 }
 
+bool NewDirectoryLayout = true;
+
+std::string LinkFileName() {
+    const std::string& yy = WorkingPeriod.YearText2;
+    if (NewDirectoryLayout) return "SPKV" + yy + WorkingPeriod.MonthText + ".RDA";
+    return "UCSPKV" + WorkingPeriod.MonthText + ".R" + yy;
+}
+
+std::string LinkFilePath() { return AccountingDataDirectory + LinkFileName(); }
+
 std::string DayMonthText() {
     TodayDate today = TodayParts();
     return IntToStrZero(today.day, 2) + IntToStrZero(today.month, 2);

@@ -59,6 +59,12 @@ std::string AccountingLinkFileName();
 // Kind 1 in the XW data directory, kind 2 the stock links in the accounting
 // data directory; empty for any other kind.
 std::string AccountingLinkFileOfKind(int kind);
+// The month's stock link file: "SPKV<yy><mm>.RDA" under the new directory
+// layout, else "UCSPKV<mm>.R<yy>" (a name only); the path is in the
+// accounting data directory.
+extern bool NewDirectoryLayout;
+std::string LinkFileName();
+std::string LinkFilePath();
 
 // --- safety copies
 std::string DayMonthText();   // today as DDMM

@@ -413,6 +413,7 @@ void ReadItemKeyType() {
 }
 
 void BuildDirectories() {
+    NewDirectoryLayout = true;
     std::string last = LastDirName(DataDirectory);
     SiteCode = PadLeft(3, last.size() > 3 ? last.substr(last.size() - 3) : last);
     ParamValues.accountingTreeMode = LastDirName(ProgramDirectory) == "KAVL";
@@ -430,6 +431,7 @@ void BuildDirectories() {
         ProductFolder = DriveLetterOf(DataDirectory) + ":\\KV\\KV" + SiteCode;
     }
     if (DataDirectory.size() >= 9 && UpperStr(DataDirectory.substr(3, 6)) == "KV\\PAS") {
+        NewDirectoryLayout = false;
         AccountingDataDirectory = "\\YB\\";
         VjDataDirectory = "\\VJ\\";
         XwDataDirectory = "\\XW\\";

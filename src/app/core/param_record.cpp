@@ -65,7 +65,7 @@ void SetParamRecordDefaults(TParamRecord& record) {
     record.accountingDirName = "\\YB\\";
     record.vjDirName = "\\VJ\\";
     record.xwDirName = "\\XW\\";
-    record.priceDiffSetting = 917;
+    record.priceDiffPerformanceOrJob = 917;
     const std::int32_t accounts1[4] = {112801, 111000, 501800, 112801};
     const std::int32_t accounts2[4] = {132801, 131000, 501800, 132801};
     for (int i = 0; i < 4; ++i) {

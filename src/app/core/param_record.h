@@ -84,9 +84,9 @@ struct TParamRecord {
     ShortString<40> xwDirName;                  // 673
     std::int16_t currentMonth;                  // 714: 0 = no period chosen yet
     std::int16_t currentYear;                   // 716: two digits
-    std::int16_t accountingTransferSetting;     // 718
-    std::uint8_t reserved720[2];                // 720..721
-    std::int16_t priceDiffSetting;              // 722
+    std::int16_t accountingTransferSetting;     // 718: 1 = price differences are not posted
+    std::int16_t priceDiffCentre;               // 720: 0 = the warehouse's centre
+    std::int16_t priceDiffPerformanceOrJob;     // 722
     std::int32_t priceDiffAccounts1[4];         // 724
     std::int16_t priceDiffGroupFrom2;           // 740
     std::int16_t priceDiffGroupTo2;             // 742
@@ -215,7 +215,7 @@ static_assert(offsetof(TParamRecord, singlePlantMode) == 546);
 static_assert(offsetof(TParamRecord, userLetter) == 548);
 static_assert(offsetof(TParamRecord, xwDirName) == 673);
 static_assert(offsetof(TParamRecord, currentMonth) == 714);
-static_assert(offsetof(TParamRecord, priceDiffSetting) == 722);
+static_assert(offsetof(TParamRecord, priceDiffPerformanceOrJob) == 722);
 static_assert(offsetof(TParamRecord, priceDiffGroupFrom2) == 740);
 static_assert(offsetof(TParamRecord, priceDiffAccounts2) == 744);
 static_assert(offsetof(TParamRecord, lastDocumentNumber) == 764);

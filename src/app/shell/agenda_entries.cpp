@@ -27,6 +27,7 @@
 #include "app/shell/stock_card_agenda_entries.h"
 #include "app/shell/stock_print_entries.h"
 #include "app/shell/stock_report_entries.h"
+#include "app/shell/stock_transfer_entries.h"
 #include "app/shell/service_slot_entries.h"
 #include "app/shell/stock_view_entries.h"
 #include "app/shell/supplier_entries.h"
@@ -237,6 +238,7 @@ void InstallAgendaEntries() {
     InstallArchiveEntries();
     InstallPackagingAgendaEntries();
     InstallAccountingEntries();
+    InstallStockTransferEntries();
     InstallDkpEntries();
     InstallStatutoryEntries();
     InstallOrderEntries();

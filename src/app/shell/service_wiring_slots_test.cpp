@@ -1,6 +1,7 @@
 // The service slots of the layers below the main window, for the wiring
 // test: one line per slot, grouped by the header that declares it.
 
+#include "accounting/code_list_transfer.h"
 #include "app/shell/service_wiring_test_support.h"
 
 #include "app/core/extension_hooks.h"
@@ -242,6 +243,8 @@ std::vector<WiringSlot> LowerLayerSlots() {
         // stock/month_document_file.h
         KAVLEN_WIRING_SLOT(ArchivePeriodDataSet),
         KAVLEN_WIRING_SLOT(OpenMonthInvoiceList),
+        // accounting/code_list_transfer.h
+        KAVLEN_WIRING_SLOT(ShowCodeListArchiveDialog),
         // period/period_calls.h
         KAVLEN_WIRING_SLOT(PackagingCarryOver),
         KAVLEN_WIRING_SLOT(PackagingRecalculation),

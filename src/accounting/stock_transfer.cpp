@@ -1,0 +1,135 @@
+#include "accounting/stock_transfer.h"
+
+#include "accounting/invoice_batches.h"
+#include "accounting/kof_handover_run.h"
+#include "accounting/stock_link_file.h"
+#include "app/core/data_file_names.h"
+#include "app/core/program_ini.h"
+#include "app/core/program_options.h"
+#include "app/core/transfer_targets.h"
+#include "app/core/working_period.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/file_helpers.h"
+#include "base/message_box.h"
+#include "base/status_hints.h"
+#include "base/text_routines.h"
+#include "sales/invoice_list.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+#include "stock/month_document_file.h"
+#include "ui/choice_controls.h"
+#include "ui/dialog_runner.h"
+#include "ui/main_window_hooks.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+
+TDialogSpoj::TDialogSpoj(QWidget* owner, int mode) : TDialogSet(owner, sizeof(StockTransferRecord)), Mode(mode) {
+    setObjectName(QStringLiteral("DialogSpoj"));
+    setWindowTitle(ScreenToQString(FileToScreen("Převod dat do Sadvik"_kam.str())));
+    SetHelpContext(522);
+    std::string media;
+    std::uint16_t mask = 0;
+    ChooseTransferMedium(media, 255, mask);
+    ZapsatNa = new TRadioButtons(this);
+    ZapsatNa->setObjectName(QStringLiteral("ZapsatNa"));
+    ZapsatNa->setTitle(ScreenToQString("Zapsat na"_win));
+    ZapsatNa->SetItemList(FileToScreen(media));
+    ZapsatNa->SetEnableMask(mask);
+    ZapsatNa->move(12, 12);
+    resize(std::max(width(), 290), 12 + ZapsatNa->height() + 56);
+    EnsureBuilt();
+}
+
+namespace {
+
+// The accounting directory without its trailing backslash.
+std::string AccountingSourceDir() {
+    std::string dir = AccountingDataDirectory;
+    while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+    return dir;
+}
+
+// Delivers the finished link file to the target: kind 1 a diskette archive,
+// 2 to 4 a ZIP in the transfer folder that replaces every earlier one.
+bool DeliverLinkFile(int kind, const std::string& path) {
+    if (kind == kTargetDiskette) {
+        return !AccountingArchiveCalls.runArchiveJob ||
+               AccountingArchiveCalls.runArchiveJob(0, LinkFileName(), path + "\\" + LinkFileBaseName(),
+                                                    AccountingSourceDir());
+    }
+    if (kind >= kTargetFolder && kind <= kTargetOtherDrive) {
+        DeleteFilesByMask(path + "\\SPKV????.ZIP");
+        // The link file goes in as the one entry named, never as a pattern.
+        return !AccountingArchiveCalls.runZipTool ||
+               AccountingArchiveCalls.runZipTool("PkZip.Exe", path + "\\" + LinkArchiveName(), LinkFileName(),
+                                                 AccountingSourceDir());
+    }
+    return true;
+}
+
+}  // namespace
+
+void RunStockTransfer(int medium, int lastItem, int mode) {
+    int kind = kTargetFailed;
+    std::string path;
+    PrepareTransferTarget(medium, lastItem, kind, path);
+    if (kind == kTargetFailed) return;
+    ShowStatusHint("Začátek zpracování"_kam);
+    CloseMonthDocumentFile();
+    const bool changed = DocumentsChanged;
+    ShowStatusHint("Otevření datového souboru"_kam);
+    if (!OpenMonthDocumentsExclusive(WorkingPeriod.MonthText)) {
+        ClearStatusHint();
+        return;
+    }
+    bool linked = false;
+    {
+        TStockLinkWriter link;
+        if (link.Create() && link.LinkFileOk()) {
+            ShowStatusHint("Vytváření spojovacího souboru"_kam);
+            OpenProgressWindow("Průběh zpracování"_kam, 0, 1);
+            auto progress = [](int position, int count) {
+                SetProgressWindowMax(count);
+                SetProgressWindowPos(position);
+            };
+            if (DocumentFile) link.TransferDocuments(*DocumentFile, progress);
+            if (GlobalSettings.postSatelliteDocuments) link.TransferOtherLetters(progress);
+            CloseProgressWindow();
+            linked = link.Commit();
+        }
+    }
+    ClearStatusHint();
+    if (!linked || !DeliverLinkFile(kind, path) || mode == 1) {
+        CloseMonthDocumentFile();
+        return;
+    }
+    bool written = false;
+    if (RunKofHandOver(path, kind, "Vytváření KOF, zúčtování tržeb"_kam.str(), true, false, 0,
+                       WorkingPeriod.MonthText, written))
+        MessageBoxCz("Převod do účetnictví ukončen bez chyb."_win.str(), kConfirmationBox, kButtonOk, 0);
+    else
+        ShowErrorBoxRaw("Při zápisu do KOF se objevily chyby."_win.str());
+    CloseMonthDocumentFile();
+    FreeCurrentInvoiceList();
+    DocumentsChanged = false;
+    if ((changed || written) && ArchivePeriodDataSet)
+        ArchivePeriodDataSet(0, WorkingPeriod.Month, WorkingPeriod.Year2);
+}
+
+void TransferStockToAccounting(int mode) {
+    if (ProgramOptionOn(kOptNoAccountingTransfer)) return;
+    // Site 515 transfers as a satellite while the dialog is open.
+    struct SatelliteScope {
+        bool saved = SatelliteMode;
+        ~SatelliteScope() { SatelliteMode = saved; }
+    } satellite;
+    if (SiteCode == "515") SatelliteMode = true;
+    StockTransferRecord record{};
+    auto* dialog = new TDialogSpoj(MainWindowWidget, mode);
+    const int lastItem = dialog->ZapsatNa->Count() - 1;
+    if (ExecuteDialog(dialog, record) == kModalOk) RunStockTransfer(record.medium, lastItem, mode);
+}
+
+}  // namespace kavlen
