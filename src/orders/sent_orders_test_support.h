@@ -1,0 +1,69 @@
+#pragma once
+// Sent orders for the tests on the order firm of orders_test_support.h
+// (March 2026, letter "A"): orders stored straight into the year's file and
+// lines appended to a month's line file, chained in the order given.
+
+#include <initializer_list>
+#include <string>
+
+#include "base/date_num.h"
+#include "orders/orders_test_support.h"
+#include "orders/sent_order_file.h"
+
+namespace kavlen::testing {
+
+struct SentLine {
+    std::int32_t warehouse = 1001;  // -1: a note
+    std::string item;               // the item text, or the note
+    double base = 0;
+    double covered = 0;
+    double price = 10;
+};
+
+// Stores order `number` of `partner`, issued on the day in 2026, with the
+// lines appended to its month's file and chained in the given order.
+inline SentOrderRecord StoreSentOrder(SentOrderFile& file, std::int32_t number, int partner,
+                                      std::initializer_list<SentLine> lines, int day = 10, int month = 3,
+                                      bool active = true) {
+    SentOrderRecord order{};
+    InitSentOrderRecord(order);
+    order.key.Assign(SentOrderKey(number), true);
+    order.partner = static_cast<std::int16_t>(partner);
+    order.issued = EncodeDateNum(day, month, 2026);
+    order.delivery = EncodeDateNum(28, month, 2026);
+    if (!active) order.flags = 0;
+    SentOrderLineFile lineFile(month, 26);
+    std::int32_t previous = -1;
+    for (const SentLine& spec : lines) {
+        SentOrderLineRecord line{};
+        if (spec.warehouse < 0) {
+            SetSentNoteText(line, spec.item);
+        } else {
+            line.warehouse = spec.warehouse;
+            line.item.Assign(Item(spec.item), true);
+            line.price = static_cast<long double>(spec.price);
+            line.quantity = line.baseQuantity = static_cast<long double>(spec.base);
+            line.covered = static_cast<long double>(spec.covered);
+            line.orderNumber = number;
+        }
+        line.nextLine = -1;
+        const std::int32_t record = lineFile.Records();
+        lineFile.WriteLine(record, line);
+        if (previous < 0) {
+            order.firstLine = record;
+        } else {
+            SentOrderLineRecord before{};
+            lineFile.ReadLine(previous, before);
+            before.nextLine = record;
+            lineFile.WriteLine(previous, before);
+        }
+        previous = record;
+    }
+    file.LockWhole();
+    file.InsertOrUpdate(&order);
+    file.UnlockWhole();
+    return order;
+}
+
+}  // namespace kavlen::testing
+
