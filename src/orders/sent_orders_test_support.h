@@ -67,3 +67,43 @@ inline SentOrderRecord StoreSentOrder(SentOrderFile& file, std::int32_t number, 
 
 }  // namespace kavlen::testing
 
+#include "orders/sent_order_lines.h"
+
+namespace kavlen::testing {
+
+// Adds a line before entry `index` as the lines window does after an
+// accepted editor; a warehouse of -1 adds a note.
+inline void AddSentLine(sent::TPolozkyObj& lines, std::int32_t index, std::int32_t warehouse, std::string_view item,
+                        double quantity = 1) {
+    SentOrderLineRecord line{};
+    lines.NoteFlag = warehouse < 0;
+    lines.Current = index;
+    lines.IsNew = true;
+    lines.Accepted = true;
+    lines.NoDialog = false;
+    lines.SetNew(&line);
+    if (warehouse < 0) {
+        SetSentNoteText(line, item);
+    } else {
+        line.warehouse = warehouse;
+        line.item.Assign(Item(item), true);
+        line.quantity = line.baseQuantity = static_cast<long double>(quantity);
+        line.price = 10.0L;
+    }
+    lines.TakeIn(&line);
+    lines.NoteFlag = false;
+}
+
+// The records of the order's chain as the file holds it now.
+inline std::vector<std::int32_t> StoredChain(const std::string& key, int month = 3) {
+    auto orders = OpenSentOrderFile(26);
+    SentOrderRecord order{};
+    order.key.Assign(key, true);
+    bool found = false;
+    orders->ReadIS(&order, found);
+    if (!found) return {-2};
+    SentOrderLineFile lines(month, 26);
+    return lines.Chain(order.firstLine);
+}
+
+}  // namespace kavlen::testing
