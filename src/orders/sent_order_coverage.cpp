@@ -141,6 +141,7 @@ void TSentOrderLink::Done() {
 TSentOrderLineLink::TSentOrderLineLink(std::int32_t reference, std::int32_t partner) {
     std::int32_t number = 0;
     SplitOrderReference(reference, Year2, number);
+    Status = kSentLinkReady;
     if (!FolderExists(YearDataDir(IntToStrZero(Year2, 2)))) {
         Status = kSentLinkNotFound;
         return;
@@ -210,16 +211,16 @@ void TSentOrderLineLink::ShowLines() {
     if (SentOrderLines) RunSentOrderLines(Order);
 }
 
-void TSentOrderLineLink::LineAt(std::int32_t index, std::int32_t& warehouse, std::string& item) {
+void TSentOrderLineLink::LineAt(int index, std::int32_t& warehouse, std::string& item) {
     SentOrderLineRecord line{};
     if (SentOrderLines) SentOrderLines->ReadLine(index, line);
     warehouse = line.warehouse;
     item = SentLineCovered(line) ? std::string() : line.item.Str();
 }
 
-std::int32_t TSentOrderLineLink::LineCount() { return SentOrderLines ? SentOrderLines->LineCount() : 0; }
+int TSentOrderLineLink::LineCount() { return SentOrderLines ? SentOrderLines->LineCount() : 0; }
 
-bool TSentOrderLineLink::WarehouseCovered(const std::string& warehouseText) {
+bool TSentOrderLineLink::WarehouseCovered(std::string_view warehouseText) {
     if (!SentOrderLines) return true;
     SentOrderLineRecord line{};
     for (std::int32_t i = 0; i < SentOrderLines->LineCount(); ++i) {

@@ -5,9 +5,9 @@
 //
 //   - TSentOrderLink: the receipt's lines made in one go from the open
 //     lines of an order (CreateFromPurchaseOrder, "Objednávky došlé");
-//   - TSentOrderLineLink: a receipt line entered by hand covers the line of
-//     the order that has its warehouse and item, after the user confirmed
-//     the coverage percentage.
+//   - TSentOrderLineLink (the TOrderLineLink of receipts, stock/order_link.h):
+//     a receipt line entered by hand covers the line of the order that has
+//     its warehouse and item, after the user confirmed the coverage percentage.
 //
 // Both hold the order with the station's edit mark (flag bit 1) while they
 // live, taken and tested under the order file's whole-index lock, so that
@@ -21,6 +21,7 @@
 
 #include "app/core/document_record.h"
 #include "orders/sent_order_file.h"
+#include "stock/order_link.h"
 
 namespace kavlen {
 
@@ -59,27 +60,24 @@ private:
     bool held_ = false;
 };
 
-class TSentOrderLineLink {
+class TSentOrderLineLink : public TOrderLineLink {
 public:
     TSentOrderLineLink(std::int32_t reference, std::int32_t partner);
-    virtual ~TSentOrderLineLink();
+    ~TSentOrderLineLink() override;
 
-    virtual void Done();
-    virtual void RemoveCoverage(const DocumentRecord& documentLine);
-    virtual void AddCoverage(const DocumentRecord& documentLine, bool openLinesOnly, double previousQuantity);
-    virtual bool ConfirmCoverage(double newQuantity, double oldQuantity);
-    virtual void ShowLines();
-    virtual void LineAt(std::int32_t index, std::int32_t& warehouse, std::string& item);
-    virtual std::int32_t LineCount();
-    virtual bool WarehouseCovered(const std::string& warehouseText);
-    virtual bool IsSameOrder(std::int32_t reference, std::int32_t partner);
-    virtual bool FindLine(const DocumentRecord& documentLine, bool openLinesOnly);
+    void Done() override;
+    void RemoveCoverage(const DocumentRecord& documentLine) override;
+    void AddCoverage(const DocumentRecord& documentLine, bool openLinesOnly, double previousQuantity) override;
+    bool ConfirmCoverage(double newQuantity, double oldQuantity) override;
+    void ShowLines() override;
+    void LineAt(int index, std::int32_t& warehouse, std::string& item) override;
+    int LineCount() override;
+    bool WarehouseCovered(std::string_view warehouseText) override;
+    bool IsSameOrder(std::int32_t reference, std::int32_t partner) override;
+    // For a new document line (`openLinesOnly`) the first line of its item
+    // in its warehouse; for an existing one the line it covered.
+    bool FindLine(const DocumentRecord& documentLine, bool openLinesOnly) override;
 
-    bool Found = false;
-    std::int32_t LineRecord = -1;
-    std::int16_t Status = kSentLinkReady;
-    double UnitPrice = 0;
-    double Remaining = 0;
     int Year2 = 0;
     SentOrderRecord Order{};
     SentOrderLineRecord Line{};

@@ -224,10 +224,9 @@ struct PendingSlot {
 const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"TestKofIntegrity", 9, "hand-over integrity test (175)"},
     {"DocumentLineDialogSteps.recipeMaterials", 12, "raw materials of a produced item"},
-    {"DocumentLineDialogSteps.showLineOrder", 8, "F2 in the order field"},
-    {"DocumentLineDialogSteps.updateOrderCoverage", 8, "order coverage after a posted line"},
-    {"DocumentLineSteps.orderTakesDeletedLine", 8, "an order takes back a deleted line"},
-    {"DocumentListCalls.createFromCustomerOrder", 8, "lines from a received order"},
+    {"DocumentOrderCalls.openByOrderNumber", 8, "a document header's customer order"},
+    {"DocumentOrderCalls.openByDeliveryNote", 8, "a document header's customer order by its delivery note"},
+    {"DocumentOrderCalls.chooseCustomerOrder", 8, "\"Výběr objednávky\" of a document header"},
     {"DocumentWindowCalls.otherCommand 506", 9, "INTRASTAT statistics of a document"},
     {"DocumentWindowCalls.otherCommand 1005", 9, "\"Rekpitulace převodu do XW\""},
     {"DocumentWindowCalls.otherCommand 1751", 10, "\"Konverze do DBF\""},
