@@ -1,0 +1,220 @@
+// Sent orders covered by receipts: the statuses of the links, the order of
+// an earlier year, coverage going over 100 % and back, the first of two
+// equal lines, and stations as real processes holding an order.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include "app/core/semaphore_file.h"
+#include "base/message_box_script.h"
+#include "codelists/warehouses.h"
+#include "orders/sent_order_coverage.h"
+#include "orders/sent_orders.h"
+#include "orders/sent_orders_test_support.h"
+#include "orders/sent_orders_window.h"
+#include "testing/child_process.h"
+
+namespace kavlen {
+namespace {
+
+using testing::SentLine;
+using testing::StoreSentOrder;
+
+DocumentRecord ReceiptLine(std::string_view item, double quantity, std::int32_t number = 7, int dayMonth = 1503) {
+    DocumentRecord r{};
+    r.warehouse = 1001;
+    r.number = number;
+    r.dayMonth = static_cast<std::int16_t>(dayMonth);
+    r.item = testing::Item(item);
+    r.quantity = static_cast<long double>(quantity);
+    return r;
+}
+
+SentOrderRecord Stored(int yy, std::int32_t number) {
+    auto orders = OpenSentOrderFile(yy);
+    SentOrderRecord order{};
+    order.key.Assign(SentOrderKey(number), true);
+    bool found = false;
+    orders->ReadIS(&order, found);
+    return order;
+}
+
+void SetFlags(std::int32_t number, std::uint8_t flags) {
+    auto orders = OpenSentOrderFile(26);
+    SentOrderRecord order{};
+    order.key.Assign(SentOrderKey(number), true);
+    bool found = false;
+    orders->ReadIS(&order, found);
+    order.flags = flags;
+    orders->LockWhole();
+    orders->Store(&order, true);
+    orders->UnlockWhole();
+}
+
+class SentOrderCoverageTest : public testing::OrdersTest {
+protected:
+    void TearDown() override {
+        FreeSentOrderLines();
+        testing::OrdersTest::TearDown();
+    }
+};
+
+TEST_F(SentOrderCoverageTest, LinksTellWhyTheyCannotHoldAnOrder) {
+    {
+        auto orders = OpenSentOrderFile(26);
+        StoreSentOrder(*orders, 1, 5, {{1001, "100", 4}});
+        StoreSentOrder(*orders, 2, 5, {{1001, "100", 4, 4}});
+    }
+    SetFlags(2, kSentOrderActive | kSentOrderCovered);
+    struct Case {
+        std::int32_t reference;
+        int partner;
+        int lines;      // TSentOrderLink
+        int perLine;    // TSentOrderLineLink
+    };
+    for (const Case& c : {Case{1, 5, 0, 0}, Case{26000001, 5, 0, 0}, Case{1, 6, 2, 2}, Case{2, 5, 1, 4},
+                          Case{3, 5, 1, 1}, Case{24000001, 5, -1, 1}}) {
+        {
+            TSentOrderLink link(c.reference, c.partner);
+            EXPECT_EQ(link.Status, c.lines) << c.reference;
+        }
+        {
+            TSentOrderLineLink link(c.reference, c.partner);
+            EXPECT_EQ(link.Status, c.perLine) << c.reference;
+            link.Done();
+        }
+        EXPECT_EQ(Stored(26, 1).flags & kSentOrderHeld, 0) << "released after " << c.reference;
+        EXPECT_EQ(Stored(26, 2).flags & kSentOrderHeld, 0) << "a covered order is released too";
+    }
+    // A held order is refused to the second link.
+    TSentOrderLineLink first(1, 5);
+    ASSERT_EQ(first.Status, 0);
+    EXPECT_NE(Stored(26, 1).flags & kSentOrderHeld, 0);
+    TSentOrderLineLink second(1, 5);
+    EXPECT_EQ(second.Status, kSentLinkHeld);
+    EXPECT_EQ(TSentOrderLink(1, 5).Status, kSentLinkHeld);
+}
+
+TEST_F(SentOrderCoverageTest, AnOrderOfTheYearBeforeIsOpenedFromItsOwnFile) {
+    std::filesystem::create_directories(HostPath(YearDataDir("25")));
+    {
+        auto orders = OpenSentOrderFile(25);
+        SentOrderRecord order{};
+        InitSentOrderRecord(order);
+        order.key.Assign(SentOrderKey(12), true);
+        order.partner = 5;
+        order.issued = EncodeDateNum(10, 11, 2025);
+        orders->LockWhole();
+        orders->InsertOrUpdate(&order);
+        orders->UnlockWhole();
+    }
+    TSentOrderLineLink link(25000012, 5);
+    EXPECT_EQ(link.Status, 0);
+    EXPECT_EQ(link.Year2, 25);
+    EXPECT_TRUE(link.IsSameOrder(25000012, 5));
+    EXPECT_FALSE(link.IsSameOrder(26000012, 5));
+    EXPECT_NE(Stored(25, 12).flags & kSentOrderHeld, 0);
+    link.Done();
+    EXPECT_EQ(Stored(25, 12).flags & kSentOrderHeld, 0);
+}
+
+TEST_F(SentOrderCoverageTest, CoverageGoesPastTheOrderAndBackAndTakesTheFirstOfEqualLines) {
+    {
+        auto orders = OpenSentOrderFile(26);
+        StoreSentOrder(*orders, 1, 5, {{1001, "200", 3}, {1001, "100", 10}, {1001, "100", 5}});
+    }
+    TSentOrderLineLink link(1, 5);
+    ASSERT_EQ(link.Status, 0);
+    EXPECT_EQ(link.LineCount(), 3);
+    // A new receipt line of 100: the first of the two lines of 100.
+    DocumentRecord first = ReceiptLine("100", 10);
+    ASSERT_TRUE(link.FindLine(first, true));
+    EXPECT_EQ(link.LineRecord, 1);
+    EXPECT_DOUBLE_EQ(link.Remaining, 10);
+    link.AddCoverage(first, true, 0);
+    // A second receipt goes over the ordered 10 and is written on OK.
+    DocumentRecord second = ReceiptLine("100", 5, 8, 2003);
+    ASSERT_TRUE(link.FindLine(second, true));
+    EXPECT_EQ(link.LineRecord, 1) << "still the first, though covered";
+    MessageBoxScript script;
+    script.Answer(kResultOk);
+    EXPECT_TRUE(link.ConfirmCoverage(5, 0));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find("150.00"), std::string::npos) << script.Boxes()[0].text;
+    link.AddCoverage(second, true, 0);
+    SentOrderLineRecord line{};
+    SentOrderLines->ReadLine(1, line);
+    EXPECT_DOUBLE_EQ(line.covered.ToDouble(), 15);
+    EXPECT_EQ(std::int32_t{line.coverDocument}, 8);
+    EXPECT_EQ(std::uint16_t{line.coverDate}, EncodeDateNum(20, 3, 2026));
+    // Document 8 changed from 5 to 3: its line found by document and month.
+    DocumentRecord changed = ReceiptLine("100", 3, 8, 2003);
+    ASSERT_TRUE(link.FindLine(changed, false));
+    link.AddCoverage(changed, false, 5);
+    SentOrderLines->ReadLine(1, line);
+    EXPECT_DOUBLE_EQ(line.covered.ToDouble(), 13);
+    // Its deletion takes the 3 off and clears date and document.
+    link.RemoveCoverage(changed);
+    SentOrderLines->ReadLine(1, line);
+    EXPECT_DOUBLE_EQ(line.covered.ToDouble(), 10);
+    EXPECT_EQ(std::int32_t{line.coverDocument}, 0);
+    // Covered lines come back without item; the warehouse is not all covered.
+    std::int32_t warehouse = 0;
+    std::string item;
+    link.LineAt(1, warehouse, item);
+    EXPECT_TRUE(item.empty());
+    link.LineAt(2, warehouse, item);
+    EXPECT_EQ(item, testing::Item("100"));
+    EXPECT_FALSE(link.WarehouseCovered("01/001"));
+    EXPECT_TRUE(link.WarehouseCovered("01/002"));
+}
+
+KAVLEN_TEST_CHILD(HoldSentOrder) {
+    testing::SetUpStation();
+    FreeWarehouseList();
+    CreateWarehouseList();
+    OpenSemaphoreFile();
+    TSentOrderLineLink link(std::stoi(args.at(0)), 5);
+    testing::TellParent(link.Status == 0 ? "held" : "status " + std::to_string(link.Status));
+    testing::WaitForParent();
+    link.Done();
+    return 0;
+}
+
+TEST_F(SentOrderCoverageTest, AnOrderHeldByAnotherStationIsRefusedAndAKilledHolderIsForgotten) {
+    {
+        auto orders = OpenSentOrderFile(26);
+        StoreSentOrder(*orders, 12, 5, {{1001, "100", 4}});
+    }
+    // Two stations reach for order 12 at the same moment: one holds it.
+    testing::ChildProcess a("HoldSentOrder", {"12"}), b("HoldSentOrder", {"12"});
+    std::vector<std::string> answers = {a.ReadLine(), b.ReadLine()};
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, (std::vector<std::string>{"held", "status 3"}));
+    b.WriteLine("end");
+    a.WriteLine("end");
+    EXPECT_EQ(a.Wait(), 0);
+    EXPECT_EQ(b.Wait(), 0);
+    EXPECT_EQ(Stored(26, 12).flags & kSentOrderHeld, 0);
+
+    testing::ChildProcess holder("HoldSentOrder", {"12"});
+    ASSERT_EQ(holder.ReadLine(), "held");
+    EXPECT_EQ(TSentOrderLineLink(12, 5).Status, kSentLinkHeld);
+    {
+        MessageBoxScript script;
+        TObjednavkyO orders(26);
+        OpenSentOrderLinesOf(orders, 0);
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(CodePageToUtf8(kWin1250, script.Boxes()[0].text), "Tato objednávka je otevřena jinou stanicí!");
+    }
+    ::kill(holder.Pid(), SIGKILL);
+    EXPECT_EQ(holder.Wait(), 128 + SIGKILL);
+    EXPECT_NE(Stored(26, 12).flags & kSentOrderHeld, 0) << "the dead station's mark stays";
+    { TObjednavkyO orders(26); }  // a lone station's opening
+    EXPECT_EQ(Stored(26, 12).flags & kSentOrderHeld, 0);
+    EXPECT_EQ(TSentOrderLineLink(12, 5).Status, 0);
+}
+
+}  // namespace
+}  // namespace kavlen
