@@ -14,8 +14,19 @@
 #include "orders/sent_orders_test_support.h"
 #include "orders/sent_orders_window.h"
 #include "testing/child_process.h"
+#include "stock/document_file.h"
+#include "stock/document_registry.h"
+#include "stock/stock_card_file.h"
+#include "ui/edit_dialog.h"
+#include "ui/ui_test_support.h"
+
+#include <QTest>
 
 namespace kavlen {
+
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
+                  int op, bool withLock);
+
 namespace {
 
 using testing::SentLine;
@@ -214,6 +225,93 @@ TEST_F(SentOrderCoverageTest, AnOrderHeldByAnotherStationIsRefusedAndAKilledHold
     { TObjednavkyO orders(26); }  // a lone station's opening
     EXPECT_EQ(Stored(26, 12).flags & kSentOrderHeld, 0);
     EXPECT_EQ(TSentOrderLineLink(12, 5).Status, 0);
+}
+
+class SentOrderReceiptTest : public SentOrderCoverageTest {
+protected:
+    void SetUp() override {
+        SentOrderCoverageTest::SetUp();
+        SingleEntryBookkeeping = true;  // the firm has no posting bindings
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        ASSERT_TRUE(OpenCardFile("01/001"));
+        for (const char* item : {"100", "200"}) {
+            DocumentRecord r = testing::CardLine(1, 10, item, 50, 100, std::string("Zbozi ") + item);
+            std::int32_t n = -1;
+            ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201, true));
+        }
+    }
+    void TearDown() override {
+        CloseCardFile();
+        CloseMonthDocumentFile();
+        SingleEntryBookkeeping = false;
+        SentOrderCoverageTest::TearDown();
+    }
+    // "Objednávky došlé" answered with the number.
+    static void AnswerOrderNumber(const std::string& number) {
+        testing::OnNextModal([number](QWidget* modal) {
+            auto* dialog = dynamic_cast<TEditDialog*>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            auto* field = dialog->findChild<TInpStr*>(QStringLiteral("Cislo"));
+            ASSERT_NE(field, nullptr);
+            field->setFocus();
+            field->clear();
+            testing::TypeScreenText(field, number);
+            QTest::keyClick(field, Qt::Key_Return);
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        });
+    }
+};
+
+TEST_F(SentOrderReceiptTest, AReceiptTakesTheOpenLinesOfItsSupplierOrderAndCoversThem) {
+    {
+        auto orders = OpenSentOrderFile(26);
+        StoreSentOrder(*orders, 1, 5, {{1001, "100", 4, 0, 0}, {-1, "pozn"}, {1001, "200", 6, 2, 3}});
+    }
+    DocumentRecord header{};
+    header.warehouse = 1001;
+    header.number = 7;
+    header.movementType = 10;
+    header.firm = 5;
+    header.dayMonth = 1503;
+    ASSERT_TRUE(DocumentFile->RegisterDocument(7, 1001, 5));  // as the header dialog does
+    MessageBoxScript script;  // the firm has no material-group names: the accounts stay empty
+    // Another supplier's receipt makes nothing.
+    DocumentRecord other = header;
+    other.firm = 6;
+    AnswerOrderNumber("1");
+    EXPECT_EQ(CreateFromPurchaseOrder(other), 208);
+    AnswerOrderNumber("1");
+    ASSERT_EQ(CreateFromPurchaseOrder(header), 211);
+    EXPECT_EQ(std::int32_t{header.inventoryNumber}, 26000001) << "the year completes the number";
+    // Two posted lines: 4 of 100 at the card's price (the line has none), 4 of 200 at 3.
+    std::vector<DocumentRecord> lines;
+    for (std::int32_t n = 0; n < DocumentFile->RecordCount(); ++n) {
+        DocumentRecord r{};
+        DocumentFile->ReadRecordInto(n, r);
+        if (r.number == 7) lines.push_back(r);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].item.View(), testing::Item("100"));
+    EXPECT_DOUBLE_EQ(lines[0].quantity.ToDouble(), 4);
+    EXPECT_DOUBLE_EQ(lines[0].unitPrice.ToDouble(), 2);
+    EXPECT_DOUBLE_EQ(lines[1].quantity.ToDouble(), 4);
+    EXPECT_DOUBLE_EQ(lines[1].unitPrice.ToDouble(), 3);
+    EXPECT_EQ(std::int32_t{lines[1].inventoryNumber}, 26000001);
+    // The order is covered and let go; its extract shows what came.
+    const SentOrderRecord order = Stored(26, 1);
+    EXPECT_EQ(order.flags & (kSentOrderCovered | kSentOrderHeld), kSentOrderCovered);
+    LoadSentOrderLines(order);
+    SentOrderLineRecord line{};
+    SentOrderLines->ReadLine(2, line);
+    EXPECT_DOUBLE_EQ(line.covered.ToDouble(), 6);
+    EXPECT_EQ(std::int32_t{line.coverDocument}, 7);
+    FreeSentOrderLines();
+    // A covered order gives nothing more.
+    AnswerOrderNumber("1");
+    EXPECT_EQ(CreateFromPurchaseOrder(header), 208);
 }
 
 }  // namespace
