@@ -14,6 +14,7 @@
 #include "orders/sent_orders_test_support.h"
 #include "orders/sent_orders_window.h"
 #include "testing/child_process.h"
+#include "testing/crash_walk.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
 #include "stock/stock_card_file.h"
@@ -225,6 +226,57 @@ TEST_F(SentOrderCoverageTest, AnOrderHeldByAnotherStationIsRefusedAndAKilledHold
     { TObjednavkyO orders(26); }  // a lone station's opening
     EXPECT_EQ(Stored(26, 12).flags & kSentOrderHeld, 0);
     EXPECT_EQ(TSentOrderLineLink(12, 5).Status, 0);
+}
+
+// Inserts a line before the first line of order 1, killed at write `nth`.
+KAVLEN_TEST_CHILD(InsertBeforeFirst) {
+    testing::SetUpStation();
+    FreeWarehouseList();
+    CreateWarehouseList();
+    OpenSemaphoreFile();
+    auto orders = OpenSentOrderFile(26);
+    sent::TPolozkyObj lines(3, Stored(26, 1), 26, orders.get());
+    testing::ArmWriteFault("kill", args.at(0));
+    testing::AddSentLine(lines, 0, 1001, "400", 1);
+    testing::ArmWriteFault("count", "0");
+    testing::TellParent("stored");
+    return 0;
+}
+
+TEST_F(SentOrderCoverageTest, AStationKilledAtAnyWriteOfAnInsertLeavesTheChainClosed) {
+    for (int nth = 1;; ++nth) {
+        std::filesystem::remove(HostPath(OrderIndexFileName(26, 2)));
+        std::filesystem::remove(HostPath(SentOrderLineFileName(3, 26, "A")));
+        {
+            auto orders = OpenSentOrderFile(26);
+            StoreSentOrder(*orders, 1, 5, {{1001, "100", 1}, {1001, "200", 2}, {1001, "300", 3}});
+        }
+        testing::ChildProcess station("InsertBeforeFirst", {std::to_string(nth)});
+        const bool stored = station.ReadLine() == "stored";
+        const int code = station.Wait();
+        EXPECT_EQ(code, stored ? 0 : 128 + SIGKILL) << nth;
+        // The chain ends, holds the three lines in their order, and the new
+        // line first only when its store returned (or its last write was done).
+        SentOrderLineFile file(3, 26);
+        const std::vector<std::int32_t> chain = file.Chain(Stored(26, 1).firstLine);
+        std::vector<std::string> items;
+        SentOrderLineRecord line{};
+        for (std::int32_t record : chain) {
+            file.ReadLine(record, line);
+            items.push_back(StripChar('R', ' ', ItemKeyText(line.item.View())).substr(0, 3));
+        }
+        const std::vector<std::string> before = {"100", "200", "300"};
+        std::vector<std::string> after = {"400"};
+        after.insert(after.end(), before.begin(), before.end());
+        if (stored) EXPECT_EQ(items, after) << nth;
+        else EXPECT_TRUE(items == before || items == after) << nth;
+        EXPECT_EQ(Stored(26, 1).flags & kSentOrderHeld, 0) << nth;
+        if (stored) {
+            EXPECT_GE(nth, 2) << "an insert writes more than once";
+            break;
+        }
+        ASSERT_LT(nth, 50);
+    }
 }
 
 class SentOrderReceiptTest : public SentOrderCoverageTest {
