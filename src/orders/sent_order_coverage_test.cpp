@@ -43,14 +43,7 @@ DocumentRecord ReceiptLine(std::string_view item, double quantity, std::int32_t 
     return r;
 }
 
-SentOrderRecord Stored(int yy, std::int32_t number) {
-    auto orders = OpenSentOrderFile(yy);
-    SentOrderRecord order{};
-    order.key.Assign(SentOrderKey(number), true);
-    bool found = false;
-    orders->ReadIS(&order, found);
-    return order;
-}
+SentOrderRecord Stored(int yy, std::int32_t number) { return testing::StoredSentOrder(yy, number); }
 
 void SetFlags(std::int32_t number, std::uint8_t flags) {
     auto orders = OpenSentOrderFile(26);

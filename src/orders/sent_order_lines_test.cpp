@@ -58,12 +58,8 @@ TEST_F(SentOrderLinesTest, TheChainFollowsTheListAsLinesComeAndGo) {
     }
     EXPECT_EQ(StoredChain("     1"), (std::vector<std::int32_t>{}));
     EXPECT_EQ(lines.Count(), 1);
-    auto reread = OpenSentOrderFile(26);
-    SentOrderRecord stored{};
-    stored.key.Assign("     1", true);
-    bool found = false;
-    reread->ReadIS(&stored, found);
-    ASSERT_TRUE(found);
+    const SentOrderRecord stored = testing::StoredSentOrder(26, 1);
+    ASSERT_FALSE(stored.key.Empty());
     EXPECT_EQ(std::int32_t{stored.firstLine}, -1);
 }
 

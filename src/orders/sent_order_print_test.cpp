@@ -71,12 +71,8 @@ protected:
         ParamRecord().switches5566[kSwitch5580] = static_cast<std::int16_t>(columns);
         std::ofstream(HostPath(ProgramIniFileName()), std::ios::binary) << "[Global]\r\nTISKOBJO_FD=C:\\OUT\\OBJ.TXT\r\n";
         std::filesystem::create_directories(HostPath("C:\\OUT"));
-        auto orders = OpenSentOrderFile(26);
-        SentOrderRecord order{};
-        order.key.Assign("     1", true);
-        bool found = false;
-        orders->ReadIS(&order, found);
-        EXPECT_TRUE(found);
+        const SentOrderRecord order = testing::StoredSentOrder(26, 1);
+        EXPECT_FALSE(order.key.Empty());
         MessageBoxScript script;
         script.Answer(kResultYes);
         PrintSentOrderRecord(order);

@@ -94,14 +94,21 @@ inline void AddSentLine(sent::TPolozkyObj& lines, std::int32_t index, std::int32
     lines.NoteFlag = false;
 }
 
-// The records of the order's chain as the file holds it now.
-inline std::vector<std::int32_t> StoredChain(const std::string& key, int month = 3) {
-    auto orders = OpenSentOrderFile(26);
+// The order as its year's file holds it now (key "" when there is none).
+inline SentOrderRecord StoredSentOrder(int yy, std::int32_t number) {
+    auto orders = OpenSentOrderFile(yy);
     SentOrderRecord order{};
-    order.key.Assign(key, true);
+    order.key.Assign(SentOrderKey(number), true);
     bool found = false;
     orders->ReadIS(&order, found);
-    if (!found) return {-2};
+    if (!found) order.key.Assign("", true);
+    return order;
+}
+
+// The records of the order's chain as the file holds it now.
+inline std::vector<std::int32_t> StoredChain(const std::string& key, int month = 3) {
+    const SentOrderRecord order = StoredSentOrder(26, SentOrderKeyNumber(key));
+    if (order.key.Empty()) return {-2};
     SentOrderLineFile lines(month, 26);
     return lines.Chain(order.firstLine);
 }
