@@ -1200,9 +1200,11 @@ void TPoriVetaB::CloseLineOrder() {
 }
 
 void TPoriVetaB::AfterPosting() {
-    if (DPLinksOrder(type_) && Working.inventoryNumber > 0 && DocumentOrderCalls.makeLineLink) {
-        OpenLineOrder("");
-        if (orderLink_ && orderLink_->Status == 0)
+    // A line whose kind of order has no link (the slot serves the other
+    // kind only) books its blocking cards as without an order agenda.
+    if (DPLinksOrder(type_) && Working.inventoryNumber > 0 && DocumentOrderCalls.makeLineLink) OpenLineOrder("");
+    if (orderLink_) {
+        if (orderLink_->Status == 0)
             orderLink_->AddCoverage(Working, isNew_, isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old)));
     } else if (IsOutgoingMovementRecord(Working) && DocumentLineDialogSteps.updateBlockingCards)
         DocumentLineDialogSteps.updateBlockingCards(Working, Old, isNew_);
