@@ -39,7 +39,11 @@
 #include "partners/partner_calls.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "stock/document_header_dialog.h"
+#include "stock/document_list_window.h"
 #include "stock/document_registry.h"
+#include "base/date_num.h"
+#include "ui/edit_dialog.h"
 #include "stock/stock_item_fields.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
@@ -236,6 +240,81 @@ TEST_F(SentOrderEntriesTest, AnOrderAndItsLinesEnteredThroughTheWindowsAreStored
               "line 0 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 0.00 doc 0 order 1 next 2\n"
               "line 1 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 0.00 doc 0 order 1 next -1\n"
               "line 2 note 'dodat rano' next 1\n");
+}
+
+TEST_F(SentOrderEntriesTest, AReceiptNamingTheSupplierOrderTakesItsLinesAndCoversIt) {
+    Start();
+    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    PostReceiptOfItem100();
+    {
+        auto orders = OpenSentOrderFile(26);
+        SentOrderRecord order{};
+        InitSentOrderRecord(order);
+        order.partner = 5;
+        order.issued = EncodeDateNum(10, 3, 2026);
+        orders->LockWhole();
+        orders->InsertOrUpdate(&order);
+        orders->UnlockWhole();
+        sent::TPolozkyObj lines(3, order, 26, orders.get());
+        for (double quantity : {4.0, 6.0}) {
+            SentOrderLineRecord line{};
+            lines.Current = lines.LineCount();
+            lines.IsNew = lines.Accepted = true;
+            lines.SetNew(&line);
+            line.warehouse = 1001;
+            line.item.Assign(Item100(), true);
+            line.quantity = line.baseQuantity = static_cast<long double>(quantity);
+            line.price = 3.0L;
+            lines.TakeIn(&line);
+        }
+        PendingListCommand = 0;
+    }
+    bool asked = false;
+    const auto header = [&](TPoriVetaA* d) {
+        Type(d->dDoklad, "7");
+        Type(d->dSklad, "1001");
+        Type(d->dDP, "10");
+        Type(d->InpStr2, "5");
+        Type(d->InpStr7, "1503");
+        // "&Objednávka": the order's number, then its lines are the receipt's.
+        testing::OnNextModal([&](QWidget* modal) {
+            auto* dialog = dynamic_cast<TEditDialog*>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            auto* field = dialog->findChild<TInpStr*>(QStringLiteral("Cislo"));
+            ASSERT_NE(field, nullptr) << modal->metaObject()->className();
+            asked = true;
+            Type(field, "1");
+            testing::OnNextModal([](QWidget* lines) { QTest::keyClick(lines, Qt::Key_Escape); });
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->ObjednBut, Qt::LeftButton);
+    };
+    auto listPending = std::make_shared<bool>(true);
+    testing::OnNextModal([&](QWidget* modal) {
+        if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
+            testing::OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
+                if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
+            });
+            header(d);
+            return;
+        }
+        auto* list = dynamic_cast<TDialogVetyA*>(modal);
+        ASSERT_NE(list, nullptr) << modal->metaObject()->className();
+        testing::OnNextModalOf<TPoriVetaA>(header);
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+    *listPending = false;
+    SingleEntryBookkeeping = false;
+    ASSERT_TRUE(asked);
+    std::string item;
+    for (unsigned char c : Item100()) item += "0123456789abcdef"[c >> 4], item += "0123456789abcdef"[c & 15];
+    // Both lines covered by document 7, the order covered and released.
+    EXPECT_EQ(ReadFiles(),
+              "order '     1' partner 5 bank 0 place '' flags 5 first 0\n"
+              "line 0 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 4.00 doc 7 order 1 next 1\n"
+              "line 1 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 6.00 doc 7 order 1 next -1\n");
 }
 
 KAVLEN_TEST_CHILD(SentOrdersOtherStation) {
