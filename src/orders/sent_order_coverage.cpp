@@ -149,6 +149,7 @@ TSentOrderLineLink::TSentOrderLineLink(std::int32_t reference, std::int32_t part
     file_ = OpenSentOrderFile(Year2);
     Status = static_cast<std::int16_t>(HoldSentOrder(*file_, Order, number, partner));
     if (Status != kSentLinkReady) return;
+    held_ = true;
     LoadSentOrderLines(Order, Year2, file_.get());
     if (Order.flags & kSentOrderCovered) Status = kSentLinkCovered;
 }
@@ -156,9 +157,10 @@ TSentOrderLineLink::TSentOrderLineLink(std::int32_t reference, std::int32_t part
 TSentOrderLineLink::~TSentOrderLineLink() { TSentOrderLineLink::Done(); }
 
 void TSentOrderLineLink::Done() {
-    if (SentOrderLines && file_) {
+    if (held_) {
         ReleaseSentOrder(*file_, Order);
         FreeSentOrderLines();
+        held_ = false;
     }
     file_.reset();
 }
@@ -184,8 +186,10 @@ bool TSentOrderLineLink::FindLine(const DocumentRecord& documentLine, bool openL
     return false;
 }
 
-void TSentOrderLineLink::AddCoverage(const DocumentRecord& documentLine, bool, double previousQuantity) {
-    if (!Found || !SentOrderLines) return;
+void TSentOrderLineLink::AddCoverage(const DocumentRecord& documentLine, bool openLinesOnly, double previousQuantity) {
+    // The line dialog may post without asking first: the line is found here.
+    if (!Found && !FindLine(documentLine, openLinesOnly)) return;
+    if (!SentOrderLines) return;
     Line.coverDate = CoverageDate(documentLine);
     Line.coverDocument = documentLine.number;
     Line.covered = Line.covered.ToDouble() + documentLine.quantity.ToDouble() - previousQuantity;

@@ -84,6 +84,7 @@ public:
 
 private:
     std::unique_ptr<SentOrderFile> file_;
+    bool held_ = false;  // this link holds the order and its line list
 };
 
 // The coverage date of a document line: its DDMM in the working year.

@@ -173,6 +173,16 @@ TEST_F(SentOrderCoverageTest, CoverageGoesPastTheOrderAndBackAndTakesTheFirstOfE
     EXPECT_EQ(item, testing::Item("100"));
     EXPECT_FALSE(link.WarehouseCovered("01/001"));
     EXPECT_TRUE(link.WarehouseCovered("01/002"));
+    // A line posted without a look first still finds its order line.
+    TSentOrderLineLink fresh(1, 5);
+    EXPECT_EQ(fresh.Status, kSentLinkHeld);
+    link.Done();
+    TSentOrderLineLink again(1, 5);
+    ASSERT_EQ(again.Status, 0);
+    again.AddCoverage(ReceiptLine("200", 3, 9), true, 0);
+    SentOrderLines->ReadLine(0, line);
+    EXPECT_DOUBLE_EQ(line.covered.ToDouble(), 3);
+    EXPECT_EQ(std::int32_t{line.coverDocument}, 9);
 }
 
 KAVLEN_TEST_CHILD(HoldSentOrder) {
