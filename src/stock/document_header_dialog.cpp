@@ -1,6 +1,7 @@
 #include "stock/document_header_dialog.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <cstring>
 
 #include "app/core/business_predicates.h"
@@ -37,6 +38,7 @@
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
 #include "stock/note_files.h"
+#include "stock/order_link.h"
 #include "ui/input_field.h"
 #include "ui/list_box_dialog.h"
 #include "ui/screen_text.h"
@@ -236,6 +238,17 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
     if (!ProgramOptionOn(kOptDocumentListPerWarehouse)) SetFieldLookup(kHfWarehouse, std::make_unique<TLookupSklad>(38, 5, 1, 1, true));
     // The note is 40 wide on the screen and takes the 80 characters the note file keeps.
     InpPozn->SetMaxLength(static_cast<int>(at::noteLength));
+    OrderCommand = GlobalSettings.jobSheets ? 122 : 121;
+    ObjednBut = new QPushButton(
+        ScreenToQString(OrderCommand == 122 ? "&Zakáz.list"_win.view() : "&Objednávka"_win.view()), this);
+    ObjednBut->setObjectName(QStringLiteral("ObjednBut"));
+    ObjednBut->setFocusPolicy(Qt::NoFocus);
+    ObjednBut->setGeometry(12, top + 8, 100, 25);
+    ObjednBut->setEnabled(IsNewDocument);
+    connect(ObjednBut, &QPushButton::clicked, this, [this] {
+        OKButton->setFocus(Qt::OtherFocusReason);
+        if (ActiveControl() == OKButton) HandleCommand(OrderCommand, 0);
+    });
     FitWindowToChildren(this);
 }
 
@@ -436,6 +449,19 @@ bool TPoriVetaA::ValidEdit(int fieldNumber) {
         dDodLi->ShowText(std::to_string(TypedNumber()));
     }
     (void)numberField;
+    if (fieldNumber == EditableFieldCount() + 1) {
+        // Which new documents may take their lines from an order.
+        const int t = TypedType();
+        const int c = TypedCharacteristic();
+        const bool orderDriven = !GlobalSettings.issueSlipMovementTypes.empty() &&
+                                 (":" + GlobalSettings.issueSlipMovementTypes + ":").find(":" + IntToStrZero(t, 2) + ":") !=
+                                     std::string::npos;
+        if (IsNewDocument && (c == 4 || c == 5 || orderDriven)) {
+            if (c == 1) ObjednBut->setEnabled(!GlobalSettings.jobSheets);
+            else ObjednBut->setEnabled(Header.headerValue > 0 || orderDriven || GlobalSettings.jobSheets);
+        }
+        Header.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) & ~kDocMarkB);
+    }
     return TEditDialog::ValidEdit(fieldNumber);
 }
 
@@ -599,8 +625,12 @@ bool TPoriVetaA::ValidCheck(int n) {
             ShowError("Na vzdáleném skladu povoleno pouze storno nevyúčtovaného nákupu"_kam);
             return false;
         }
-        // Lines from an order of a receipt want its supplier.
         const int t = TypedType();
+        if ((static_cast<std::uint16_t>(Header.flags) & kDocMarkB) != 0 && IsIssueMovement(t) && !OpenHeaderOrder()) {
+            Header.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) & ~kDocMarkB);
+            return false;
+        }
+        // Lines from an order of a receipt want its supplier.
         if ((static_cast<std::uint16_t>(Header.flags) & kDocMarkB) != 0 && (t == 3 || (t >= 5 && t <= 49)) &&
             TextToLong(ScreenToFile(InpStr2->ScreenText())) == 0) {
             ShowError("Není zadán dodavatel!!!"_kam);
@@ -639,10 +669,57 @@ bool TPoriVetaA::CanClose() {
     const auto firm = static_cast<std::int16_t>(TextToLong(ScreenToFile(InpStr2->ScreenText())));
     if (!DocumentFile || !DocumentFile->RegisterDocument(number, warehouse, firm)) {
         ShowErrorBox("Doklad již existuje!"_kam);
+        CloseHeaderOrder();
         dDoklad->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;
+}
+
+bool TPoriVetaA::HandleCommand(int command, std::intptr_t argument) {
+    if (command == 121) {
+        Header.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) | kDocMarkB);
+        OKButtonClick();
+        return true;
+    }
+    return TEditDialog::HandleCommand(command, argument);
+}
+
+bool TPoriVetaA::OpenCustomerOrder(std::string_view key, std::int32_t firm) {
+    CloseHeaderOrder();
+    if (!DocumentOrderCalls.openByOrderNumber) return false;
+    HeaderOrder = DocumentOrderCalls.openByOrderNumber(ZeroPadded6Text(key), firm);
+    if (!HeaderOrder || HeaderOrder->Status != 0) {
+        CloseHeaderOrder();
+        return false;
+    }
+    InpStr2->ShowText(std::to_string(HeaderOrder->Customer()));
+    return true;
+}
+
+bool TPoriVetaA::OpenHeaderOrder() {
+    // Without the order agenda the lines are typed in.
+    if (!DocumentOrderCalls.openByOrderNumber) return true;
+    const auto firm = static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr2->ScreenText())));
+    if (GlobalSettings.pairIssueSlipsWithOrders) {
+        const std::string key = DocumentOrderCalls.chooseCustomerOrder ? DocumentOrderCalls.chooseCustomerOrder(firm) : "";
+        return !key.empty() && OpenCustomerOrder(key, firm);
+    }
+    CloseHeaderOrder();
+    if (!DocumentOrderCalls.openByDeliveryNote) return false;
+    HeaderOrder = DocumentOrderCalls.openByDeliveryNote(TextToLong(ScreenToFile(dDodLi->ScreenText())), firm);
+    if (!HeaderOrder || HeaderOrder->Status != 0) {
+        CloseHeaderOrder();
+        return false;
+    }
+    return true;
+}
+
+void TPoriVetaA::EndProcs() {
+    // Without OK the order is let go; with OK the list's take-in makes the
+    // lines from it.
+    if (result() != kModalOk) CloseHeaderOrder();
+    TEditDialog::EndProcs();
 }
 
 }  // namespace kavlen

@@ -27,6 +27,7 @@ namespace kavlen {
 class TInpStr;
 }  // namespace kavlen
 class QLabel;
+class QPushButton;
 class QKeyEvent;
 namespace kavlen {
 
@@ -58,6 +59,11 @@ public:
 
     QLabel* PairingMaskLabel = nullptr;   // "[MMDDDDDD]"
     QLabel* ForeignPriceLabel = nullptr;  // "<F5>"
+    // "&Objednávka" (command 121): the new document's lines come from an
+    // order (flag 0x0800) and OK is pressed; "&Zakáz.list" (122) in job-sheet
+    // mode.
+    QPushButton* ObjednBut = nullptr;
+    int OrderCommand = 121;
 
     void FieldEntered(int fieldNumber) override;
     bool FormKeyDown(QKeyEvent* event) override;
@@ -66,6 +72,11 @@ public:
     bool CanClose() override;
     void SetData(const void* record, std::size_t size) override;
     void GetData(void* record, std::size_t size) override;
+    bool HandleCommand(int command, std::intptr_t argument) override;
+    void EndProcs() override;
+    // Opens the customer order of the key (HeaderOrder) for the firm; on
+    // success the firm field takes the order's customer.
+    bool OpenCustomerOrder(std::string_view key, std::int32_t firm);
 
     // Shows, blanks and disables the fields by the movement type.
     void SetFieldsByDP();
@@ -93,6 +104,9 @@ private:
     // "<F5>" and "[MMDDDDDD]" while their fields are editable.
     void ShowTypeLabels();
     std::vector<TInpStr*> AllFields() const;
+    // OK with flag 0x0800 on an issue: the customer order, chosen from the
+    // firm's open orders or found by the delivery note.
+    bool OpenHeaderOrder();
 };
 
 }  // namespace kavlen

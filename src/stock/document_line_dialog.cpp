@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/core/business_predicates.h"
+#include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
 #include "app/core/trace_protocol.h"
 #include "base/file_helpers.h"
@@ -57,6 +58,7 @@
 #include "stock/stock_item_fields.h"
 #include "stock/stock_item_index.h"
 #include "stock/stock_item_lookup.h"
+#include "stock/order_link.h"
 #include "ui/foreign_price.h"
 #include "ui/screen_text.h"
 #include "ui/ui_translation.h"
@@ -463,6 +465,7 @@ std::string TPoriVetaB::BatchText() const {
 }
 
 TPoriVetaB::~TPoriVetaB() {
+    CloseLineOrder();
     if (openedSpecs_) CloseItemSpecFile();
     if (openedBarcodes_) CloseBarcodeFile();
     if (openedItemIndex_) CloseStockItemIndex();
@@ -519,6 +522,11 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
             static_cast<std::uint16_t>(CurrentLineList ? CurrentLineList->DocumentDate : 0), type_));
     ShowHeading();
     ShowLong(Objedn, Working.inventoryNumber);
+    // A stored line keeps its order; the order is held while the dialog runs.
+    if (Objedn && !isNew_ && DPLinksOrder(type_)) {
+        Objedn->Disable();
+        if (Working.inventoryNumber > 0 && OpenLineOrder("") != 0) CloseLineOrder();
+    }
     loadedPlant_ = Working.costPlant;
     ShowWord(Zavod, Stat ? 0 : Working.costPlant);
     ShowWord(Stat, Working.costPlant % 1000);
@@ -1151,10 +1159,56 @@ bool TPoriVetaB::CheckWholeRecord() {
     return true;
 }
 
+bool TPoriVetaB::CheckOrderNumber() {
+    std::int32_t number = LongOf(Objedn);
+    if (number <= 0) {
+        CloseLineOrder();
+        return number == 0;
+    }
+    if (!GlobalSettings.ftpMailboxOn && number < 1000000) {
+        number += WorkingPeriod.Year2 * 1000000;
+        ShowLong(Objedn, number);
+    }
+    Working.inventoryNumber = number;
+    if (!GlobalSettings.ftpMailboxOn && !DirExists(YearDataDir(IntToStrZero(number / 1000000 % 100, 2)))) {
+        ShowErrorBox("\x03Údaj je 8-mi místný; úvodní dvojčíslí je rok, pak následuje číslo objednávky. [93000021]"_kam);
+        return false;
+    }
+    const std::string warehouse = type_ == 88 || type_ == 89 ? std::string() : WarehouseNumberText(Working.warehouse);
+    if (OpenLineOrder(warehouse) != 0) {
+        CloseLineOrder();
+        return false;
+    }
+    return true;
+}
+
+int TPoriVetaB::OpenLineOrder(std::string_view warehouseText) {
+    if (orderLink_ && (orderLink_->Status != 0 ||
+                       !orderLink_->IsSameOrder(LineOrderReference(Working.inventoryNumber), Working.firm)))
+        CloseLineOrder();
+    if (Working.inventoryNumber <= 0) {
+        CloseLineOrder();
+        return 0;
+    }
+    if (!orderLink_) orderLink_ = OpenOrderLineLink(Working, isNew_);
+    if (!orderLink_) return 0;  // no order agenda: the number is kept as typed
+    if (!isNew_ && orderLink_->Status == 4) orderLink_->Status = 0;
+    return orderLink_->ShowLinkStatus(warehouseText);
+}
+
+void TPoriVetaB::CloseLineOrder() {
+    if (orderLink_) orderLink_->Done();
+    orderLink_.reset();
+}
+
 void TPoriVetaB::AfterPosting() {
-    if (DPLinksOrder(type_) && Working.inventoryNumber > 0 && DocumentLineDialogSteps.updateOrderCoverage)
-        DocumentLineDialogSteps.updateOrderCoverage(Working, isNew_, static_cast<double>(LineStockQuantity(Old)));
-    else if (IsOutgoingMovementRecord(Working) && DocumentLineDialogSteps.updateBlockingCards)
+    // A line whose kind of order has no link (the slot serves the other
+    // kind only) books its blocking cards as without an order agenda.
+    if (DPLinksOrder(type_) && Working.inventoryNumber > 0 && DocumentOrderCalls.makeLineLink) OpenLineOrder("");
+    if (orderLink_) {
+        if (orderLink_->Status == 0)
+            orderLink_->AddCoverage(Working, isNew_, isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old)));
+    } else if (IsOutgoingMovementRecord(Working) && DocumentLineDialogSteps.updateBlockingCards)
         DocumentLineDialogSteps.updateBlockingCards(Working, Old, isNew_);
     // A sale price reaches the customer's price list only once the line is in.
     if (customerPrices_ && CenaPro && DocumentLineDialogSteps.storeCustomerPrice)
@@ -1290,7 +1344,8 @@ bool TPoriVetaB::CheckLineField(int n) {
         ok = CheckWholeRecord();
     } else {
         InputControl* control = InputAt(n);
-        if (control == Stred && type_ == 80) ok = CheckTarget();
+        if (control == Objedn && DPLinksOrder(type_)) ok = CheckOrderNumber();
+        else if (control == Stred && type_ == 80) ok = CheckTarget();
         else if (control == Str6 && (type_ == 88 || type_ == 89)) ok = CheckSaleWarehouse();
         else if (control == SklPol) ok = CheckItem();
         else if (control == MJ || control == MJ2) ok = (ReadFields(), UpdateLineNotes(), true);
@@ -1344,9 +1399,9 @@ void TPoriVetaB::ComputeUnitPrice(int mode) {
 bool TPoriVetaB::HandleCommand(int command) {
     switch (command) {
         case kCmShowOrder:
-            if (Objedn && LongOf(Objedn) > 0 && DocumentLineDialogSteps.showLineOrder) {
+            if (Objedn && LongOf(Objedn) > 0 && orderLink_ && orderLink_->Status == 0) {
                 const StockCardRecord saved = CardFile ? CardFile->Card : StockCardRecord{};
-                DocumentLineDialogSteps.showLineOrder(Working);
+                orderLink_->ShowLines();
                 if (CardFile) CardFile->Card = saved;
             }
             return true;

@@ -47,6 +47,7 @@ namespace kavlen {
 class TInpSklPol;
 class TLabelButton;
 class TInpStr;
+class TOrderLineLink;
 class TStockCardFile;
 
 inline constexpr int kCmShowOrder = 251;
@@ -168,6 +169,12 @@ private:
     void ShowBatch(const std::string& item);
     std::string BatchText() const;
     bool CheckWholeRecord();
+    // Field 1 of an order-linked type: the number completed with the year
+    // and its order opened; false refuses the field.
+    bool CheckOrderNumber();
+    // Keeps orderLink_ on the line's order and shows its status; the status.
+    int OpenLineOrder(std::string_view warehouseText);
+    void CloseLineOrder();
     void AfterPosting();
     void ReadFields();
     void ShowAmount();
@@ -201,6 +208,8 @@ private:
     std::string confirmedTarget_;  // item whose transfer target was confirmed
     std::string checkedItem_;  // the item key the card copy belongs to
     std::unique_ptr<TStockCardFile> targetCards_;
+    // The order the line delivers, held while the dialog runs.
+    std::unique_ptr<TOrderLineLink> orderLink_;
     TransferReceipt transfer_;
     InvoiceHeaderRecord header_{};
     Real48 bases_[7] = {};

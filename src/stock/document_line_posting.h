@@ -62,12 +62,10 @@ struct DocumentLineDialogHooks {
     std::function<void(int partner, std::int32_t warehouse, std::string_view item, double price)> storeCustomerPrice;
     // The raw materials of a produced item (recipes); empty: not produced.
     std::function<std::vector<RecipeMaterial>(const DocumentRecord& line)> recipeMaterials;
-    // F2 in the order field shows the line's order; after posting an
-    // order-linked line the order updates its coverage.
-    std::function<void(const DocumentRecord& line)> showLineOrder;
-    std::function<void(const DocumentRecord& line, bool isNew, double oldQuantity)> updateOrderCoverage;
-    // After posting an outgoing line the blocking cards of its item follow
-    // (the line as it was before the edit; a new line has none).
+    // After posting an outgoing line that delivers no order (an order's
+    // coverage goes through the line's TOrderLineLink, order_link.h) the
+    // blocking cards of its item follow (the line as it was before the
+    // edit; a new line has none).
     std::function<void(const DocumentRecord& line, const DocumentRecord& old, bool isNew)> updateBlockingCards;
     // The stock check of an outgoing line: what other customers' blocking
     // cards hold of the item above the balance the line leaves is said (a

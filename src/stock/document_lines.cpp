@@ -23,6 +23,7 @@
 #include "stock/document_series.h"
 #include "stock/movement_posting.h"
 #include "stock/movement_type_link.h"
+#include "stock/order_link.h"
 #include "stock/stock_card_file.h"
 
 namespace kavlen {
@@ -259,9 +260,16 @@ bool TSeznamB_::ConfirmDelete(void* record) {
     if (Count() == 0) ReleaseDocumentNumber(r);
     std::memcpy(Buffer.bases, SavedBases, sizeof SavedBases);
     AccumulateLines(+1);
-    const bool takenByOrder = DPLinksOrder(type) && r.inventoryNumber > 0 &&
-                              DocumentLineSteps.orderTakesDeletedLine &&
-                              DocumentLineSteps.orderTakesDeletedLine(r);
+    bool takenByOrder = false;
+    if (DPLinksOrder(type) && r.inventoryNumber > 0) {
+        if (std::unique_ptr<TOrderLineLink> link = OpenOrderLineLink(r, false)) {
+            if (link->Status == 0) {
+                link->RemoveCoverage(r);
+                takenByOrder = true;
+            }
+            link->Done();
+        }
+    }
     if (!takenByOrder && DocumentLineSteps.releaseReservations) DocumentLineSteps.releaseReservations(r);
     if (HasPackagingMaterialGroups() && DocumentLineSteps.packagingCancel) DocumentLineSteps.packagingCancel(r);
     return true;

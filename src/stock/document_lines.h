@@ -56,8 +56,9 @@ struct DocumentLineHooks {
     // Balances by country of origin: item, country, quantity, type.
     std::function<bool()> originBalanceOpen;
     std::function<void(std::string_view item, int country, double quantity, int type)> postOriginBalance;
-    // An order line that takes back a deleted line (order number at 30).
-    std::function<bool(const DocumentRecord& line)> orderTakesDeletedLine;
+    // A deleted line that delivers no order (an order takes its coverage
+    // back through the line's TOrderLineLink, order_link.h) gives its
+    // blocking card back.
     std::function<void(const DocumentRecord& line)> releaseReservations;
     std::function<void(const DocumentRecord& line)> packagingCancel;
 };

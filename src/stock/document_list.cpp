@@ -32,6 +32,7 @@
 #include "stock/movement_posting.h"
 #include "stock/movement_type_link.h"
 #include "stock/stock_card_file.h"
+#include "stock/order_link.h"
 
 namespace kavlen {
 
@@ -281,8 +282,8 @@ void TSeznamA::TakeIn(void* record) {
         } else if ((header.movementType >= 50 && header.movementType <= 89) || header.movementType == 91 ||
                    header.movementType == 92) {
             header.flags = static_cast<std::int16_t>(Flags(header) & ~kDocMarkB);
-            if (DocumentListCalls.createFromCustomerOrder) {
-                DocumentListCalls.createFromCustomerOrder(header);
+            if (HeaderOrder) {
+                CreateFromCustomerOrder(header);
                 file_.ReleaseDocument(header.number);
                 PendingCommand = 211;
             } else {
@@ -330,6 +331,8 @@ void TSeznamA::TakeIn(void* record) {
 bool TSeznamA::Edit(void* record, int command) {
     DialogInvoice = {};
     const bool accepted = TAccessCollection::Edit(record, command);
+    // An order the take-in did not use is let go.
+    CloseHeaderOrder();
     if (DialogInvoice.number > 0) {
         // The dialog left the attached invoice in use; the take-in and the
         // lines window take it again when they need it.

@@ -42,9 +42,9 @@ struct DocumentListServices {
     // document (entry mode), 211 generated lines; position is the registry
     // position + 1 (0 for a new document).
     std::function<void(int command, int position)> runLines;
-    // Line generators of the order and job-sheet agendas; none exists yet,
-    // so a document asking for order lines is entered by hand (the default).
-    std::function<void(DocumentRecord& header)> createFromCustomerOrder;
+    // The lines of a receipt from a sent order (the lines of an issue from a
+    // received order are made by CreateFromCustomerOrder, order_link.h);
+    // unset, a document asking for order lines is entered by hand.
     std::function<int(DocumentRecord& header)> createFromPurchaseOrder;  // 208 or 211
     // The document has INTRASTAT statistics (the mark "I" of its row).
     std::function<bool(std::int32_t number)> hasIntrastat;

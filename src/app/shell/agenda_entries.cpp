@@ -8,6 +8,7 @@
 #include "app/shell/archive_entries.h"
 #include "app/shell/agenda_entries_dkp.h"
 #include "app/shell/order_entries.h"
+#include "app/shell/sent_order_entries.h"
 #include "app/shell/barcode_bridge_entries.h"
 #include "app/shell/codelist_entries_b.h"
 #include "app/shell/codelist_entries_c.h"
@@ -243,6 +244,7 @@ void InstallAgendaEntries() {
     InstallStatutoryEntries();
     InstallOrderEntries();
     InstallStockReportEntries();
+    InstallSentOrderEntries();
 }
 
 }  // namespace kavlen

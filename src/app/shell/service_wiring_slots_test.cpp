@@ -50,6 +50,7 @@
 #include "stock/document_lines.h"
 #include "stock/document_list.h"
 #include "stock/document_list_window.h"
+#include "stock/order_link.h"
 #include "stock/month_document_file.h"
 #include "stock/stock_card_file.h"
 #include "stock/stock_card_list.h"
@@ -216,8 +217,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.collectCustomerPrices),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.storeCustomerPrice),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.recipeMaterials),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.showLineOrder),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.updateOrderCoverage),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.updateBlockingCards),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.checkBlockings),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.goodsInPackaging),
@@ -228,14 +227,17 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentLineSteps.documentCashEntryExists),
         KAVLEN_WIRING_SLOT(DocumentLineSteps.originBalanceOpen),
         KAVLEN_WIRING_SLOT(DocumentLineSteps.postOriginBalance),
-        KAVLEN_WIRING_SLOT(DocumentLineSteps.orderTakesDeletedLine),
         KAVLEN_WIRING_SLOT(DocumentLineSteps.releaseReservations),
         KAVLEN_WIRING_SLOT(DocumentLineSteps.packagingCancel),
         // stock/document_list.h
         KAVLEN_WIRING_SLOT(DocumentListCalls.runLines),
-        KAVLEN_WIRING_SLOT(DocumentListCalls.createFromCustomerOrder),
         KAVLEN_WIRING_SLOT(DocumentListCalls.createFromPurchaseOrder),
         KAVLEN_WIRING_SLOT(DocumentListCalls.hasIntrastat),
+        // stock/order_link.h
+        KAVLEN_WIRING_SLOT(DocumentOrderCalls.makeLineLink),
+        KAVLEN_WIRING_SLOT(DocumentOrderCalls.openByOrderNumber),
+        KAVLEN_WIRING_SLOT(DocumentOrderCalls.openByDeliveryNote),
+        KAVLEN_WIRING_SLOT(DocumentOrderCalls.chooseCustomerOrder),
         // stock/document_list_window.h
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.print),
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.otherCommand),

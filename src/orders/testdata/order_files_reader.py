@@ -70,4 +70,5 @@ def main():
         print("card %r quantity %.2f live %d" % (pstr(r[0:33]), real48(r[35:41]), r[61]))
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,28 @@
+#include "app/shell/sent_order_entries.h"
+
+#include "app/shell/agenda_entries.h"
+#include "orders/sent_order_coverage.h"
+#include "orders/sent_order_file.h"
+#include "orders/sent_orders_window.h"
+#include "stock/document_list.h"
+#include "stock/order_link.h"
+
+namespace kavlen {
+
+void InstallSentOrderEntries() {
+    OpenSentOrdersAgenda = RunSentOrders;
+    RebuildSentOrders = ReorganizeSentOrders;
+    DocumentListCalls.createFromPurchaseOrder = CreateFromPurchaseOrder;
+    // Receipt lines link to sent orders; the received orders keep the link
+    // of every other line.
+    DocumentOrderCalls.makeLineLink = [received = DocumentOrderCalls.makeLineLink](
+                                          OrderLinkKind kind, std::int32_t reference, std::int32_t partner,
+                                          bool checkCovered) -> std::unique_ptr<TOrderLineLink> {
+        if (kind != OrderLinkKind::kSent) return received ? received(kind, reference, partner, checkCovered) : nullptr;
+        auto link = std::make_unique<TSentOrderLineLink>(reference, partner);
+        if (!checkCovered && link->Status == kSentLinkCovered) link->Status = kSentLinkReady;
+        return link;
+    };
+}
+
+}  // namespace kavlen

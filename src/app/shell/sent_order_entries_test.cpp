@@ -1,0 +1,359 @@
+// The sent orders as a user reaches them: 143 through the real main
+// window's dispatcher, an order entered in its header editor, its lines in
+// the lines window and its editors, the files read back by a Python reader;
+// 488 refused while another station runs.
+
+#include "app/shell/sent_order_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/config_test_fixture.h"
+#include "app/core/data_file_names.h"
+#include "app/core/item_keys.h"
+#include "app/core/semaphore_file.h"
+#include "app/core/station_files.h"
+#include "app/shell/agenda_entries.h"
+#include "app/shell/main_window.h"
+#include "app/shell/main_window_test_fixture.h"
+#include "app/shell/shell_test_fixture.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "base/storage/rda_file.h"
+#include "codelists/code_list_loading.h"
+#include "codelists/movement_types.h"
+#include "codelists/warehouses.h"
+#include "app/core/document_record.h"
+#include "orders/received_order_file.h"
+#include "orders/sent_order_editors.h"
+#include "orders/sent_order_file.h"
+#include "orders/sent_order_lines.h"
+#include "orders/sent_orders_window.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_calls.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "stock/document_header_dialog.h"
+#include "stock/document_list_window.h"
+#include "stock/document_registry.h"
+#include "base/date_num.h"
+#include "ui/edit_dialog.h"
+#include "stock/stock_item_fields.h"
+#include "testing/child_process.h"
+#include "testing/program_output.h"
+#include "ui/input_field.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+class TStockCardFile;
+extern std::unique_ptr<TStockCardFile> CardFile;
+void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
+bool OpenCardFile(std::string_view warehouse);
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
+                  int op, bool withLock);
+std::string PartnerDefinitionName();
+
+namespace {
+
+void Type(QWidget* field, std::string_view screenText) {
+    ASSERT_NE(field, nullptr) << screenText;
+    field->setFocus();
+    if (auto* edit = dynamic_cast<QLineEdit*>(field)) edit->clear();
+    testing::TypeScreenText(field, screenText);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+std::string Item100() { return TextToItemKey("100", ItemKeyType()); }
+
+void StandOnTheFirm() {
+    DataDirectory = "F:\\FIRMA";
+    VjDataDirectory = "F:\\VJ\\";
+    ProductFolder = "F:\\VJ\\";
+    testing::SetPeriod(3, 2026);
+}
+
+void AppendPartner(int number, const std::string& name) {
+    TRdaFile t;
+    t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
+    t.ClearRecord();
+    for (const RdaFieldDef& f : t.Layout().fields)
+        if (f.type == 2) t.SetText(f.identifier, "");
+    t.SetText("VM", "0");
+    t.SetText("CIF", std::to_string(number));
+    t.SetText("ZNAZ", name);
+    std::int32_t n = 0;
+    t.Append(n);
+}
+
+class SentOrderEntriesTest : public testing::ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        testing::InstallAgendaEntriesForTestFirm();
+        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
+        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
+        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
+        testing::WritePeriod(3, 26);
+        std::ofstream out(File("FIRMA/KVC01.DAT"), std::ios::binary | std::ios::trunc);
+        MovementTypeRecord r{};
+        r.code = 10;
+        r.name = "Prijem";
+        r.characteristic = 1;
+        r.headerMask = kHeaderPartner;
+        out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        out.close();
+        std::filesystem::create_directories(File("VJ"));
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDF"), partner_test::Nazvy11Definition(false));
+        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
+        end[0] = end[1] = '\xff';
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
+        StandOnTheFirm();
+        AppendPartner(5, "Pet");
+    }
+    void TearDown() override {
+        window_.reset();
+        FreeSentOrderLines();
+        if (CloseCardFile) CloseCardFile();
+        CloseMonthDocumentFile();
+        partner_calls::CloseRegister();
+        FreeAllCodeLists();
+        LoadCodeLists = FreeCodeLists = nullptr;
+        FreeWarehouseList();
+        FreeYearList();
+        CloseSemaphoreFile();
+        StationParFile.reset();
+        ConfigTest::TearDown();
+    }
+    THlavni& Start() {
+        StandOnTheFirm();
+        window_ = std::make_unique<THlavni>();
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window_->Trace.firstPaintDone; }, 20000));
+        StandOnTheFirm();
+        partner_calls::OpenRegister();
+        return *window_;
+    }
+    // Item 100 on warehouse 01/001's card: a receipt of 100 at 2.00.
+    void PostReceiptOfItem100() {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        ASSERT_TRUE(OpenCardFile("01/001"));
+        DocumentRecord r{};
+        r.flags = kDocMovement;
+        r.ordinal = 2;
+        r.number = 1;
+        r.warehouse = 1001;
+        r.movementType = 10;
+        r.firm = 9;
+        r.dayMonth = 503;
+        r.item = Item100();
+        r.name = "Hrebik";
+        r.quantity = 100.0;
+        r.amount = 200.0;
+        r.unitPrice = 2;
+        r.unit = 1;
+        r.vatRateCode = 2;
+        r.cardLink = r.documentLink = -1;
+        std::int32_t n = -1;
+        ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201, true));
+        CloseCardFile();
+        CloseMonthDocumentFile();
+    }
+    std::string ReadFiles() {
+        const std::string script = std::string(KAVLEN_TEST_DATA_DIR) + "/../../../orders/testdata/sent_order_reader.py";
+        int rc = -1;
+        const std::string out = testing::ProgramOutput({"python3", script, HostPath(OrderIndexFileName(26, 2)),
+                                                        HostPath(SentOrderLineFileName(3, 26, "A")), "-"},
+                                                       &rc);
+        EXPECT_EQ(rc, 0) << out;
+        return out;
+    }
+    std::unique_ptr<THlavni> window_;
+    MessageBoxScript script_;
+};
+
+// The line editor: warehouse, item, quantity, OK.
+void EnterLine(TObjPolEdit* d, std::string_view quantity) {
+    Type(d->InpStr1, "1001");
+    Type(d->InpSklPol1, "100");
+    Type(d->InpStr2, "3");
+    QTest::keyClick(d->InpStr3, Qt::Key_Return);
+    Type(d->InpStr4, quantity);
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+}
+
+TEST_F(SentOrderEntriesTest, AnOrderAndItsLinesEnteredThroughTheWindowsAreStoredAsAForeignReaderSeesThem) {
+    Start();
+    PostReceiptOfItem100();
+    std::vector<std::string> listed;
+    testing::OnNextModalOf<TDialogObj>([&](TDialogObj* w) {
+        // A new order: number 1 proposed, dated in the working month.
+        testing::OnNextModalOf<TObjOEditDialog>([](TObjOEditDialog* d) {
+            EXPECT_EQ(d->InpStr1->ScreenText(), "     1");
+            Type(d->InpStr1, "1");
+            Type(d->InpStr2, "10.03.2026");
+            Type(d->InpStr3, "5");
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        QTest::keyClick(w->ListBox, Qt::Key_Insert);
+        ASSERT_EQ(w->ItemCount(), 1);
+        // Its lines: two item lines, then a note before the second.
+        testing::OnNextModalOf<TObjOPolDialog>([](TObjOPolDialog* lines) {
+            testing::OnNextModalOf<TObjPolEdit>([](TObjPolEdit* d) { EnterLine(d, "4"); });
+            QTest::keyClick(lines->ListBox, Qt::Key_Insert);
+            testing::OnNextModalOf<TObjPolEdit>([](TObjPolEdit* d) { EnterLine(d, "6"); });
+            QTest::keyClick(lines->ListBox, Qt::Key_Insert);
+            EXPECT_EQ(lines->ItemCount(), 3);
+            lines->SelectItem(1);
+            testing::OnNextModalOf<TPoznObjEdit>([](TPoznObjEdit* d) {
+                Type(d->Poznamka, "dodat rano");
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(lines->Poznamka, Qt::LeftButton);
+            EXPECT_EQ(lines->ItemCount(), 4);
+            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->Objednavka, Qt::LeftButton);
+        for (std::int32_t i = 0; i < w->ItemCount(); ++i) {
+            std::string line;
+            w->GetItemText(i, line);
+            listed.push_back(line);
+        }
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(143);
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].substr(0, 19), "         1 10.03.26");
+    std::string item;
+    for (unsigned char c : Item100()) item += "0123456789abcdef"[c >> 4], item += "0123456789abcdef"[c & 15];
+    EXPECT_EQ(ReadFiles(),
+              "order '     1' partner 5 bank 0 place '' flags 1 first 0\n"
+              "line 0 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 0.00 doc 0 order 1 next 2\n"
+              "line 1 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 0.00 doc 0 order 1 next -1\n"
+              "line 2 note 'dodat rano' next 1\n");
+}
+
+TEST_F(SentOrderEntriesTest, AReceiptNamingTheSupplierOrderTakesItsLinesAndCoversIt) {
+    Start();
+    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    PostReceiptOfItem100();
+    {
+        auto orders = OpenSentOrderFile(26);
+        SentOrderRecord order{};
+        InitSentOrderRecord(order);
+        order.partner = 5;
+        order.issued = EncodeDateNum(10, 3, 2026);
+        orders->LockWhole();
+        orders->InsertOrUpdate(&order);
+        orders->UnlockWhole();
+        sent::TPolozkyObj lines(3, order, 26, orders.get());
+        for (double quantity : {4.0, 6.0}) {
+            SentOrderLineRecord line{};
+            lines.Current = lines.LineCount();
+            lines.IsNew = lines.Accepted = true;
+            lines.SetNew(&line);
+            line.warehouse = 1001;
+            line.item.Assign(Item100(), true);
+            line.quantity = line.baseQuantity = static_cast<long double>(quantity);
+            line.price = 3.0L;
+            lines.TakeIn(&line);
+        }
+        PendingListCommand = 0;
+    }
+    bool asked = false;
+    const auto header = [&](TPoriVetaA* d) {
+        Type(d->dDoklad, "7");
+        Type(d->dSklad, "1001");
+        Type(d->dDP, "10");
+        Type(d->InpStr2, "5");
+        Type(d->InpStr7, "1503");
+        // "&Objednávka": the order's number, then its lines are the receipt's.
+        testing::OnNextModal([&](QWidget* modal) {
+            auto* dialog = dynamic_cast<TEditDialog*>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            auto* field = dialog->findChild<TInpStr*>(QStringLiteral("Cislo"));
+            ASSERT_NE(field, nullptr) << modal->metaObject()->className();
+            asked = true;
+            Type(field, "1");
+            testing::OnNextModal([](QWidget* lines) { QTest::keyClick(lines, Qt::Key_Escape); });
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->ObjednBut, Qt::LeftButton);
+    };
+    auto listPending = std::make_shared<bool>(true);
+    testing::OnNextModal([&](QWidget* modal) {
+        if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
+            testing::OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
+                if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
+            });
+            header(d);
+            return;
+        }
+        auto* list = dynamic_cast<TDialogVetyA*>(modal);
+        ASSERT_NE(list, nullptr) << modal->metaObject()->className();
+        testing::OnNextModalOf<TPoriVetaA>(header);
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+    *listPending = false;
+    SingleEntryBookkeeping = false;
+    ASSERT_TRUE(asked);
+    std::string item;
+    for (unsigned char c : Item100()) item += "0123456789abcdef"[c >> 4], item += "0123456789abcdef"[c & 15];
+    // Both lines covered by document 7, the order covered and released.
+    EXPECT_EQ(ReadFiles(),
+              "order '     1' partner 5 bank 0 place '' flags 5 first 0\n"
+              "line 0 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 4.00 doc 7 order 1 next 1\n"
+              "line 1 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 6.00 doc 7 order 1 next -1\n");
+}
+
+KAVLEN_TEST_CHILD(SentOrdersOtherStation) {
+    DataDirectory = "F:\\FIRMA";
+    OpenSemaphoreFile();
+    testing::TellParent("running");
+    testing::WaitForParent();
+    CloseSemaphoreFile();
+    return 0;
+}
+
+TEST_F(SentOrderEntriesTest, ReorganisationRunsAloneAndIsRefusedWhileAnotherStationWorks) {
+    Start();
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    {
+        auto orders = OpenSentOrderFile(26);
+        SentOrderRecord order{};
+        InitSentOrderRecord(order);
+        orders->LockWhole();
+        orders->InsertOrUpdate(&order);
+        order.key.Assign(SentOrderKey(2), true);
+        order.flags = 0;  // deleted
+        orders->InsertOrUpdate(&order);
+        orders->UnlockWhole();
+    }
+    {
+        testing::ChildProcess other("SentOrdersOtherStation");
+        ASSERT_EQ(other.ReadLine(), "running");
+        testing::PostAndWait(488);
+        other.WriteLine("end");
+        EXPECT_EQ(other.Wait(), 0);
+    }
+    ASSERT_EQ(script_.Boxes().size(), 1u);
+    EXPECT_EQ(script_.Boxes()[0].text, "Nemohu provést,\rnejsem v síti sám!"_win.str());
+    EXPECT_EQ(OpenSentOrderFile(26)->TotalRecords(), 2);
+    testing::PostAndWait(488);
+    EXPECT_EQ(script_.Boxes().size(), 1u);
+    EXPECT_EQ(OpenSentOrderFile(26)->TotalRecords(), 1) << "the deleted order is gone";
+}
+
+}  // namespace
+}  // namespace kavlen
