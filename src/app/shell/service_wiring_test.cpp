@@ -224,10 +224,6 @@ struct PendingSlot {
 const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"TestKofIntegrity", 9, "hand-over integrity test (175)"},
     {"DocumentLineDialogSteps.recipeMaterials", 12, "raw materials of a produced item"},
-    {"DocumentOrderCalls.makeLineLink", 8, "the order of a document line"},
-    {"DocumentOrderCalls.openByOrderNumber", 8, "a document header's customer order"},
-    {"DocumentOrderCalls.openByDeliveryNote", 8, "a document header's customer order by its delivery note"},
-    {"DocumentOrderCalls.chooseCustomerOrder", 8, "\"Výběr objednávky\" of a document header"},
     {"DocumentListCalls.createFromPurchaseOrder", 8, "lines from a sent order"},
     {"DocumentWindowCalls.otherCommand 506", 9, "INTRASTAT statistics of a document"},
     {"DocumentWindowCalls.otherCommand 1005", 9, "\"Rekpitulace převodu do XW\""},
@@ -239,7 +235,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"StockCardListCalls.cardCommand 713", 10, "\"Konverze .DBF\" of the cards"},
     {"EditStationNames", 13, "416: names of stations 1 to 9 (their place in the parameter record is the parameter editors')"},
     {"OpenSentOrdersAgenda", 8, "143"},
-    {"OpenReceivedOrdersAgenda", 8, "145"},
     {"OpenBlockingCardsAgenda", 8, "148"},
     {"OpenGoodsOffer", 8, "600..640"},
     {"RebuildSentOrders", 8, "488"},
