@@ -314,6 +314,22 @@ void TPolozkyObj::DeleteLine(std::int32_t record, OrderLineRecord& line) {
     EndLineWrite(file_);
 }
 
+void TPolozkyObj::RemoveLineAt(std::int32_t index) {
+    if (index < 0 || index >= Count()) return;
+    file_.Lock();
+    const std::int32_t record = RecordAt(index);
+    OrderLineRecord line{};
+    file_.ReadLine(record, line);
+    if (BlockingCards) {
+        BlockingCards->ClearLineSums();
+        BlockingCards->AddToRunningSum(-line.quantity.ToDouble());
+    }
+    DeleteLine(record, line);
+    AtDelete(index);
+    ClearCache();
+    file_.Unlock();
+}
+
 bool TPolozkyObj::ConfirmDelete(void* record) {
     if (!TAccessCollection::ConfirmDelete(record)) return false;
     auto* buffer = static_cast<OrderLineBuffer*>(record);

@@ -82,6 +82,9 @@ public:
     std::int32_t WriteNote(std::int32_t noteLink, std::string_view text);
     // Stores a line at CurrentRecord and places it in the list and the chain.
     void WriteLine(OrderLineRecord& line, bool lockIt);
+    // Takes the index-th line out as a delete does (deleted mark, unlinked,
+    // its card booked 0), under the line-file lock, without asking.
+    void RemoveLineAt(std::int32_t index);
 
     // Value of the order (lines' quantity × price less discount; with
     // HODNOTADPH and a stock card, plus the VAT of the card's kind in the

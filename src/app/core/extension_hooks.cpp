@@ -74,6 +74,19 @@ void HookShowForm(int a, void* form, int b) {
     if (ExtensionHooks.showForm) ExtensionHooks.showForm(a, form, b);
 }
 
+void HookOrderLinesWindow(std::int32_t customer) {
+    if (ExtensionHooks.orderLinesWindow) ExtensionHooks.orderLinesWindow(customer);
+}
+
+bool BoxContentOpen(int kind) { return ExtensionHooks.boxOpen && ExtensionHooks.boxOpen(kind); }
+bool BoxContentAtEnd() { return !ExtensionHooks.boxAtEnd || ExtensionHooks.boxAtEnd(); }
+bool BoxContentNext(std::string& item, double& quantity) {
+    return ExtensionHooks.boxNext && ExtensionHooks.boxNext(item, quantity);
+}
+void BoxContentClose() {
+    if (ExtensionHooks.boxClose) ExtensionHooks.boxClose();
+}
+
 void HookSetComponents(const std::string& setItem, const void* setLine,
                        const std::function<void(const std::string& item, double perSet)>& component) {
     if (ExtensionHooks.setComponents && component) ExtensionHooks.setComponents(setItem, setLine, component);

@@ -47,6 +47,14 @@ struct ExtensionHookSet {
     std::function<void(const std::string& setItem, const void* setLine,
                        const std::function<void(const std::string& item, double perSet)>& component)>
         setComponents;
+    // Before the order-lines window opens from the order list: the order's customer.
+    std::function<void(std::int32_t customer)> orderLinesWindow;
+    // BoxContentSource: what a box holds, entry by entry (open for a kind,
+    // at end, next item text and quantity, close).
+    std::function<bool(int kind)> boxOpen;
+    std::function<bool()> boxAtEnd;
+    std::function<bool(std::string& item, double& quantity)> boxNext;
+    std::function<void()> boxClose;
 };
 // Empty from the start; an extension installs its procedures here.
 extern ExtensionHookSet ExtensionHooks;
@@ -72,6 +80,12 @@ bool HookHeaderChar(int a, char ch);
 void HookDocumentLine(void* record);
 void HookWarehouseDialog(int a, int b, int c);
 void HookShowForm(int a, void* form, int b);
+void HookOrderLinesWindow(std::int32_t customer);
+// The box content source; open answers false while none is installed.
+bool BoxContentOpen(int kind);
+bool BoxContentAtEnd();
+bool BoxContentNext(std::string& item, double& quantity);
+void BoxContentClose();
 // Runs only when both the hook and the callback are set; no components otherwise.
 void HookSetComponents(const std::string& setItem, const void* setLine,
                        const std::function<void(const std::string& item, double perSet)>& component);

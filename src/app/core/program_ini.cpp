@@ -321,7 +321,12 @@ void ReadGlobalSection(int pass) {
     if (entries.empty()) return;
     for (auto& [key, value] : entries) ApplyGlobalEntry(key, value);
     if (!SatelliteMode) BusinessConfig.remoteTransferContent = 0;
-    if (UpperStr(GetEnv("OBJE")) == "EDI") GlobalSettings.ordersAlwaysUpdate = true;
+}
+
+bool OrdersEditable() {
+    // OBJE=EDI lifts NEEDI only for the reserved mode: an environment
+    // variable alone does not unlock what the installation locked.
+    return GlobalSettings.ordersAlwaysUpdate || (ReservedMode && UpperStr(GetEnv("OBJE")) == "EDI");
 }
 
 void ReadOpisDoRegistry() {

@@ -155,4 +155,8 @@ void ReadOpisDoRegistry();
 // makes the screen code page 0, "LATIN2" 1; anything else leaves it.
 void ReadCodePageSetting();
 
+// Received orders may be changed: OBJEDNAVKYD without NEEDI, or the
+// environment variable OBJE=EDI in the reserved mode.
+bool OrdersEditable();
+
 }  // namespace kavlen

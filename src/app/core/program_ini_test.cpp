@@ -2,6 +2,8 @@
 #include <functional>
 
 #include "app/core/config_test_fixture.h"
+#include "app/core/program_ini.h"
+#include "app/core/working_period.h"
 #include "base/text_ini.h"
 #include "platform/registry.h"
 
@@ -185,10 +187,16 @@ TEST_F(ProgramIniTest, OrdersAlwaysUpdateForEdiAndMissingFile) {
     ReadConfigIni();
     EXPECT_FALSE(GlobalSettings.ordersAlwaysUpdate);
     EXPECT_FALSE(GlobalSettings.ordersTestBalance);
+    // OBJE=EDI lifts NEEDI only in the reserved mode.
     setenv("OBJE", "edi", 1);
     ReadConfigIni();
+    EXPECT_FALSE(GlobalSettings.ordersAlwaysUpdate);
+    EXPECT_FALSE(OrdersEditable());
+    ReservedMode = true;
+    EXPECT_TRUE(OrdersEditable());
+    ReservedMode = false;
     unsetenv("OBJE");
-    EXPECT_TRUE(GlobalSettings.ordersAlwaysUpdate);
+    EXPECT_FALSE(OrdersEditable());
 
     GlobalSettings = {};
     std::filesystem::remove(File("FIRMA/KAVLEN.INI"));

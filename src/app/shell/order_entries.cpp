@@ -3,12 +3,16 @@
 #include "app/shell/agenda_entries.h"
 #include "orders/blocking_card_file.h"
 #include "orders/blocking_card_reinstall.h"
+#include "orders/order_links.h"
+#include "orders/order_lookup.h"
 #include "orders/order_stock_hooks.h"
 #include "orders/received_order_file.h"
 #include "orders/received_orders.h"
+#include "orders/received_orders_window.h"
 #include "sales/invoice_print.h"
 #include "stock/document_line_posting.h"
 #include "stock/document_lines.h"
+#include "stock/order_link.h"
 #include "stock/stock_card_list.h"
 #include "stock/working_period_choice.h"
 
@@ -29,6 +33,11 @@ void InstallOrderEntries() {
     StockCardListCalls.cardLines = CardListLinesWithBlockings;
     UndeliveredOrderLines = UndeliveredLineTexts;
     FetchOrderBatches = [] { return RunWWWMailboxTransfer && RunWWWMailboxTransfer(2); };
+    OpenReceivedOrdersAgenda = ShowReceivedOrders;
+    DocumentOrderCalls.makeLineLink = MakeOrderLineLink;
+    DocumentOrderCalls.openByOrderNumber = OpenCustomerOrderByNumber;
+    DocumentOrderCalls.openByDeliveryNote = OpenCustomerOrderByDeliveryNote;
+    DocumentOrderCalls.chooseCustomerOrder = ChooseCustomerOrder;
 }
 
 }  // namespace kavlen

@@ -49,6 +49,7 @@
 #include "stock/document_line_posting.h"
 #include "stock/document_lines.h"
 #include "stock/document_list.h"
+#include "stock/order_link.h"
 #include "stock/document_list_window.h"
 #include "stock/order_link.h"
 #include "stock/month_document_file.h"
@@ -136,6 +137,11 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(ExtensionHooks.warehouseDialog),
         KAVLEN_WIRING_SLOT(ExtensionHooks.showForm),
         KAVLEN_WIRING_SLOT(ExtensionHooks.setComponents),
+        KAVLEN_WIRING_SLOT(ExtensionHooks.orderLinesWindow),
+        KAVLEN_WIRING_SLOT(ExtensionHooks.boxOpen),
+        KAVLEN_WIRING_SLOT(ExtensionHooks.boxAtEnd),
+        KAVLEN_WIRING_SLOT(ExtensionHooks.boxNext),
+        KAVLEN_WIRING_SLOT(ExtensionHooks.boxClose),
         // app/core/param_files.h
         KAVLEN_WIRING_SLOT(ApplyInstallationPeriod),
         // app/core/period_lock.h

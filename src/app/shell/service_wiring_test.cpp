@@ -223,9 +223,6 @@ struct PendingSlot {
 // Slots whose service is not built yet, each with the subsystem that builds it.
 const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"DocumentLineDialogSteps.recipeMaterials", 12, "raw materials of a produced item"},
-    {"DocumentOrderCalls.openByOrderNumber", 8, "a document header's customer order"},
-    {"DocumentOrderCalls.openByDeliveryNote", 8, "a document header's customer order by its delivery note"},
-    {"DocumentOrderCalls.chooseCustomerOrder", 8, "\"Výběr objednávky\" of a document header"},
     {"DocumentWindowCalls.otherCommand 506", 9, "INTRASTAT statistics of a document"},
     {"DocumentWindowCalls.otherCommand 1751", 10, "\"Konverze do DBF\""},
     {"StockCardListCalls.cardCommand 0", 12, "\"Receptůra\" of a card"},
@@ -233,7 +230,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"StockCardListCalls.cardCommand 710", 8, "blocking cards of a card"},
     {"StockCardListCalls.cardCommand 713", 10, "\"Konverze .DBF\" of the cards"},
     {"EditStationNames", 13, "416: names of stations 1 to 9 (their place in the parameter record is the parameter editors')"},
-    {"OpenReceivedOrdersAgenda", 8, "145"},
     {"OpenBlockingCardsAgenda", 8, "148"},
     {"OpenGoodsOffer", 8, "600..640"},
     {"PrintSalesRecap", 10, "158"},

@@ -1,0 +1,130 @@
+#include "orders/received_orders_window.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <memory>
+
+#include "app/core/program_ini.h"
+#include "app/core/working_period.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/text_routines.h"
+#include "orders/order_header_dialog.h"
+#include "orders/order_lines_window.h"
+#include "orders/received_orders.h"
+#include "stock/note_files.h"
+#include "ui/dialog_runner.h"
+#include "ui/list_box_dialog.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+
+namespace {
+
+constexpr int kCmSearchCustomer = 17;
+constexpr int kCmOrderLines = 203;
+constexpr int kCmUnlock = 316;
+constexpr int kCmRepeatSearch = 801;
+
+// The customer searched for last, kept between openings.
+std::string LastCustomerSearch;
+
+class TDoObjListBox : public TListBoxDialog {
+public:
+    explicit TDoObjListBox(QWidget* owner) : TListBoxDialog(owner) {}
+    void MenuItemClick(QObject* sender) override {
+        if (const int tag = sender->property("tag").toInt(); tag != 0) HandleCommand(tag);
+    }
+};
+
+void Search(TObjednavky& orders, TListBoxDialog& window) {
+    const auto customer = static_cast<std::int32_t>(TextToLong(StripChar('B', ' ', LastCustomerSearch)));
+    window.SetStatusInfo("Běží prohledávání souboru dat"_kam);
+    const std::int32_t found = SearchOrderByCustomer(orders, window.CurrentIndex(), customer);
+    window.SetStatusInfo("");
+    if (found >= 0) window.SelectItem(found);
+}
+
+}  // namespace
+
+std::int32_t SearchOrderByCustomer(TObjednavky& orders, std::int32_t current, std::int32_t customer) {
+    const std::int32_t count = orders.Count();
+    if (customer <= 0 || count == 0) return -1;
+    const std::int32_t start = current < 0 ? count - 1 : current;
+    for (std::int32_t step = 1; step <= count; ++step) {
+        const std::int32_t i = (start + step) % count;
+        OrderRecord order{};
+        if (orders.FindRecord(i, &order) && order.customer == customer) return i;
+    }
+    return -1;
+}
+
+void ShowReceivedOrders() {
+    CreateReceivedOrders(WorkingPeriod.Year2);
+    if (!ReceivedOrders) return;
+    TObjednavky& orders = *ReceivedOrders;
+    auto* window = new TDoObjListBox(nullptr);
+    window->setWindowTitle(ScreenToQString(FileToScreen("Seznam došlých objednávek"_kam)));
+    window->SetCollection(&orders);
+    window->KeepCollection();
+    window->SetHeading(FileToScreen(" "_kam.str() + "  objednávka   ze dne      o d b ě r a t e l   dod.list "_kam.str()));
+    window->SetHelpContext(639);
+    window->DialogFactory = [&orders](TAccessCollection&) {
+        return WrapDialog(new TObjEdit(nullptr, orders.Orders()));
+    };
+    window->Commands.Include(kCmSearchCustomer);
+    window->Commands.Include(kCmOrderLines);
+    QPushButton* lines = window->AddButton("O&bjednávka"_kam, window->Oprava->x(), window->Konec->y() - 60);
+    lines->setObjectName(QStringLiteral("Objednavka"));
+    lines->setProperty("tag", kCmOrderLines);
+    QPushButton* search = window->AddButton("&Hledej dle CIF"_kam, window->Oprava->x(), window->Konec->y() - 30);
+    search->setObjectName(QStringLiteral("HledejCIF"));
+    search->setProperty("tag", kCmSearchCustomer);
+    auto* menu = new QMenu(window);
+    AddCommandItem(menu, FileToScreen("&Odemknutí"_kam), kCmUnlock);
+    AddCommandItem(menu, FileToScreen("Opakuj hledání"_kam), kCmRepeatSearch, QKeySequence(Qt::ALT | Qt::Key_L));
+    window->SetPopupMenu(menu);
+    auto* f2 = new QAction(window);
+    f2->setShortcut(Qt::Key_F2);
+    QObject::connect(f2, &QAction::triggered, window, [window] { window->HandleCommand(kCmOrderLines); });
+    window->addAction(f2);
+    if (PeriodIsLocked() || !OrdersEditable()) {
+        CommandSet off;
+        for (int c : {kCmEdit, kCmNew, kCmDelete}) off.Include(c);
+        window->DisableCommands(off);
+    }
+    if (orders.Count() > 0) window->SelectItem(orders.Count() - 1);
+    window->SetStatusInfo(" vykrytá objednávka   částečně vykrytá"_kam);
+    window->OnCommand = [&orders](int command, TListBoxDialog& w) {
+        switch (command) {
+            case kCmSearchCustomer: {
+                std::string text = "    ";
+                if (InputTextBox("Vyhledání objednávky"_kam, "CIF"_kam, text, 4, 4) != kResultOk) return true;
+                LastCustomerSearch = text;
+                Search(orders, w);
+                return true;
+            }
+            case kCmRepeatSearch:
+                if (!LastCustomerSearch.empty()) Search(orders, w);
+                return true;
+            case kCmOrderLines: {
+                const std::int32_t i = w.CurrentIndex();
+                if (i < 0 || i >= orders.Count()) return true;
+                EditOrderLines(orders, i);
+                w.Redraw();
+                return true;
+            }
+            case kCmUnlock:
+                if (w.CurrentIndex() >= 0) orders.ConfirmUnlock(w.CurrentIndex());
+                w.Redraw();
+                return true;
+            default:
+                return false;
+        }
+    };
+    ExecuteDialog(window);
+    FreeReceivedOrders();
+}
+
+}  // namespace kavlen
