@@ -65,7 +65,7 @@ bool Off(int n) {
 }  // namespace
 
 TCodeListForm::TCodeListForm(QWidget* owner, const std::string& storedCaption, const std::vector<std::string>& storedLabels)
-    : QDialog(owner), texts_(storedLabels) {
+    : OpenerDialog(owner), texts_(storedLabels) {
     setWindowTitle(ScreenToQString(FileToScreen(storedCaption)));
     auto* layout = new QVBoxLayout(this);
     for (const std::string& text : texts_) {

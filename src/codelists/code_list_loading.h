@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <QDialog>
+#include "ui/opener_dialog.h"
 
 class QLabel;
 
@@ -39,7 +40,7 @@ extern std::function<void()> FreeCountryListsHook;
 
 // A small progress form: the caption and one label per step; a marked step
 // gets "*" (or, for the optional lists, "!", '"', ...) as its first character.
-class TCodeListForm : public QDialog {
+class TCodeListForm : public OpenerDialog {
     Q_OBJECT
 public:
     TCodeListForm(QWidget* owner, const std::string& storedCaption, const std::vector<std::string>& storedLabels);

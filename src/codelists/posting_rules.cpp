@@ -508,7 +508,7 @@ bool TEditWindow03::ValidCheck(int n) {
     return TEditDialog::ValidCheck(n);
 }
 
-THlavniDialogUP::THlavniDialogUP(QWidget* owner) : QDialog(owner) {
+THlavniDialogUP::THlavniDialogUP(QWidget* owner) : OpenerDialog(owner) {
     setWindowTitle(ScreenToQString("Údržba zúčtovacího předpisu"_win));
     resize(330, 150);
     auto* label = new QLabel(ScreenToQString("Způsob presentace účetních předpisů"_win), this);

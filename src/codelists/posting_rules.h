@@ -31,6 +31,7 @@
 #include "base/short_string.h"
 #include "ui/edit_dialog.h"
 #include "ui/list_box_dialog.h"
+#include "ui/opener_dialog.h"
 
 class QLabel;
 class QRadioButton;
@@ -208,7 +209,7 @@ private:
 };
 
 // The dialog "Údržba zúčtovacího předpisu".
-class THlavniDialogUP : public QDialog {
+class THlavniDialogUP : public OpenerDialog {
     Q_OBJECT
 public:
     explicit THlavniDialogUP(QWidget* owner);

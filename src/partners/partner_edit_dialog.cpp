@@ -167,7 +167,7 @@ bool TAktPolODB1::FormKeyDown(QKeyEvent* event) {
 
 // ---------------------------------------------------------------- the totals window
 
-TTrzby::TTrzby(QWidget* owner, double invoiced, double paid) : QDialog(owner) {
+TTrzby::TTrzby(QWidget* owner, double invoiced, double paid) : OpenerDialog(owner) {
     setWindowTitle(ScreenToQString("Tržby"_win));
     setAttribute(Qt::WA_DeleteOnClose);
     const char* labels[3] = {"Celkem   :", "Uhrazeno :", "Zbývá    :"};

@@ -21,6 +21,7 @@
 #include "base/access_collection.h"
 #include "base/lookup_collection.h"
 #include "ui/edit_dialog.h"
+#include "ui/opener_dialog.h"
 
 class QLabel;
 
@@ -62,7 +63,7 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 };
 
-class TTrzby : public QDialog {
+class TTrzby : public OpenerDialog {
     Q_OBJECT
 public:
     TTrzby(QWidget* owner, double invoiced, double paid);

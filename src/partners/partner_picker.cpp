@@ -154,7 +154,7 @@ void TLookupCIF::ShowPartner(std::int32_t index) {
 
 // ---------------------------------------------------------------- sort order and name search
 
-TNastavTrideniODB::TNastavTrideniODB(QWidget* owner, std::uint16_t order) : QDialog(owner) {
+TNastavTrideniODB::TNastavTrideniODB(QWidget* owner, std::uint16_t order) : OpenerDialog(owner) {
     setWindowTitle(ScreenToQString("Třídící hledisko"_win));
     setModal(true);
     auto* group = new QGroupBox(ScreenToQString("Třídit dle"_win), this);
@@ -191,7 +191,7 @@ bool AskPartnerSortOrder(std::uint16_t& order) {
     return true;
 }
 
-TZadejOdberEdi::TZadejOdberEdi(QWidget* owner) : QDialog(owner) {
+TZadejOdberEdi::TZadejOdberEdi(QWidget* owner) : OpenerDialog(owner) {
     setWindowTitle(ScreenToQString("Podmínka pro hledání"_win));
     setModal(true);
     auto* label = new QLabel(ScreenToQString("Název odběratele (stačí i část)"_win), this);

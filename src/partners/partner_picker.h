@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/lookup_collection.h"
+#include "ui/opener_dialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -53,7 +54,7 @@ public:
     std::uint16_t Remembered = 0;
 };
 
-class TNastavTrideniODB : public QDialog {
+class TNastavTrideniODB : public OpenerDialog {
     Q_OBJECT
 public:
     TNastavTrideniODB(QWidget* owner, std::uint16_t order);
@@ -62,7 +63,7 @@ public:
     QPushButton* OkButton = nullptr;
 };
 
-class TZadejOdberEdi : public QDialog {
+class TZadejOdberEdi : public OpenerDialog {
     Q_OBJECT
 public:
     explicit TZadejOdberEdi(QWidget* owner);

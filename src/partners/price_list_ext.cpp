@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/windows_error.h"
 #include "platform/host_path.h"
+#include "platform/regional_settings.h"
 
 namespace kavlen {
 
@@ -87,11 +88,8 @@ PriceListExtRecord ImportedLine(std::string_view line) {
     PriceListExtRecord r{};
     r.key.Assign(ZeroPadded(tokens[0], 15));
     r.goodsCode.Assign(ZeroPadded(tokens[1], 8));
-    std::string weight = tokens[2];
-    std::replace(weight.begin(), weight.end(), ',', '.');
-    char* end = nullptr;
-    const double value = weight.empty() ? 0 : std::strtod(weight.c_str(), &end);
-    r.weight = (end != nullptr && *end != '\0') ? 0.0 : value;
+    double weight = 0;
+    r.weight = RegionalNumberFromText(tokens[2], weight) ? weight : 0.0;
     r.imported = 1;
     return r;
 }

@@ -25,6 +25,7 @@
 #include "base/text_routines.h"
 #include "partners/card_access.h"
 #include "partners/price_list.h"
+#include "platform/regional_settings.h"
 #include "ui/main_window_hooks.h"
 #include "ui/screen_text.h"
 
@@ -52,23 +53,6 @@ double PriceD(const std::string& code) {
     return PriceListFile->Record.prices[3].ToDouble();
 }
 
-// "12,50", "12.50", " -3": a number; anything else is none.
-bool ParsePrice(std::string text, double& value) {
-    std::replace(text.begin(), text.end(), '.', ',');
-    text = StripChar('B', ' ', text);
-    std::replace(text.begin(), text.end(), ',', '.');
-    std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-    bool digits = false, point = false;
-    for (; i < text.size(); ++i) {
-        if (text[i] >= '0' && text[i] <= '9') digits = true;
-        else if (text[i] == '.' && !point) point = true;
-        else return false;
-    }
-    if (!digits) return false;
-    value = std::strtod(text.c_str(), nullptr);
-    return true;
-}
-
 bool DateTextValid(const std::string& text) {
     return text.size() == 10 && text[2] == '.' && text[5] == '.' && IsValidDateText(text, kDateLong);
 }
@@ -87,8 +71,9 @@ public:
         painter->save();
         painter->setPen(plain.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         const QRect r = option.rect;
-        const QString average = QString::number(index.data(kAverageRole).toDouble(), 'f', 2);
-        const QString priceD = QString::number(PriceD(index.data(kCodeRole).toByteArray().toStdString()), 'f', 2);
+        const QString average = QString::fromStdString(RegionalFixedText(index.data(kAverageRole).toDouble(), 2));
+        const QString priceD =
+            QString::fromStdString(RegionalFixedText(PriceD(index.data(kCodeRole).toByteArray().toStdString()), 2));
         const QFontMetrics fm(option.font);
         painter->drawText(r.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, name);
         painter->drawText(QRect(r.left() + r.width() - fm.horizontalAdvance(average) - 100, r.top(), fm.horizontalAdvance(average), r.height()),
@@ -152,7 +137,7 @@ void SaveAllPromotions(const PromotionLists& lists) {
 
 // ---------------------------------------------------------------- the window
 
-TAkceForm::TAkceForm(QWidget* owner) : QDialog(owner) {
+TAkceForm::TAkceForm(QWidget* owner) : OpenerDialog(owner) {
     setObjectName(QStringLiteral("TAkceForm"));
     setWindowTitle(Stored("Položky do akce"_kam));
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -300,11 +285,10 @@ void TAkceForm::PresunBtnClick() {
         return;
     }
     PriceListFile->ReadItem(code);
-    std::string answer = RealToStr(PriceListFile->Record.prices[3], 0, 2);
-    answer = StripChar('B', ' ', answer);
+    std::string answer = RegionalFixedText(PriceListFile->Record.prices[3].ToDouble(), 2);
     if (InputTextBox("Prodejní cena pro akci"_kam, "Prodejní cena:"_kam, answer, 20, 20) != kResultOk) return;
     double price = 0;
-    if (!ParsePrice(answer, price)) {
+    if (!RegionalNumberFromText(answer, price)) {
         ShowErrorBox("Zadaná hodnota má špatný formát."_kam);
         return;
     }
@@ -382,7 +366,7 @@ bool TAkceForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ShowCalendar(int left, int top, std::string& dateText, int maxLength) {
-    QDialog dialog(MainWindowWidget);
+    OpenerDialog dialog;
     dialog.setObjectName(QStringLiteral("TKalendarForm"));
     dialog.setWindowTitle(Stored("Kalendář"_kam));
     auto* layout = new QVBoxLayout(&dialog);

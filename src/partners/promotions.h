@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/date_num.h"
+#include "ui/opener_dialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -46,7 +47,7 @@ bool NotInOtherPromotion(const PromotionLists& lists, int current, const std::st
 // Every item of every list gets its promotion number and the list's dates.
 void SaveAllPromotions(const PromotionLists& lists);
 
-class TAkceForm : public QDialog {
+class TAkceForm : public OpenerDialog {
     Q_OBJECT
 public:
     explicit TAkceForm(QWidget* owner);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "period/archive_sets.h"
+#include "ui/opener_dialog.h"
 
 class QButtonGroup;
 class QGridLayout;
@@ -25,7 +26,7 @@ inline constexpr int kArchiveDialogNoCancel = 0x8000;
 // The transfer-folder base put in front of "\MODO" or "\MODI".
 extern std::string ArchiveTransferBase;
 
-class TDialogArc : public QDialog {
+class TDialogArc : public OpenerDialog {
 public:
     TDialogArc(int mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium, char cdDrive);
     int SetIndex() const;
@@ -80,7 +81,7 @@ public:
 // contents) comes back, and `mode` receives the index of the set chosen.
 int ShowArchiveDialog(int& mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium, char cdDrive);
 
-class TRocniArchivDlg : public QDialog {
+class TRocniArchivDlg : public OpenerDialog {
 public:
     TRocniArchivDlg(bool restore, const std::string& directory);
     QButtonGroup* Disketa() const { return drives_; }

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <string>
 #include <vector>
+#include "ui/opener_dialog.h"
 
 class QLabel;
 class QListWidget;
@@ -17,7 +18,7 @@ inline constexpr int kForeignDelete = 1;
 inline constexpr int kForeignKeep = 2;
 inline constexpr int kForeignSwap = 3;
 
-class TArcScr : public QDialog {
+class TArcScr : public OpenerDialog {
 public:
     // The lines are shown sorted; `drive` is the target's letter.
     TArcScr(char drive, std::vector<std::string> lines);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "period/zip_layer.h"
+#include "ui/opener_dialog.h"
 
 class QLabel;
 class QListWidget;
@@ -21,7 +22,7 @@ struct ZipContentsText {
 };
 ZipContentsText ZipContentsLines(const std::vector<ZipEntryInfo>& entries);
 
-class TArchiv : public QDialog {
+class TArchiv : public OpenerDialog {
 public:
     TArchiv(std::string_view archiveName, const ZipContentsText& text);
     QLabel* Nadpis;

@@ -88,6 +88,10 @@ RegionalDateFormat RegionalShortDate() {
 std::string RegionalDateTimeText(std::time_t time) {
     struct tm t {};
     if (!localtime_r(&time, &t)) return {};
+    return RegionalDateTimeText(t);
+}
+
+std::string RegionalDateTimeText(const std::tm& t) {
     if (locale_t czech = CzechLocale("LC_TIME")) {
         char text[128];
         const std::size_t n = strftime_l(text, sizeof text, "%x %X", &t, czech);
@@ -97,7 +101,9 @@ std::string RegionalDateTimeText(std::time_t time) {
            ":" + Two(t.tm_min) + ":" + Two(t.tm_sec);
 }
 
-std::string RegionalNumberText(double value, int decimals) {
+namespace {
+
+std::string NumberText(double value, int decimals, bool grouped) {
     decimals = decimals < 0 ? 0 : decimals > 15 ? 15 : decimals;
     if (!std::isfinite(value)) return value != value ? "NAN" : value > 0 ? "INF" : "-INF";
     const double scale = std::pow(10.0, decimals);
@@ -114,11 +120,40 @@ std::string RegionalNumberText(double value, int decimals) {
     }
     std::string text = value < 0 && rounded != 0 ? "-" : "";
     for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) text += ' ';
+        if (grouped && i > 0 && (whole.size() - i) % 3 == 0) text += ' ';
         text += whole[i];
     }
     if (!fraction.empty()) text += RegionalDecimalSeparator() + fraction;
     return text;
+}
+
+}  // namespace
+
+std::string RegionalNumberText(double value, int decimals) { return NumberText(value, decimals, true); }
+
+std::string RegionalFixedText(double value, int decimals) { return NumberText(value, decimals, false); }
+
+bool RegionalNumberFromText(std::string_view text, double& value) {
+    std::string plain;
+    for (char c : text) {
+        if (c == ' ') continue;
+        plain += c == ',' ? '.' : c;
+    }
+    std::size_t from = !plain.empty() && (plain[0] == '-' || plain[0] == '+') ? 1 : 0;
+    bool digits = false, point = false;
+    for (std::size_t i = from; i < plain.size(); ++i) {
+        if (plain[i] >= '0' && plain[i] <= '9') digits = true;
+        else if (plain[i] == '.' && !point) point = true;
+        else return false;
+    }
+    if (!digits) return false;
+    double read = 0;
+    const char* first = plain.data() + from;
+    const char* last = plain.data() + plain.size();
+    const auto [end, error] = std::from_chars(first, last, read, std::chars_format::fixed);
+    if (error != std::errc() || end != last) return false;
+    value = from == 1 && plain[0] == '-' ? -read : read;
+    return true;
 }
 
 }  // namespace kavlen

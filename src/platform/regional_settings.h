@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace kavlen {
 
@@ -28,10 +29,19 @@ RegionalDateFormat RegionalShortDate();
 
 // The time as short date and long time text, "14.12.2026 05:14:32" and the like.
 std::string RegionalDateTimeText(std::time_t time);
+// The same for a date and time given by its parts (tm_year from 1900, tm_mon from 0).
+std::string RegionalDateTimeText(const std::tm& time);
 
 // A number with `decimals` decimals (rounded half away from zero), the
 // thousands grouped by a blank and the regional decimal separator:
 // "80 700,948".
 std::string RegionalNumberText(double value, int decimals);
+// The same without the grouping: "80700,948".
+std::string RegionalFixedText(double value, int decimals);
+
+// A number as the user types it: blanks (the grouping, and around it) left
+// out, "," or "." as the decimal separator, an optional sign; read the same
+// whatever the C library's locale says. False for anything else.
+bool RegionalNumberFromText(std::string_view text, double& value);
 
 }  // namespace kavlen

@@ -7,6 +7,8 @@
 #include <string>
 #include <ctime>
 
+#include "testing/czech_locale.h"
+
 namespace kavlen {
 namespace {
 
@@ -80,13 +82,34 @@ TEST(RegionalSettings, NumbersAreGroupedByThousands) {
 // Qt takes the C library's locale from the environment; a Czech one makes
 // printf write "762184,453", which the grouping then cut into "762 18, 453".
 TEST(RegionalSettings, NumbersStayWholeUnderTheCLibrarysCzechLocale) {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma on this machine";
-    const std::string text = RegionalNumberText(762184.453, 3);
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(text.substr(0, 7), "762 184");
-    EXPECT_EQ(text.substr(8), "453");
+    testing::CzechNumericLocale czech;
+    if (!czech.Active()) GTEST_SKIP() << "no Czech locale on this machine";
+    EXPECT_EQ(RegionalNumberText(762184.453, 3), "762 184,453");
+    EXPECT_EQ(RegionalFixedText(762184.453, 3), "762184,453");
+    double value = 0;
+    EXPECT_TRUE(RegionalNumberFromText("19.90", value));
+    EXPECT_DOUBLE_EQ(value, 19.9) << "a point is read as the decimal separator there too";
+}
+
+// What the user types is read one way: the grouping blanks left out, a comma
+// or a point as the separator; anything else is no number.
+TEST(RegionalSettings, TypedNumbersAreReadWithEitherSeparator) {
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+    } cases[] = {
+        {"1 234,50", true, 1234.5}, {"1234.5", true, 1234.5}, {" -12,4 ", true, -12.4}, {"+3", true, 3},
+        {",5", true, 0.5},          {"7.", true, 7},          {"", false, 0},           {"-", false, 0},
+        {"1,2,3", false, 0},        {"12a", false, 0},        {"1e5", false, 0},
+    };
+    for (const auto& c : cases) {
+        double value = -99;
+        EXPECT_EQ(RegionalNumberFromText(c.text, value), c.number) << c.text;
+        if (c.number) EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    }
+    LocaleEnv env("C");
+    EXPECT_EQ(RegionalFixedText(-1234.5, 2), "-1234,50");
 }
 
 }  // namespace

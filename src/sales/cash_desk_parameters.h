@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "ui/opener_dialog.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -41,7 +42,7 @@ struct CashDeskParameterValues {
 // and cash-desk switches). False when the file cannot be written.
 bool SaveCashDeskParameters(const CashDeskParameterValues& values);
 
-class TParamPoklForm : public QDialog {
+class TParamPoklForm : public OpenerDialog {
     Q_OBJECT
 public:
     TParamPoklForm();

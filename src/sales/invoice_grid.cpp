@@ -48,7 +48,7 @@ std::vector<std::string> GridMemoLines(const std::vector<std::string>& table, do
     return lines;
 }
 
-TPorFakDlg::TPorFakDlg(const std::string& storedCaption) : QDialog(QApplication::activeWindow()) {
+TPorFakDlg::TPorFakDlg(const std::string& storedCaption) : OpenerDialog() {
     setWindowTitle(ScreenToQString(ConvertCP(storedCaption, FileCodePage, ScreenCodePage)));
     Rastr = new QPlainTextEdit(this);
     Rastr->setObjectName(QStringLiteral("Rastr"));

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "ui/opener_dialog.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -29,7 +30,7 @@ class TInvoiceDoc;
 std::vector<std::string> GridMemoLines(const std::vector<std::string>& table, double total, double paid, bool euro,
                                        double euroRate, int previousShown, int& shown);
 
-class TPorFakDlg : public QDialog {
+class TPorFakDlg : public OpenerDialog {
     Q_OBJECT
 public:
     explicit TPorFakDlg(const std::string& storedCaption);

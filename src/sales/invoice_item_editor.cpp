@@ -34,6 +34,7 @@
 #include "codelists/pick_lists.h"
 #include "codelists/revenue_accounts.h"
 #include "codelists/warehouses.h"
+#include "platform/regional_settings.h"
 #include "stock/card_lookups.h"
 #include "stock/movement_type_link.h"
 #include "stock/stock_card_file.h"
@@ -353,19 +354,26 @@ void TEditPOL::TakeNameFromPickedCard() {
     SetFieldData(6, &card.vatCode);
 }
 
+namespace {
+
+// The number a field holds as typed, with a point or a comma, whatever the
+// C library's locale says; 0 for no number.
+double TypedNumber(const TInpStr& field) {
+    double value = 0;
+    return RegionalNumberFromText(field.ScreenText(), value) ? value : 0;
+}
+
+}  // namespace
+
 void TEditPOL::UpdateValue() {
-    auto number = [this](int n) {
-        return std::strtod(QStringToScreen(Fields[static_cast<std::size_t>(n - 1)]->text()).c_str(), nullptr);
-    };
+    auto number = [this](int n) { return TypedNumber(*Fields[static_cast<std::size_t>(n - 1)]); };
     const double value =
         ItemNoteValue(number(7), number(8), number(9), Coefficient, ProgramOptionOn(kOptDiscountRecomputesPrice));
     ValueNote->setText(ScreenToQString("K o r u n y    "_win.str() + RealToStr(value, 12, 2)));
 }
 
 bool TEditPOL::ValidCheck(int n) {
-    auto number = [this](int k) {
-        return std::strtod(QStringToScreen(Fields[static_cast<std::size_t>(k - 1)]->text()).c_str(), nullptr);
-    };
+    auto number = [this](int k) { return TypedNumber(*Fields[static_cast<std::size_t>(k - 1)]); };
     if (n == 8 && number(8) >= 100) {
         ShowErrorBox("Příliž velká sleva!!!"_kam);
         return false;

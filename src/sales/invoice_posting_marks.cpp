@@ -10,6 +10,7 @@
 #include "base/real48.h"
 #include "base/text_routines.h"
 #include "codelists/dialog_fields.h"
+#include "platform/regional_settings.h"
 #include "sales/invoice_doc.h"
 #include "ui/dialog_runner.h"
 #include "ui/screen_text.h"
@@ -124,7 +125,8 @@ TEdiUhradaFAK::TEdiUhradaFAK(bool cashBook, int cashDesk, std::int32_t invoiceNu
 }
 
 void TEdiUhradaFAK::UpdateRemaining() {
-    const double typed = std::strtod(QStringToScreen(InpStr2->text()).c_str(), nullptr);
+    double typed = 0;
+    RegionalNumberFromText(InpStr2->ScreenText(), typed);
     Note1->setText(ScreenToQString("Zbývá       :"_win.str() + RealToStr(total_ - typed, 13, 2)));
 }
 

@@ -22,6 +22,7 @@
 #include "base/date_num.h"
 #include "sales/delivery_note_print.h"
 #include "sales/invoice_grid.h"
+#include "ui/opener_dialog.h"
 
 class QComboBox;
 class QLabel;
@@ -57,7 +58,7 @@ double RoundSlipAmount(double amount);
 void ApplySlipPayment(TSeznamPOL& items, const SlipPayment& payment, double total);
 
 // "Placeno zákazníkem".
-class TPlacenoEdi : public QDialog {
+class TPlacenoEdi : public OpenerDialog {
     Q_OBJECT
 public:
     TPlacenoEdi(const SlipPayment& payment, bool kindFixed);

@@ -3,13 +3,14 @@
 // "<name, 20 characters> - stanice <code>" ("hlavní počítač" for station 0).
 
 #include <QDialog>
+#include "ui/opener_dialog.h"
 
 class QButtonGroup;
 class QPushButton;
 
 namespace kavlen {
 
-class TVyberStaniceDlg : public QDialog {
+class TVyberStaniceDlg : public OpenerDialog {
     Q_OBJECT
 public:
     explicit TVyberStaniceDlg(int current);

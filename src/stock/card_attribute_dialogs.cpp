@@ -26,6 +26,7 @@
 #include "stock/stock_card_file.h"
 #include "ui/choice_controls.h"
 #include "ui/dialog_runner.h"
+#include "ui/opener_dialog.h"
 #include "ui/screen_text.h"
 
 namespace kavlen {
@@ -237,7 +238,7 @@ std::vector<std::string> CountryBalanceLines(const StockCardRecord& card) {
 void ShowCountryBalances() {
     if (!CardFile) return;
     const std::vector<std::string> lines = CountryBalanceLines(CardFile->Card);
-    QDialog box;
+    OpenerDialog box;
     box.setObjectName(QStringLiteral("TViewZeme"));
     box.setWindowTitle(ScreenToQString("Zůstatky dle zemí původu"_win));
     auto* layout = new QVBoxLayout(&box);
@@ -257,7 +258,7 @@ void ShowCountryBalances() {
 // ------------------------------------------------------------------ information and labels
 
 void ShowFileInfo(const std::string& text) {
-    QDialog box;
+    OpenerDialog box;
     box.setObjectName(QStringLiteral("TInformMS"));
     box.setWindowTitle(ScreenToQString("Informace"_win));
     auto* layout = new QVBoxLayout(&box);

@@ -36,6 +36,7 @@
 #include "partners/partner_register.h"
 #include "partners/price_list.h"
 #include "partners/price_list_ext_dialog.h"
+#include "platform/regional_settings.h"
 #include "print/label_printer.h"
 #include "app/core/exchange_rate.h"
 #include "app/core/vat_rates.h"
@@ -495,7 +496,14 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     const std::int32_t stamp = Working.accountDal2;
     if (stamp > 999999 && SiteCode != "206") {
         const UnpackedFileTime t = UnpackFileTime(stamp);
-        DatumCasLbl->setText(ScreenToQString("Doklad zapsán: "_win.str() + FileDateText(t) + " " + FileTimeText(t)));
+        std::tm entered{};
+        entered.tm_year = t.year - 1900;
+        entered.tm_mon = t.month - 1;
+        entered.tm_mday = t.day;
+        entered.tm_hour = t.hour;
+        entered.tm_min = t.minute;
+        entered.tm_sec = t.second;
+        DatumCasLbl->setText(ScreenToQString("Doklad zapsán: "_win.str() + RegionalDateTimeText(entered)));
     } else {
         DatumCasLbl->clear();
     }

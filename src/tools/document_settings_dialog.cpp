@@ -59,7 +59,7 @@ std::string NetWithDuplicateDelay(int delay) {
 
 }  // namespace
 
-TNastavDokladyForm::TNastavDokladyForm(QWidget* owner) : QDialog(owner) {
+TNastavDokladyForm::TNastavDokladyForm(QWidget* owner) : OpenerDialog(owner) {
     setObjectName(QStringLiteral("NastavDokladyForm"));
     setWindowTitle(S("Nastavení - doklady"_win.str()));
     setModal(true);

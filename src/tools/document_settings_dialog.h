@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <array>
+#include "ui/opener_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +19,7 @@ class QTabWidget;
 
 namespace kavlen {
 
-class TNastavDokladyForm : public QDialog {
+class TNastavDokladyForm : public OpenerDialog {
     Q_OBJECT
 public:
     explicit TNastavDokladyForm(QWidget* owner);

@@ -122,7 +122,7 @@ std::vector<std::string> OpenFileLines() {
     return lines;
 }
 
-TStatusSoubDlg::TStatusSoubDlg(QWidget* owner, const std::vector<std::string>& lines) : QDialog(owner) {
+TStatusSoubDlg::TStatusSoubDlg(QWidget* owner, const std::vector<std::string>& lines) : OpenerDialog(owner) {
     setObjectName(QStringLiteral("StatusSoubDlg"));
     setWindowTitle(QString::fromUtf8("Status souborů"));
     auto* layout = new QVBoxLayout(this);
@@ -134,7 +134,7 @@ TStatusSoubDlg::TStatusSoubDlg(QWidget* owner, const std::vector<std::string>& l
     layout->addWidget(ListBox);
 }
 
-TOpenFiles::TOpenFiles(QWidget* owner, const std::vector<std::string>& lines) : QDialog(owner) {
+TOpenFiles::TOpenFiles(QWidget* owner, const std::vector<std::string>& lines) : OpenerDialog(owner) {
     setObjectName(QStringLiteral("OpenFiles"));
     setWindowTitle(QString::fromUtf8("Otevřené soubory"));
     auto* layout = new QVBoxLayout(this);

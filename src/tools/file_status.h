@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "ui/opener_dialog.h"
 
 class QLabel;
 class QListWidget;
@@ -34,7 +35,7 @@ std::string FileStatusHeading();
 // gives next) and closed again.
 std::vector<std::string> OpenFileLines();
 
-class TStatusSoubDlg : public QDialog {
+class TStatusSoubDlg : public OpenerDialog {
     Q_OBJECT
 public:
     TStatusSoubDlg(QWidget* owner, const std::vector<std::string>& lines);
@@ -42,7 +43,7 @@ public:
     QListWidget* ListBox = nullptr;
 };
 
-class TOpenFiles : public QDialog {
+class TOpenFiles : public OpenerDialog {
     Q_OBJECT
 public:
     TOpenFiles(QWidget* owner, const std::vector<std::string>& lines);

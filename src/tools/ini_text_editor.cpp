@@ -18,7 +18,7 @@
 
 namespace kavlen {
 
-TModifINIEdit::TModifINIEdit(QWidget* owner, int helpContext) : QDialog(owner) {
+TModifINIEdit::TModifINIEdit(QWidget* owner, int helpContext) : OpenerDialog(owner) {
     setWindowTitle(ScreenToQString("Úprava KAVLEN.INI"_win.str()));
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));

@@ -5,13 +5,14 @@
 
 #include <QDialog>
 #include <string>
+#include "ui/opener_dialog.h"
 
 class QPlainTextEdit;
 class QPushButton;
 
 namespace kavlen {
 
-class TModifINIEdit : public QDialog {
+class TModifINIEdit : public OpenerDialog {
     Q_OBJECT
 public:
     TModifINIEdit(QWidget* owner, int helpContext);

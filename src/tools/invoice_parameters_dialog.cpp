@@ -42,7 +42,7 @@ constexpr std::uint16_t kPrintFlagBits[9] = {kPrintYearInNumber, kPrintShortHead
 
 }  // namespace
 
-TParametryFaktury::TParametryFaktury(QWidget* owner) : QDialog(owner) {
+TParametryFaktury::TParametryFaktury(QWidget* owner) : OpenerDialog(owner) {
     setObjectName(QStringLiteral("ParametryFaktury"));
     setWindowTitle(S("Parametry faktury"_win.str()));
     setModal(true);

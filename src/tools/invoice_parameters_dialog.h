@@ -10,6 +10,7 @@
 #include <array>
 
 #include "tools/editable_table.h"
+#include "ui/opener_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +22,7 @@ class QTabWidget;
 
 namespace kavlen {
 
-class TParametryFaktury : public QDialog {
+class TParametryFaktury : public OpenerDialog {
     Q_OBJECT
 public:
     explicit TParametryFaktury(QWidget* owner);

@@ -37,6 +37,7 @@
 #include "base/text_routines.h"
 #include "platform/drives.h"
 #include "platform/host_path.h"
+#include "platform/regional_settings.h"
 #include "tools/editable_table.h"
 #include "tools/settings_widgets.h"
 #include "ui/main_window_hooks.h"
@@ -97,7 +98,7 @@ std::string RateText(double rate) { return StripChar('A', ' ', RateToText(rate))
 
 }  // namespace
 
-TParametryDialog::TParametryDialog(QWidget* owner) : QDialog(owner) {
+TParametryDialog::TParametryDialog(QWidget* owner) : OpenerDialog(owner) {
     setObjectName(QStringLiteral("ParametryDialog"));
     setWindowTitle(S("Nastavení parametrů"_win.str()));
     setModal(true);
@@ -441,7 +442,7 @@ void TParametryDialog::Load() {
         for (std::size_t i = 0; i < 2; ++i)
             if (e.kind == kinds[i]) {
                 ExciseCodes[i]->setText(S(e.code));
-                ExciseRates[i]->setText(QString::number(e.rate, 'f', 2));
+                ExciseRates[i]->setText(QString::fromStdString(RegionalFixedText(e.rate, 2)));
             }
 }
 
@@ -730,9 +731,7 @@ void TParametryDialog::Save() {
     for (std::size_t i = 0; i < 2; ++i) {
         const std::string code = StripChar('A', ' ', Text(ExciseCodes[i]));
         double rate = 0;
-        QString rateText = ExciseRates[i]->text().trimmed();
-        rateText.replace(QLatin1Char(','), QLatin1Char('.'));
-        if (!ReadRate(rateText, rate)) rate = 0;
+        if (!RegionalNumberFromText(ExciseRates[i]->text().toStdString(), rate)) rate = 0;
         if (code.empty()) continue;
         std::string part = std::string(kinds[i]) + ":" + code;
         if (rate > 0) part += ":" + QString::number(rate, 'f', 2).toStdString();

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <array>
+#include "ui/opener_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +21,7 @@ namespace kavlen {
 
 class TTabulka;
 
-class TParametryDialog : public QDialog {
+class TParametryDialog : public OpenerDialog {
     Q_OBJECT
 public:
     explicit TParametryDialog(QWidget* owner);

@@ -21,11 +21,15 @@
 #include "codelists/performance_link_dialog.h"
 #include "codelists/quality_grade_dialogs.h"
 #include "partners/price_dialogs.h"
+#include "partners/price_list_excel.h"
 #include "partners/suppliers_agenda.h"
+#include "sales/cash_recap_report.h"
 #include "sales/cashier_list.h"
+#include "sales/issued_invoice_book.h"
 #include "sales/item_order_dialog.h"
 #include "sales/receipt_settings.h"
 #include "stock/card_attribute_dialogs.h"
+#include "stock/line_price_computation.h"
 #include "stock/working_period_choice.h"
 #include "ui/dialog_walk_test_support.h"
 #include "ui/list_box_dialog.h"
@@ -99,6 +103,11 @@ TEST_F(EditDialogWalkTest, EnterAndTheMouseReachEveryFieldInOrder) {
         {"TTrideniEdi", [] { return new TTrideniEdi(nullptr); }},
         {"TProCenyEdi", [] { return new TProCenyEdi(nullptr, 0, 0, 100.0); }, {{1, "120"}, {2, "130"}}},
         {"TVypocetEdi", [] { return new TVypocetEdi(nullptr, true, 21.0); }, {{1, "100"}}},
+        {"TEdiCenaComp", [] { return new TEdiCenaComp(nullptr, 0); }, {{1, "121"}}},
+        {"TCeniExEdi", [] { return new TCeniExEdi(nullptr, 1); }},
+        {"TNastavVzhledDlg", [] { return new TNastavVzhledDlg(nullptr); }},
+        {"TVystaFak 1", [] { return new TVystaFak(nullptr, 1, 0); }},
+        {"TVystaFak 2", [] { return new TVystaFak(nullptr, 2, 0); }},
     };
     for (const Case& c : cases) {
         MessageBoxScript script;
@@ -145,6 +154,7 @@ TEST_F(EditDialogWalkTest, TheCodeListDialogsOfTheMenuAreWalkedWithEnterAndTheMo
         {"Sklady", Qt::Key_Return, {}},
         {"Sklady", Qt::Key_Insert, {{1, "002"}, {2, "002"}, {3, "Druhy sklad"}}},
         {"CislovaniDokladu", Qt::Key_Insert, {{1, "88"}, {2, "1"}, {3, "1"}, {4, "100"}, {5, "1"}}},
+        {"UctovaniTrzeb", Qt::Key_Insert, {}},
     };
     for (const Case& c : cases) {
         std::string fault = "no dialog";

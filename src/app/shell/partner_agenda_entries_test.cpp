@@ -40,6 +40,7 @@
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_calls.h"
+#include "partners/partner_picker.h"
 #include "partners/partners_agenda.h"
 #include "stock/document_registry.h"
 #include "stock/document_header_dialog.h"
@@ -488,6 +489,32 @@ TEST_F(PartnersAgendaTest, ThePartnerDialogIsWalkedWithEnterAndWithTheMouse) {
     EXPECT_EQ(testing::TrimmedScreenText(taxOffice), "123");
     EXPECT_EQ(testing::TrimmedScreenText(vatNumber), "CZ27082440");
     EXPECT_EQ(layoutFaults, std::vector<std::string>{}) << "nothing of the partner dialog cut off";
+}
+
+// The partners list's own dialogs (sort order, search by name) stand over the
+// list window that opened them, not over the main window behind it.
+TEST_F(PartnersAgendaTest, TheSortAndSearchDialogsStandOverTheList) {
+    AppendPartner(5, "Pet");
+    Start();
+    QWidget* list = nullptr;
+    QWidget* sortParent = nullptr;
+    QWidget* searchParent = nullptr;
+    OpenPartners([&](TListBoxDialogODB* window) {
+        list = window;
+        OnDialog<TNastavTrideniODB>([&](TNastavTrideniODB* dialog) {
+            sortParent = dialog->parentWidget();
+            dialog->reject();
+        });
+        window->Trideni->click();
+        OnDialog<TZadejOdberEdi>([&](TZadejOdberEdi* dialog) {
+            searchParent = dialog->parentWidget();
+            dialog->reject();
+        });
+        window->SearchMenu->actions().front()->trigger();
+    });
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(sortParent, list);
+    EXPECT_EQ(searchParent, list);
 }
 
 TEST_F(PartnersAgendaTest, ALockedPeriodDisablesNewDeleteAndSort) {

@@ -87,6 +87,27 @@ TEST_F(ProgramParametersEntryTest, OkWritesTheCompositeKeysAndDefaultsLeaveNoKey
     EXPECT_TRUE(GlobalSettings.cardSalesPrices && GlobalSettings.ordersBlockCancel && GlobalSettings.noServices);
 }
 
+// The excise rate is shown with the regional decimal comma and read back
+// whichever separator is typed; the INI keeps its point.
+TEST_F(ProgramParametersEntryTest, TheExciseRateIsShownAndReadInTheRegionalFormat) {
+    THlavni window;
+    Start(window);
+    for (const char* typed : {"12,4", "12.4", " 12,40 "}) {
+        QString shown;
+        Open(window, [&](TParametryDialog* d) {
+            shown = d->ExciseRates[0]->text();
+            d->ExciseRates[0]->setText(QString::fromLatin1(typed));
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        EXPECT_EQ(Value("Global", "PROKAZZDANENI"), "Nafta:27101943:12.40") << typed;
+        Open(window, [](TParametryDialog* d) {
+            d->ExciseRates[0]->setText(QStringLiteral("10,95"));
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        EXPECT_EQ(shown, QStringLiteral("10,95")) << typed;
+    }
+}
+
 TEST_F(ProgramParametersEntryTest, AnItemNameLengthOutsideTenToThirtyIsRefusedBeforeAnythingIsWritten) {
     THlavni window;
     Start(window);

@@ -22,6 +22,7 @@
 #include "base/file_helpers.h"
 #include "base/message_box.h"
 #include "base/program_values.h"
+#include "base/real48.h"
 #include "base/shared_access.h"
 #include "base/status_hints.h"
 #include "base/storage/dbase_table.h"
@@ -254,8 +255,7 @@ void SetErrorLogName() {
 std::int64_t FreeDiskSpaceKB() { return CurrentDriveFreeBytes() / 1000; }
 
 std::string FreeDiskWarningText(std::int64_t freeKB) {
-    char mb[32];
-    std::snprintf(mb, sizeof mb, "%7.3f", static_cast<double>(freeKB) / 1000.0);
+    const std::string mb = RealToStr(static_cast<long double>(freeKB) / 1000.0L, 7, 3);
     return "Disk obsahuje již jen "_win.str() + mb + " MB volného místa. "_win.str() +
            "Brzy může nastat situace, že dojde k zahlcení disku !!!"_win.str();
 }

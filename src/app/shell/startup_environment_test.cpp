@@ -11,6 +11,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/storage/rda_index.h"
+#include "testing/czech_locale.h"
 
 namespace kavlen {
 namespace {
@@ -98,9 +99,11 @@ TEST_F(StartUpTest, Site125) {
 }
 
 TEST(FreeDiskWarning, TextShowsMegabytesWithThreeDecimals) {
-    EXPECT_EQ(FreeDiskWarningText(4999),
-              "Disk obsahuje již jen   4.999 MB volného místa. Brzy může nastat situace, že dojde k zahlcení disku !!!"_win
-                  .str());
+    const std::string expected =
+        "Disk obsahuje již jen   4.999 MB volného místa. Brzy může nastat situace, že dojde k zahlcení disku !!!"_win.str();
+    EXPECT_EQ(FreeDiskWarningText(4999), expected);
+    testing::CzechNumericLocale czech;
+    if (czech.Active()) EXPECT_EQ(FreeDiskWarningText(4999), expected) << "the same under a Czech C library locale";
 }
 
 TEST_F(StartUpTest, ErrorLogOnTheWorkDriveOrInTheStationFolder) {

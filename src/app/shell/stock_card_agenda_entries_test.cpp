@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/core/item_keys.h"
+#include "app/core/param_sections.h"
 #include "app/core/working_period.h"
 #include "app/shell/agenda_entries.h"
 #include "app/shell/command_dispatcher.h"
@@ -17,7 +18,9 @@
 #include "app/shell/main_window_test_fixture.h"
 #include "base/message_box_script.h"
 #include "partners/price_list_ext.h"
+#include "partners/price_dialogs.h"
 #include "partners/price_list_ext_dialog.h"
+#include "ui/dialog_walk_test_support.h"
 #include "ui/input_field.h"
 #include "base/system_helpers.h"
 #include "platform/host_path.h"
@@ -163,6 +166,65 @@ TEST_F(StockCardAgendaTest, TheIntrastatSupplementsOfTheCurrentCardAreStored) {
     EXPECT_DOUBLE_EQ(r.weight.ToDouble(), 1.5);
     ClosePriceListExt();
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// The price, limit and name dialogs of the card list, opened by their keys on
+// the first card and walked with Enter to OK and with the mouse: every field
+// reached in order, nothing typed lost or moved to another field.
+TEST_F(StockCardAgendaTest, TheCardListsDialogsAreWalkedWithEnterAndTheMouse) {
+    THlavni window;
+    StartWithCards(window);
+    GlobalSettings.priceListMargins = true;
+    GlobalSettings.intrastatRecords = true;
+    BusinessConfig.intrastatGroups = ItemKeyText(TextToItemKey("100", ItemKeyType())).substr(0, 2);
+    const int levels = Ks3ParConfig.salesPriceLevels;
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int priceLevels;  // sale-price levels of the firm (1 with the direct calculation)
+        std::map<int, std::string> typed;
+    };
+    const Case cases[] = {
+        {"TProCenyEdi", Qt::Key_F7, Qt::NoModifier, 2, {{1, "120"}, {2, "130"}}},
+        {"TVypocetEdi", Qt::Key_F7, Qt::NoModifier, 1, {{1, "25"}}},
+        {"TKalkCenaEdi", Qt::Key_F6, Qt::NoModifier, 2, {{1, "80"}}},
+        {"TEdiMarze", Qt::Key_F7, Qt::ControlModifier, 2, {{1, "10"}, {2, "20"}}},
+        {"TLimityEdi", Qt::Key_F8, Qt::NoModifier, 2, {{1, "5"}, {2, "50"}}},
+        {"TEditSpecifikace", Qt::Key_F4, Qt::AltModifier, 2, {{1, "Pozinkovany"}}},
+        {"TEditSpecifikace", Qt::Key_F4, Qt::ControlModifier, 2, {{1, "Druhy nazev"}}},
+        {"TEditCenik_", Qt::Key_F7, Qt::AltModifier, 2, {{1, "12345678"}, {4, "1.5"}}},
+    };
+    std::map<std::string, std::string> faults;
+    testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
+        for (const Case& c : cases) {
+            Ks3ParConfig.salesPriceLevels = c.priceLevels;
+            DirectPriceCalculation = c.priceLevels == 1;
+            std::string& fault = faults[std::string(c.name) + " " + QKeySequence(c.key | c.modifiers).toString().toStdString()];
+            fault = "no dialog";
+            testing::OnNextModalOf<TDialogSet>([&](TDialogSet* dialog) {
+                fault = std::string(dialog->metaObject()->className()).ends_with(c.name)
+                            ? testing::WalkWithEnterAndTheMouse(*dialog, c.typed)
+                            : std::string("opened ") + dialog->metaObject()->className();
+                if (dialog->isVisible()) dialog->reject();
+            });
+            list->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+            list->SelectItem(0);
+            QTest::keyClick(list->ListBox, c.key, c.modifiers);
+            QApplication::processEvents();
+        }
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    MessageBoxScript script;
+    Post(302);
+    GlobalSettings.priceListMargins = false;
+    GlobalSettings.intrastatRecords = false;
+    BusinessConfig.intrastatGroups.clear();
+    ClosePriceListExt();
+    DirectPriceCalculation = false;
+    Ks3ParConfig.salesPriceLevels = levels;
+    for (const auto& [name, fault] : faults) EXPECT_EQ(fault, "") << name << " " << testing::BoxTexts(script);
 }
 
 // In English the card list, a card and the document list take their texts from

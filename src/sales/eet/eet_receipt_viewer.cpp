@@ -32,7 +32,7 @@ std::vector<std::string> ReceiptLines(const std::vector<EetReceipt>& receipts, b
     return lines;
 }
 
-TTrzbyEET::TTrzbyEET(QWidget* owner) : QDialog(owner) {
+TTrzbyEET::TTrzbyEET(QWidget* owner) : OpenerDialog(owner) {
     setWindowTitle(ScreenToQString(Win1250ToScreen("Tržby EET"_win)));
     setFixedSize(394, 583);
     Button1 = new QPushButton(ScreenToQString(Win1250ToScreen("Vše"_win)), this);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sales/eet/eet_receipt_store.h"
+#include "ui/opener_dialog.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -22,7 +23,7 @@ std::string ReceiptLine(const EetReceipt& receipt, bool withFik);
 // The viewer's lines of the records.
 std::vector<std::string> ReceiptLines(const std::vector<EetReceipt>& receipts, bool unsentOnly);
 
-class TTrzbyEET : public QDialog {
+class TTrzbyEET : public OpenerDialog {
     Q_OBJECT
 public:
     explicit TTrzbyEET(QWidget* owner = nullptr);
