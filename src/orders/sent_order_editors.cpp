@@ -157,7 +157,7 @@ bool TObjOEditDialog::ValidCheck(int n) {
 
 // ---------------------------------------------------------------- item line
 
-TObjPolEdit::TObjPolEdit(QWidget* owner) : TEditDialog(owner, sizeof(SentLineEditorRecord)) {
+sent::TObjPolEdit::TObjPolEdit(QWidget* owner) : TEditDialog(owner, sizeof(SentLineEditorRecord)) {
     setObjectName(QStringLiteral("TObjPolEdit"));
     SetCaption("Objednávaná položka"_kam);
     SetHelpContext(586);
@@ -216,34 +216,34 @@ TObjPolEdit::TObjPolEdit(QWidget* owner) : TEditDialog(owner, sizeof(SentLineEdi
     InpSklPol1->SetLookupColl(std::make_unique<TLookupSklPol>(0, 0));
 }
 
-TObjPolEdit::~TObjPolEdit() { SentOrderLineEditorOpen = false; }
+sent::TObjPolEdit::~TObjPolEdit() { SentOrderLineEditorOpen = false; }
 
-std::int32_t TObjPolEdit::Warehouse() { return NumberValue(InpStr1); }
+std::int32_t sent::TObjPolEdit::Warehouse() { return NumberValue(InpStr1); }
 
-std::string TObjPolEdit::Item() {
+std::string sent::TObjPolEdit::Item() {
     ShortString<10> stored;
     InpSklPol1->GetData(reinterpret_cast<std::uint8_t*>(&stored));
     return stored.Str();
 }
 
-double TObjPolEdit::RealOf(TInpStr* field) {
+double sent::TObjPolEdit::RealOf(TInpStr* field) {
     Real48 value;
     field->GetData(value.bytes);
     return value.ToDouble();
 }
 
-void TObjPolEdit::SetReal(TInpStr* field, double value) {
+void sent::TObjPolEdit::SetReal(TInpStr* field, double value) {
     const Real48 real = static_cast<long double>(value);
     field->SetData(real.bytes);
 }
 
-bool TObjPolEdit::ReadCard() {
+bool sent::TObjPolEdit::ReadCard() {
     const std::int32_t warehouse = Warehouse();
     if (!WarehouseExists(warehouse) || !OpenCardFile(WarehouseNumberText(warehouse))) return false;
     return ReadStockCard(warehouse, Item()) && CardFile && CardFile->Found;
 }
 
-void TObjPolEdit::SetData(const void* record, std::size_t size) {
+void sent::TObjPolEdit::SetData(const void* record, std::size_t size) {
     std::memcpy(&line_, record, std::min(size, sizeof line_));
     isNew_ = NewRecord;
     StockCardRecord card{};
@@ -265,7 +265,7 @@ void TObjPolEdit::SetData(const void* record, std::size_t size) {
     UpdateNotes();
 }
 
-void TObjPolEdit::GetData(void* record, std::size_t size) {
+void sent::TObjPolEdit::GetData(void* record, std::size_t size) {
     SentLineEditorRecord r{};
     TEditDialog::GetData(&r, sizeof r);
     StockCardRecord card{};
@@ -282,7 +282,7 @@ void TObjPolEdit::GetData(void* record, std::size_t size) {
     std::memcpy(record, &line_, std::min(size, sizeof line_));
 }
 
-bool TObjPolEdit::ValidCheck(int n) {
+bool sent::TObjPolEdit::ValidCheck(int n) {
     const bool all = n > EditableFieldCount();
     const auto refuse = [this](int field, std::string_view text) {
         if (!text.empty()) ShowErrorBox(text);
@@ -316,12 +316,12 @@ bool TObjPolEdit::ValidCheck(int n) {
     return TEditDialog::ValidCheck(n);
 }
 
-void TObjPolEdit::UhrazenoClick() {
+void sent::TObjPolEdit::UhrazenoClick() {
     for (int n : {7, 8, 9}) EnableField(n);
     FocusField(7);
 }
 
-void TObjPolEdit::UpdateNotes() {
+void sent::TObjPolEdit::UpdateNotes() {
     StockCardRecord card{};
     const bool hasCard = ReadCard();
     if (hasCard) card = CardFile->Card;

@@ -63,6 +63,8 @@ private:
     bool isNew_;
 };
 
+// The sent orders' line editor; the received orders have their own of this name.
+namespace sent {
 class TObjPolEdit : public TEditDialog {
     Q_OBJECT
 public:
@@ -104,6 +106,7 @@ private:
     SentOrderLineRecord line_{};
     bool isNew_ = false;
 };
+}  // namespace sent
 
 // While a line editor exists the stock-card pick list serves it.
 extern bool SentOrderLineEditorOpen;

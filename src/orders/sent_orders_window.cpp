@@ -65,7 +65,7 @@ void RunSentOrderLines(SentOrderRecord& order) {
     window->DialogFactory = [](TAccessCollection& collection) {
         if (static_cast<sent::TPolozkyObj&>(collection).EditingNote)
             return WrapDialog(new TPoznObjEdit(MainWindowWidget));
-        return WrapDialog(new TObjPolEdit(MainWindowWidget));
+        return WrapDialog(new sent::TObjPolEdit(MainWindowWidget));
     };
     window->OnCommand = [](int command, TListBoxDialog& w) {
         auto* lines = static_cast<sent::TPolozkyObj*>(w.GetCollection());

@@ -17,6 +17,7 @@
 #include "base/message_box_script.h"
 #include "base/stock_card_record.h"
 #include "orders/order_records.h"
+#include "orders/sent_order_records.h"
 #include "partners/customer_prices.h"
 #include "partners/price_list.h"
 #include "platform/host_path.h"
@@ -125,8 +126,8 @@ TEST(DataDescription, BuiltInDescriptionsMatchTheRecordsTheyDescribe) {
     // lists, the engine's two chain words.
     const std::size_t sizes[kDataFileKinds] = {
         sizeof(DocumentRecord),         sizeof(InvoiceHeaderRecord),  sizeof(StockCardRecord) + 4,
-        sizeof(OrderRecord) + 4,        sizeof(OrderLineRecord),      167,
-        74,                             sizeof(PriceListRecord) + 4,  sizeof(CustomerPriceRecord) + 4,
+        sizeof(OrderRecord) + 4,        sizeof(OrderLineRecord),      sizeof(SentOrderRecord) + 4,
+        sizeof(SentOrderLineRecord),    sizeof(PriceListRecord) + 4,  sizeof(CustomerPriceRecord) + 4,
         sizeof(RecipeRecord)};
     for (int kind = 0; kind < kDataFileKinds; ++kind) {
         for (const std::string& line : BuiltInDescription(kind)) {

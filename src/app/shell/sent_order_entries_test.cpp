@@ -181,7 +181,7 @@ protected:
 };
 
 // The line editor: warehouse, item, quantity, OK.
-void EnterLine(TObjPolEdit* d, std::string_view quantity) {
+void EnterLine(sent::TObjPolEdit* d, std::string_view quantity) {
     Type(d->InpStr1, "1001");
     Type(d->InpSklPol1, "100");
     Type(d->InpStr2, "3");
@@ -207,9 +207,9 @@ TEST_F(SentOrderEntriesTest, AnOrderAndItsLinesEnteredThroughTheWindowsAreStored
         ASSERT_EQ(w->ItemCount(), 1);
         // Its lines: two item lines, then a note before the second.
         testing::OnNextModalOf<TObjOPolDialog>([](TObjOPolDialog* lines) {
-            testing::OnNextModalOf<TObjPolEdit>([](TObjPolEdit* d) { EnterLine(d, "4"); });
+            testing::OnNextModalOf<sent::TObjPolEdit>([](sent::TObjPolEdit* d) { EnterLine(d, "4"); });
             QTest::keyClick(lines->ListBox, Qt::Key_Insert);
-            testing::OnNextModalOf<TObjPolEdit>([](TObjPolEdit* d) { EnterLine(d, "6"); });
+            testing::OnNextModalOf<sent::TObjPolEdit>([](sent::TObjPolEdit* d) { EnterLine(d, "6"); });
             QTest::keyClick(lines->ListBox, Qt::Key_Insert);
             EXPECT_EQ(lines->ItemCount(), 3);
             lines->SelectItem(1);
