@@ -23,7 +23,7 @@ namespace {
 using namespace stock_transfer_test;
 
 // A station writing the month's link file with a write fault armed.
-KAVLEN_TEST_CHILD(TransferWithFault) {
+KAVLEN_TEST_CHILD(StockLinkTransferWithFault) {
     testing::SetUpStation();
     testing::UseMovementTypes({{5, 4}, {10, 1}});
     UseLinkDefinition();
@@ -226,7 +226,7 @@ TEST_F(StockLinkTest, AStationKilledAtAnyWriteLeavesThePreviousLinkFileOrTheWhol
     putPrevious();
     int writes = 0;
     {
-        testing::ChildProcess counting("TransferWithFault", {"count", "1"});
+        testing::ChildProcess counting("StockLinkTransferWithFault", {"count", "1"});
         writes = std::stoi(counting.ReadLine());
         EXPECT_EQ(counting.Wait(), 0);
     }
@@ -235,7 +235,7 @@ TEST_F(StockLinkTest, AStationKilledAtAnyWriteLeavesThePreviousLinkFileOrTheWhol
     ASSERT_GT(writes, 10);
     for (int n = 1; n <= writes; ++n) {
         putPrevious();
-        testing::ChildProcess station("TransferWithFault", {"kill", std::to_string(n)});
+        testing::ChildProcess station("StockLinkTransferWithFault", {"kill", std::to_string(n)});
         station.ReadLine(30000);
         EXPECT_EQ(station.Wait(), 128 + 9) << "write " << n;
         const std::string now = FileBytes(LinkFilePath());

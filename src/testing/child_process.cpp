@@ -27,7 +27,14 @@ constexpr const char kChildSwitch[] = "--kavlen-child=";
 
 }  // namespace
 
-ChildRegistrar::ChildRegistrar(const char* name, ChildMain main) { Registry()[name] = main; }
+// Two routines of one name in one test program would silently run the wrong
+// child: the program stops at start-up instead.
+ChildRegistrar::ChildRegistrar(const char* name, ChildMain main) {
+    if (!Registry().emplace(name, main).second) {
+        std::cerr << "two child routines are named " << name << "\n";
+        std::abort();
+    }
+}
 
 int RunChildIfAsked(int argc, char** argv) {
     if (argc < 2 || std::strncmp(argv[1], kChildSwitch, sizeof(kChildSwitch) - 1) != 0)
