@@ -22,6 +22,7 @@
 #include "app/core/item_keys.h"
 #include "app/core/working_period.h"
 #include "app/shell/command_dispatcher.h"
+#include "base/date_num.h"
 #include "base/stock_card_record.h"
 #include "base/system_helpers.h"
 #include "sales/invoice_agenda_window.h"
@@ -370,7 +371,9 @@ TEST_F(NewFirmTest, PostingRulesReceiptIssuePickedWithF4AndASaleWithItsInvoicePr
     window_->MenuAction("Faktury")->trigger();
     ASSERT_TRUE(std::filesystem::exists(invoice)) << "F3 printed the invoice";
     const std::string printed = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", invoice, "-"});
-    for (const char* expected : {"Nova firma", "Matice M8", "14.12.2026", "Celkem k úhradě"})
+    // The invoice is dated today, written dd.mm.yyyy.
+    for (const std::string& expected : {std::string("Nova firma"), std::string("Matice M8"), DateNumToLongText(TodayNum()),
+                                        std::string("Celkem k úhradě")})
         EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << printed;
     EXPECT_EQ(printed.find(" -   -"), std::string::npos) << "the item code without an empty mask\n" << printed;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
