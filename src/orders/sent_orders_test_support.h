@@ -34,16 +34,16 @@ inline SentOrderRecord StoreSentOrder(SentOrderFile& file, std::int32_t number, 
     if (!active) order.flags = 0;
     SentOrderLineFile lineFile(month, 26);
     std::int32_t previous = -1;
-    for (const SentLine& spec : lines) {
+    for (const SentLine& wanted : lines) {
         SentOrderLineRecord line{};
-        if (spec.warehouse < 0) {
-            SetSentNoteText(line, spec.item);
+        if (wanted.warehouse < 0) {
+            SetSentNoteText(line, wanted.item);
         } else {
-            line.warehouse = spec.warehouse;
-            line.item.Assign(Item(spec.item), true);
-            line.price = static_cast<long double>(spec.price);
-            line.quantity = line.baseQuantity = static_cast<long double>(spec.base);
-            line.covered = static_cast<long double>(spec.covered);
+            line.warehouse = wanted.warehouse;
+            line.item.Assign(Item(wanted.item), true);
+            line.price = static_cast<long double>(wanted.price);
+            line.quantity = line.baseQuantity = static_cast<long double>(wanted.base);
+            line.covered = static_cast<long double>(wanted.covered);
             line.orderNumber = number;
         }
         line.nextLine = -1;
