@@ -443,6 +443,10 @@ std::int32_t TIndexedFile::ScanAhead(std::int32_t position) const {
 }
 
 bool TIndexedFile::ReadChainSlot(std::int32_t ahead) {
+    // Another station's insert in the middle counts its record in the header
+    // before the predecessor's link leads to it: a link beyond the Total this
+    // station read is checked against the header as it is now.
+    if (CurPos > header_.Total && Shared && !wholeLocked_ && !exclusive_ && !ReadHeaderWords()) return false;
     if (!ValidPosition(CurPos) || ++chainReads_ > header_.Total + 1) {
         Error(kIxBadStructure);
         return false;

@@ -647,6 +647,33 @@ TEST_F(IndexedFileTest, AReaderTakesInARecordTheTailLinksBeyondTotal) {
     EXPECT_EQ(ChainKeys(file).back(), Key(200));
 }
 
+// A reader walking the chain while another station inserts in the middle:
+// the new record is counted in the header before its predecessor links to
+// it, so a link beyond what the reader counted is read, not refused.
+TEST_F(IndexedFileTest, AWalkFollowsALinkToARecordInsertedAfterItReadTheHeader) {
+    Load(45);
+    FlaggedFile reader, writer;
+    writer.InitResetIS(name_, header_);
+    ASSERT_TRUE(StoreKey(writer, Key(15), 'w'));  // appended, between Key(10) and Key(20)
+    reader.InitResetIS(name_, header_);
+    reader.First();
+    std::string key;
+    reader.ReadSEKey(key);
+    ASSERT_EQ(key, Key(10));
+    ASSERT_TRUE(StoreKey(writer, Key(16), 'w'));  // its predecessor is the appended Key(15)
+    std::vector<std::string> rest;
+    while (!reader.Eof() && reader.OK()) {
+        reader.ReadSEKey(key);
+        if (reader.OK()) rest.push_back(key);
+    }
+    EXPECT_TRUE(reader.errors.empty()) << reader.ErrorMessage;
+    ASSERT_GE(rest.size(), 3u);
+    EXPECT_EQ(rest[0], Key(15));
+    EXPECT_EQ(rest[1], Key(16));
+    EXPECT_EQ(rest[2], Key(20));
+    EXPECT_EQ(rest.size(), 46u);
+}
+
 // Records of one key in the raw slots: the live one is kept; two live ones
 // are refused and the file stays as it was.
 TEST_F(IndexedFileTest, RebuildKeepsTheLiveRecordOfADuplicatedKeyAndRefusesTwoLive) {
