@@ -23,6 +23,7 @@
 #include "orders/received_order_file.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
+#include "platform/windows_error.h"
 #include "stock/card_lookups.h"
 #include "ui/choice_controls.h"
 #include "ui/dialog_runner.h"
@@ -162,8 +163,12 @@ bool RebuildCardsFromOrders(int baseYear, std::uint16_t mask) {
         for (const auto& [key, card] : cards) file.WriteSE(&card);
         file.CloseIS();
     }
-    DeleteFile(name);
-    MoveFile(passing, name);
+    // In one step: a station stopped here leaves the old file or the new one.
+    if (const int result = RenameFileOver(passing, name); result != kNoError) {
+        DeleteFile(passing);
+        ShowIOError(name, result);
+        return false;
+    }
     return true;
 }
 

@@ -15,6 +15,8 @@
 #include "ui/choice_controls.h"
 #include "orders/orders_test_support.h"
 #include "orders/stock_list_line.h"
+#include "platform/file_system.h"
+#include "platform/write_faults.h"
 
 namespace {
 // Counts the allocations of this thread while armed.
@@ -271,6 +273,49 @@ TEST_F(BlockingCardsTest, TheDailyPurgeDropsExpiredCardsOnly) {
         EXPECT_EQ(CardQuantity(BlockingCardKey(1001, Item("100"), 0, c.customer)) == 1, c.kept) << c.customer;
 }
 
+
+// The rebuild from the orders, stopped at each of its writes, leaves the
+// cards as they were before it or as it makes them, never no file.
+TEST_F(BlockingCardsTest, TheReinstallationStoppedAtAnyWriteLeavesTheOldCardsOrTheNew) {
+    OrderOf(5);
+    const std::string hand = BlockingCardKey(1001, Item("100"), 0, 15);
+    {
+        BlockingCardFile& file = *BlockingCards->CardFile();
+        file.LockWhole();
+        BlockingCardRecord card{};
+        file.InitRecord(&card);
+        card.key.Assign(hand, true);
+        card.quantity = 2.0L;
+        file.InsertOrUpdate(&card);
+        // A card of the order that the lines no longer reserve: dropped.
+        BlockingCardRecord stale{};
+        file.InitRecord(&stale);
+        stale.key.Assign(BlockingCardKey(1001, Item("200"), 26000012, 15), true);
+        stale.quantity = 4.0L;
+        file.InsertOrUpdate(&stale);
+        file.UnlockWhole();
+    }
+    lines_.reset();
+    orders_.reset();
+    CloseBlockingCards();
+    const std::string stale = BlockingCardKey(1001, Item("200"), 26000012, 15);
+    bool finished = false;
+    for (std::int64_t n = 1; !finished && n < 100; ++n) {
+        MessageBoxScript script;
+        SetWriteFault(n, WriteFault::kFail);
+        try {
+            finished = RebuildCardsFromOrders(2026, 1) && WritesCounted() < n;
+        } catch (const ProgramEnded&) {
+        }
+        SetWriteFault(0, WriteFault::kNone);
+        ASSERT_TRUE(FileOrFolderExists(BlockingCardFileName())) << "write " << n;
+        EXPECT_EQ(CardQuantity(hand), 2) << "write " << n;
+        EXPECT_EQ(CardQuantity(key_), 5) << "write " << n;
+        if (finished) EXPECT_EQ(CardQuantity(stale), 0);
+        else EXPECT_EQ(CardQuantity(stale), 4) << "write " << n;
+    }
+    EXPECT_TRUE(finished);
+}
 
 TEST_F(BlockingCardsTest, TheReinstallationOffersTheLastFiveYearsTheNewestChecked) {
     for (const auto& [years, boxes] : {std::pair{std::vector<int>{2024, 2026, 2025}, 3},
