@@ -318,7 +318,7 @@ bool RunDkpChangeRun() {
     return true;
 }
 
-int TakeOverDKPFromStock() {
+int dkp::TakeOverDKPFromStock() {
     ShowStatusHint("Selekce dat pro změnový chod DKP."_kam);
     const std::string month = WorkingPeriod.MonthText;
     std::unique_ptr<TDocumentFile> own;

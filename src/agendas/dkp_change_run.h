@@ -48,8 +48,11 @@ void MergeDkpMovement(TDKPStateFile& next, const DkpMovementRecord& movement, TD
 // The change run of the working month. False when the sort failed or the
 // new state could not take the old one's place (told to the user).
 bool RunDkpChangeRun();
+namespace dkp {
 // Command 701 and the stock documents' hook: 1 after the take-over and the
 // change run, 0 when the month's document file is not there (nothing written).
+// (The menu's entry of the same name calls it.)
 int TakeOverDKPFromStock();
+}  // namespace dkp
 
 }  // namespace kavlen

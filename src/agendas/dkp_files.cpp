@@ -5,6 +5,7 @@
 
 #include "app/core/data_file_names.h"
 #include "app/core/working_period.h"
+#include "base/file_helpers.h"
 #include "base/message_box.h"
 #include "base/path_parts.h"
 #include "base/work_folder.h"
@@ -95,6 +96,7 @@ void TDKPMovementFile::InitWork() {
 void TDKPMovementFile::Open() {
     Status = 0;
     if (!FileOrFolderExists(FileName())) {
+        ForceFileDir(FileName());  // a month of a year no agenda has touched yet
         Rewrite();
         if (Status != 0) return;
         Close();

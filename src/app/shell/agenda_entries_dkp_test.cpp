@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QTest>
 
+#include "agendas/dkp_files.h"
 #include "agendas/dkp_responsible_places.h"
 #include "agendas/dkp_responsible_places_agenda.h"
 #include "app/shell/main_window.h"
@@ -14,7 +15,10 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "codelists/code_list_files.h"
+#include "app/core/data_file_names.h"
+#include "app/core/working_period.h"
 #include "platform/file_system.h"
+#include "stock/document_test_support.h"
 #include "ui/list_box_dialog.h"
 #include "ui/ui_test_support.h"
 
@@ -95,6 +99,63 @@ TEST_F(DkpEntriesTest, ResponsiblePlacesFromTheMenu) {
     ASSERT_EQ(places.size(), 1u);
     EXPECT_EQ(int{places[0].number}, 5);
     EXPECT_EQ(places[0].name.View().substr(0, 6), "Dilna ");
+}
+
+// 701: without the month's documents nothing is written; with a document
+// of a type that puts assets into use, its line becomes a taken-over
+// movement and the change run puts the item into the month's state.
+TEST_F(DkpEntriesTest, TakeOverFromStockFromTheMenu) {
+    THlavni window;
+    Start(window);
+    const std::string taken = DkpTakenOverFileName(WorkingPeriod.MonthText);
+    const std::string state = DkpMonthFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    DeleteFile(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter));
+    MessageBoxScript script;
+    try {
+        window.MenuAction("DKPZeSkladu")->trigger();
+    } catch (const ProgramEnded&) {
+        ADD_FAILURE() << script.Boxes().back().text;
+    }
+    EXPECT_TRUE(script.Boxes().empty());
+    EXPECT_FALSE(FileOrFolderExists(taken));
+    EXPECT_FALSE(FileOrFolderExists(state));
+
+    CreateFolder(WorkingPeriod.YearDataDir);
+    testing::UseMovementTypes({{10, 1}, {70, 7}});
+    DocumentRecord line = testing::Movement(5, 1, 70);
+    line.costPlant = 1;
+    line.costCentre = 20;
+    line.headerValue = 305;
+    line.inventoryNumber = 4711;
+    line.name = "Židle";
+    line.unitPrice = 100;
+    line.quantity = 2;
+    DocumentRecord other = testing::Movement(6, 1, 10);  // a receipt: not an asset
+    other.inventoryNumber = 1;
+    testing::WriteDocumentRecords({line, other});
+    try {
+        window.MenuAction("DKPZeSkladu")->trigger();
+    } catch (const ProgramEnded&) {
+        ADD_FAILURE() << script.Boxes().back().text;
+    }
+    EXPECT_TRUE(script.Boxes().empty());
+    {
+        TDKPMovementFile file;
+        file.InitTakenOver(WorkingPeriod.MonthText, 'A');
+        ASSERT_EQ(file.FileSize(), 1);
+        file.ReadAt(0);
+        EXPECT_EQ(int{file.Record.type}, 70);
+        EXPECT_EQ(int{file.Record.inventory}, 4711);
+        EXPECT_EQ(int{file.Record.place}, 305);
+        file.Done();
+    }
+    TDKPStateFile file;
+    file.Init(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    ASSERT_TRUE(file.Find(*MakeDkpKey(1, 20, 305, 4711)));
+    EXPECT_EQ(static_cast<double>(static_cast<long double>(file.Record.quantity)), 2.0);
+    EXPECT_EQ(static_cast<double>(static_cast<long double>(file.Record.value)), 200.0);
+    EXPECT_EQ(file.Record.name.View(), "Židle");
+    file.CloseIS();
 }
 
 }  // namespace

@@ -277,7 +277,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"PrintDkpTurnover", 12, "387"},
     {"EditDkpInventoryFooter", 12, "427"},
     {"OpenDkpMovements", 12, "700"},
-    {"TakeOverDKPFromStock", 12, "701"},
     {"PrintDkpJournal", 12, "703"},
     {"PrintDkpInventory", 12, "704"},
     {"RunDkpTransferDiskette", 12, "705"},
