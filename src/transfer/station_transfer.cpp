@@ -554,6 +554,9 @@ bool TakeOverStationArchive(const std::string& archive, char s) {
         if (ok) run.result.moves.push_back(invoiceName);
     }
     if (ok && freeItemsStored) run.result.deletions.push_back(WorkingPeriod.YearDataDir + indexName);
+    // The archive goes with the commit: taken in twice, the incoming documents
+    // would replace the centre's marks that say which values to carry.
+    if (ok) run.result.deletions.push_back(archive);
     if (ok) ok = CommitStage(run.result);
     if (!ok) WipeStage();
     CloseProgressWindow();

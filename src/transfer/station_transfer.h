@@ -12,9 +12,11 @@
 // deleted and the stage removed. A station killed before the list exists
 // leaves the central files as they were (the stage is wiped by the next run);
 // one killed after it leaves the list, and the next 231 completes the renames
-// before anything else. The archive is deleted only after that, so a repeated
-// 231 takes it in again with the same result (the journal then holds the
-// batch twice).
+// before anything else. The archive is deleted by the commit as well: a
+// central document file replaced by the incoming one no longer has the marks
+// that say which values the centre keeps, so an archive is taken in once.
+// The journal is written before the list: a take-in killed before it leaves
+// a batch in the journal, and the re-run writes it again.
 
 #include <cstdint>
 #include <string>

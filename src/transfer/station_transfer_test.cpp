@@ -315,6 +315,7 @@ TEST_F(StationTransferTest, ReceiveMergesInvoicesCarriesValuesAndKeepsFreeItems)
     EXPECT_EQ(arcs, 1);
     PackStation('1', "KVF011.M03 KVD011.M03");
     ReceiveStationArchives();
+    EXPECT_EQ(ReadRecs<DocumentRecord>(Year("KVD011.M03"))[1].salePrice.ToDouble(), 6);
     std::vector<std::string> letters;
     for (const auto& e : fs::directory_iterator(arc))
         if (e.path().extension() == ".ARC") letters.push_back(e.path().stem().string().substr(6));
