@@ -201,7 +201,7 @@ bool RunArchiverCommand(std::string_view command, std::string_view, std::string_
     std::string name(archive);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (Upper(command).find("PKZIP") != std::string::npos) return ZipAddFiles(name, directory, files, 0) == 0;
-    return ZipExtractFiles(name, directory, Trimmed(files) == "*.*" ? "" : files, 0) == 0;
+    return ZipExtractFiles(name, directory, files, 0) == 0;
 }
 
 bool ValidTransferStation(char letter) { return (letter >= '0' && letter <= '9') || (letter >= 'A' && letter <= 'C'); }
