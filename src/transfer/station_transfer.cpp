@@ -192,7 +192,7 @@ bool CommitStage(const TakeIn& t) {
 
 std::string TransferArchiveName(std::string_view directory, char letter) {
     std::string dir(directory);
-    if (!dir.empty() && dir.back() != '\\' && dir.back() != ':') dir += '\\';
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
     return dir + "KV" + std::string(1, letter) + "_" + (letter == '*' ? std::string("*") : MonthYearText());
 }
 
@@ -215,9 +215,14 @@ bool IncomingFileAllowed(std::string_view name, char station, std::string_view m
     if (n.size() == 8 + m.size() && n.compare(0, 3, "KVM") == 0 && n.compare(8, m.size(), m) == 0) {
         for (int i = 3; i < 8; ++i)
             if (n[static_cast<std::size_t>(i)] < '0' || n[static_cast<std::size_t>(i)] > '9') return false;
-        return SiteCode != "201" || n.compare(0, 8, "KVM0000" + s) == 0;
+        return true;
     }
     return false;
+}
+
+bool CardFileSkippedAtSite(std::string_view name, char station) {
+    const std::string n = Upper(name);
+    return SiteCode == "201" && n.compare(0, 3, "KVM") == 0 && n.compare(0, 8, "KVM0000" + std::string(1, station)) != 0;
 }
 
 std::uint64_t InvoiceChangeSet(const InvoiceHeaderRecord& central, const InvoiceHeaderRecord& incoming) {
@@ -541,7 +546,7 @@ bool TakeOverStationArchive(const std::string& archive, char s) {
     for (const std::string& name : names) {
         if (!ok) break;
         const std::string upper = Upper(name);
-        if (upper == invoiceName) continue;
+        if (upper == invoiceName || CardFileSkippedAtSite(upper, s)) continue;
         if (upper == indexName && freeItemsStored) continue;
         if (upper == documentName)
             ok = WriteRecords(run.stage + documentName, incomingDocuments);

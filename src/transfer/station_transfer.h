@@ -49,9 +49,12 @@ bool RunArchiverCommand(std::string_view command, std::string_view options, std:
 // A station letter of a transfer: "0" to "9", "A" to "C".
 bool ValidTransferStation(char letter);
 // Whether a file of station S's archive may come into the working year's
-// directory: KVF01S, KVD01S, KVD01SI, KVM????? (site 201: KVM0000S) and
-// DKPM01 of the month, NAZVY11.S.
+// directory: KVF01S, KVD01S, KVD01SI, KVM????? and DKPM01 of the month,
+// NAZVY11.S. An archive holding anything else is refused whole.
 bool IncomingFileAllowed(std::string_view name, char station, std::string_view month);
+// At site 201 only the card file of warehouse 0000S is copied in; the
+// station's other card files are passed over.
+bool CardFileSkippedAtSite(std::string_view name, char station);
 
 // The header fields that differ (bit k for field k of the transfer's table).
 std::uint64_t InvoiceChangeSet(const InvoiceHeaderRecord& central, const InvoiceHeaderRecord& incoming);

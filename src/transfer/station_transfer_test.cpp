@@ -157,19 +157,22 @@ TEST_F(StationTransferTest, IncomingNamesAreTheMonthsStationFilesOnly) {
     struct Case {
         const char* name;
         char station;
-        const char* site;
         bool allowed;
     } cases[] = {
-        {"KVF011.M03", '1', "", true},     {"KVD011.M03", '1', "", true},    {"kvd011i.m03", '1', "", true},
-        {"KVM01001.M03", '1', "", true},   {"DKPM01.M03", '1', "", true},    {"NAZVY11.1", '1', "", true},
-        {"KVF012.M03", '1', "", false},    {"KVD011.M04", '1', "", false},   {"KVM0100X.M03", '1', "", false},
-        {"KS3PAR.000", '1', "", false},    {"KAVLEN.INI", '1', "", false},   {"NAZVY11.RDA", '1', "", false},
-        {"KVM00001.M03", '1', "201", true}, {"KVM01001.M03", '1', "201", false},
+        {"KVF011.M03", '1', true},     {"KVD011.M03", '1', true},    {"kvd011i.m03", '1', true},
+        {"KVM01001.M03", '1', true},   {"DKPM01.M03", '1', true},    {"NAZVY11.1", '1', true},
+        {"KVF012.M03", '1', false},    {"KVD011.M04", '1', false},   {"KVM0100X.M03", '1', false},
+        {"KS3PAR.000", '1', false},    {"KAVLEN.INI", '1', false},   {"NAZVY11.RDA", '1', false},
     };
     for (const Case& c : cases) {
-        SiteCode = c.site;
-        EXPECT_EQ(IncomingFileAllowed(c.name, c.station, "03"), c.allowed) << c.name << " site " << c.site;
+        EXPECT_EQ(IncomingFileAllowed(c.name, c.station, "03"), c.allowed) << c.name;
     }
+    EXPECT_FALSE(CardFileSkippedAtSite("KVM01001.M03", '1'));
+    SiteCode = "201";
+    EXPECT_FALSE(CardFileSkippedAtSite("KVM00001.M03", '1'));
+    EXPECT_TRUE(CardFileSkippedAtSite("KVM01001.M03", '1'));
+    EXPECT_EQ(TransferArchiveName("A:", '1'), "A:\\KV1_0307");
+    EXPECT_EQ(TransferArchiveName("F:\\MODO\\", '*'), "F:\\MODO\\KV*_*");
     for (char l : std::string("0123456789ABC")) EXPECT_TRUE(ValidTransferStation(l)) << l;
     for (char l : std::string("DZa/.*")) EXPECT_FALSE(ValidTransferStation(l)) << l;
 }
@@ -331,7 +334,7 @@ TEST_F(StationTransferTest, ReceiveSettingsStationZeroAndSite201) {
     WriteCentral();
     WriteSatellite();
     testing::WriteFileBytes(Sat("KVM00001.M03"), "own warehouse");
-    PackStation('1', "KVF011.M03 KVM00001.M03");
+    PackStation('1', "KVF011.M03 KVM00001.M03 KVM01001.M03");
     fs::copy_file(Modi("KV1_0307.ZIP"), Modi("KV0_0307.ZIP"));
     UserLetter = "0";
     MessageBoxScript script;
@@ -342,6 +345,7 @@ TEST_F(StationTransferTest, ReceiveSettingsStationZeroAndSite201) {
     ASSERT_EQ(invoices.size(), 5u);
     EXPECT_EQ(invoices[4].flags & kInvPosted, kInvPosted);
     EXPECT_EQ(testing::ReadFileBytes(Year("KVM00001.M03")), "own warehouse");
+    EXPECT_FALSE(fs::exists(Year("KVM01001.M03"))) << "site 201 takes only warehouse 0000 + S";
 
     fs::remove(Modi("KV0_0307.ZIP"));
     const std::size_t shown = script.Boxes().size();
