@@ -100,6 +100,17 @@ bool WriteRecords(const std::string& path, const std::vector<R>& records) {
     return ok;
 }
 
+// A file of an archive whose size is no whole number of records: shows
+// which one and that the station is not taken in.
+bool DamagedIncoming(const std::string& path, std::size_t recordSize, char station) {
+    const std::int64_t size = FileSizeOf(path);
+    if (size <= 0 || size % static_cast<std::int64_t>(recordSize) == 0) return false;
+    ShowErrorBox("Soubor "_kam.str() + path.substr(path.find_last_of('\\') + 1) + " z archivu stanice "_kam.str() +
+                 std::string(1, station) + " je poškozen. Stanice "_kam.str() + std::string(1, station) +
+                 " nezpracována."_kam.str());
+    return true;
+}
+
 // ------------------------------------------------------------- the header compare
 
 enum class FieldKind { kBytes, kText, kReal };
@@ -519,6 +530,11 @@ bool TakeOverStationArchive(const std::string& archive, char s) {
     if (!refused.empty()) {
         ShowErrorBox("Archiv "_kam.str() + archive + " obsahuje nepřípustné soubory ("_kam.str() + refused + "). Stanice "_kam.str() +
                      std::string(1, s) + " nezpracována."_kam.str());
+        cleanUp();
+        return false;
+    }
+    if (DamagedIncoming(run.work + StationFile("KVF01", s), sizeof(InvoiceHeaderRecord), s) ||
+        DamagedIncoming(run.work + StationFile("KVD01", s), sizeof(DocumentRecord), s)) {
         cleanUp();
         return false;
     }

@@ -394,6 +394,16 @@ TEST_F(StationTransferTest, HostileArchivesWriteNothing) {
         hostile(Modi("KV1_0307.ZIP"), entry);
         ReceiveStationArchives();
     }
+    // A torn invoice file: named, and the central data stays.
+    fs::remove(Modi("KV1_0307.ZIP"));
+    testing::WriteFileBytes(Sat("KVF011.M03"), std::string(sizeof(InvoiceHeaderRecord) + 5, '\x01'));
+    PackStation('1', "KVF011.M03");
+    const std::size_t shown = script.Boxes().size();
+    ReceiveStationArchives();
+    ASSERT_EQ(script.Boxes().size(), shown + 1);
+    EXPECT_EQ(script.Boxes().back().text,
+              "Soubor KVF011.M03 z archivu stanice 1 je poškozen. Stanice 1 nezpracována."_win.str());
+    EXPECT_TRUE(fs::exists(Modi("KV1_0307.ZIP")));
     fs::remove(Modi("KV1_0307.ZIP"));
     WriteSatellite();
     PackStation('Z', "KVF011.M03");
