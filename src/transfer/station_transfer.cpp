@@ -22,6 +22,7 @@
 #include "base/text_routines.h"
 #include "base/work_folder.h"
 #include "codelists/movement_types.h"
+#include "partners/partner_register.h"
 #include "period/zip_layer.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
@@ -338,6 +339,9 @@ void SendStationData() {
     }
     if (!ChooseTransferOutput()) return;
     CloseStationFiles();
+    // The partner register is written out before NAZVY11 is copied.
+    const bool partnersOpen = PartnerRegister != nullptr;
+    if (partnersOpen) ClosePartnerRegister();
     const char letter = StationLetter();
     const std::string l(1, letter), mm = WorkingPeriod.MonthText, year = WorkingPeriod.YearDataDir;
     const std::string work = WorkFolder + "\\WORK\\";
@@ -383,6 +387,7 @@ void SendStationData() {
         RunArchiverCommand("PkZip.Exe", "-b ", TransferArchiveName(out, letter), files, year);
     }
     WipeFolder(work.substr(0, work.size() - 1));
+    if (partnersOpen) OpenPartnerRegister();
 }
 
 // ------------------------------------------------------------- 231
