@@ -8,10 +8,10 @@
 #include "accounting/vat_return_base.h"
 #include "accounting/invoice_batches.h"
 #include "app/shell/agenda_entries.h"
-#include "base/text_routines.h"
 #include "period/archive_job.h"
 #include "period/zip_layer.h"
 #include "stock/document_list_window.h"
+#include "transfer/station_transfer.h"
 
 namespace kavlen {
 
@@ -49,8 +49,7 @@ void InstallAccountingEntries() {
     };
     AccountingArchiveCalls.runZipTool = [](std::string_view tool, std::string_view archive, std::string_view files,
                                            std::string_view directory) {
-        if (UpperStr(tool).find("PKZIP") != std::string::npos) return ZipAddFiles(archive, directory, files, 0) == 0;
-        return ZipExtractFiles(archive, directory, files, 0) == 0;
+        return RunArchiverCommand(tool, {}, archive, files, directory);
     };
     AccountingArchiveCalls.listArchive = [](std::string_view archive, std::vector<std::string>& names) {
         std::vector<ZipEntryInfo> entries;

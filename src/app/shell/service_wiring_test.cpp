@@ -265,8 +265,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"RunDataRepair", 11, "175"},
     {"RunPriceListRepricing", 11, "178"},
     {"RebuildPriceList", 11, "373"},
-    {"ReceiveModemData", 11, "231"},
-    {"SendModemData", 11, "232"},
     {"RepriceType80Documents", 11, "441"},
     {"TakeOverKofPayments", 11, "477"},
     {"RunYearRecalculation", 11, "447"},

@@ -1,0 +1,13 @@
+#include "app/shell/transfer_entries.h"
+
+#include "app/shell/agenda_entries.h"
+#include "transfer/station_transfer.h"
+
+namespace kavlen {
+
+void InstallTransferEntries() {
+    SendModemData = [] { SendStationData(); };
+    ReceiveModemData = [] { ReceiveStationData(); };
+}
+
+}  // namespace kavlen

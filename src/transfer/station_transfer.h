@@ -1,0 +1,96 @@
+#pragma once
+// Data transfer between stations: an outlying station packs its working
+// month into its transfer archive (command 232), the central station takes
+// in every station's archive (command 231).
+//
+// Take-in and crashes. Nothing of the central data is written while an
+// archive is merged: the merged invoice file, the incoming document file with
+// the central values and the free items, and every other file of the archive
+// are written into the stage folder KVPRIJEM.TMP of the working year's
+// directory. Its list PREVZETI.LST is written last, in one replace; then each
+// staged file is renamed over its central copy, the stale indexes are
+// deleted and the stage removed. A station killed before the list exists
+// leaves the central files as they were (the stage is wiped by the next run);
+// one killed after it leaves the list, and the next 231 completes the renames
+// before anything else. The archive is deleted by the commit as well: a
+// central document file replaced by the incoming one no longer has the marks
+// that say which values the centre keeps, so an archive is taken in once.
+// The journal is written before the list: a take-in killed before it leaves
+// a batch in the journal, and the re-run writes it again.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/document_record.h"
+#include "app/core/invoice_header_record.h"
+
+namespace kavlen {
+
+// The output chosen in "Volba výstupu": 0 the transfer folder, 1 drive A:,
+// 2 drive B:. It stays for the rest of the run.
+extern int TransferOutputChoice;
+
+// The dialog "Volba výstupu"; true on OK (TransferOutputChoice set).
+bool ChooseTransferOutput();
+
+// directory + "\KV" + letter + "_" + mmyy ("*" for the letter "*"), without
+// the extension.
+std::string TransferArchiveName(std::string_view directory, char letter);
+
+// The archiver call of the transfers and the accounting batches: files are
+// added (command holding "PKZIP") or extracted, relative to the directory.
+// True when the ZIP layer answered 0. The option text is not used and no
+// program is started.
+bool RunArchiverCommand(std::string_view command, std::string_view options, std::string_view archive,
+                        std::string_view files, std::string_view directory);
+
+// A station letter of a transfer: "0" to "9", "A" to "C".
+bool ValidTransferStation(char letter);
+// Whether a file of station S's archive may come into the working year's
+// directory: KVF01S, KVD01S, KVD01SI, KVM????? and DKPM01 of the month,
+// NAZVY11.S. An archive holding anything else is refused whole.
+bool IncomingFileAllowed(std::string_view name, char station, std::string_view month);
+// At site 201 only the card file of warehouse 0000S is copied in; the
+// station's other card files are passed over.
+bool CardFileSkippedAtSite(std::string_view name, char station);
+
+// The header fields that differ (bit k for field k of the transfer's table).
+std::uint64_t InvoiceChangeSet(const InvoiceHeaderRecord& central, const InvoiceHeaderRecord& incoming);
+// The values the central copy keeps for a document line (central C into the
+// incoming record I at the same position).
+void CarryDocumentValues(const DocumentRecord& central, DocumentRecord& incoming);
+
+// A free item of an invoice taken out of the central document file.
+struct FreeItem {
+    DocumentRecord record{};
+    std::int32_t from = -1;  // its record in the central file
+    bool last = false;       // the last of its chain
+};
+// The free-item chains of the invoices with a number, by invoice position.
+// A chain ends at -1, at a link outside the file or at a record met before.
+std::vector<std::vector<FreeItem>> ExtractFreeItems(const std::vector<InvoiceHeaderRecord>& invoices,
+                                                    const std::vector<DocumentRecord>& documents);
+// Appends the chains to the document file and links each invoice (of the
+// first n with a number and a chain) to its appended chain.
+void StoreFreeItems(const std::vector<std::vector<FreeItem>>& chains, std::size_t n,
+                    std::vector<InvoiceHeaderRecord>& invoices, std::vector<DocumentRecord>& documents);
+
+// Command 232.
+void SendStationData();
+// Command 231.
+void ReceiveStationData();
+// 231 once the output is chosen: every archive of the source taken in.
+void ReceiveStationArchives();
+// Takes one archive of station S in; false when nothing was taken.
+bool TakeOverStationArchive(const std::string& archive, char station);
+// Completes a take-in whose renames a crash cut off; wipes a stage left
+// without its list.
+void CompleteInterruptedTakeIn();
+
+// Blocks the month's invoices before they are sent (0x2000 on the header,
+// 0x100 on every item).
+void BlockInvoicesForTransfer();
+
+}  // namespace kavlen
