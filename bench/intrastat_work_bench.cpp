@@ -6,11 +6,7 @@
 // document, line, extended price list) and a window sum for the invoice's
 // base, ordered alike, in the same run.
 //
-// The supplements' count is the first argument (default 3,000). The builder
-// looks up each invoice's documents in every letter's whole file and opens
-// a document's file for each document, so its time grows with supplements
-// times documents: a full year of 3,000 runs for hours in the sanitizer
-// tree; 100 and 300 show the growth.
+// The supplements' count is the first argument (default 3,000).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
