@@ -4,6 +4,8 @@
 // working period March 2026 with its year folder made; no lock waits.
 // Removed with everything in it when the object goes.
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -44,5 +46,19 @@ public:
 
     std::string path;
 };
+
+// The number of line ends in a file (0 when it cannot be read): the length
+// of a printed report.
+inline std::int64_t CountFileLines(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    std::int64_t lines = 0;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        for (std::size_t i = 0; i < n; ++i) lines += buffer[i] == '\n';
+    std::fclose(f);
+    return lines;
+}
 
 }  // namespace kavlen::bench

@@ -24,6 +24,7 @@
 #include "base/real48.h"
 #include "base/short_string.h"
 #include "base/work_folder.h"
+#include "bench_firm.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
 #include "print/report_run.h"
@@ -95,18 +96,6 @@ std::string ScratchFolder() {
     return folder;
 }
 
-std::int64_t CountLines(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    std::int64_t lines = 0;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        for (std::size_t i = 0; i < n; ++i) lines += buffer[i] == '\n';
-    }
-    std::fclose(f);
-    return lines;
-}
-
 void BM_ReportToFile(benchmark::State& state) {
     const std::string folder = ScratchFolder();
     std::int64_t lines = 0;
@@ -126,7 +115,7 @@ void BM_ReportToFile(benchmark::State& state) {
         if (RunDataReport(report, options) != ReportRunResult::kDone) state.SkipWithError("report failed");
         DoneCondition(ActiveCondition);
         state.PauseTiming();
-        lines = CountLines(folder + "/SESTAVA.TXT");
+        lines = bench::CountFileLines(folder + "/SESTAVA.TXT");
         if (report.RecordsProcessed == kRecords) state.SkipWithError("the condition kept every record");
         state.ResumeTiming();
     }

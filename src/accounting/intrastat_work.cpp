@@ -1,6 +1,8 @@
 #include "accounting/intrastat_work.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "codelists/movement_types.h"
 #include "partners/price_list_ext.h"
 #include "platform/file_system.h"
+#include "sales/station_walk.h"
 #include "print/report_print_dialog.h"
 #include "stock/document_arithmetic.h"
 #include "stock/document_file.h"
@@ -72,27 +75,105 @@ IntrastatWorkRecord InvoiceLevel(const IntrastatRecord& r, long double value) {
     return w;
 }
 
-void AddDocumentLines(const IntrastatWorkRecord& level, bool arrival, std::int32_t document, int letter,
+// The month's document files of the station letters for one build, each
+// opened once, and the received-invoice documents of every invoice found in
+// one pass over them (in place of a search of every file per invoice).
+class MonthDocumentFiles {
+public:
+    ~MonthDocumentFiles() {
+        for (auto& [letter, file] : files_)
+            if (file) file->Done();
+    }
+    // The file of a letter number (0: this station's), null when it has none.
+    TDocumentFile* Of(int letter) {
+        return Named(letter != 0 ? NumberToCodeChar(letter) : UserLetter);
+    }
+    // Every letter's documents of a received-invoice type (characteristic 1
+    // or 3) by the invoice their header names, in the order EvaluateInvoice
+    // finds them, with the amounts of all their records.
+    void CollectArrivals() {
+        ForEachStationLetter([this] {
+            TDocumentFile* file = Named(UserLetter);
+            if (file == nullptr || !file->Index) return;
+            const std::int32_t records = file->FileSize();
+            for (int p = 0; p < file->Index->Count(); ++p) {
+                const std::int32_t n = file->Index->HeaderRecordAt(p);
+                if (n < 0 || n >= records) continue;
+                DocumentRecord header{};
+                file->ReadRecordInto(n, header);
+                const int characteristic = MovementCharacteristic(header.movementType);
+                if ((characteristic != 1 && characteristic != 3) || header.invoiceNumber == 0) continue;
+                Arrival& a = arrivals_[header.invoiceNumber];
+                if (a.count == a.documents.size()) {
+                    a.tooMany = true;  // EvaluateInvoice says so when the invoice is built
+                    continue;
+                }
+                a.documents[a.count] = header.number;
+                a.letters[a.count] = static_cast<std::uint8_t>(CodeCharToNumber(UserLetter));
+                ++a.count;
+                std::int64_t visited = 0;
+                for (std::int32_t r = n; r >= 0 && r < records && ++visited <= records; r = header.documentLink) {
+                    file->ReadRecordInto(r, header);
+                    a.base += static_cast<long double>(header.amount);
+                }
+            }
+        });
+        collected_ = true;
+    }
+    // The documents and base sum of an arrival invoice; false when they were
+    // not collected or the invoice has more than ten (EvaluateInvoice then).
+    bool ArrivalOf(IntrastatRecord& r, double& baseSum) const {
+        if (!collected_) return false;
+        const auto it = arrivals_.find(TextToLong(r.key.View()));
+        std::memset(r.documents, 0, sizeof r.documents);
+        baseSum = 0;
+        if (it == arrivals_.end()) return true;
+        if (it->second.tooMany) return false;
+        for (std::size_t i = 0; i < it->second.count; ++i) {
+            r.documents[i] = it->second.documents[i];
+            r.letters[i] = it->second.letters[i];
+        }
+        baseSum = static_cast<double>(it->second.base);
+        return true;
+    }
+
+private:
+    struct Arrival {
+        std::array<std::int32_t, 10> documents{};
+        std::array<std::uint8_t, 10> letters{};
+        std::size_t count = 0;
+        long double base = 0;
+        bool tooMany = false;
+    };
+    TDocumentFile* Named(const std::string& letter) {
+        auto [it, added] = files_.try_emplace(letter);
+        if (!added) return it->second.get();
+        const std::string saved = UserLetter;
+        UserLetter = letter;
+        if (FileOrFolderExists(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter))) {
+            it->second = std::make_unique<TDocumentFile>();
+            it->second->Init(WorkingPeriod.MonthText, 1);
+            if (!it->second->OK()) {
+                it->second->Done();
+                it->second.reset();
+            }
+        }
+        UserLetter = saved;
+        return it->second.get();
+    }
+    std::map<std::string, std::unique_ptr<TDocumentFile>> files_;
+    std::map<std::int32_t, Arrival> arrivals_;
+    bool collected_ = false;
+};
+
+void AddDocumentLines(const IntrastatWorkRecord& level, bool arrival, std::int32_t document, TDocumentFile& file,
                       long double invoiceAmount, long double baseSum, IntrastatWork& work) {
-    const std::string saved = UserLetter;
-    if (letter != 0) UserLetter = NumberToCodeChar(letter);
-    const bool exists = FileOrFolderExists(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter));
-    std::unique_ptr<TDocumentFile> file;
-    if (exists) {
-        file = std::make_unique<TDocumentFile>();
-        file->Init(WorkingPeriod.MonthText, 1);
-    }
-    UserLetter = saved;
-    if (!file || !file->OK()) return;
-    const std::int32_t header = file->FindDocument(document);
-    if (header < 0) {
-        file->Done();
-        return;
-    }
+    const std::int32_t header = file.FindDocument(document);
+    if (header < 0) return;
     IntrastatWorkRecord w = level;
     w.document = document;
     std::int32_t lineNumber = 0;
-    file->ForEachRecordOfDocument(header, [&](std::int32_t, const DocumentRecord& line) {
+    file.ForEachRecordOfDocument(header, [&](std::int32_t, const DocumentRecord& line) {
         if (line.ordinal == 1 || (line.flags & kDocMovement) == 0 || (line.flags & kDocCancelled) != 0) return true;
         w.line = ++lineNumber;
         w.name = line.name;
@@ -117,7 +198,6 @@ void AddDocumentLines(const IntrastatWorkRecord& level, bool arrival, std::int32
         work.push_back(w);
         return true;
     });
-    file->Done();
 }
 
 template <class T>
@@ -127,7 +207,9 @@ int Cmp(T a, T b) {
 
 }  // namespace
 
-void AddInvoiceLines(const IntrastatRecord& given, double rate, IntrastatWork& work) {
+namespace {
+
+void AddInvoiceLinesFrom(MonthDocumentFiles& month, const IntrastatRecord& given, double rate, IntrastatWork& work) {
     const bool givenArrival = given.direction == 1;
     auto file = OpenIntrastatFile(givenArrival ? "A" : "B");
     IntrastatRecord r;
@@ -135,7 +217,7 @@ void AddInvoiceLines(const IntrastatRecord& given, double rate, IntrastatWork& w
     const bool stored = file->Found;
     file->CloseIS();
     double invoiceValue = 0, baseSum = 0;
-    if (stored) EvaluateInvoice(r, invoiceValue, baseSum);
+    if (stored && !(r.direction == 1 && month.ArrivalOf(r, baseSum))) EvaluateInvoice(r, invoiceValue, baseSum);
     const bool arrival = r.direction == 1 || (!stored && givenArrival);
     long double value = arrival ? static_cast<long double>(r.valueEur) : invoiceValue;
     value += static_cast<long double>(r.transport) + r.packing + r.otherCosts;
@@ -152,8 +234,18 @@ void AddInvoiceLines(const IntrastatRecord& given, double rate, IntrastatWork& w
         work.push_back(line);
         return;
     }
-    for (int i = 0; i < 10; ++i)
-        if (r.documents[i] > 0) AddDocumentLines(w, arrival, r.documents[i], r.letters[i], value, baseSum, work);
+    for (int i = 0; i < 10; ++i) {
+        if (r.documents[i] <= 0) continue;
+        if (TDocumentFile* documents = month.Of(r.letters[i]))
+            AddDocumentLines(w, arrival, r.documents[i], *documents, value, baseSum, work);
+    }
+}
+
+}  // namespace
+
+void AddInvoiceLines(const IntrastatRecord& given, double rate, IntrastatWork& work) {
+    MonthDocumentFiles month;
+    AddInvoiceLinesFrom(month, given, rate, work);
 }
 
 void SortIntrastatWork(IntrastatWork& work, bool detailOrder) {
@@ -198,9 +290,13 @@ void BuildIntrastatWorkAt(double rate, bool detailOrder, IntrastatWork& work,
     auto supplements = std::make_unique<TIntraDoplnky>();
     const int count = supplements->Count();
     if (progress) progress(0, count);
-    for (int i = 0; i < count; ++i) {
-        AddInvoiceLines(supplements->At(i), rate, work);
-        if (progress) progress(i + 1, count);
+    {
+        MonthDocumentFiles month;
+        month.CollectArrivals();
+        for (int i = 0; i < count; ++i) {
+            AddInvoiceLinesFrom(month, supplements->At(i), rate, work);
+            if (progress) progress(i + 1, count);
+        }
     }
     ClosePriceListExt();
     supplements.reset();

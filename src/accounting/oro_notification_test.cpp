@@ -8,6 +8,7 @@
 
 #include "app/core/param_files.h"
 #include "base/code_page.h"
+#include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/storage/rda_file.h"
 #include "partners/partner_register.h"
@@ -172,6 +173,23 @@ TEST_F(OroNotificationTest, TheDaysSalesOfRegisteredProductsAreNotified) {
     const std::string file = HostPath("C:\\OUT") + "/" + AlcoholFileName(day);
     EXPECT_EQ(ProgramOutput({"xmllint", "--noout", "--schema", KAVLEN_TEST_DATA_DIR "/CZL002.xsd", file}),
               "");
+    EXPECT_EQ(ProgramOutput({"iconv", "-f", "UTF-8", "-t", "UTF-8", file}), text);
+}
+
+// Names stored in the register's code page reach the file as UTF-8, the
+// producer's cut to 20 characters, not bytes of another page.
+TEST_F(OroNotificationTest, CzechNamesAreWrittenInUtf8) {
+    std::filesystem::create_directories(HostPath("C:\\OUT"));
+    WritePartners({{"5", "Vinařství Dolní Věstonice"_koi.str(), "", ""},
+                   {"7", "Hospůdka U Čápa"_koi.str(), "12345678", "CZ12345678"}});
+    Sale(1, 7, "100", 2);
+    const QDate day(2026, 3, 5);
+    MessageBoxScript script;
+    ASSERT_TRUE(WriteAlcoholNotification(day, "C:\\OUT\\" + AlcoholFileName(day)));
+    const std::string text = Written(day);
+    EXPECT_NE(text.find("<t:Vyrobce>Vinařství Dolní Věst</t:Vyrobce>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<t:Nazev>Hospůdka U Čápa</t:Nazev>"), std::string::npos) << text;
+    const std::string file = HostPath("C:\\OUT") + "/" + AlcoholFileName(day);
     EXPECT_EQ(ProgramOutput({"iconv", "-f", "UTF-8", "-t", "UTF-8", file}), text);
 }
 

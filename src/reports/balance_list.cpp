@@ -9,6 +9,7 @@
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "app/core/site_switches.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -18,8 +19,11 @@
 #include "codelists/accounting_tables.h"
 #include "partners/partner_register.h"
 #include "reports/stock_list_report.h"
+#include "stock/note_files.h"
 #include "stock/stock_card_file.h"
 #include "base/message_box.h"
+#include "print/print_channel.h"
+#include "print/windows_printer.h"
 #include "ui/choice_controls.h"
 #include "ui/dialog_runner.h"
 #include "ui/dialog_set.h"
@@ -112,6 +116,10 @@ TStockListReport::TStockListReport(int scope, const StockListLayout& layout)
                 ? "   P O Č Á T E Č N Í   S T A V   k  1.1."_kam.str() + WorkingPeriod.YearText2
                 : "   Z Ů S T A T K O V Á   S O U P I S K A"_kam.str();
     work_.Init(&Rec, sizeof Rec);
+    if (SiteSwitches.itemSpecificationTexts && !ItemSpecFile) {
+        OpenItemSpecFile();
+        openedSpecs_ = true;
+    }
     auto group = std::make_unique<TReportGroup>(this);
     group->HeaderRoutine = [this](TLineReport& r) { GroupHeader(r); };
     group->FooterRoutine = [this](TLineReport& r) { GroupFooter(r); };
@@ -151,8 +159,21 @@ void TStockListReport::Setup() {
 }
 
 void TStockListReport::OutputOpened() {
-    // A Windows printer in landscape gives the name its full 30 places; the
-    // print channel has no orientation here, so the width stays as laid out.
+    // A Windows printer in landscape gives the name its full 30 places: the
+    // column line grows at the name's end, the line above stays right-aligned.
+    if (StockRun.kind == kKindInventory || NameWidth >= 30 || !IsGraphicPrinter() ||
+        CurrentQPrinter().pageLayout().orientation() != QPageLayout::Landscape)
+        return;
+    const std::size_t grow = static_cast<std::size_t>(30 - NameWidth);
+    for (std::size_t n = 0; n < ColumnHeads.size(); ++n) {
+        std::string& head = ColumnHeads[n];
+        const bool columns = n + 1 == ColumnHeads.size();
+        head.insert(columns ? std::min(head.size(), static_cast<std::size_t>(nameEnd_)) : 0, grow, ' ');
+    }
+    NameWidth = 30;
+    nameEnd_ += static_cast<int>(grow);
+    Width += static_cast<std::int32_t>(grow);
+    ChooseStyle();
 }
 
 void TStockListReport::PageHeader() {
@@ -225,6 +246,11 @@ void TStockListReport::PrintRecord() {
                                    : std::string(30, ' ');
     }
     PrintLine(line);
+    if (SiteSwitches.itemSpecificationTexts) {
+        // The item's batch under its line, indented past the item code.
+        const std::string batch = StripChar('B', ' ', ItemSpecText(ItemKeyFromText(Rec.item.View())));
+        if (!batch.empty()) PrintLine(std::string(ItemCode(Rec).size() + 1, ' ') + "šarže: "_kam.str() + batch);
+    }
 }
 
 void TStockListReport::GroupHeader(TLineReport& report) {

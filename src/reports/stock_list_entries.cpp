@@ -21,7 +21,7 @@ namespace kavlen {
 void PrintStockList(int scope, int flags, int totalsOnly) {
     StockRun = StockListRun{};
     StockRun.withSales = (flags & kListWithSales) != 0;
-    StockRun.duplicatesOnly = (flags & (kListDuplicates | kListByItems)) == (kListDuplicates | kListByItems);
+    StockRun.duplicatesOnly = (flags & (kListDuplicatesOnly | kListByItems)) == (kListDuplicatesOnly | kListByItems);
     StockRun.byShelf = (flags & kListByShelf) != 0 && ProgramOptionOn(kOptShelfLocations);
     StockRun.byWarehouse = (flags & kListByItems) == 0;
     StockRun.bySupplier = (flags & kListBySupplier) != 0;

@@ -28,6 +28,7 @@
 #include "reports/stat_work.h"
 #include "stock/card_lookups.h"
 #include "stock/item_partner_file.h"
+#include "stock/note_files.h"
 #include "stock/stock_card_file.h"
 
 namespace kavlen {
@@ -104,6 +105,7 @@ bool StockListLess(const StockListRecord& a, const StockListRecord& b) {
 }
 
 TStockListReport::~TStockListReport() {
+    if (openedSpecs_) CloseItemSpecFile();
     cards_.reset();
     work_.Done();
 }

@@ -52,7 +52,7 @@ enum StockListFlag : std::uint16_t {
     kListOpeningState = 0x01,
     kListBalance = 0x02,
     kListWithSales = 0x10,
-    kListDuplicates = 0x20,    // with 0x80
+    kListDuplicatesOnly = 0x20,    // with 0x80
     kListByShelf = 0x40,
     kListByItems = 0x80,
     kListBySupplier = 0x100,
@@ -169,6 +169,7 @@ protected:
     std::int32_t recordCount_ = 0;
     std::unique_ptr<TStockCardFile> cards_;
     int nameEnd_ = 0;
+    bool openedSpecs_ = false;  // the batch-text file opened by this report
 };
 
 // The selection fields of the stock-status reports over the report's record.

@@ -13,6 +13,7 @@
 
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "app/core/site_switches.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/storage/external_sort.h"
@@ -20,12 +21,18 @@
 #include "base/text_block_file.h"
 #include "base/text_routines.h"
 #include "base/work_folder.h"
+#include "codelists/accounting_tables.h"
+#include "codelists/posting_bindings.h"
+#include "codelists/rda_fixture_test_support.h"
 #include "reports/account_stock_report.h"
 #include "reports/inventory_report.h"
 #include "partners/price_list.h"
+#include "print/print_channel.h"
+#include "print/windows_printer.h"
 #include "partners/price_list_ext.h"
 #include "sales/invoice_book_test_support.h"
 #include "stock/item_partner_file.h"
+#include "stock/note_files.h"
 #include "stock/stock_card_test_support.h"
 
 namespace kavlen {
@@ -102,6 +109,35 @@ TEST_F(StockListReportTest, LayoutDropsReceiptsAndIssuesOnlyWhenWiderThan132AndW
         EXPECT_LE(l.heads.size(), 132u);
         EXPECT_EQ(l.upper.size(), l.heads.size());
         EXPECT_EQ(l.upper.find("příjem"_kam.str()) == std::string::npos, !c.receiptsShown) << l.upper;
+    }
+}
+
+// A Windows printer in landscape shows the whole name even where the
+// portrait layout had no room for it; in portrait the layout stays.
+TEST_F(StockListReportTest, ALandscapePrinterWidensTheNameTo30) {
+    ItemKeyConfig.itemNameLength = 20;
+    PostTo(1001, CardLine(1, 10, "100", 4, 40, "Sroub"));
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape);
+        StockRun = StockListRun{};
+        StockRun.flags = kListBalance;
+        StockRun.byWarehouse = true;
+        TStockListReport report(2);
+        report.Setup();
+        ASSERT_EQ(report.NameWidth, 26);
+        const std::string heads = report.ColumnHeads.back();
+        const std::size_t price = heads.find("cena/jed.");
+        SetOutputKind("*Sestava");
+        SetPrinterOrientation(landscape);
+        report.OutputOpened();
+        SetPrinterOrientation(false);
+        SetOutputKind("C:\\SESTAVA.TXT");
+        const int grow = landscape ? 4 : 0;
+        EXPECT_EQ(report.NameWidth, 26 + grow);
+        EXPECT_EQ(report.Width, static_cast<std::int32_t>(heads.size()) + grow);
+        for (const std::string& head : report.ColumnHeads) EXPECT_EQ(head.size(), heads.size() + grow) << head;
+        EXPECT_EQ(report.ColumnHeads.back().find("cena/jed."), price + grow);
+        EXPECT_EQ(report.ColumnHeads.back().substr(0, 10), heads.substr(0, 10));
     }
 }
 
@@ -270,6 +306,28 @@ TEST_F(StockListReportTest, MaterialGroupZeroClosesWithAnEmptyLine) {
     EXPECT_EQ(lines[zero + 2].rfind("100", 0), 0u) << testing::Joined(lines);
 }
 
+// With batch texts kept (site 238) an item's batch follows its line; an item
+// without one prints no second line, and without the switch none does.
+TEST_F(StockListReportTest, AnItemsBatchTextFollowsItsLine) {
+    PostTo(1001, CardLine(1, 10, "100", 4, 40, "Sroub"));
+    PostTo(1001, CardLine(1, 10, "120", 5, 10, "Matice"));
+    OpenItemSpecFile();
+    ItemSpecFile->PutSpec(TextToItemKey("100", ItemKeyType()), "  L-2026/07 ");
+    CloseItemSpecFile();
+    for (bool on : {true, false}) {
+        SiteSwitches.itemSpecificationTexts = on;
+        const std::vector<std::string> lines = BalanceList(kListBalance);
+        SiteSwitches.itemSpecificationTexts = false;
+        const std::size_t sroub = testing::IndexOf(lines, "Sroub");
+        ASSERT_LT(sroub + 1, lines.size()) << testing::Joined(lines);
+        const std::string indent(FormatItemCode(TextToItemKey("100", ItemKeyType())).size() + 1, ' ');
+        EXPECT_EQ(lines[sroub + 1] == indent + "šarže: L-2026/07", on) << testing::Joined(lines);
+        EXPECT_EQ(testing::Joined(lines).find("šarže") != std::string::npos, on) << testing::Joined(lines);
+        EXPECT_EQ(lines[testing::IndexOf(lines, "Matice") + 1].find("šarže"), std::string::npos);
+        EXPECT_EQ(ItemSpecFile, nullptr) << "the report closes the file it opened";
+    }
+}
+
 TEST_F(StockListReportTest, BySuppliersListsLinkedItemsUnderTheirSupplierOnly) {
     PostTo(1001, CardLine(1, 10, "100", 4, 40, "Sroub"));
     PostTo(1001, CardLine(1, 10, "120", 5, 10, "Matice"));
@@ -374,6 +432,40 @@ TEST_F(InventoryListTest, HiddenBalancesShowEveryCountAsExcess) {
     GlobalSettings.stockTakingNoBalances = true;
     const std::string sroub = testing::LineOf(Inventory(), "Sroub");
     EXPECT_NE(sroub.find("             I   4.00 I      I 4.00I"), std::string::npos) << sroub;
+}
+
+// Items of a group booked outside the stock accounts come after the stock
+// groups, each group under its name from NAZVY03.
+TEST_F(InventoryListTest, NonStockGroupsComeLastUnderTheirNames) {
+    testing::UseMovementTypes({{1, 0}, {4, 0}, {10, 1}, {60, 0}});
+    const std::string searchList = RdaDefinitionSearchList, dataDirectory = RdaDefaultDataDirectory;
+    SetAccountingPaths("F:\\VJ\\", "F:\\VJ\\");
+    ASSERT_TRUE(codelist_test::WriteRdaTable("F:\\VJ\\", "F:\\VJ\\", "NAZVY03",
+                                             {{"MS", kRdaText, 2}, {"N03", kRdaText, 30}},
+                                             {{" 1", "Sluzby"}, {" 2", "Suroviny"}}));
+    LoadMaterialGroupNames();
+    auto* accounts = new TMSAccountMap;
+    accounts->Append({1, 1, 518000, 0});  // services: not a stock account
+    accounts->Append({2, 2, 112000, 0});
+    std::swap(MSAccountMap, accounts);
+    PostTo(1001, CardLine(1, 10, "0100", 1, 10, "Montaz"));
+    PostTo(1001, CardLine(1, 10, "0200", 3, 30, "Cukr"));
+    StockRun = StockListRun{};
+    StockRun.inventorySort = 1;
+    TInventoryReport report(1, false);
+    report.Setup();
+    const std::vector<std::string> lines = testing::RunToLines(report);
+    std::swap(MSAccountMap, accounts);
+    delete accounts;
+    FreeMaterialGroupNames();
+    SetAccountingPaths(searchList, dataDirectory);
+    const std::string all = testing::Joined(lines);
+    const std::size_t stock = testing::IndexOf(lines, "** 2 Suroviny");
+    const std::size_t other = testing::IndexOf(lines, "** 1 Sluzby");
+    ASSERT_LT(other, lines.size()) << all;
+    EXPECT_LT(stock, testing::IndexOf(lines, "Cukr")) << all;
+    EXPECT_LT(testing::IndexOf(lines, "Cukr"), other) << all;
+    EXPECT_LT(other, testing::IndexOf(lines, "Montaz")) << all;
 }
 
 // --- accounting stock value

@@ -184,6 +184,9 @@ inline std::string WalkWithEnterAndTheMouse(TDialogSet& dialog, const std::map<i
     if (visited) *visited = walk.visited;
     if (!walk.fault.empty()) return walk.fault + " " + BoxTexts(script);
     if (!walk.reachedOk) return "OK not reached";
+    // What the keys posted to the dialog (a close) runs, as the event loop
+    // runs it before the user's next click.
+    QCoreApplication::sendPostedEvents(&dialog);
     std::string fault;
     for (int n : walk.visited) {
         if (!dialog.isVisible() || !dynamic_cast<TInpStr*>(dialog.InputAt(n))) continue;

@@ -893,6 +893,12 @@ bool IsOwnFocusMove(Qt::FocusReason reason) {
 
 void TInpStr::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
+    if (event->reason() == Qt::MouseFocusReason) {
+        // A click that brings the focus here selects the text once the click
+        // has placed the cursor, as Enter into the field does, so that what
+        // is typed next replaces the value (a full field would drop it).
+        QMetaObject::invokeMethod(this, [this] { if (hasFocus()) selectAll(); }, Qt::QueuedConnection);
+    }
     if (!IsOwnFocusMove(event->reason())) return;
     if (myLabel_) SetLabelBackground(myLabel_, Qt::white);
     selectAll();

@@ -28,9 +28,11 @@
 #include "print/form_printer_test_support.h"
 #include "print/windows_printer.h"
 #include "sales/barcode_bridge.h"
+#include "stock/barcode_list_window.h"
 #include "stock/barcode_table.h"
 #include "stock/document_registry.h"
 #include "app/core/document_record.h"
+#include "ui/dialog_walk_test_support.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -189,6 +191,33 @@ TEST_F(BarcodeBridgeTest, FiveSelectedCodesPrintAsTwoJobsThatReadBack) {
     EXPECT_LT(name->bottom, 150 + 260);
     const std::string text = ProgramOutput({"pdftotext", "-enc", "UTF-8", File("job1.pdf"), "-"});
     EXPECT_NE(text.find(FormatItemCode(TextToItemKey("101", ItemKeyType()))), std::string::npos) << text;
+}
+
+// The code dialog of the bridge (Insert), on warehouse 01/001 with items in
+// stock: Enter from the code to OK, then each field clicked and typed again.
+TEST_F(BarcodeBridgeTest, TheCodeDialogIsWalkedWithEnterAndTheMouse) {
+    THlavni window;
+    Start(window);
+    StockItemsWithCodes();
+    ParamRecord().salesSlipWarehouse = 1001;
+    std::string code = "859500123459";
+    code += Ean13CheckDigit(code);
+    // The item as the field shows it in this firm's key form.
+    const std::string item = ItemKeyText(TextToItemKey("103", ItemKeyType()));
+    MessageBoxScript script;
+    std::string fault = "no dialog";
+    std::vector<int> visited;
+    testing::OnNextModalOf<TBarcodeBridgeWindow>([&](TBarcodeBridgeWindow* w) {
+        testing::OnNextModalOf<TCaKoEdit>([&](TCaKoEdit* d) {
+            fault = testing::WalkWithEnterAndTheMouse(*d, {{1, code}, {2, item}}, &visited);
+            if (d->isVisible()) d->reject();
+        });
+        QTest::keyClick(w->ListBox, Qt::Key_Insert);
+        w->close();
+    });
+    window.Dispatch(485);
+    EXPECT_EQ(fault, "") << ::testing::PrintToString(visited) << testing::BoxTexts(script);
+    EXPECT_EQ(visited, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

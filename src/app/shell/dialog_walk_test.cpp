@@ -155,6 +155,7 @@ TEST_F(EditDialogWalkTest, TheCodeListDialogsOfTheMenuAreWalkedWithEnterAndTheMo
         {"Sklady", Qt::Key_Insert, {{1, "002"}, {2, "002"}, {3, "Druhy sklad"}}},
         {"CislovaniDokladu", Qt::Key_Insert, {{1, "88"}, {2, "1"}, {3, "1"}, {4, "100"}, {5, "1"}}},
         {"UctovaniTrzeb", Qt::Key_Insert, {}},
+        {"CislovaniFaktur", Qt::Key_Insert, {{1, "Velkoobchod"}, {2, "89"}, {4, "1"}, {5, "5000"}, {6, "1"}}},
     };
     for (const Case& c : cases) {
         std::string fault = "no dialog";

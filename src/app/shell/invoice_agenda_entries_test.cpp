@@ -246,19 +246,16 @@ TEST_F(InvoiceAgendaTest, TheInvoiceCommandsDialogsAreWalkedWithEnterAndWithTheM
         int tag;
         const char* dialog;
         std::map<int, std::string> typed;
-        bool mouse;  // walked with the mouse too
     };
-    // The documents dialog loses the focus on a click after OK was reached,
-    // and a click into the full discount field leaves its text unselected, so
-    // that what is typed is dropped: both walked with Enter only for now.
+    // 152 closes as OK at Enter on its first, empty slot, as the list ends there.
     const Case cases[] = {
-        {152, "TEditDokl", {}, false},
-        {153, "TEditSlevaFAK", {{1, "5"}}, false},
-        {154, "TEditSlevaFAK", {{1, "2"}}, false},
-        {162, "TEdiSazbaFAK", {}, true},
-        {166, "TEditUcetDAL", {}, true},
-        {168, "TSlevySazebDlg", {}, true},
-        {171, "TEdiUhradaFAK", {}, true},
+        {152, "TEditDokl", {}},
+        {153, "TEditSlevaFAK", {{1, "5"}}},
+        {154, "TEditSlevaFAK", {{1, "2"}}},
+        {162, "TEdiSazbaFAK", {}},
+        {166, "TEditUcetDAL", {}},
+        {168, "TSlevySazebDlg", {}},
+        {171, "TEdiUhradaFAK", {}},
     };
     std::map<int, std::string> faults;
     testing::OnNextModal([&](QWidget* list) {
@@ -284,13 +281,7 @@ TEST_F(InvoiceAgendaTest, TheInvoiceCommandsDialogsAreWalkedWithEnterAndWithTheM
                 }
                 modal->activateWindow();
                 (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 5000);
-                if (c.mouse) {
-                    fault = testing::WalkWithEnterAndTheMouse(*dialog, c.typed);
-                } else {
-                    const testing::DialogWalk walk = testing::WalkWithEnter(
-                        *dialog, [&c](int n) { return c.typed.count(n) ? c.typed.at(n) : std::string(); });
-                    fault = walk.fault.empty() && !walk.reachedOk ? "OK not reached" : walk.fault;
-                }
+                fault = testing::WalkWithEnterAndTheMouse(*dialog, c.typed);
                 for (const std::string& cut : LayoutFaults(dialog)) fault += "; " + cut;
                 if (dialog->isVisible()) dialog->reject();
             });

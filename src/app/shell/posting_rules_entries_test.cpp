@@ -337,6 +337,30 @@ TEST_F(PostingRulesTest, MaterialGroupNamesListedEditedAndDeleted) {
     EXPECT_EQ(names, (std::vector<std::string>{" 7", " 9"}));
 }
 
+// The material-group name dialog as its list opens it (Insert), walked with
+// Enter to OK and then with the mouse.
+TEST_F(PostingRulesTest, TheMaterialGroupNameDialogIsWalkedFromItsList) {
+    Start();
+    SingleEntryBookkeeping = true;  // the menu item of single-entry books
+    window_->UpdateMenuVisibility();
+    MessageBoxScript script;
+    std::string fault = "no dialog";
+    std::vector<int> visited;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+        testing::OnNextModalOf<TDialogSet>([&](TDialogSet* d) {
+            fault = testing::WalkWithEnterAndTheMouse(*d, {{1, "12"}, {2, "Napoje"}}, &visited);
+            if (d->isVisible()) d->reject();
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        if (list->isVisible()) QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    window_->MenuAction("MaterSkupiny")->trigger();
+    QApplication::processEvents();
+    SingleEntryBookkeeping = false;
+    EXPECT_EQ(fault, "") << ::testing::PrintToString(visited) << testing::BoxTexts(script);
+    EXPECT_EQ(visited, (std::vector<int>{1, 2}));
+}
+
 // Enter walks the material-group dialog through every field; an account
 // typed stays, and an account left 0 is refused with its message.
 TEST_F(PostingRulesTest, TheMaterialGroupDialogTakesItsAccountsWithoutAChart) {
