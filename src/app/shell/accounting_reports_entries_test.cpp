@@ -18,6 +18,7 @@
 #include "base/storage/external_sort.h"
 #include "app/core/data_file_names.h"
 #include "app/core/param_files.h"
+#include "app/core/param_sections.h"
 #include "app/core/program_options.h"
 #include "app/core/working_period.h"
 #include "app/shell/main_window.h"
@@ -197,7 +198,7 @@ TEST_F(AccountingReportsEntryTest, TheRecapitulationSetsTheThreeSourcesOfASaleSi
 
 // A document of one line of the movement type, dated DDMM of March.
 void WriteVatDocument(std::int32_t number, int type, int vat, double quantity, double price, int dayMonth,
-                      std::int32_t invoice = 0, std::int32_t warehouse = 1001) {
+                      std::int32_t invoice = 0, std::int32_t warehouse = 1001, double invoicedPrice = 0) {
     DocumentFile->RegisterDocument(number, warehouse, 7);
     DocumentRecord r = testing::Movement(number, 1, type, warehouse);
     r.dayMonth = static_cast<std::int16_t>(dayMonth);
@@ -206,6 +207,7 @@ void WriteVatDocument(std::int32_t number, int type, int vat, double quantity, d
     r.unitPrice = price;
     r.vatRateCode = static_cast<std::uint8_t>(vat);
     r.invoiceNumber = invoice;
+    r.invoicedPrice = invoicedPrice;
     std::int32_t recno = -1;
     DocumentFile->WriteMovementRecord(r, recno, -1, kOpNew, true);
     DocumentFile->ReleaseDocument(number);
@@ -214,7 +216,7 @@ void WriteVatDocument(std::int32_t number, int type, int vat, double quantity, d
 // The VAT month: a purchase of 100.00 at the reduced rate (its supplier's
 // invoice 7001), a cash sale of 200 at the basic rate, one of 70 without VAT
 // on the 5th and an invoice of 100 without VAT.
-void WriteVatMonth(std::int32_t cashSaleWarehouse = 1001) {
+void WriteVatMonth(std::int32_t cashSaleWarehouse = 1001, double cashSaleDiscount = 0) {
     testing::UseMovementTypes({{1, 1}, {5, 4}, {6, 5}});
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
@@ -223,7 +225,7 @@ void WriteVatMonth(std::int32_t cashSaleWarehouse = 1001) {
     OpenDocumentFile(WorkingPeriod.MonthText);
     CreateInvoiceList(WorkingPeriod.MonthText);
     WriteVatDocument(301, 1, 4, 3, 33.333, 1003, 7001);
-    WriteVatDocument(302, 6, 5, 1, 200, 1503, 0, cashSaleWarehouse);
+    WriteVatDocument(302, 6, 5, 1, 200, 1503, 0, cashSaleWarehouse, cashSaleDiscount);
     WriteVatDocument(303, 6, 0, 1, 70, 503);
     InvoiceOverNewDocument(304, {{50, 2}});
     FreeCurrentInvoiceList();
@@ -353,6 +355,19 @@ TEST_F(AccountingReportsEntryTest, TheVatBaseLeavesOutTheGroupsOfItsSettingAndNa
               std::string::npos)
         << printed;
     EXPECT_EQ(printed.find(" - 77"), std::string::npos) << printed;
+}
+
+TEST_F(AccountingReportsEntryTest, ACashSalesDiscountCountsOnlyOnTheRatesItAppliesTo) {
+    THlavni window;
+    Start(window);
+    WriteVatMonth(1001, 10);  // the cash sale of 200 at the basic rate with 10 % off
+    const int saved = Ks3ParConfig.discountVatKindBits;
+    Ks3ParConfig.discountVatKindBits = 1 << 4;  // the reduced rate only
+    EXPECT_EQ(RunVatBase(window, "", "", false), VatTable(200, 42, 170, 100, 15, 42, 15, 270, "01.03.26 do 31.03.26"));
+    Ks3ParConfig.discountVatKindBits = 1 << 5;
+    EXPECT_EQ(RunVatBase(window, "", "", false), VatTable(180, 38, 170, 100, 15, 38, 15, 250, "01.03.26 do 31.03.26"))
+        << "180 at the basic rate, its VAT 37.80";
+    Ks3ParConfig.discountVatKindBits = saved;
 }
 
 TEST_F(AccountingReportsEntryTest, TheVatDocumentListPrintsPurchasesThenSalesWithTheBasesTotals) {
