@@ -31,6 +31,8 @@
 #include "app/core/working_period.h"
 #include "base/program_values.h"
 #include "base/text_routines.h"
+#include "platform/host_path.h"
+#include "bench_firm.h"
 #include "bench_ratio.h"
 #include "codelists/rda_fixture_test_support.h"
 #include "sqlite_statement.h"
@@ -76,30 +78,21 @@ std::vector<Posting> Postings() {
 
 struct Firm {
     Firm() {
-        dir = fs::temp_directory_path() / ("kavlen-links-bench-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        const std::string folder = dir.string() + "/";
-        kavlen::DataDirectory = dir.string();
+        const std::string folder = kavlen::DataDirectory + "\\";
         kavlen::ProductFolder = folder;
         kavlen::VjDataDirectory = folder;
         kavlen::XwDataDirectory = folder;
-        kavlen::WorkingPeriod.Month = 3;
-        kavlen::WorkingPeriod.MonthText = "03";
-        kavlen::WorkingPeriod.Year = 2026;
-        kavlen::WorkingPeriod.Year2 = 26;
-        kavlen::WorkingPeriod.YearText2 = "26";
-        kavlen::WorkingPeriod.YearDataDir = folder;
 
         std::vector<std::vector<std::string>> table;
         for (const Posting& p : Postings())
             table.push_back({p.number, "15", "03", "29.03.26", "0311", p.p2, p.number, "311000", "604000", p.km, p.kd,
                              "0"});
         kavlen::codelist_test::WriteRdaTable(folder, folder, "UCSPO", UcspoColumns(), table);
-        fs::rename(dir / "UCSPO.RDA", kavlen::AccountingLinkFileOfKind(1));
+        fs::rename(kavlen::HostPath(folder + "UCSPO.RDA"), kavlen::HostPath(kavlen::AccountingLinkFileOfKind(1)));
 
         // The journal in the writer's layout (the writer itself reloads the
         // whole journal after every batch, which would dominate the set-up).
-        journal = kavlen::BatchJournalFileName();
+        journal = kavlen::HostPath(kavlen::BatchJournalFileName());
         std::ofstream out(journal, std::ios::binary);
         const std::string name = kavlen::EscapeJournalValue("Odberatel & syn");
         for (int b = 0; b < kBatches; ++b) {
@@ -114,8 +107,7 @@ struct Firm {
             out << "</davka>\r\n";
         }
     }
-    ~Firm() { fs::remove_all(dir); }
-    fs::path dir;
+    kavlen::bench::BenchFirm firm{"links"};  // first: the folders the rest fills
     std::string journal;
 };
 
@@ -138,7 +130,7 @@ BENCHMARK(BM_RevenueSums)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteRevenueSums(benchmark::State& state) {
     Firm& firm = TheFirm();
-    const std::string file = (firm.dir / "ucspo.sqlite").string();
+    const std::string file = firm.firm.File("ucspo.sqlite");
     fs::remove(file);
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
@@ -177,7 +169,7 @@ void BM_JournalLoad(benchmark::State& state) {
     Firm& firm = TheFirm();
     std::size_t batches = 0;
     for (auto _ : state) {
-        kavlen::TReportFakXML journal(firm.journal);
+        kavlen::TReportFakXML journal(kavlen::BatchJournalFileName());
         journal.Init(1);
         batches = journal.Batches.size();
         benchmark::DoNotOptimize(journal.Batches);
