@@ -50,8 +50,11 @@ void RemoveFolder(const std::string& programPath) {
     std::filesystem::remove_all(HostPath(programPath), ignored);
 }
 
-// The set's files into the private folder, for the archive direction.
-void CopySetInto(const std::string& folder) {
+// The set's files into the private folder, for the archive direction; the
+// archive's file masks, naming only the code-list files that exist (the
+// archiver refuses a name it cannot find).
+std::string CopySetInto(const std::string& folder) {
+    std::string masks = "PRENOS.DAT,KVC*.DAT,";
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(HostPath(DataDirectory), ignored)) {
         const std::string name = entry.path().filename().string();
@@ -59,7 +62,11 @@ void CopySetInto(const std::string& folder) {
             CopyFile(DataDirectory + "\\" + name, folder + "\\" + name, false);
     }
     for (const char* name : {"VAZBY03.RDA", "VAZBY05.RDA", "NAZVY03.RDA"})
-        if (FileFound(VjDataDirectory + name)) CopyFile(VjDataDirectory + name, folder + "\\" + name, false);
+        if (FileFound(VjDataDirectory + name)) {
+            CopyFile(VjDataDirectory + name, folder + "\\" + name, false);
+            masks += std::string(name) + ",";
+        }
+    return masks;
 }
 
 // What a restore put in the private folder, when it is the set and nothing
@@ -80,6 +87,23 @@ bool RestoredSetIsSound(const std::string& folder, std::vector<std::string>& nam
         names.push_back(name);
     }
     return !error && transferFile;
+}
+
+std::string FileBytes(const std::string& programPath) {
+    std::ifstream in(HostPath(programPath), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// True when the folder still holds exactly what this run put there: the
+// archiver reported its own failure and nothing came in.
+bool NothingRestored(const std::string& folder, const std::vector<std::string>& names, const std::string& blocks) {
+    if (FileBytes(folder + "\\PRENOS.DAT") != blocks) return false;
+    for (const std::string& name : names) {
+        const std::string upper = UpperStr(name);
+        const std::string own = (IsCodeListOfCodeListDirectory(upper) ? VjDataDirectory : DataDirectory + "\\") + upper;
+        if (!FileFound(own) || FileBytes(folder + "\\" + name) != FileBytes(own)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -110,10 +134,9 @@ void TransferInternalCodeLists() {
         LockParamFile();
         FatalError("Nelze zapsat soubor PRENOS.DAT"_kam);
     }
-    CopySetInto(folder);
     CodeListArchiveSet set;
     set.setName = "Přenos interních číselníků"_kam.str();
-    set.fileMasks = "PRENOS.DAT,KVC*.DAT,VAZBY03.RDA,VAZBY05.RDA,NAZVY03.RDA,";
+    set.fileMasks = CopySetInto(folder);
     set.archiveName = "CIS-KV";
     set.sourceDir = folder;
     const std::uint16_t medium = 0x2001;
@@ -129,6 +152,8 @@ void TransferInternalCodeLists() {
         std::vector<std::string> names;
         if (!RestoredSetIsSound(folder, names)) {
             ShowErrorBox("Archiv číselníků není v pořádku, číselníky se nezměnily."_kam);
+        } else if (NothingRestored(folder, names, CodeListParameterBlocks())) {
+            // The archiver has told the user why.
         } else if (MessageBoxCz(FileToScreen("Přepsat interní číselníky obsahem archivu?"_kam.str()), kConfirmationBox,
                                 kButtonsYesNo, 0) == kResultYes) {
             for (const std::string& name : names) {
@@ -137,8 +162,7 @@ void TransferInternalCodeLists() {
                     (IsCodeListOfCodeListDirectory(upper) ? VjDataDirectory : DataDirectory + "\\") + upper;
                 CopyFile(folder + "\\" + name, target, false);
             }
-            std::ifstream in(HostPath(folder + "\\PRENOS.DAT"), std::ios::binary);
-            blocks.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            blocks = FileBytes(folder + "\\PRENOS.DAT");
             restored = blocks.size() == kCodeListBlockBytes;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "accounting/cash_book.h"
 #include "accounting/cash_documents.h"
+#include "accounting/cash_posting_pair.h"
 #include "accounting/revenue_postings.h"
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
@@ -240,6 +241,16 @@ bool RepairCashFault(TSeznamFAK& list, const FaultEntry& fault) {
         if (!book.Present()) return false;
         DeleteCashBookEntry(book, desk, fault.document);
         Trace("Vymazan pokladni doklad " + document + " pokladny " + IntToStrPlain(desk));
+        return true;
+    }
+    case kFaultCashNotPosted: {
+        if (!ConfirmOkCancelRaw("Zaúčtovat tržby pokladního dokladu č. "_win.str() + document + " faktury "_win.str() +
+                                IntToStrPlain(fault.invoice) + " (2 záznamy)?"_win.str()))
+            return false;
+        std::unique_ptr<TUcspoFile> table = OpenUcspoTarget("", 0);
+        if (!table) return false;
+        WriteCashPostingPair(*table, header, CashDeskAccount(desk), fault.document, 311, CashDeskBookCode(desk));
+        Trace("Zauctovani trzeb pokladniho dokladu " + document + " faktury " + IntToStrPlain(fault.invoice));
         return true;
     }
     case kFaultCashOtherRevenueXw: {

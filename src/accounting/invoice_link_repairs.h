@@ -32,7 +32,7 @@ bool UnpostFaultInvoices(TSeznamFAK& list, const std::vector<FaultEntry>& faults
 // taken off the list.
 bool PostMissingRevenue(TSeznamFAK& list, std::vector<FaultEntry>& faults);
 // The pop-up's repair of one fault: 12 creates the cash document, 13 deletes
-// it, 15 marks the cash document's postings deleted. True when done.
+// it, 14 posts its cash pair, 15 marks its postings deleted. True when done.
 bool RepairCashFault(TSeznamFAK& list, const FaultEntry& fault);
 
 }  // namespace kavlen

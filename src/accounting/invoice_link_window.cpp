@@ -101,8 +101,7 @@ void TChybyFakDlg::ListBoxMouseDown(const QPoint& position) {
     if (kind < kFaultNoCashDocument || kind > kFaultCashInXwAndYb) return;
     DoplnPOK->setEnabled(kind == kFaultNoCashDocument);
     VymazPOK->setEnabled(kind == kFaultOtherCashAmount);
-    // The cash posting pair of a cash document is not written here yet.
-    Douctuj->setEnabled(false);
+    Douctuj->setEnabled(kind == kFaultCashNotPosted);
     VymazUcto->setEnabled(kind == kFaultCashOtherRevenueXw);
     PopupMenu1->popup(ListBox->viewport()->mapToGlobal(position));
 }

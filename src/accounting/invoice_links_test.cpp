@@ -12,6 +12,9 @@
 #include <iterator>
 #include <set>
 
+#include <QListWidget>
+#include <QMenu>
+
 #include "accounting/accounting_test_support.h"
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
@@ -23,6 +26,7 @@
 #include "codelists/accounting_tables.h"
 #include "sales/sales_test_support.h"
 #include "accounting/invoice_link_repairs.h"
+#include "accounting/invoice_link_window.h"
 #include "platform/write_faults.h"
 #include "stock/document_file.h"
 #include "testing/child_process.h"
@@ -306,6 +310,45 @@ TEST_F(InvoiceLinksTest, TheQuietTestBeforeASendListsTheDocumentFaultsOnly) {
     h.total = h.total.ToDouble() - 1.5;
     Store(h);
     EXPECT_TRUE(TestLinksBeforeSend());
+}
+
+TEST_F(InvoiceLinksTest, ThePopUpPostsAnUnpostedCashDocumentAsItsCashDeskPair) {
+    const std::int32_t number = Invoice(1);
+    const double total = Header(number).total.ToDouble();
+    FaultEntry fault;
+    fault.invoice = number;
+    fault.document = 41;
+    fault.kind = kFaultCashNotPosted;
+    TChybyFakDlg window(*InvoiceList, {fault});
+    window.ListBox->setCurrentRow(0);
+    window.ListBoxMouseDown(QPoint(2, 2));
+    EXPECT_TRUE(window.Douctuj->isEnabled());
+    EXPECT_FALSE(window.DoplnPOK->isEnabled());
+    EXPECT_FALSE(window.VymazUcto->isEnabled());
+    window.PopupMenu1->close();
+
+    MessageBoxScript script;
+    script.Answer(kResultCancel);
+    window.Douctuj->trigger();
+    EXPECT_EQ(window.ListBox->count(), 1) << "declined: nothing posted, the fault stays";
+    EXPECT_FALSE(FileFound(AccountingLinkFileOfKind(1)));
+    script.Answer(kResultOk);
+    window.Douctuj->trigger();
+    EXPECT_EQ(window.ListBox->count(), 0);
+    ASSERT_EQ(script.Boxes().size(), 2u);
+
+    const auto rows = ReadTable(AccountingLinkFileOfKind(1), ProductFolder + "UCSPO", UcspoColumns());
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(Trim(row.at("CD")), "41");
+        EXPECT_EQ(row.at("P1"), "0311");
+        EXPECT_EQ(row.at("P2"), "001343") << "cash desk 1's book";
+        EXPECT_EQ(Trim(row.at("VS")), Trim(FullInvoiceNumberText(number)));
+    }
+    EXPECT_EQ(rows[0].at("MD"), "211000") << "the cash desk's account";
+    EXPECT_EQ(Trim(rows[0].at("KM")), Trim(Amount(total)));
+    EXPECT_EQ(rows[1].at("DL"), "211000");
+    EXPECT_EQ(Trim(rows[1].at("KD")), Trim(Amount(total)));
 }
 
 TEST_F(InvoiceLinksTest, AStationKilledAtAnyWriteOfTheUnpostingLeavesOnlyFaultsThatUnpostingAgainRepairs) {

@@ -190,6 +190,19 @@ TEST_F(KofRecordTest, RevenuePostingsSumEqualKeysAndWriteTheRoundingPair) {
     EXPECT_EQ(Trim(ucspo[3].at("KD")), "0.01");
 }
 
+TEST_F(KofRecordTest, TheVatOfTheReducedAndBasicRatesLeavesNoRoundingPair) {
+    MessageBoxScript script;
+    // Codes 4 and 5 carry VAT: the lines and that VAT make up the total, so
+    // nothing is left for the rounding account whichever rate is used.
+    for (const std::vector<Line>& lines :
+         {std::vector<Line>{{100, 1, 4}}, std::vector<Line>{{100, 1, 5}}, std::vector<Line>{{100, 1, 4}, {100, 1, 5}}})
+        ASSERT_TRUE(HandOver(Invoice(lines)));
+    const auto ucspo = Ucspo();
+    ASSERT_EQ(ucspo.size(), 6u) << "one revenue pair per invoice, no rounding pair";
+    EXPECT_EQ(Trim(ucspo[0].at("KM")), "100.00");
+    EXPECT_EQ(Trim(ucspo[4].at("KM")), "200.00");
+}
+
 TEST_F(KofRecordTest, RevenuePostingSwitchedOffWritesNone) {
     MessageBoxScript script;
     const int saved = BusinessConfig.kofNoWriteBits;

@@ -195,7 +195,9 @@ void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TS
         table.Append(n);
     }
 
-    running += s * (recap.vats[4].ToDouble() + recap.vats[5].ToDouble());
+    // The recapitulation holds VAT code n at index n - 1: 3 and 4 are the
+    // reduced and the basic rate.
+    running += s * (recap.vats[3].ToDouble() + recap.vats[4].ToDouble());
     const double difference = RoundMoney(s * header.total.ToDouble() - running);
     if (IsZeroAmount(difference)) return;
     const TParamRecord& par = ParamRecord();

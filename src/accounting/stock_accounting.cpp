@@ -131,11 +131,13 @@ void CollectAccountTurnovers(TDocumentFile& file, AccountTurnovers& turnovers) {
     WalkDocumentFile(file, walk);
 }
 
+CondFieldList StockAccountingConditionFields() { return BuildDocumentConditionFields(JudgedLine); }
+
 void PrintStockAccounting(int scope) {
     const bool loaded = ChartOfAccounts != nullptr;
     if (!loaded) LoadChartOfAccounts();
     auto report = std::make_unique<TStockAccountingReport>(scope);
-    PrintReport("Vyúčtování Kavlen"_kam, BuildDocumentConditionFields(JudgedLine), std::move(report), 0);
+    PrintReport("Vyúčtování Kavlen"_kam, StockAccountingConditionFields(), std::move(report), 0);
     if (!loaded) FreeChartOfAccounts();
 }
 

@@ -8,6 +8,8 @@
 #include <map>
 #include <utility>
 
+#include "base/condition.h"
+
 namespace kavlen {
 
 class TDocumentFile;
@@ -18,6 +20,9 @@ using AccountTurnovers = std::map<std::int32_t, std::pair<double, double>>;
 // Adds the turnover of every document line of the file that the active
 // condition selects.
 void CollectAccountTurnovers(TDocumentFile& file, AccountTurnovers& turnovers);
+
+// The print dialog's condition fields, bound to the line being judged.
+CondFieldList StockAccountingConditionFields();
 
 // Scope 1: the current station letter only; 2: all letters.
 void PrintStockAccounting(int scope);

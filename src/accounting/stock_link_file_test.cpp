@@ -278,5 +278,33 @@ TEST_F(StockLinkTest, TurnoversByAccountEqualTheLinkFileSums) {
     }
 }
 
+TEST_F(StockLinkTest, TurnoversOfZeroAndNegativeAccountsAndOfTheLinesAConditionSelects) {
+    WriteMonth(UserLetter,
+               {{.number = 2, .type = 11,
+                 .lines = {{.amount = 40, .md1 = 132000, .dal1 = 321000, .md2 = 0, .dal2 = 388000},
+                           {.amount = 25, .md1 = 504000, .dal1 = 132000},
+                           {.amount = 5, .md1 = -7, .dal1 = 132000}}},
+                {.number = 3, .type = 11, .lines = {{.amount = 60, .md1 = 132000, .dal1 = 321000}}}});
+    const auto collect = [] {
+        AccountTurnovers turnovers;
+        TDocumentFile file;
+        file.Init(WorkingPeriod.MonthText, 1);
+        CollectAccountTurnovers(file, turnovers);
+        file.Done();
+        return std::vector<std::pair<std::int32_t, std::pair<double, double>>>(turnovers.begin(), turnovers.end());
+    };
+    using Row = std::pair<std::int32_t, std::pair<double, double>>;
+    // A zero side posts nothing; 132000 debited and credited on one line; a
+    // negative account first.
+    EXPECT_EQ(collect(), (std::vector<Row>{{-7, {5, 0}}, {132000, {100, 30}}, {321000, {0, 100}}, {504000, {25, 0}}}));
+
+    // A condition on the document: only its lines post, every account they reach shows.
+    CondFieldList fields = StockAccountingConditionFields();
+    InitCondition(ActiveCondition, fields, true);
+    AddCondTerm(ActiveCondition, 4, kRelEqual, kLinkEnd, 'L', "3");
+    EXPECT_EQ(collect(), (std::vector<Row>{{132000, {60, 0}}, {321000, {0, 60}}}));
+    DoneCondition(ActiveCondition);
+}
+
 }  // namespace
 }  // namespace kavlen

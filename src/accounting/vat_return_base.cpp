@@ -86,8 +86,10 @@ bool AddDocumentVat(VatBaseSums& sums, std::int32_t headerRecord, int characteri
         const int kind = r.vatRateCode;
         const double rate = VatRateForPeriod(kind, period) / 100.0;
         const bool purchase = characteristic == 1 || characteristic == 3;
-        const double value = purchase ? RoundMoney(static_cast<long double>(r.quantity) * static_cast<long double>(r.unitPrice))
-                                      : LineSaleValueWithoutVat(r, 255, period, nullptr);
+        double value = purchase ? RoundMoney(static_cast<long double>(r.quantity) * static_cast<long double>(r.unitPrice))
+                                : LineSaleValueWithoutVat(r, 255, period, nullptr);
+        // A cash sale's discount in percent stands in its invoiced-price field.
+        if (characteristic == 5 && LineGetsRateDiscount(r)) value = value * (100 - r.invoicedPrice.ToDouble()) / 100;
         const VatSide side = purchase ? VatSide{&sums.purchaseBase4, &sums.purchaseVat4, &sums.purchaseBase5,
                                                 &sums.purchaseVat5, &sums.purchaseFree}
                                       : VatSide{&sums.salesBase4, &sums.salesVat4, &sums.salesBase5, &sums.salesVat5,

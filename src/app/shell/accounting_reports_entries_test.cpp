@@ -18,6 +18,7 @@
 #include "base/storage/external_sort.h"
 #include "app/core/data_file_names.h"
 #include "app/core/param_files.h"
+#include "app/core/param_sections.h"
 #include "app/core/program_options.h"
 #include "app/core/working_period.h"
 #include "app/shell/main_window.h"
@@ -197,15 +198,16 @@ TEST_F(AccountingReportsEntryTest, TheRecapitulationSetsTheThreeSourcesOfASaleSi
 
 // A document of one line of the movement type, dated DDMM of March.
 void WriteVatDocument(std::int32_t number, int type, int vat, double quantity, double price, int dayMonth,
-                      std::int32_t invoice = 0) {
-    DocumentFile->RegisterDocument(number, 1001, 7);
-    DocumentRecord r = testing::Movement(number, 1, type);
+                      std::int32_t invoice = 0, std::int32_t warehouse = 1001, double invoicedPrice = 0) {
+    DocumentFile->RegisterDocument(number, warehouse, 7);
+    DocumentRecord r = testing::Movement(number, 1, type, warehouse);
     r.dayMonth = static_cast<std::int16_t>(dayMonth);
     r.quantity = quantity;
     r.salePrice = price;
     r.unitPrice = price;
     r.vatRateCode = static_cast<std::uint8_t>(vat);
     r.invoiceNumber = invoice;
+    r.invoicedPrice = invoicedPrice;
     std::int32_t recno = -1;
     DocumentFile->WriteMovementRecord(r, recno, -1, kOpNew, true);
     DocumentFile->ReleaseDocument(number);
@@ -214,7 +216,7 @@ void WriteVatDocument(std::int32_t number, int type, int vat, double quantity, d
 // The VAT month: a purchase of 100.00 at the reduced rate (its supplier's
 // invoice 7001), a cash sale of 200 at the basic rate, one of 70 without VAT
 // on the 5th and an invoice of 100 without VAT.
-void WriteVatMonth() {
+void WriteVatMonth(std::int32_t cashSaleWarehouse = 1001, double cashSaleDiscount = 0) {
     testing::UseMovementTypes({{1, 1}, {5, 4}, {6, 5}});
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
@@ -223,92 +225,149 @@ void WriteVatMonth() {
     OpenDocumentFile(WorkingPeriod.MonthText);
     CreateInvoiceList(WorkingPeriod.MonthText);
     WriteVatDocument(301, 1, 4, 3, 33.333, 1003, 7001);
-    WriteVatDocument(302, 6, 5, 1, 200, 1503);
+    WriteVatDocument(302, 6, 5, 1, 200, 1503, 0, cashSaleWarehouse, cashSaleDiscount);
     WriteVatDocument(303, 6, 0, 1, 70, 503);
     InvoiceOverNewDocument(304, {{50, 2}});
     FreeCurrentInvoiceList();
     CloseMonthDocumentFile();
 }
 
+// The text with every run of blanks and line ends as one space.
+std::string Words(const std::string& text) {
+    std::string out;
+    bool blank = true;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\r' || c == '\n' || c == '\f';
+        if (space && !blank) out += ' ';
+        if (!space) out += c;
+        blank = space;
+    }
+    return out;
+}
+
+// The VAT base's rows and widths (a number right-aligned in w), each ended by "\r".
+std::string VatTable(int base5, int vat5, int freeSales, int purchase4, int vat4p, int out, int deduction, int profit,
+                 const std::string& period, bool paper = false) {
+    const auto n = [](int value, int w) { return PadLeft(w, std::to_string(value)); };
+    const std::string free = paper ? "   bez sazby              " : "   bez daně               ";
+    const std::vector<std::string> rows = {
+        "Uskutečněná zdanitelná plnění (Prodej)     základ     daň",
+        "   se základní sazbou daně 21%" + n(base5, 19) + n(vat5, 8),
+        "   se sníženou sazbou daně 15%" + n(0, 19) + n(0, 8),
+        free + n(freeSales, 23),
+        "   tržba celkem bez daně  " + n(base5 + freeSales, 23),
+        "",
+        "Přijatá zdanitelná plnění (Nákup)  základ     daň",
+        "   se základní sazbou daně 21%" + n(0, 11) + n(0, 8),
+        "   se sníženou sazbou daně 15%" + n(purchase4, 11) + n(vat4p, 8),
+        free + n(0, 15),
+        "   nákup celkem bez daně  " + n(purchase4, 15),
+        "",
+        "Výpočet daňové povinnosti",
+        "   Daň na výstupu         " + n(out, 31),
+        "   Odpočet daně           " + n(deduction, 23),
+        out - deduction > 0 ? "   Vlastní daňová povinnost" + n(out - deduction, 22)
+                            : "   Nadměrný odpočet       " + n(deduction - out, 23),
+        "",
+        "          Z i s k" + n(profit, 24),
+        "",
+        "Pro období od " + period,
+    };
+    std::string text;
+    for (const std::string& row : rows) text += row + "\r";
+    return text;
+}
+
+// 4611 through the main window: the window's table text, after "&Tisk" when `print`.
+std::string RunVatBase(THlavni& window, const std::string& start, const std::string& end, bool print) {
+    std::string table;
+    testing::OnNextModalOf<TObdobiDPH>([&](TObdobiDPH* d) {
+        testing::OnNextModalOf<TVykazDPHdlg>([&](TVykazDPHdlg* r) {
+            table = r->Plocha->text().toStdString();
+            if (print) QTest::mouseClick(r->Tisk, Qt::LeftButton);
+            QTest::mouseClick(r->OKButton, Qt::LeftButton);
+        });
+        if (!start.empty()) testing::TypeAndEnter(d->Pocatek, start);
+        if (!end.empty()) testing::TypeAndEnter(d->Konec, end);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window.Dispatch(4611);
+    return table;
+}
+
+// The printed PDF's text as its words.
+std::string PrintedWords(const std::string& pdf) {
+    int code = -1;
+    const std::string printed = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"}, &code);
+    EXPECT_EQ(code, 0);
+    return Words(printed);
+}
+
 TEST_F(AccountingReportsEntryTest, TheVatBaseThroughItsMenuCommandInTheWindowAndOnPaper) {
     THlavni window;
     Start(window);
     WriteVatMonth();
-
-    const auto run = [&](const std::string& start, const std::string& end, bool print) {
-        std::string table;
-        testing::OnNextModalOf<TObdobiDPH>([&](TObdobiDPH* d) {
-            testing::OnNextModalOf<TVykazDPHdlg>([&](TVykazDPHdlg* r) {
-                table = r->Plocha->text().toStdString();
-                if (print) QTest::mouseClick(r->Tisk, Qt::LeftButton);
-                QTest::mouseClick(r->OKButton, Qt::LeftButton);
-            });
-            if (!start.empty()) testing::TypeAndEnter(d->Pocatek, start);
-            if (!end.empty()) testing::TypeAndEnter(d->Konec, end);
-            QTest::mouseClick(d->OKButton, Qt::LeftButton);
-        });
-        window.Dispatch(4611);
-        return table;
-    };
     const std::string pdf = HostPath(DataDirectory + "\\dph.pdf");
     SelectPdfPrinter(pdf);
-    // The Part's rows and widths: a number right-aligned in w.
-    const auto n = [](int value, int w) { return PadLeft(w, std::to_string(value)); };
-    const auto table = [&](int base5, int vat5, int freeSales, int purchase4, int vat4p, int out, int deduction, int profit,
-                           const std::string& period, bool paper = false) {
-        const std::string free = paper ? "   bez sazby              " : "   bez daně               ";
-        const std::vector<std::string> rows = {
-            "Uskutečněná zdanitelná plnění (Prodej)     základ     daň",
-            "   se základní sazbou daně 21%" + n(base5, 19) + n(vat5, 8),
-            "   se sníženou sazbou daně 15%" + n(0, 19) + n(0, 8),
-            free + n(freeSales, 23),
-            "   tržba celkem bez daně  " + n(base5 + freeSales, 23),
-            "",
-            "Přijatá zdanitelná plnění (Nákup)  základ     daň",
-            "   se základní sazbou daně 21%" + n(0, 11) + n(0, 8),
-            "   se sníženou sazbou daně 15%" + n(purchase4, 11) + n(vat4p, 8),
-            free + n(0, 15),
-            "   nákup celkem bez daně  " + n(purchase4, 15),
-            "",
-            "Výpočet daňové povinnosti",
-            "   Daň na výstupu         " + n(out, 31),
-            "   Odpočet daně           " + n(deduction, 23),
-            out - deduction > 0 ? "   Vlastní daňová povinnost" + n(out - deduction, 22)
-                                : "   Nadměrný odpočet       " + n(deduction - out, 23),
-            "",
-            "          Z i s k" + n(profit, 24),
-            "",
-            "Pro období od " + period,
-        };
-        std::string text;
-        for (const std::string& row : rows) text += row + "\r";
-        return text;
-    };
     // Purchase 100.00 at the reduced rate (VAT 15), sales 200 at the basic
     // rate (VAT 42), 70 without VAT on the 5th and the invoice of 100.
-    EXPECT_EQ(run("", "", true), table(200, 42, 170, 100, 15, 42, 15, 270, "01.03.26 do 31.03.26"));
-    EXPECT_EQ(run("10.03.2026", "", false), table(200, 42, 100, 100, 15, 42, 15, 200, "10.03.26 do 31.03.26"))
+    EXPECT_EQ(RunVatBase(window, "", "", true), VatTable(200, 42, 170, 100, 15, 42, 15, 270, "01.03.26 do 31.03.26"));
+    EXPECT_EQ(RunVatBase(window, "10.03.2026", "", false),
+              VatTable(200, 42, 100, 100, 15, 42, 15, 200, "10.03.26 do 31.03.26"))
         << "the cash sale of the 5th left out, the invoice counted whatever its date";
-    EXPECT_EQ(run("", "09.03.2026", false), table(0, 0, 170, 0, 0, 0, 0, 170, "01.03.26 do 09.03.26"))
+    EXPECT_EQ(RunVatBase(window, "", "09.03.2026", false), VatTable(0, 0, 170, 0, 0, 0, 0, 170, "01.03.26 do 09.03.26"))
         << "an end date alone bounds the range; a liability of 0 is an excess deduction";
 
-    int code = -1;
-    const std::string printed = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"}, &code);
-    ASSERT_EQ(code, 0);
-    const auto words = [](const std::string& text) {
-        std::string out;
-        bool blank = true;
-        for (char c : text) {
-            const bool space = c == ' ' || c == '\r' || c == '\n' || c == '\f';
-            if (space && !blank) out += ' ';
-            if (!space) out += c;
-            blank = space;
-        }
-        return out;
-    };
-    const std::string expected = words("Podklad pro přiznání k DPH\r==========================\r\r" +
-                                       table(200, 42, 170, 100, 15, 42, 15, 270, "01.03.26 do 31.03.26", true));
-    EXPECT_NE(words(printed).find(expected), std::string::npos) << words(printed) << "\n" << expected;
+    const std::string printed = PrintedWords(pdf);
+    const std::string expected = Words("Podklad pro přiznání k DPH\r==========================\r\r" +
+                                       VatTable(200, 42, 170, 100, 15, 42, 15, 270, "01.03.26 do 31.03.26", true));
+    EXPECT_NE(printed.find(expected), std::string::npos) << printed << "\n" << expected;
+    EXPECT_EQ(printed.find("Do tabulky nejsou"), std::string::npos) << "no groups left out, no list of them";
+}
+
+TEST_F(AccountingReportsEntryTest, TheVatBaseLeavesOutTheGroupsOfItsSettingAndNamesThemOnPaper) {
+    testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 2);  // 01/002: material group 34
+    {
+        std::fstream kvc(File("FIRMA/KVC04.DAT"), std::ios::binary | std::ios::in | std::ios::out);
+        WarehouseFileRecord second{};
+        kvc.seekg(sizeof second);
+        kvc.read(reinterpret_cast<char*>(&second), sizeof second);
+        second.materialGroup = 34;
+        second.station = 1;  // the group is the warehouse's
+        second.materialGroupStorage = 1;
+        kvc.seekp(sizeof second);
+        kvc.write(reinterpret_cast<const char*>(&second), sizeof second);
+    }
+    // Group 77 has no name: it is left out of the sums but not listed.
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[VykazDPH]\r\nBezMS=34,77\r\n";
+    THlavni window;
+    Start(window);
+    UseAccountingDirectories();
+    EXPECT_TRUE(codelist_test::WriteRdaTable(RdaDefinitionSearchList, VjDataDirectory, "NAZVY03",
+                                             Texts({{"MS", 2}, {"N03", 30}}), {{"34", "Tabak"}}));
+    WriteVatMonth(1002);  // the cash sale of 200 at the basic rate in group 34
+    const std::string pdf = HostPath(DataDirectory + "\\dph.pdf");
+    SelectPdfPrinter(pdf);
+    EXPECT_EQ(RunVatBase(window, "", "", true), VatTable(0, 0, 170, 100, 15, 0, 15, 70, "01.03.26 do 31.03.26"));
+    const std::string printed = PrintedWords(pdf);
+    EXPECT_NE(printed.find(Words(VatTable(0, 0, 170, 100, 15, 0, 15, 70, "01.03.26 do 31.03.26", true) +
+                                 "\rDo tabulky nejsou zahrnuty nasledujici polozky:\r   - Tabak")),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find(" - 77"), std::string::npos) << printed;
+}
+
+TEST_F(AccountingReportsEntryTest, ACashSalesDiscountCountsOnlyOnTheRatesItAppliesTo) {
+    THlavni window;
+    Start(window);
+    WriteVatMonth(1001, 10);  // the cash sale of 200 at the basic rate with 10 % off
+    const int saved = Ks3ParConfig.discountVatKindBits;
+    Ks3ParConfig.discountVatKindBits = 1 << 4;  // the reduced rate only
+    EXPECT_EQ(RunVatBase(window, "", "", false), VatTable(200, 42, 170, 100, 15, 42, 15, 270, "01.03.26 do 31.03.26"));
+    Ks3ParConfig.discountVatKindBits = 1 << 5;
+    EXPECT_EQ(RunVatBase(window, "", "", false), VatTable(180, 38, 170, 100, 15, 38, 15, 250, "01.03.26 do 31.03.26"))
+        << "180 at the basic rate, its VAT 37.80";
+    Ks3ParConfig.discountVatKindBits = saved;
 }
 
 TEST_F(AccountingReportsEntryTest, TheVatDocumentListPrintsPurchasesThenSalesWithTheBasesTotals) {

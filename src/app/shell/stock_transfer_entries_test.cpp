@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QTest>
 #include <filesystem>
+#include <numeric>
 
 #include "accounting/stock_link_file.h"
 #include "accounting/stock_transfer.h"
@@ -28,6 +31,7 @@
 #include "stock/document_registry.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
+#include "testing/temp_dir.h"
 #include "app/core/program_ini.h"
 #include "app/shell/agenda_entries.h"
 #include "accounting/cash_book.h"
@@ -37,6 +41,10 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include "ui/ui_test_support.h"
+#include "accounting/code_list_transfer.h"
+#include "app/core/param_files.h"
+#include "period/archive_dialogs.h"
+#include "print/hardware_file.h"
 
 namespace kavlen {
 namespace {
@@ -207,6 +215,103 @@ TEST_F(StockTransferEntriesTest, OptionTwoWritesNothing) {
     window.Dispatch(170);  // a dialog would stop the test here
     SetProgramOption(kOptNoAccountingTransfer, 0);
     EXPECT_FALSE(FileFound(LinkFilePath()));
+}
+
+// 177 through the archive dialog on drive F:, directory \CIS; `restore`
+// picks the restore direction.
+void Run177(THlavni& window, bool restore) {
+    ParamRecord().archiveMediumKind = 1;
+    ParamRecord().archiveDirectory = "\\CIS";
+    testing::OnNextModalOf<TDialogArc>([restore](TDialogArc* d) {
+        for (QAbstractButton* b : d->Drives()->buttons())
+            if (b->text().startsWith(QStringLiteral("F:"))) b->setChecked(true);
+        if (restore) d->Directions()->button(1)->setChecked(true);
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("OK")) QTest::mouseClick(b, Qt::LeftButton);
+    });
+    window.Dispatch(177);
+}
+
+// A ZIP of the entries (name, contents), made by Python's zipfile so that the
+// names go in exactly as given.
+void WriteZip(const std::string& host, const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string script = "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1],'w')\n";
+    std::vector<std::string> args = {"python3", "-c", "", host};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string data = host + ".e" + std::to_string(i);
+        testing::WriteFileBytes(data, entries[i].second);
+        script += "z.write(sys.argv[" + std::to_string(2 + 2 * i) + "],sys.argv[" + std::to_string(3 + 2 * i) + "])\n";
+        args.push_back(data);
+        args.push_back(entries[i].first);
+    }
+    script += "z.close()\n";
+    args[2] = script;
+    int code = -1;
+    testing::ProgramOutput(args, &code);
+    ASSERT_EQ(code, 0);
+}
+
+TEST_F(StockTransferEntriesTest, CodeListsGoIntoTheirArchiveAndOnlyASoundArchiveComesBack) {
+    THlavni window;
+    Start(window);
+    SetArchiveDriveBytes('F', ' ');
+    std::filesystem::create_directories(File("CIS"));
+    testing::WriteFileBytes(File("FIRMA/KVC02.DAT"), "our list");
+    MessageBoxScript script;
+    Run177(window, false);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(File(""))) found.push_back(e.path().string() + "\n");
+    const std::string zip = File("CIS/CIS-KV.ZIP");
+    ASSERT_TRUE(std::filesystem::exists(zip)) << std::accumulate(found.begin(), found.end(), std::string());
+    int code = -1;
+    const std::string names = testing::ProgramOutput({"zipinfo", "-1", zip}, &code);
+    EXPECT_NE(names.find("KVC02.DAT"), std::string::npos) << names;
+    // PRENOS.DAT holds the six blocks of the parameter file at their offsets.
+    const std::string check =
+        "import sys,zipfile\n"
+        "p=zipfile.ZipFile(sys.argv[1]).read('PRENOS.DAT')\n"
+        "k=open(sys.argv[2],'rb').read()\n"
+        "b=[(718,46),(1616,120),(1736,8),(1956,40),(4970,198),(5170,396)]\n"
+        "print(len(p), p==b''.join(k[o:o+n] for o,n in b))\n";
+    EXPECT_EQ(testing::ProgramOutput({"python3", "-c", check, zip, File("FIRMA/KS3PAR.000")}, &code), "808 True\n");
+
+    // Archives that are not sound change nothing, whatever the user would answer.
+    const std::string blocks = CodeListParameterBlocks();
+    for (const auto& entries : std::vector<std::vector<std::pair<std::string, std::string>>>{
+             {{"PRENOS.DAT", std::string(807, 'x')}, {"KVC02.DAT", "theirs"}},
+             {{"PRENOS.DAT", std::string(808, 'x')}, {"../KVC02.DAT", "theirs"}},
+             {{"PRENOS.DAT", std::string(808, 'x')}, {"KVC02.DAT", "theirs"}, {"../../KVC09.DAT", "theirs"}}}) {
+        WriteZip(zip, entries);
+        MessageBoxScript bad;
+        bad.Answer(kResultYes);
+        bad.Answer(kResultYes);
+        Run177(window, true);
+        EXPECT_EQ(testing::ReadFileBytes(File("FIRMA/KVC02.DAT")), "our list") << entries[1].first;
+        EXPECT_FALSE(std::filesystem::exists(File("FIRMA/KVC09.DAT")));
+        EXPECT_FALSE(std::filesystem::exists(File("KVC09.DAT")));
+        EXPECT_EQ(CodeListParameterBlocks(), blocks);
+        // Refused by the archiver (a name outside its folder) or here; never
+        // an offer to overwrite the code lists.
+        ASSERT_FALSE(bad.Boxes().empty());
+        for (const auto& box : bad.Boxes())
+            EXPECT_EQ(box.text.find("Přepsat"_win.str()), std::string::npos) << entries[1].first;
+        if (entries[0].second.size() == 807)
+            EXPECT_EQ(bad.Boxes().back().text, "Archiv číselníků není v pořádku, číselníky se nezměnily."_win.str());
+    }
+
+    // A sound one, agreed to: the lists and blocks taken over, then the program ends.
+    WriteZip(zip, {{"PRENOS.DAT", std::string(808, '\x01')}, {"KVC02.DAT", "theirs"}});
+    MessageBoxScript good;
+    good.Answer(kResultYes);  // the archive's own warning
+    good.Answer(kResultYes);  // overwrite the code lists
+    EXPECT_THROW(Run177(window, true), ProgramEnded);
+
+    EXPECT_EQ(testing::ReadFileBytes(File("FIRMA/KVC02.DAT")), "theirs");
+    EXPECT_EQ(CodeListParameterBlocks(), std::string(808, '\x01'));
+    ASSERT_FALSE(good.Boxes().empty());
+    EXPECT_EQ(good.Boxes().back().text, "Ciselniky uspesne preneseny, bude proveden Restart programu.");
+    SetArchiveDriveBytes(' ', ' ');
 }
 
 }  // namespace
