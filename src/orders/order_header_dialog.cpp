@@ -18,6 +18,8 @@
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_register.h"
+#include "stock/formula_settings.h"
+#include "ui/choice_controls.h"
 #include "ui/input_field.h"
 #include "ui/screen_text.h"
 #include "ui/widget_scale.h"
@@ -41,6 +43,7 @@ struct HeaderBuffer {
     std::int16_t customer;
     std::uint16_t delivery;
     std::int32_t deliveryNote;
+    std::int16_t payment;
     Real48 discount;
 };
 #pragma pack(pop)
@@ -62,25 +65,35 @@ TObjEdit::TObjEdit(QWidget* owner, OrderFile& orders) : TEditDialog(owner, sizeo
     DatDod = NewField(this, ioDate, 10, 94, FieldLabel(this, "Datum dodání"_win, 94));
     DatDod->SetTypDate(daDDMMYYYY);
     DodLi = NewField(this, ioLongint, 8, 122, FieldLabel(this, "Dodací list"_win, 122));
-    Sleva = NewField(this, ioReal, 6, 150, FieldLabel(this, "Sleva [%]"_win, 150));
+    // With the payment shown it takes the discount's row, the discount the
+    // row below.
+    const bool payment = FormulaSettings.paymentForms;
+    Platba = new TInpCombo(this);
+    Platba->setObjectName(QStringLiteral("Platba"));
+    Platba->setGeometry(150, 150, 150, 22);
+    Platba->SetItemList("přev. příkazem;hotově"_kam);
+    Platba->SetMyLabel(FieldLabel(this, "Způsob platby"_win, 150));
+    const int discountTop = payment ? 178 : 150;
+    Sleva = NewField(this, ioReal, 6, discountTop, FieldLabel(this, "Sleva [%]"_win, discountTop));
     Sleva->SetRealDP(2);
+    const int shift = payment ? 28 : 0;
     auto* value = new QLabel(ScreenToQString("Hodnota"_win.str() + (GlobalSettings.ordersValuesWithVat ? " vč. DPH:"_win.str()
                                                                                                        : " bez DPH:"_win.str())),
                              this);
     value->setObjectName(QStringLiteral("LabHodnota"));
-    value->setGeometry(12, 181, 130, 16);
+    value->setGeometry(12, 181 + shift, 130, 16);
     HodnotaObj = new QLabel(this);
     HodnotaObj->setObjectName(QStringLiteral("HodnotaObj"));
-    HodnotaObj->setGeometry(150, 181, 100, 16);
+    HodnotaObj->setGeometry(150, 181 + shift, 100, 16);
     auto* currency = new QLabel(ScreenToQString(FileToScreen(HomeCurrencyLabel)), this);
-    currency->setGeometry(255, 181, 40, 16);
+    currency->setGeometry(255, 181 + shift, 40, 16);
     JeSkladem = new QLabel(this);
     JeSkladem->setObjectName(QStringLiteral("JeSkladem"));
-    JeSkladem->setGeometry(12, 203, 300, 16);
+    JeSkladem->setGeometry(12, 203 + shift, 300, 16);
     Poznamka = new QLabel(this);
     Poznamka->setObjectName(QStringLiteral("Poznamka"));
     Poznamka->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Poznamka->setGeometry(12, 225, 440, 18);
+    Poznamka->setGeometry(12, 225 + shift, 440, 18);
     Poznamka->hide();
     Conversion = [this](int direction, void* record, std::uint8_t* buffer, TEditDialog&) {
         auto& r = *static_cast<OrderRecord*>(record);
@@ -99,6 +112,7 @@ TObjEdit::TObjEdit(QWidget* owner, OrderFile& orders) : TEditDialog(owner, sizeo
             b.customer = r.customer;
             b.delivery = r.delivery;
             b.deliveryNote = r.deliveryNote;
+            b.payment = r.payment;
             b.discount = r.discount;
             std::memcpy(buffer, &b, sizeof b);
             return;
@@ -110,9 +124,11 @@ TObjEdit::TObjEdit(QWidget* owner, OrderFile& orders) : TEditDialog(owner, sizeo
         r.customer = b.customer;
         r.delivery = b.delivery;
         r.deliveryNote = b.deliveryNote;
+        r.payment = b.payment;
         r.discount = b.discount;
     };
     EnsureBuilt();
+    if (!payment) HideField(6);
     SetFieldLookup(3, std::make_unique<TLookupCIF>());
     AddFieldNote(3, Note1);
     SetFieldNoteProc(3, 0, PartnerNameNote);

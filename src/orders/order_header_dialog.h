@@ -6,8 +6,10 @@
 //
 // Fields in tab order: 1 the number (six digits behind the key's two-character
 // prefix), 2 date received, 3 customer (partner pick list, the name beside),
-// 4 date of delivery, 5 delivery note, 6 discount per cent. The texts at 19
-// and 50, the payment and the dealer are carried as they stand.
+// 4 date of delivery, 5 delivery note, 6 payment ("přev. příkazem",
+// "hotově"; shown only with [Formula] ZPPLATBY=ANO, in the discount's place,
+// the discount below it), 7 discount per cent. The texts at 19 and 50 and the
+// dealer are carried as they stand.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +22,7 @@ class QLabel;
 namespace kavlen {
 
 class OrderFile;
+class TInpCombo;
 class TInpStr;
 class TNote;
 
@@ -35,6 +38,7 @@ public:
     TInpStr* DatDod = nullptr;
     TInpStr* DodLi = nullptr;
     TInpStr* Sleva = nullptr;
+    TInpCombo* Platba = nullptr;
     TNote* Note1 = nullptr;
     QLabel* HodnotaObj = nullptr;
     QLabel* JeSkladem = nullptr;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -17,6 +18,7 @@
 #include "app/core/semaphore_file.h"
 #include "base/file_helpers.h"
 #include "base/text_routines.h"
+#include "orders/order_lines_window.h"
 #include "orders/orders_test_support.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
@@ -132,19 +134,21 @@ KAVLEN_TEST_CHILD(StoppedOrderLines) {
     return 0;
 }
 
-// Order 2: lines on the same items, half of them after the parent's "more".
+// Order 2 (or the order and customer given): lines on the same items, half
+// of them after the parent's "more".
 KAVLEN_TEST_CHILD(BusyOrderLines) {
     StandAsStation();
     MessageBoxScript script;
     auto file = OpenOrderFile(kYear);
+    const int number = args.empty() ? 2 : std::stoi(args.at(0));
     OpenBlockingCards();
-    BlockingCards->OrderFirm = 2;
+    BlockingCards->OrderFirm = number;
     testing::TellParent("open");
     testing::WaitForParent();
     try {
         for (int i = 0; i < 6; ++i) {
             if (i == 3) testing::WaitForParent();
-            TPolozkyObj lines(kYear, ReadOrder(*file, 2), file.get());
+            TPolozkyObj lines(kYear, ReadOrder(*file, number), file.get());
             testing::EnterLine(lines, 1001, std::to_string(101 + i % 4), 1);
         }
     } catch (const ProgramEnded&) {
@@ -188,6 +192,63 @@ TEST_F(OrderLineCrashTest, LineWritesStoppedAnywhereLeaveWholeChainsAndExactCard
         }
         EXPECT_TRUE(completed) << kind;
     }
+}
+
+// "Př&enos" of order 1's line 102:6 to order 2 (both held by the mover, as
+// the lines window holds them) while another station fills order 3.
+KAVLEN_TEST_CHILD(StoppedLineMove) {
+    StandAsStation();
+    MessageBoxScript script;
+    auto file = OpenOrderFile(kYear);
+    OpenBlockingCards();
+    BlockingCards->OrderFirm = 1;
+    OrderRecord source = ReadOrder(*file, 1);
+    TPolozkyObj lines(kYear, source, file.get());
+    testing::TellParent("open");
+    testing::WaitForParent();
+    testing::ArmWriteFault(args.at(0), args.at(1));
+    try {
+        if (!MoveLineToOrder(source, lines, 1, "2")) return 3;
+    } catch (const ProgramEnded& end) {
+        return end.exitCode;
+    }
+    testing::TellParent(WritesCounted() < std::stoll(args.at(1)) ? "done" : "stopped");
+    return 0;
+}
+
+TEST_F(OrderLineCrashTest, AMoveStoppedAnywhereLeavesTheLineInOneChainAndExactCards) {
+    const std::vector<std::string> items = {"101", "102", "103", "104"};
+    bool completed = false;
+    for (int nth = 1; nth < 200 && !completed; ++nth) {
+        const std::string context = "kill at write " + std::to_string(nth);
+        SetUpOrders();
+        {
+            auto file = OpenOrderFile(kYear);
+            testing::StoreOrder(*file, 3, 3);
+        }
+        const testing::StoppedStation stopped =
+            testing::RunStations("StoppedLineMove", {"kill", std::to_string(nth)}, "BusyOrderLines", {{"3"}}, context);
+        completed = stopped.answer == "done";
+        {
+            // The next holder of the line-file lock completes what is left.
+            OrderLineFile lines(kYear);
+            lines.Lock();
+            lines.Unlock();
+        }
+        auto file = OpenOrderFile(kYear);
+        const std::vector<std::string> source = ChainOf(*file, 1, context);
+        const std::vector<std::string> target = ChainOf(*file, 2, context);
+        const bool moved = std::count(target.begin(), target.end(), "102:6") == 1;
+        EXPECT_EQ(source, moved ? (std::vector<std::string>{"101:5", "103:7"})
+                                : (std::vector<std::string>{"101:5", "102:6", "103:7"}))
+            << context;
+        EXPECT_EQ(target.size(), moved ? 1u : 0u) << context;
+        if (completed) EXPECT_TRUE(moved) << context;
+        EXPECT_EQ(ChainOf(*file, 3, context).size(), 6u) << context;
+        for (int number : {1, 2, 3}) ExpectCardsMatch(*file, number, number, items, context);
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_TRUE(completed);
 }
 
 // Opens the list over the waiting batch, answering the question with OK.

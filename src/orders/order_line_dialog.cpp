@@ -1,11 +1,16 @@
 #include "orders/order_line_dialog.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QPushButton>
 #include <cmath>
 #include <cstring>
 
+#include "app/core/business_predicates.h"
+#include "app/core/exchange_rate.h"
 #include "app/core/item_keys.h"
+#include "app/core/param_sections.h"
+#include "app/core/vat_rates.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
 #include "app/core/working_period.h"
@@ -19,6 +24,9 @@
 #include "codelists/warehouses.h"
 #include "orders/order_dialog_fields.h"
 #include "orders/order_lines.h"
+#include "partners/customer_prices.h"
+#include "partners/line_prices.h"
+#include "partners/price_list.h"
 #include "stock/card_lookups.h"
 #include "stock/stock_card_file.h"
 #include "ui/input_field.h"
@@ -196,6 +204,7 @@ void TObjPolEdit::SetData(const void* record, std::size_t size) {
         ScreenToQString(FileToScreen("Objednávka: "_kam.str() + std::to_string(OrderKeyNumber(order_.key.View())))));
     ReadCard();
     ShowQuantityNotes();
+    CollectCustomerPrices(order_.customer, line_.warehouse);
     if (line_.flags & kLineSetComponent)
         for (int n = 1; n <= 6; ++n) DisableField(n);
 }
@@ -224,6 +233,7 @@ bool TObjPolEdit::ValidCheck(int n) {
             }
             if (NewRecord && TextToLong(ScreenToFile(MJ->ScreenText())) == 0) MJ->ShowText(std::to_string(cardUnit_));
             SetFieldLookup(5, UnitPickList(CardFile->Card.unit, CardFile->Card.secondUnit));
+            OfferPriceLevels();
             return true;
         case 3: {
             const double price = StrToReal(ScreenToFile(InpStr2->ScreenText()));
@@ -231,6 +241,7 @@ bool TObjPolEdit::ValidCheck(int n) {
                 ShowError("Zadejte cenu !!!"_kam);
                 return false;
             }
+            if (!CheckPickedLevel()) return false;
             if (cardFound_) {
                 const std::string item = std::string(CardFile->Card.item.View());
                 BelowCostWarning(item, [this](std::string_view text) { ShowError(text); }, price,
@@ -251,6 +262,40 @@ bool TObjPolEdit::ValidCheck(int n) {
         default:
             return true;
     }
+}
+
+void TObjPolEdit::OfferPriceLevels() {
+    const int levels = std::clamp(Ks3ParConfig.salesPriceLevels, 0, 5);
+    const std::string item(CardFile->Card.item.View());
+    if (levels <= 0 || !PriceListFile || !PriceListFile->ReadItem(ItemKeyText(item))) {
+        SetFieldLookup(3, nullptr);
+        return;
+    }
+    const auto warehouse = static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr1->ScreenText())));
+    const int period = WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
+    auto list = NewPriceLevelLookup(0, CardMaterialGroupOf(item, WarehouseNumberText(warehouse)), 40, 10,
+                                    VatRateForPeriod(CardFile->Card.vatCode, period));
+    list->MustExist = false;  // any price may still be typed
+    SetFieldLookup(3, std::move(list));
+}
+
+bool TObjPolEdit::CheckPickedLevel() {
+    if (!FieldLookupChosen(3) || !SalesPriceInForeignCurrency(FieldLookupIndex(3) + 1)) return true;
+    if (ExchangeRateSheet.rate.ToDouble() <= 0) {
+        ShowError("Není zadán kurs!!!"_kam);
+        return false;
+    }
+    InpStr2->ShowText(RealToStr(RoundMoney(StrToReal(ScreenToFile(InpStr2->ScreenText()))), 11, 3));
+    return true;
+}
+
+void TObjPolEdit::FieldEntered(int n) {
+    TEditDialog::FieldEntered(n);
+    // A new line's price starts at the customer's price or level.
+    if (n != 3 || !NewRecord || !cardFound_ || StrToReal(ScreenToFile(InpStr2->ScreenText())) != 0) return;
+    const auto warehouse = static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr1->ScreenText())));
+    int level = -1;
+    FillLinePrice(*this, 3, order_.customer, ItemKeyText(CardFile->Card.item.View()), level, warehouse);
 }
 
 void TObjPolEdit::ShowCoverageFields() {

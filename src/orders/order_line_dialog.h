@@ -10,7 +10,9 @@
 // until "&Uhrazeno"), 10 note. A quantity in a unit other than the card's is
 // kept at offset 104 and stored as card units (× the card's coefficient).
 // A covered line keeps its warehouse and item; with NEEDI only the unit
-// stays editable.
+// stays editable. The price field offers the item's price levels (POCCEN) and
+// a new line's price starts at the customer's own price or level; a level
+// kept in a foreign currency needs the exchange-rate sheet's rate.
 
 #include <cstdint>
 #include <string>
@@ -51,6 +53,7 @@ public:
     void SetData(const void* record, std::size_t size) override;
     bool ValidEdit(int fieldNumber) override;
     bool ValidCheck(int fieldNumber) override;
+    void FieldEntered(int fieldNumber) override;
     bool HandleCommand(int command, std::intptr_t argument) override;
     // Fields 7 to 9 become editable (command 307).
     void ShowCoverageFields();
@@ -60,6 +63,11 @@ private:
     void ShowCardNotes();
     void ShowQuantityNotes();
     double CardQuantity(double quantity) const;
+    // The price field's pick list of the item's price levels, when the price
+    // list holds the item and levels are configured.
+    void OfferPriceLevels();
+    // A price picked from a level kept in a foreign currency needs a rate.
+    bool CheckPickedLevel();
     OrderRecord order_{};
     OrderLineRecord line_{};
     bool cardFound_ = false;

@@ -78,6 +78,60 @@ double OpenChainQuantity(OrderLineFile& lines, std::int32_t chainStart, std::int
     return open;
 }
 
+namespace {
+
+// Links a line that is not yet in its order's chain behind the chain's last
+// line, or makes it the order's first line; gives the chain's start.
+std::int32_t LinkAtEnd(OrderLineFile& lines, const std::string& key, std::int32_t start, std::int32_t record) {
+    const std::vector<std::int32_t> chain = ChainOf(lines, start);
+    if (std::find(chain.begin(), chain.end(), record) != chain.end()) return start;
+    if (chain.empty()) {
+        StoreFirstLine(lines, key, record);
+        return record;
+    }
+    OrderLineRecord last{};
+    lines.ReadLine(chain.back(), last);
+    last.nextLine = record;
+    lines.WriteLine(chain.back(), last);
+    return start;
+}
+
+// Takes a deleted line (whose next link is `next`) out of its order's chain;
+// gives the chain's start.
+std::int32_t Unlink(OrderLineFile& lines, const std::string& key, std::int32_t start, std::int32_t record,
+                    std::int32_t next) {
+    if (start == record) {
+        StoreFirstLine(lines, key, next);
+        return next;
+    }
+    for (const std::int32_t r : ChainOf(lines, start)) {
+        OrderLineRecord before{};
+        lines.ReadLine(r, before);
+        if (before.nextLine != record) continue;
+        before.nextLine = next;
+        lines.WriteLine(r, before);
+        break;
+    }
+    return start;
+}
+
+// The order's card of a warehouse and item set to what its chain reserves.
+void Settle(OrderLineFile& lines, std::int32_t customer, std::uint16_t delivery, const std::string& key,
+            std::int32_t start, std::int32_t warehouse, std::string_view item) {
+    BlockingCardsScope scope;
+    TBloKarty& cards = *BlockingCards;
+    const std::int32_t firm = cards.OrderFirm;
+    const std::uint16_t date = cards.OrderDeliveryDate;
+    cards.OrderFirm = customer;
+    cards.OrderDeliveryDate = delivery;
+    cards.SetOrderCardQuantity(warehouse, item, OrderReference(lines.Year2, OrderKeyNumber(key)),
+                               OpenChainQuantity(lines, start, warehouse, item));
+    cards.OrderFirm = firm;
+    cards.OrderDeliveryDate = date;
+}
+
+}  // namespace
+
 void CompleteInterruptedLineWrite(OrderLineFile& lines) {
     OrderLineIntent intent{};
     FileVar& file = lines.LockFile().file();
@@ -98,51 +152,32 @@ void CompleteInterruptedLineWrite(OrderLineFile& lines) {
 
     const std::string key(intent.orderKey.View());
     std::int32_t start = intent.chainStart;
-    const std::vector<std::int32_t> chain = ChainOf(lines, start);
-    const bool inChain = std::find(chain.begin(), chain.end(), record) != chain.end();
-    if (intent.op == OrderLineOp::kAppend && !inChain) {
-        if (chain.empty()) {
-            start = record;
-            StoreFirstLine(lines, key, record);
-        } else {
-            OrderLineRecord last{};
-            lines.ReadLine(chain.back(), last);
-            last.nextLine = record;
-            lines.WriteLine(chain.back(), last);
-        }
+    if (intent.op == OrderLineOp::kAppend || intent.op == OrderLineOp::kMove) {
+        start = LinkAtEnd(lines, key, start, record);
     } else if (intent.op == OrderLineOp::kDelete) {
-        if (start == record) {
-            start = intent.line.nextLine;
-            StoreFirstLine(lines, key, start);
-        } else if (inChain) {
-            for (const std::int32_t r : chain) {
-                OrderLineRecord before{};
-                lines.ReadLine(r, before);
-                if (before.nextLine != record) continue;
-                before.nextLine = intent.line.nextLine;
-                lines.WriteLine(r, before);
-                break;
-            }
-        }
+        start = Unlink(lines, key, start, record, intent.line.nextLine);
+    }
+    // A move's old record: marked deleted, then out of the source's chain.
+    const std::string sourceKey(intent.sourceKey.View());
+    std::int32_t sourceStart = intent.sourceChainStart;
+    OrderLineRecord left{};
+    if (intent.op == OrderLineOp::kMove && lines.ReadLine(intent.sourceRecord, left)) {
+        left.flags = static_cast<std::int16_t>(left.flags | kLineDeleted);
+        lines.WriteLine(intent.sourceRecord, left);
+        sourceStart = Unlink(lines, sourceKey, sourceStart, intent.sourceRecord, left.nextLine);
     }
 
     if (intent.book) {
-        BlockingCardsScope scope;
-        TBloKarty& cards = *BlockingCards;
-        const std::int32_t firm = cards.OrderFirm;
-        const std::uint16_t delivery = cards.OrderDeliveryDate;
-        cards.OrderFirm = intent.customer;
-        cards.OrderDeliveryDate = intent.delivery;
-        const std::int32_t reference = OrderReference(lines.Year2, OrderKeyNumber(key));
         const auto settle = [&](std::int32_t warehouse, std::string_view item) {
-            cards.SetOrderCardQuantity(warehouse, item, reference, OpenChainQuantity(lines, start, warehouse, item));
+            Settle(lines, intent.customer, intent.delivery, key, start, warehouse, item);
         };
         settle(intent.line.warehouse, intent.line.item.View());
         if (intent.op == OrderLineOp::kChange &&
             (intent.oldWarehouse != intent.line.warehouse || intent.oldItem.View() != intent.line.item.View()))
             settle(intent.oldWarehouse, intent.oldItem.View());
-        cards.OrderFirm = firm;
-        cards.OrderDeliveryDate = delivery;
+        if (intent.op == OrderLineOp::kMove)
+            Settle(lines, intent.sourceCustomer, intent.sourceDelivery, sourceKey, sourceStart, left.warehouse,
+                   left.item.View());
     }
     EndLineWrite(lines);
 }

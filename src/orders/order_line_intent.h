@@ -31,6 +31,12 @@
 // line (an appended note before it is an unused record); at any later write,
 // the next lock completes the line; at the clearing write, completing again
 // changes nothing.
+//
+// A move of a line to another order ("Př&enos") is one intent: the line is
+// appended to the target's chain (as an append) and its old record is marked
+// deleted and unlinked from the source's chain (as a delete), the cards of
+// both orders settled under their own customers. Once the intent is written
+// the line ends in the target alone; before, it stays in the source alone.
 
 #include <cstdint>
 
@@ -41,7 +47,7 @@ namespace kavlen {
 
 class OrderLineFile;
 
-enum class OrderLineOp : std::uint8_t { kNone = 0, kAppend = 1, kChange = 2, kDelete = 3 };
+enum class OrderLineOp : std::uint8_t { kNone = 0, kAppend = 1, kChange = 2, kDelete = 3, kMove = 4 };
 
 #pragma pack(push, 1)
 struct OrderLineIntent {
@@ -58,9 +64,16 @@ struct OrderLineIntent {
     OrderLineRecord line{};           // as it is written
     std::int32_t oldWarehouse = 0;    // the card of a changed line before
     ShortString<10> oldItem;
+    // kMove: the order the line leaves (record, chain start before the
+    // write, the cards' customer and delivery date).
+    std::int32_t sourceRecord = -1;
+    std::int32_t sourceChainStart = -1;
+    std::int32_t sourceCustomer = 0;
+    std::uint16_t sourceDelivery = 0;
+    ShortString<8> sourceKey;
 };
 #pragma pack(pop)
-static_assert(sizeof(OrderLineIntent) == 20 + 9 + 4 + 61 + 149 + 4 + 11);
+static_assert(sizeof(OrderLineIntent) == 20 + 9 + 4 + 61 + 149 + 4 + 11 + 14 + 9);
 
 // One write each to the lock file the line file holds.
 void BeginLineWrite(OrderLineFile& lines, const OrderLineIntent& intent);

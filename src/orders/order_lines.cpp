@@ -330,6 +330,47 @@ void TPolozkyObj::RemoveLineAt(std::int32_t index) {
     file_.Unlock();
 }
 
+void TPolozkyObj::MoveLineTo(std::int32_t index, OrderFile& orders, std::string_view target) {
+    if (index < 0 || index >= Count()) return;
+    file_.Lock();
+    OrderRecord to{};
+    to.key.Assign(target, true);
+    bool found = false;
+    orders.ReadIS(&to, found);
+    if (!found) {
+        file_.Unlock();
+        return;
+    }
+    const std::int32_t record = RecordAt(index);
+    OrderLineRecord line{};
+    file_.ReadLine(record, line);
+    OrderLineRecord moved = line;
+    moved.orderNumber = OrderKeyNumber(to.key.View());
+    moved.nextLine = -1;
+    moved.noteLink = 0;
+    OrderLineIntent intent = IntentOf(OrderLineOp::kMove, file_.Records(), moved);
+    intent.chainStart = to.firstLine;
+    intent.customer = to.customer;
+    intent.delivery = to.delivery;
+    intent.orderKey.Assign(to.key.View(), true);
+    intent.sourceRecord = record;
+    intent.sourceChainStart = FirstLine;
+    intent.sourceCustomer = BlockingCards ? BlockingCards->OrderFirm : order_.customer;
+    intent.sourceDelivery = BlockingCards ? BlockingCards->OrderDeliveryDate : order_.delivery;
+    intent.sourceKey.Assign(order_.key.View(), true);
+    BeginLineWrite(file_, intent);
+    // Completing the intent is the move itself, the same writes a station
+    // coming after a dead one makes.
+    CompleteInterruptedLineWrite(file_);
+    if (FirstLine == record) {
+        FirstLine = line.nextLine;
+        order_.firstLine = line.nextLine;
+    }
+    AtDelete(index);
+    ClearCache();
+    file_.Unlock();
+}
+
 bool TPolozkyObj::ConfirmDelete(void* record) {
     if (!TAccessCollection::ConfirmDelete(record)) return false;
     auto* buffer = static_cast<OrderLineBuffer*>(record);

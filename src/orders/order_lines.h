@@ -85,6 +85,11 @@ public:
     // Takes the index-th line out as a delete does (deleted mark, unlinked,
     // its card booked 0), under the line-file lock, without asking.
     void RemoveLineAt(std::int32_t index);
+    // Moves the index-th line to the end of the chain of the order `target`
+    // of `orders` as one write (order_line_intent.h): renumbered to the
+    // target, booked under its customer, and taken out here as a delete
+    // does. The target's chain start is read under the line-file lock.
+    void MoveLineTo(std::int32_t index, OrderFile& orders, std::string_view target);
 
     // Value of the order (lines' quantity × price less discount; with
     // HODNOTADPH and a stock card, plus the VAT of the card's kind in the

@@ -93,33 +93,19 @@ bool MoveLineToOrder(OrderRecord& source, TPolozkyObj& lines, std::int32_t index
         ShowErrorBox("Tato objednávka neexistuje!"_kam);
         return false;
     }
-    {
-        // The target's lines: the line is appended to its chain and booked
-        // under its customer.
-        TPolozkyObj targetLines(yy, order, file.get());
-        const std::int32_t firm = BlockingCards ? BlockingCards->OrderFirm : 0;
-        if (BlockingCards) {
-            BlockingCards->OrderFirm = order.customer;
-            BlockingCards->ClearLineSums();
-        }
-        OrderLineBuffer buffer{};
-        buffer.line = moved;
-        buffer.line.orderNumber = OrderKeyNumber(order.key.View());
-        buffer.line.nextLine = -1;
-        buffer.line.noteLink = 0;
-        targetLines.IsNew = true;
-        targetLines.Accepted = true;
-        targetLines.InsertIndex = targetLines.Count();
-        targetLines.TakeIn(&buffer);
-        if (BlockingCards) BlockingCards->OrderFirm = firm;
-        order.firstLine = targetLines.FirstLine;
-        order.flags = static_cast<std::int16_t>(targetLines.AllLinesCovered() ? (order.flags | kOrderCovered)
-                                                                             : (order.flags & ~kOrderCovered));
-    }
-    file->ReleaseRecord(&order);
-    // The source gives the line up as a delete does.
-    lines.RemoveLineAt(index);
+    // One write moves the line: appended to the target's chain under its
+    // customer, taken out of the source's as a delete does.
+    lines.MoveLineTo(index, *file, order.key.View());
     source.firstLine = lines.FirstLine;
+    OrderRecord stored{};
+    stored.key.Assign(order.key.View(), true);
+    file->ReadIS(&stored, found);
+    {
+        TPolozkyObj targetLines(yy, stored);
+        stored.flags = static_cast<std::int16_t>(targetLines.AllLinesCovered() ? (stored.flags | kOrderCovered)
+                                                                               : (stored.flags & ~kOrderCovered));
+    }
+    file->ReleaseRecord(&stored);
     if (ReceivedOrders) ReceivedOrders->ClearCache();
     return true;
 }

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 
 #include "app/core/semaphore_file.h"
+#include "orders/order_lines_window.h"
+#include "orders/order_links.h"
 #include "base/date_num.h"
 #include "orders/order_stock_hooks.h"
 #include "orders/orders_test_support.h"
@@ -293,6 +295,50 @@ TEST_F(OrderStationsTest, TwoStationsOverOneBatchTakeEachOrderInOnce) {
                              2);
 }
 
+
+// A line dialog's link on order 12 of customer 5, held until killed.
+KAVLEN_TEST_CHILD(HoldOrderForALine) {
+    StandAsStation();
+    TReceivedOrderLineLink link(26000012, false, 5);
+    testing::TellParent(std::to_string(link.Status));
+    testing::WaitForParent();
+    return 0;
+}
+
+TEST_F(OrderStationsTest, AnOrderHeldByAnotherStationIsRefusedUntilALoneStationClearsItsDeadMark) {
+    {
+        auto file = OpenOrderFile(26);
+        testing::StoreOrder(*file, 12, 5);
+    }
+    OpenSemaphoreFile();
+    testing::ChildProcess other("HoldOrderForALine");
+    ASSERT_EQ(other.ReadLine(), "0");
+    MessageBoxScript script;
+    {
+        // F2 of the orders window: the order cannot be held, no window opens.
+        TObjednavky orders(26, false);
+        ASSERT_EQ(orders.Count(), 1);
+        EditOrderLines(orders, 0);
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].text, "Objednávku uzamkla jiná stanice"_win.str());
+        // A document line naming it.
+        TReceivedOrderLineLink link(26000012, false, 5);
+        EXPECT_EQ(link.Status, 3);
+    }
+    ASSERT_EQ(kill(other.Pid(), SIGKILL), 0);
+    EXPECT_EQ(other.Wait(), 128 + SIGKILL);
+    {
+        // Alone in the network, the list's opening clears the dead station's mark.
+        TObjednavky orders(26, false);
+        OrderRecord order{};
+        ASSERT_TRUE(orders.FindRecord(0, &order));
+        EXPECT_EQ(order.flags & kOrderHeld, 0);
+        TReceivedOrderLineLink link(26000012, false, 5);
+        EXPECT_EQ(link.Status, 0);
+        link.Done();
+    }
+    CloseSemaphoreFile();
+}
 
 KAVLEN_TEST_CHILD(TakeOrderLineLock) {
     StandAsStation();

@@ -77,7 +77,14 @@ void TObjednavky::SetNew(void* record) {
     TAccessCollectionF::SetNew(record);
     auto* order = static_cast<OrderRecord*>(record);
     order->key.Assign(ProposedKey(), true);
-    SetCommandGlobal(203);
+}
+
+void TObjednavky::TakeIn(void* record) {
+    const bool stored = IsNew && Accepted;
+    TAccessCollectionF::TakeIn(record);
+    // Asked only now: a window repainted while the new order's dialog runs
+    // would otherwise open the lines of the order before it.
+    if (stored) SetCommandGlobal(203);
 }
 
 void TObjednavky::TakeOut(std::int32_t index, void* record) {

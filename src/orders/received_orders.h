@@ -46,6 +46,8 @@ public:
     void GetText(std::int32_t index, std::string& line) override;
     void SetNew(void* record) override;
     void TakeOut(std::int32_t index, void* record) override;
+    // A new order once stored asks its window for its lines (203).
+    void TakeIn(void* record) override;
     void BeforeWrite(void* record) override;
     bool CanDelete(void* record) override;
     void AfterDelete(void* record) override;

@@ -10,8 +10,10 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/text_routines.h"
+#include "codelists/exchange_rate_sheet.h"
 #include "orders/order_header_dialog.h"
 #include "orders/order_lines_window.h"
+#include "orders/received_order_print.h"
 #include "orders/received_orders.h"
 #include "stock/note_files.h"
 #include "ui/dialog_runner.h"
@@ -24,6 +26,10 @@ namespace {
 
 constexpr int kCmSearchCustomer = 17;
 constexpr int kCmOrderLines = 203;
+constexpr int kCmPrintDeliveryNote = 306;
+constexpr int kCmPrintOffer = 307;
+constexpr int kCmPrintCopy = 308;
+constexpr int kCmExchangeRates = 312;
 constexpr int kCmUnlock = 316;
 constexpr int kCmRepeatSearch = 801;
 
@@ -82,13 +88,22 @@ void ShowReceivedOrders() {
     search->setObjectName(QStringLiteral("HledejCIF"));
     search->setProperty("tag", kCmSearchCustomer);
     auto* menu = new QMenu(window);
+    AddCommandItem(menu, FileToScreen("&Dodací list"_kam), kCmPrintDeliveryNote, QKeySequence(Qt::Key_F3));
+    AddCommandItem(menu, FileToScreen("N&abídka"_kam), kCmPrintOffer, QKeySequence(Qt::ALT | Qt::Key_F3));
+    AddCommandItem(menu, FileToScreen("Opis objednávky"_kam), kCmPrintCopy);
     AddCommandItem(menu, FileToScreen("&Odemknutí"_kam), kCmUnlock);
+
     AddCommandItem(menu, FileToScreen("Opakuj hledání"_kam), kCmRepeatSearch, QKeySequence(Qt::ALT | Qt::Key_L));
     window->SetPopupMenu(menu);
     auto* f2 = new QAction(window);
     f2->setShortcut(Qt::Key_F2);
     QObject::connect(f2, &QAction::triggered, window, [window] { window->HandleCommand(kCmOrderLines); });
     window->addAction(f2);
+    // The exchange-rate sheet has no visible item, only its key.
+    auto* f5 = new QAction(window);
+    f5->setShortcut(Qt::Key_F5);
+    QObject::connect(f5, &QAction::triggered, window, [window] { window->HandleCommand(kCmExchangeRates); });
+    window->addAction(f5);
     if (PeriodIsLocked() || !OrdersEditable()) {
         CommandSet off;
         for (int c : {kCmEdit, kCmNew, kCmDelete}) off.Include(c);
@@ -115,6 +130,17 @@ void ShowReceivedOrders() {
                 w.Redraw();
                 return true;
             }
+            case kCmPrintDeliveryNote:
+            case kCmPrintOffer:
+            case kCmPrintCopy: {
+                OrderRecord order{};
+                if (w.CurrentIndex() < 0 || !orders.FindRecord(w.CurrentIndex(), &order)) return true;
+                PrintReceivedOrder(order, static_cast<OrderPrintKind>(command - kCmPrintDeliveryNote));
+                return true;
+            }
+            case kCmExchangeRates:
+                EditExchangeRateSheet(&w);
+                return true;
             case kCmUnlock:
                 if (w.CurrentIndex() >= 0) orders.ConfirmUnlock(w.CurrentIndex());
                 w.Redraw();

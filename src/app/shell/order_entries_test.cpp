@@ -38,12 +38,18 @@
 #include "codelists/warehouses.h"
 #include "orders/blocking_card_list.h"
 #include "orders/blocking_card_reinstall.h"
+#include "orders/order_header_dialog.h"
+#include "orders/order_line_dialog.h"
 #include "orders/order_lines.h"
 #include "orders/received_order_file.h"
 #include "orders/received_orders.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
 #include "platform/host_path.h"
+#include "print/document_printers.h"
+#include "print/print_test_fixture.h"
+#include "print/windows_printer.h"
+#include "testing/program_output.h"
 #include "stock/document_header_dialog.h"
 #include "stock/document_registry.h"
 #include "stock/stock_item_fields.h"
@@ -53,6 +59,7 @@
 #include "stock/stock_card_list.h"
 #include "testing/child_process.h"
 #include "ui/input_field.h"
+#include "ui/list_box_dialog.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -364,6 +371,93 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
 }
 
 
+// Order 12 of 2026 as its file holds it, and its lines (quantity, covered).
+struct StoredOrder {
+    bool found = false;
+    OrderRecord order{};
+    std::vector<std::pair<double, double>> lines;
+};
+
+StoredOrder ReadOrder(std::int32_t number) {
+    StoredOrder r;
+    auto file = OpenOrderFile(26);
+    r.order.key.Assign(OrderKeyOf(OrderKeyPrefix(), number), true);
+    file->ReadIS(&r.order, r.found);
+    if (!r.found) return r;
+    TPolozkyObj lines(26, r.order, file.get());
+    for (std::int32_t i = 0; i < lines.Count(); ++i) {
+        OrderLineRecord line{};
+        lines.ReadLine(i, line);
+        r.lines.emplace_back(line.quantity.ToDouble(), line.covered.ToDouble());
+    }
+    return r;
+}
+
+void EnterOrderLine(TObjPolEdit* d, std::string_view quantity) {
+    Type(d->InpStr1, "1001");
+    Type(d->InpSklPol1, "100");
+    Type(d->InpStr2, "3");
+    Type(d->InpStr4, quantity);
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+}
+
+// 145: a new order typed in opens its lines at once, an empty order its
+// first line, and each stored line offers the next; the lines book the card.
+TEST_F(OrderEntriesTest, AnOrderEnteredIn145StoresItsLinesAndBooksItsCard) {
+    Start();
+    OrderSourceCode = "??";
+    PostReceiptOfItem100();
+    const std::int32_t reference = 26000012;
+
+    // 145, Insert: order 12 of customer 5. A new order opens its lines, and an
+    // empty order its first line at once; after each line the next is offered.
+    bool linesDone = false;
+    std::int32_t lineRows = -1;
+    std::vector<std::string> listed;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
+        testing::OnNextModalOf<TObjEdit>([](TObjEdit* d) {
+            Type(d->CisObj, "12");
+            Type(d->Datum, "10.03.2026");
+            Type(d->CIF, "5");
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* first) {
+            EnterOrderLine(first, "4");
+            testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* second) {
+                EnterOrderLine(second, "6");
+                testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* third) {
+                    QTest::keyClick(third, Qt::Key_Escape);
+                    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* lines) {
+                        lineRows = lines->ItemCount();
+                        QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+                        linesDone = true;
+                    });
+                });
+            });
+        });
+        QTest::keyClick(w->ListBox, Qt::Key_Insert);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return linesDone; }, 30000));
+        for (std::int32_t i = 0; i < w->ItemCount(); ++i) {
+            std::string line;
+            w->GetItemText(i, line);
+            listed.push_back(line);
+        }
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(145);
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+    ASSERT_TRUE(linesDone);
+    EXPECT_EQ(lineRows, 2);
+    ASSERT_EQ(listed.size(), 1u);
+    StoredOrder stored = ReadOrder(12);
+    ASSERT_TRUE(stored.found);
+    EXPECT_EQ(stored.order.key.Str(), "  000012");
+    EXPECT_EQ(stored.order.customer, 5);
+    EXPECT_EQ(stored.order.flags & (kOrderHeld | kOrderCovered), 0);
+    EXPECT_EQ(stored.lines, (std::vector<std::pair<double, double>>{{4, 0}, {6, 0}}));
+    EXPECT_DOUBLE_EQ(CardOf(reference, 5), 10);
+}
+
 KAVLEN_TEST_CHILD(OrdersOtherStation) {
     DataDirectory = "F:\\FIRMA";
     OpenSemaphoreFile();
@@ -396,6 +490,50 @@ void WriteOrder(int yy, std::int32_t number, int customer, const std::vector<std
         list.TakeIn(&buffer);
     }
     PendingListCommand = 0;
+}
+
+// 306, 307 and 308 of the orders' menu print order 12 (no delivery note
+// set) on the PDF printer of document kind 3; its line of 0 is left out.
+TEST_F(OrderEntriesTest, TheOrderPrintsAsDeliveryNoteOfferAndCopy) {
+    Start();
+    PostReceiptOfItem100();
+    {
+        std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
+        printers << DocumentKindName(3) << "=" << PdfPrinterName() << ",0\r\n";
+    }
+    ResetPrintStation();
+    OrderSourceCode = "??";
+    WriteOrder(26, 12, 5, {{4, 0}, {0, 0}});
+    script_.Answer(kResultNo);  // no VAT recapitulation
+    const std::string pdf = HostPath(DataDirectory + "\\ORDER.PDF");
+    std::vector<std::string> printed;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
+        for (int tag : {306, 307, 308}) {
+            std::filesystem::remove(pdf);
+            SelectPdfPrinter(pdf);
+            for (QAction* action : w->PopupMenu->findChildren<QAction*>())
+                if (action->property("tag").toInt() == tag) action->trigger();
+            printed.push_back(std::filesystem::exists(pdf)
+                                  ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
+                                  : std::string());
+        }
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(145);
+    ASSERT_EQ(printed.size(), 3u);
+    const std::string& note = printed[0];
+    // The title's letters are spaced on the form.
+    EXPECT_NE(note.find("D O D A C Í   L I S T"), std::string::npos) << note;
+    const std::string label = "Číslo dokladu:";
+    const std::size_t number = note.find(label);
+    ASSERT_NE(number, std::string::npos) << note;
+    EXPECT_EQ(note.substr(note.find_first_not_of(' ', number + label.size()), 3), "12\n")
+        << "the order number stands for the delivery note\n" << note;
+    EXPECT_NE(note.find("Hrebik"), std::string::npos) << note;
+    EXPECT_EQ(note.find("Hrebik"), note.rfind("Hrebik")) << "the line of 0 is not printed\n" << note;
+    EXPECT_NE(printed[1].find("N A B Í D K A"), std::string::npos) << printed[1];
+    EXPECT_NE(printed[2].find("O B J E D N Á V K A"), std::string::npos) << printed[2];
+    EXPECT_NE(printed[2].find("Celkem  "), std::string::npos) << printed[2];
 }
 
 TEST_F(OrderEntriesTest, TheReinstallationRebuildsTheCardsOfTheChosenYears) {
