@@ -107,7 +107,7 @@ TEST_F(TransferBridgeTest, JanuaryIsBuiltFromMonth13) {
     ASSERT_TRUE(carry.CarryCards(negative));
     carry.Done();
     TStockCardFile january;
-    ASSERT_TRUE(january.Init("01/001", "01", "27"));
+    ASSERT_TRUE(january.InitKeyed("01/001", "01", "27"));
     january.ReadCard(TextToItemKey("900", 1));
     EXPECT_TRUE(january.Found);
     january.Done();
