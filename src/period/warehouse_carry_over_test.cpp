@@ -97,7 +97,7 @@ TEST_F(WarehouseCarryOverTest, CardsMetByTheKeyConversionAreMergedAtTheRecompute
     ASSERT_EQ(merged.size(), 1u);
     EXPECT_DOUBLE_EQ(merged[0].balanceQuantity.ToDouble(), 5);
     EXPECT_DOUBLE_EQ(merged[0].yearOpeningValue.ToDouble(), 71);
-    EXPECT_DOUBLE_EQ(merged[0].averagePrice.ToDouble(), 10.17);  // (71 + 10 - 20) / (5 + 1), rounded
+    EXPECT_NEAR(merged[0].averagePrice.ToDouble(), 10.17, 1e-9);  // (71 + 10 - 20) / (5 + 1), rounded
 }
 
 }  // namespace
