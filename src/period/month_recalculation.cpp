@@ -12,6 +12,7 @@
 #include "base/message_box.h"
 #include "base/real48.h"
 #include "base/text_routines.h"
+#include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
 #include "period/new_month.h"
 #include "period/passing_card_file.h"
@@ -25,6 +26,7 @@
 #include "stock/document_walk.h"
 #include "stock/month_document_file.h"
 #include "stock/movement_posting.h"
+#include "stock/movement_type_link.h"
 #include "stock/stock_card_file.h"
 #include "stock/stock_consistency_check.h"
 #include "ui/choice_controls.h"
@@ -60,6 +62,32 @@ void LinkLines(TDocumentFile& documents, const std::vector<MonthLine>& lines, St
     card.tail = lines.empty() ? -1 : lines.back().recno;
 }
 
+int WarehouseNumberOfCode(std::string_view code) {
+    if (code.size() < 6) return 0;
+    return static_cast<int>(TextToLong(code.substr(0, 2)) * 1000 + TextToLong(code.substr(3, 3)));
+}
+
+// The month's stock lines of a warehouse, every record of the document file
+// read once by its number: live movement lines that reach a card (a line
+// written without posting only for a movement type of characteristic 3),
+// cancelled ones included.
+std::vector<MonthLine> CollectWarehouseLines(TDocumentFile& documents, int warehouseNumber) {
+    std::vector<MonthLine> lines;
+    const std::int32_t count = documents.RecordCount();
+    for (std::int32_t n = 0; n < count; ++n) {
+        MonthLine line;
+        line.recno = n;
+        documents.ReadRecordInto(n, line.record);
+        const auto flags = static_cast<std::uint16_t>(line.record.flags);
+        if ((flags & kDocMovement) == 0 || !IsPlausibleLine(line.record)) continue;
+        if ((flags & (kDocNoCardEffect | kDocWrittenOnly)) != 0 && MovementCharacteristic(line.record.movementType) != 3)
+            continue;
+        if (line.record.warehouse != warehouseNumber) continue;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 }  // namespace
 
 bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative) {
@@ -84,7 +112,7 @@ bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative
         w.carried = true;
         w.card = card;
     }
-    for (const MonthLine& line : MonthStockLines(documents, warehouse, "")) {
+    for (const MonthLine& line : CollectWarehouseLines(documents, WarehouseNumberOfCode(warehouse))) {
         ItemWork& w = items[OrderKey(line.record.item.View())];
         if (!w.carried && w.lines.empty()) {
             file.Card = StockCardRecord{};
