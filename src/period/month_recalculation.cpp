@@ -18,6 +18,7 @@
 #include "period/passing_card_file.h"
 #include "period/period_calls.h"
 #include "period/price_list_reconstruction.h"
+#include "period/transfer_bridge.h"
 #include "period/warehouse_carry_over.h"
 #include "platform/file_system.h"
 #include "stock/card_indexes.h"
@@ -60,11 +61,6 @@ void LinkLines(TDocumentFile& documents, const std::vector<MonthLine>& lines, St
     const int m = WorkingPeriod.Month - 1;
     card.monthLinks[m] = lines.empty() ? -1 : lines.front().recno;
     card.tail = lines.empty() ? -1 : lines.back().recno;
-}
-
-int WarehouseNumberOfCode(std::string_view code) {
-    if (code.size() < 6) return 0;
-    return static_cast<int>(TextToLong(code.substr(0, 2)) * 1000 + TextToLong(code.substr(3, 3)));
 }
 
 // The month's stock lines of a warehouse, every record of the document file

@@ -23,11 +23,6 @@ namespace {
 
 constexpr int kMustekBlockFactor = 50;
 
-int WarehouseNumberOfCode(std::string_view code) {
-    if (code.size() < 6) return 0;
-    return static_cast<int>(TextToLong(code.substr(0, 2)) * 1000 + TextToLong(code.substr(3, 3)));
-}
-
 std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> fields;
     std::size_t start = 0;
@@ -96,6 +91,11 @@ bool FirstCollision(const std::vector<StockCardRecord>& cards, std::string& key)
 }
 
 }  // namespace
+
+int WarehouseNumberOfCode(std::string_view code) {
+    if (code.size() < 6) return 0;
+    return static_cast<int>(TextToLong(code.substr(0, 2)) * 1000 + TextToLong(code.substr(3, 3)));
+}
 
 std::string BridgeTextName(int year2) { return YearDataDir(IntToStrZero(year2, 2)) + "MUSTEK.TXT"; }
 

@@ -29,6 +29,9 @@ struct MustekRecord {
 #pragma pack(pop)
 static_assert(sizeof(MustekRecord) == 53, "MUSTEK.M00 record");
 
+// The warehouse number ZZ × 1000 + SSS of a code "ZZ/SSS"; 0 for a short code.
+int WarehouseNumberOfCode(std::string_view code);
+
 // The bridge text of a year's data directory (two-digit year).
 std::string BridgeTextName(int year2);
 bool BridgeExists(int year2);

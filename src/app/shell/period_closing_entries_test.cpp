@@ -28,6 +28,7 @@
 #include "period/archive_dialogs.h"
 #include "period/new_month.h"
 #include "period/passing_card_file.h"
+#include "stock/month_document_file.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
@@ -247,6 +248,30 @@ TEST_F(PeriodClosingTest, AnotherStationInTheNetworkRefusesTheClose) {
     EXPECT_EQ(WorkingPeriod.Month, 12);
     other.WriteLine("quit");
     EXPECT_EQ(other.Wait(), 0);
+}
+
+// 174 in March: every warehouse's March cards rebuilt from February's and
+// the month's documents (here none), with the month's compulsory archives.
+TEST_F(PeriodClosingTest, RecalculationRebuildsTheMonthFromTheMonthBefore) {
+    testing::WritePeriod(3, 26);
+    StockCardRecord february = Card("KEEP", 5, 50);
+    february.item = TextToItemKey("KEEP", 1);
+    WriteCards("01/001", 2, 26, {february});
+    WriteCards("01/001", 3, 26, {});
+    THlavni window;
+    Start(window);
+    ASSERT_EQ(WorkingPeriod.Month, 3);
+    ClearMonthDocumentFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2, false);
+    MessageBoxScript script;
+    AnswerArchives(2);
+    window.Dispatch(174);
+    std::ostringstream expected;
+    expected << "period 03 26\ncards 1\n" << Hex(TextToItemKey("KEEP", 1)) << " 1 5.00 50.00 5.00 10.00 -1\n";
+    EXPECT_EQ(Read({CardHost("01/001", 3, 26)}), expected.str());
+    EXPECT_EQ(Read({CardHost("01/002", 3, 26)}), "period 03 26\ncards 0\n");
+    for (const auto& box : script.Boxes())
+        EXPECT_TRUE(box.text.find("Archiv") != std::string::npos || box.text.find("disketu") != std::string::npos)
+            << box.text;
 }
 
 }  // namespace
