@@ -10,6 +10,8 @@
 #include "period/passing_card_file.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
+#include "stock/stock_card_file.h"
+#include "testing/child_process.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
@@ -78,6 +80,45 @@ TEST_F(WarehouseCarryOverTest, AFailedWriteLeavesTheNewMonthWholeOrAsItWas) {
             ASSERT_TRUE(Carry()) << n;
             EXPECT_EQ(ReadFileBytes(April()), whole) << n;
         }
+    }
+}
+
+// A station that carries the warehouse and is killed at its n-th write.
+KAVLEN_TEST_CHILD(CarryWarehouseUntilKilled) {
+    DataDirectory = "F:\\FIRMA";
+    testing::SetPeriod(3, 2026);
+    SetWriteFault(std::stoll(args.at(0)), WriteFault::kKill);
+    TReorgSkladu carry;
+    bool negative = false;
+    if (carry.Init(kKeepAllCards, "01/001", 4, 26)) carry.CarryCards(negative);
+    carry.Done();
+    return carry.Ok ? 0 : 1;
+}
+
+// SIGKILL at each write of a real second process: the survivor reopens
+// April's card file whole or finds none, and its own run writes the file of
+// an uninterrupted one.
+TEST_F(WarehouseCarryOverTest, AStationKilledInTheCarryLeavesTheNewMonthWholeOrAsItWas) {
+    MessageBoxScript boxes;
+    ASSERT_TRUE(Carry());
+    const std::string whole = ReadFileBytes(April());
+    std::filesystem::remove(April());
+    SetWriteFault(0, WriteFault::kNone);
+    ASSERT_TRUE(Carry());
+    const std::int64_t writes = WritesCounted();
+    for (std::int64_t n = 1; n <= writes + 1; ++n) {
+        std::filesystem::remove(April());
+        testing::ChildProcess station("CarryWarehouseUntilKilled", {std::to_string(n)});
+        const int code = station.Wait();
+        if (n <= writes) EXPECT_EQ(code, 128 + 9) << n;
+        if (std::filesystem::exists(April())) {
+            EXPECT_EQ(ReadFileBytes(April()), whole) << n;
+            TStockCardFile april;
+            EXPECT_TRUE(april.InitKeyed("01/001", "04", "26")) << n;
+            april.Done();
+        }
+        ASSERT_TRUE(Carry()) << n;
+        EXPECT_EQ(ReadFileBytes(April()), whole) << n;
     }
 }
 
