@@ -29,6 +29,8 @@
 #include "period/new_month.h"
 #include "period/passing_card_file.h"
 #include "stock/month_document_file.h"
+#include "stock/stock_card_list.h"
+#include <QAction>
 #include "platform/host_path.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
@@ -272,6 +274,39 @@ TEST_F(PeriodClosingTest, RecalculationRebuildsTheMonthFromTheMonthBefore) {
     for (const auto& box : script.Boxes())
         EXPECT_TRUE(box.text.find("Archiv") != std::string::npos || box.text.find("disketu") != std::string::npos)
             << box.text;
+}
+
+// The card list of warehouse 2 and its "Přepočítání" (180): that warehouse's
+// month is rebuilt, the other warehouse's card file keeps every byte.
+TEST_F(PeriodClosingTest, CardListRecalculatesItsOwnWarehouseOnly) {
+    testing::WritePeriod(3, 26);
+    StockCardRecord february = Card("KEEP", 5, 50);
+    february.item = TextToItemKey("KEEP", 1);
+    for (const char* warehouse : {"01/001", "01/002"}) {
+        WriteCards(warehouse, 2, 26, {february});
+        WriteCards(warehouse, 3, 26, {});
+    }
+    THlavni window;
+    Start(window);
+    ClearMonthDocumentFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2, false);
+    const std::string first = ReadFileBytes(CardHost("01/001", 3, 26));
+    MessageBoxScript script;
+    std::string listed;
+    testing::OnNextModalOf<TDialogSklad>([&listed](TDialogSklad* list) {
+        listed = CurrentWarehouse;
+        QAction* recalculate = nullptr;
+        for (QAction* a : list->findChildren<QAction*>())
+            if (a->text().contains(QString::fromUtf8("Přepočítání"))) recalculate = a;
+        ASSERT_NE(recalculate, nullptr);
+        AnswerArchives(2);
+        recalculate->trigger();
+    });
+    window.Dispatch(302);
+    EXPECT_EQ(listed, "01/002");
+    std::ostringstream expected;
+    expected << "period 03 26\ncards 1\n" << Hex(TextToItemKey("KEEP", 1)) << " 1 5.00 50.00 5.00 10.00 -1\n";
+    EXPECT_EQ(Read({CardHost("01/002", 3, 26)}), expected.str());
+    EXPECT_EQ(ReadFileBytes(CardHost("01/001", 3, 26)), first);
 }
 
 }  // namespace
