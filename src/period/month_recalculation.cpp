@@ -22,6 +22,7 @@
 #include "period/warehouse_carry_over.h"
 #include "platform/file_system.h"
 #include "stock/card_indexes.h"
+#include "stock/card_recalculation.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
 #include "stock/document_walk.h"
@@ -47,21 +48,6 @@ struct ItemWork {
     StockCardRecord card{};
     std::vector<MonthLine> lines;
 };
-
-// The lines of one card chained in order, the chain's ends on the card.
-void LinkLines(TDocumentFile& documents, const std::vector<MonthLine>& lines, StockCardRecord& card) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::int32_t next = i + 1 < lines.size() ? lines[i + 1].recno : -1;
-        DocumentRecord stored{};
-        documents.ReadRecordInto(lines[i].recno, stored);
-        if (stored.cardLink == next) continue;
-        stored.cardLink = next;
-        documents.WriteRecordFrom(lines[i].recno, stored);
-    }
-    const int m = WorkingPeriod.Month - 1;
-    card.monthLinks[m] = lines.empty() ? -1 : lines.front().recno;
-    card.tail = lines.empty() ? -1 : lines.back().recno;
-}
 
 // The month's stock lines of a warehouse, every record of the document file
 // read once by its number: live movement lines that reach a card (a line
@@ -145,7 +131,7 @@ bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative
             found = true;
         }
         if (!w.lines.empty()) {
-            LinkLines(documents, w.lines, card);
+            LinkCardLines(documents, w.lines, card, WorkingPeriod.Month - 1);
             double total = 0;
             documents.RepriceCardChain(card.monthLinks[WorkingPeriod.Month - 1], total, card.materialGroup,
                                        card.averagePrice);
