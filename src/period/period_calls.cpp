@@ -6,3 +6,7 @@ std::function<bool()> PackagingCarryOver;
 std::function<void()> PackagingRecalculation;
 
 }  // namespace kavlen
+
+namespace kavlen {
+PeriodClosingCallTable PeriodClosingCalls;
+}  // namespace kavlen

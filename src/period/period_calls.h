@@ -4,6 +4,7 @@
 // agendas install them at start-up; an empty entry does nothing.
 
 #include <functional>
+#include <string>
 
 namespace kavlen {
 
@@ -14,5 +15,24 @@ extern std::function<bool()> PackagingCarryOver;
 // The working month's packaging cards carried over again and rebuilt from
 // the month's documents, in its own two-bar window.
 extern std::function<void()> PackagingRecalculation;
+
+}  // namespace kavlen
+
+namespace kavlen {
+
+// What the period closing calls of the orders, the accounting transfer and
+// the cooperative reports; start-up installs them, an empty entry is passed
+// over (the stock-link file then counts as missing).
+struct PeriodClosingCallTable {
+    // Reorganises the blocking cards after a new month or a recalculation.
+    std::function<bool()> reorganizeBlockingCards;
+    // The new year's order files made sure to exist (two-digit year).
+    std::function<void(int year2)> ensureOrderFiles;
+    // The stock-link file of a month handed to the accounting system.
+    std::function<std::string(int month, int year2)> monthStockLinkPath;
+    // The cooperative month data rebuilt, when the cooperative settings are there.
+    std::function<void()> rebuildCooperativeMonth;
+};
+extern PeriodClosingCallTable PeriodClosingCalls;
 
 }  // namespace kavlen

@@ -99,6 +99,20 @@ bool ChainHoldsItsLines(TStockCardFile& file, const StockCardRecord& card) {
     return card.tail == last;
 }
 
+void LinkCardLines(TDocumentFile& documents, const std::vector<MonthLine>& lines, StockCardRecord& card,
+                   int monthSlot) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::int32_t next = i + 1 < lines.size() ? lines[i + 1].recno : -1;
+        DocumentRecord stored{};
+        documents.ReadRecordInto(lines[i].recno, stored);
+        if (stored.cardLink == next) continue;
+        stored.cardLink = next;
+        documents.WriteRecordFrom(lines[i].recno, stored);
+    }
+    card.monthLinks[monthSlot] = lines.empty() ? -1 : lines.front().recno;
+    card.tail = lines.empty() ? -1 : lines.back().recno;
+}
+
 bool RebuildCardFromLines(TStockCardFile& file, std::string_view item, bool withCheck) {
     TDocumentFile& documents = PostingDocumentFile();
     documents.BeginUpdate();
@@ -125,17 +139,8 @@ bool RebuildCardFromLines(TStockCardFile& file, std::string_view item, bool with
     begun = journal;
 
     // The chain through exactly the card's lines, in their order.
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::int32_t next = i + 1 < lines.size() ? lines[i + 1].recno : -1;
-        DocumentRecord stored{};
-        documents.ReadRecordInto(lines[i].recno, stored);
-        if (stored.cardLink == next) continue;
-        stored.cardLink = next;
-        documents.WriteRecordFrom(lines[i].recno, stored);
-    }
     const int m = MonthSlot();
-    card.monthLinks[m] = lines.empty() ? -1 : lines.front().recno;
-    card.tail = lines.empty() ? -1 : lines.back().recno;
+    LinkCardLines(documents, lines, card, m);
     double total = 0;
     documents.RepriceCardChain(card.monthLinks[m], total, card.materialGroup, card.averagePrice);
     card.averageIssueValue = total;

@@ -11,8 +11,10 @@
 // card).
 
 #include <string_view>
+#include <vector>
 
 #include "base/stock_card_record.h"
+#include "stock/document_walk.h"
 
 namespace kavlen {
 
@@ -58,6 +60,11 @@ bool ReplayCardFromLines(TStockCardFile& file, std::string_view item, StockCardR
 // the next station that takes the update lock to rebuild that card from the
 // month's lines.
 bool RebuildCardFromLines(TStockCardFile& file, std::string_view item, bool withCheck = false);
+// Links the card's lines (in posting order) into its month chain: each line
+// names the next, the last -1; the card's link of the month (slot 0..11) and
+// its tail name the ends. Only lines whose link changes are written.
+void LinkCardLines(TDocumentFile& documents, const std::vector<MonthLine>& lines, StockCardRecord& card,
+                   int monthSlot);
 // The card's month chain holds every live line of the card, none twice, and
 // ends at the card's tail.
 bool ChainHoldsItsLines(TStockCardFile& file, const StockCardRecord& card);

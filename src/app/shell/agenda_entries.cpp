@@ -7,6 +7,7 @@
 #include "app/shell/statutory_entries.h"
 #include "app/shell/archive_entries.h"
 #include "app/shell/transfer_entries.h"
+#include "app/shell/period_closing_entries.h"
 #include "app/shell/agenda_entries_dkp.h"
 #include "app/shell/order_entries.h"
 #include "app/shell/sent_order_entries.h"
@@ -247,6 +248,7 @@ void InstallAgendaEntries() {
     InstallStockReportEntries();
     InstallSentOrderEntries();
     InstallTransferEntries();
+    InstallPeriodClosingEntries();
 }
 
 }  // namespace kavlen

@@ -1,0 +1,29 @@
+#include "app/shell/period_closing_entries.h"
+
+#include "app/shell/agenda_entries.h"
+#include "orders/blocking_card_file.h"
+#include "period/month_recalculation.h"
+#include "period/new_month.h"
+#include "period/period_calls.h"
+#include "period/price_list_reconstruction.h"
+#include "stock/stock_card_list.h"
+
+namespace kavlen {
+
+void InstallPeriodClosingEntries() {
+    RunNewMonth = StartNewMonth;
+    RunRecalculation = RecalculateAllWarehouses;
+    RebuildPriceList = ReconstructPriceList;
+    RunPriceListRepricing = RepricePriceList;
+    PeriodClosingCalls.reorganizeBlockingCards = ReorganizeBlockingCards;
+    auto previous = StockCardListCalls.cardCommand;
+    StockCardListCalls.cardCommand = [previous](int command) {
+        if (command == 180) {
+            RecalculateCurrentWarehouse(1);
+            return;
+        }
+        if (previous) previous(command);
+    };
+}
+
+}  // namespace kavlen

@@ -1,0 +1,313 @@
+// The period closing as a user reaches it through the real main window: the
+// new month (171) on a two-warehouse firm, its refusals, and the price
+// list's rebuild (373).
+
+#include "app/shell/period_closing_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <sstream>
+
+#include "app/core/item_keys.h"
+#include "app/core/param_files.h"
+#include "app/core/param_sections.h"
+#include "app/core/period_state.h"
+#include "app/core/program_options.h"
+#include "base/program_values.h"
+#include "app/core/working_period.h"
+#include "app/shell/main_window.h"
+#include "app/shell/main_window_test_fixture.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/message_box_script.h"
+#include "period/archive_dialogs.h"
+#include "period/new_month.h"
+#include "period/passing_card_file.h"
+#include "stock/month_document_file.h"
+#include "stock/stock_card_list.h"
+#include <QAction>
+#include "platform/host_path.h"
+#include "testing/child_process.h"
+#include "testing/program_output.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace {
+
+using testing::ReadFileBytes;
+
+constexpr const char* kReader = KAVLEN_TEST_DATA_DIR "/../../../period/testdata/read_card_file.py";
+
+std::string Hex(std::string_view bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+class PeriodClosingTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm(2, false);
+        testing::WritePeriod(12, 26);
+    }
+    // A card of the closing month with its balance as the year's opening.
+    static StockCardRecord Card(std::string_view key, long double quantity, long double value, int group = 0) {
+        StockCardRecord c{};
+        c.item = TextToItemKey(key, 3);
+        c.flags = 1;
+        c.name.Assign(std::string("Karta ") + std::string(key), true);
+        c.vatCode = 5;
+        c.balanceQuantity = quantity;
+        c.balanceValue = value;
+        c.yearOpeningQuantity = quantity;
+        c.yearOpeningValue = value;
+        c.averagePrice = quantity != 0 ? value / quantity : 0;
+        for (int k = 0; k < 12; ++k) c.monthLinks[k] = -1;
+        c.tail = -1;
+        c.materialGroup = static_cast<std::uint8_t>(group);
+        return c;
+    }
+    void WriteCards(const std::string& warehouse, int month, int year2, std::vector<StockCardRecord> cards) {
+        SortCardsByKey(cards, 3);
+        TPassingCardFile file;
+        ASSERT_TRUE(file.Begin(warehouse, month, year2));
+        for (const StockCardRecord& c : cards) file.Append(c);
+        ASSERT_TRUE(file.Commit());
+    }
+    std::string CardHost(const std::string& warehouse, int month, int year2) {
+        return HostPath(CardFileNameOf(warehouse, month, year2));
+    }
+    static std::string Read(const std::vector<std::string>& args) {
+        int exitCode = -1;
+        std::vector<std::string> all{"python3", kReader};
+        all.insert(all.end(), args.begin(), args.end());
+        const std::string out = testing::ProgramOutput(all, &exitCode);
+        EXPECT_EQ(exitCode, 0) << out;
+        return out;
+    }
+    // Every file under the firm's folder with its bytes.
+    std::map<std::string, std::string> Snapshot() {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(File("FIRMA")))
+            if (e.is_regular_file()) files[e.path().string()] = ReadFileBytes(e.path().string());
+        return files;
+    }
+    static void Press(QWidget* d, const QString& caption) {
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            if (b->text() == caption) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << caption.toStdString();
+    }
+    // The compulsory archives of the closing month, each answered with OK.
+    static void AnswerArchives(int count) {
+        if (count == 0) return;
+        testing::OnNextModalOf<TDialogArc>([count](TDialogArc* d) {
+            AnswerArchives(count - 1);
+            for (QAbstractButton* b : d->Drives()->buttons())
+                if (b->text().startsWith(QStringLiteral("C:"))) b->setChecked(true);
+            Press(d, QStringLiteral("OK"));
+        });
+    }
+    // "Nový měsíc" answered "Ano", then the new-year choice (-1: cancelled).
+    static void AnswerNewMonth(int yearChoice) {
+        testing::OnNextModalOf<TOknoReorg>([yearChoice](TOknoReorg* w) {
+            testing::OnNextModalOf<TNovyRokDlg>([yearChoice](TNovyRokDlg* d) {
+                if (yearChoice < 0) {
+                    d->reject();
+                    return;
+                }
+                AnswerArchives(3);
+                d->RadioButtons1()->button(yearChoice)->setChecked(true);
+                d->accept();
+            });
+            QTest::mouseClick(w->Ano(), Qt::LeftButton);
+        });
+    }
+    void StartOnDecember(THlavni& window) {
+        Start(window);
+        ItemKeyConfig.defaultKeyType = 3;
+        ItemKeyConfig.keyTypeStart[1] = "202612";  // type 2 from January 2027
+        ItemKeyConfig.iniMaterialGroupStorage = 2;
+        SetWorkingMonth(12);  // the working period's key type from the settings above
+        Ks3ParConfig.activitiesGroup = 7;
+        ProgramOptionsLow &= ~kOptNoAccountingTransfer;  // the month was not handed over: asked first
+        SingleEntryBookkeeping = false;
+        ASSERT_EQ(WorkingPeriod.Month, 12);
+        ASSERT_EQ(ItemKeyTypeForPeriod(26, 12), 3);
+        ASSERT_EQ(ItemKeyTypeForPeriod(27, 1), 2);
+    }
+    static std::string Key2(std::string_view text) { return Hex(TextToItemKey(text, 2)); }
+};
+
+TEST_F(PeriodClosingTest, DecemberCloseCarriesBothWarehousesIntoTheNewYear) {
+    WriteCards("01/001", 12, 26,
+               {Card("ZERO", 0, 0), Card("KEEP", 5, 50), Card("ABCDEFGHIJK1", 2, 20), Card("ABCDEFGHIJK2", 3, 45),
+                Card("SERVICE", 0, 0, 7)});
+    THlavni window;
+    StartOnDecember(window);
+    MessageBoxScript script;
+    script.Answer(kResultYes).Answer(kResultYes);  // not handed to the accounting system; "Opravdu?"
+    AnswerNewMonth(0);                             // "vyřadit vše"
+    window.Dispatch(171);
+    // Besides the two questions only what the archiver of the closing month says.
+    for (std::size_t i = 2; i < script.Boxes().size(); ++i)
+        EXPECT_TRUE(script.Boxes()[i].text.find("Archiv") != std::string::npos ||
+                    script.Boxes()[i].text.find("disketu") != std::string::npos)
+            << script.Boxes()[i].text;
+
+    EXPECT_EQ(Read({"--period", HostPath(DataDirectory + "\\KS3PAR.000")}), "period 01 27\n");
+    EXPECT_EQ(WorkingPeriod.Month, 1);
+    EXPECT_EQ(WorkingPeriod.Year2, 27);
+    std::ostringstream expected;
+    expected << "period 01 27\ncards 3\n"
+             << Key2("ABCDEFGHIJ") << " 1 5.00 65.00 5.00 13.00 -1\n"
+             << Key2("KEEP") << " 1 5.00 50.00 5.00 10.00 -1\n"
+             << Key2("SERVICE") << " 1 0.00 0.00 0.00 0.00 -1\n";
+    EXPECT_EQ(Read({CardHost("01/001", 1, 27)}), expected.str());
+    EXPECT_EQ(Read({CardHost("01/002", 1, 27)}), "period 01 27\ncards 0\n") << "a warehouse without cards";
+    EXPECT_EQ(Read({CardHost("01/002", 12, 26)}), "period 12 26\ncards 0\n");
+}
+
+TEST_F(PeriodClosingTest, KeepAllKeepsCardsWithoutStock) {
+    WriteCards("01/001", 12, 26, {Card("ZERO", 0, 0), Card("KEEP", 5, 50)});
+    THlavni window;
+    StartOnDecember(window);
+    MessageBoxScript script;
+    script.Answer(kResultYes).Answer(kResultYes);
+    AnswerNewMonth(1);  // "ponechat vše"
+    window.Dispatch(171);
+    const std::string cards = Read({CardHost("01/001", 1, 27)});
+    EXPECT_NE(cards.find("cards 2\n"), std::string::npos) << cards;
+    EXPECT_NE(cards.find(Key2("ZERO") + " 1 0.00 0.00"), std::string::npos) << cards;
+}
+
+TEST_F(PeriodClosingTest, NoOrCancelledNewYearChangesNoByte) {
+    WriteCards("01/001", 12, 26, {Card("KEEP", 5, 50)});
+    testing::WriteFileBytes(File("FIRMA/DATA.R26/KVK0.M12"), "packaging cards of December");
+    THlavni window;
+    StartOnDecember(window);
+    const auto before = Snapshot();
+    {
+        MessageBoxScript script;
+        script.Answer(kResultYes).Answer(kResultNo);  // "Opravdu?" answered "Ne"
+        testing::OnNextModalOf<TOknoReorg>([](TOknoReorg* w) { QTest::mouseClick(w->Ano(), Qt::LeftButton); });
+        window.Dispatch(171);
+        ASSERT_EQ(script.Boxes().size(), 2u);
+        EXPECT_EQ(script.Boxes()[0].text,
+                  PrepareBoxText("Dosud nebyl proveden převod do Sadvik. Je to v pořádku?"_kam));
+        EXPECT_EQ(script.Boxes()[1].text, PrepareBoxText("Opravdu?"_kam));
+    }
+    EXPECT_EQ(Snapshot(), before);
+    {
+        MessageBoxScript script;
+        script.Answer(kResultYes).Answer(kResultYes);
+        AnswerNewMonth(-1);  // "Zahájení nového roku" cancelled
+        window.Dispatch(171);
+    }
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(WorkingPeriod.Month, 12);
+}
+
+TEST_F(PeriodClosingTest, OldMonthIsRefused) {
+    WriteCards("01/001", 12, 26, {Card("KEEP", 5, 50)});
+    THlavni window;
+    StartOnDecember(window);
+    SetWorkingMonth(11);  // an older month chosen in the month menu
+    const auto before = Snapshot();
+    MessageBoxScript script;
+    script.Answer(kResultYes);
+    window.Dispatch(171);
+    ASSERT_FALSE(script.Boxes().empty());
+    EXPECT_EQ(script.Boxes().back().text,
+              PrepareBoxText("Přechod na nový měsíc nelze provést ve starém měsíci!"_kam));
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(PeriodClosingTest, AnotherStationInTheNetworkRefusesTheClose) {
+    WriteCards("01/001", 12, 26, {Card("KEEP", 5, 50)});
+    THlavni window;
+    StartOnDecember(window);
+    const auto before = Snapshot();
+    MessageBoxScript script;
+    testing::ChildProcess other("OtherStation");  // holds the semaphore file (codelist_entries_c_test.cpp)
+    ASSERT_EQ(other.ReadLine(), "running");
+    window.Dispatch(171);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("Nelze provést, nejsi v síti sám!"_kam));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(WorkingPeriod.Month, 12);
+    other.WriteLine("quit");
+    EXPECT_EQ(other.Wait(), 0);
+}
+
+// 174 in March: every warehouse's March cards rebuilt from February's and
+// the month's documents (here none), with the month's compulsory archives.
+TEST_F(PeriodClosingTest, RecalculationRebuildsTheMonthFromTheMonthBefore) {
+    testing::WritePeriod(3, 26);
+    StockCardRecord february = Card("KEEP", 5, 50);
+    february.item = TextToItemKey("KEEP", 1);
+    WriteCards("01/001", 2, 26, {february});
+    WriteCards("01/001", 3, 26, {});
+    THlavni window;
+    Start(window);
+    ASSERT_EQ(WorkingPeriod.Month, 3);
+    ClearMonthDocumentFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2, false);
+    MessageBoxScript script;
+    AnswerArchives(2);
+    window.Dispatch(174);
+    std::ostringstream expected;
+    expected << "period 03 26\ncards 1\n" << Hex(TextToItemKey("KEEP", 1)) << " 1 5.00 50.00 5.00 10.00 -1\n";
+    EXPECT_EQ(Read({CardHost("01/001", 3, 26)}), expected.str());
+    EXPECT_EQ(Read({CardHost("01/002", 3, 26)}), "period 03 26\ncards 0\n");
+    for (const auto& box : script.Boxes())
+        EXPECT_TRUE(box.text.find("Archiv") != std::string::npos || box.text.find("disketu") != std::string::npos)
+            << box.text;
+}
+
+// The card list of warehouse 2 and its "Přepočítání" (180): that warehouse's
+// month is rebuilt, the other warehouse's card file keeps every byte.
+TEST_F(PeriodClosingTest, CardListRecalculatesItsOwnWarehouseOnly) {
+    testing::WritePeriod(3, 26);
+    StockCardRecord february = Card("KEEP", 5, 50);
+    february.item = TextToItemKey("KEEP", 1);
+    for (const char* warehouse : {"01/001", "01/002"}) {
+        WriteCards(warehouse, 2, 26, {february});
+        WriteCards(warehouse, 3, 26, {});
+    }
+    THlavni window;
+    Start(window);
+    ClearMonthDocumentFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2, false);
+    const std::string first = ReadFileBytes(CardHost("01/001", 3, 26));
+    MessageBoxScript script;
+    std::string listed;
+    testing::OnNextModalOf<TDialogSklad>([&listed](TDialogSklad* list) {
+        listed = CurrentWarehouse;
+        QAction* recalculate = nullptr;
+        for (QAction* a : list->findChildren<QAction*>())
+            if (a->text().contains(QString::fromUtf8("Přepočítání"))) recalculate = a;
+        ASSERT_NE(recalculate, nullptr);
+        AnswerArchives(2);
+        recalculate->trigger();
+    });
+    window.Dispatch(302);
+    EXPECT_EQ(listed, "01/002");
+    std::ostringstream expected;
+    expected << "period 03 26\ncards 1\n" << Hex(TextToItemKey("KEEP", 1)) << " 1 5.00 50.00 5.00 10.00 -1\n";
+    EXPECT_EQ(Read({CardHost("01/002", 3, 26)}), expected.str());
+    EXPECT_EQ(ReadFileBytes(CardHost("01/001", 3, 26)), first);
+}
+
+}  // namespace
+}  // namespace kavlen

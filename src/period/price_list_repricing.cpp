@@ -1,0 +1,95 @@
+#include "period/price_list_repricing.h"
+
+#include <QLabel>
+
+#include "app/core/item_keys.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "ui/screen_text.h"
+#include <algorithm>
+#include "base/text_routines.h"
+#include "codelists/dialog_fields.h"
+#include "partners/price_list.h"
+#include "period/price_list_reconstruction.h"
+#include "stock/stock_card_file.h"
+#include "ui/choice_controls.h"
+#include "ui/dialog_runner.h"
+#include "ui/foreign_price.h"
+#include "ui/input_field.h"
+
+namespace kavlen {
+
+namespace {
+
+// The VAT-rate choice is kept from one run to the next.
+std::int16_t LastVatRateChoice = 0;
+
+TRadioButtons* Radio(QWidget* parent, std::string_view title, std::string_view items, int left, int top) {
+    auto* r = new TRadioButtons(parent);
+    r->setTitle(ScreenToQString(FileToScreen(title)));
+    r->SetItemList(items);
+    r->move(left, top);
+    return r;
+}
+
+// Whether the record's item qualifies under the VAT-rate choice: its card in
+// the current warehouse carries rate code 4 (reduced) or 5 (basic).
+bool VatRateQualifies(const RepricingChoice& choice, const PriceListRecord& record) {
+    if (choice.vatRate == 2) return true;
+    if (!CardFile) return false;
+    CardFile->ReadCard(record.key.View());
+    if (!CardFile->Found) return false;
+    return CardFile->Card.vatCode == (choice.vatRate == 0 ? 4 : 5);
+}
+
+}  // namespace
+
+TPrecenCeni::TPrecenCeni() : TDialogSet(nullptr, sizeof(RepricingRecord)) {
+    using namespace codelist_dialog;
+    setObjectName(QStringLiteral("TPrecenCeni"));
+    SetCaption("Přecenění ceníku"_kam);
+    SetHelpContext(561);
+    resize(460, 330);
+    RadioButtons1 = Radio(this, "Typ přecenění"_kam, "procento;koruny"_kam, 10, 10);
+    InpStr1 = Field(this, ioReal, 12, 240, 20, Label(this, "Hodnota:"_win, 20, 170));
+    InpStr1->SetRealDP(2);
+    std::uint16_t mask = 0;
+    std::string items;
+    PriceKindItems(mask, true, items);
+    Ceny = Radio(this, "Cena"_kam, items, 10, 90);
+    RadioButtons2 = Radio(this, "Rozsah"_kam, "vše;výběr"_kam, 170, 60);
+    RadioButtons3 = Radio(this, "Zaokrouhlit na:"_kam, "0,01 Kč;0,10 Kč;0,50 Kč;celé Kč"_kam, 170, 140);
+    RadioButtons4 = Radio(this, "Sazba:"_kam, "snížená;základní;vše"_kam, 320, 140);
+    EnsureBuilt();
+}
+
+void RepricePriceList() {
+    RepricingRecord record{};
+    record.vatRate = LastVatRateChoice;
+    auto* dialog = new TPrecenCeni;
+    if (ExecuteDialog(dialog, record) != kResultOk) return;
+    LastVatRateChoice = record.vatRate;
+    RepricingChoice choice;
+    choice.type = record.type;
+    choice.value = record.value.ToDouble();
+    choice.price = record.price;
+    choice.scope = record.scope;
+    choice.rounding = record.rounding;
+    choice.vatRate = record.vatRate;
+    std::uint16_t mask = 0;
+    std::string items;
+    PriceKindItems(mask, true, items);
+    const int levels = static_cast<int>(std::count(items.begin(), items.end(), ';'));
+    OpenCardFile(CurrentWarehouse);
+    ClosePriceList();
+    const PriceRecordHook reprice = [choice, levels](PriceListRecord& r) {
+        if (!VatRateQualifies(choice, r)) return;
+        Real48& price = choice.price < levels && choice.price < 5 ? r.prices[choice.price] : r.basePrice;
+        price = RepricedPrice(choice, price.ToDouble());
+    };
+    ShowInformView("Přecenění"_kam, [&reprice](TInformView&) { ReconstructPriceLists(reprice); });
+    CloseCardFile();
+}
+
+}  // namespace kavlen
