@@ -215,8 +215,30 @@ protected:
         EXPECT_EQ(rc, 0) << out;
         return out;
     }
+    // 101 through the main window: a new receipt whose header `header`
+    // types, whether the month opens with its list or its header. Handlers
+    // left waiting by then act on no window of a later test.
+    void EnterReceipt(const std::function<void(TPoriVetaA*)>& header) {
+        testing::OnNextModal([&, pending = listPending_](QWidget* modal) {
+            if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
+                testing::OnNextModalOf<TDialogVetyA>([pending](TDialogVetyA* list) {
+                    if (*pending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
+                });
+                header(d);
+                return;
+            }
+            auto* list = dynamic_cast<TDialogVetyA*>(modal);
+            ASSERT_NE(list, nullptr) << modal->metaObject()->className();
+            testing::OnNextModalOf<TPoriVetaA>(header);
+            QTest::keyClick(list->ListBox, Qt::Key_Insert);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(101);
+        *listPending_ = false;
+    }
     std::unique_ptr<THlavni> window_;
     MessageBoxScript script_;
+    std::shared_ptr<bool> listPending_ = std::make_shared<bool>(true);
 };
 
 std::string HexOf(const std::string& bytes) {
@@ -292,7 +314,6 @@ TEST_F(SentOrderEntriesTest, AReceiptNamingTheSupplierOrderTakesItsLinesAndCover
     PostReceiptOfItem100();
     StoreOrderOfTwoLines();
     bool asked = false;
-    auto listPending = std::make_shared<bool>(true);
     const auto header = [&](TPoriVetaA* d) {
         Type(d->dDoklad, "7");
         Type(d->dSklad, "1001");
@@ -307,29 +328,14 @@ TEST_F(SentOrderEntriesTest, AReceiptNamingTheSupplierOrderTakesItsLinesAndCover
             ASSERT_NE(field, nullptr) << modal->metaObject()->className();
             asked = true;
             Type(field, "1");
-            testing::OnNextModal([listPending](QWidget* lines) {
-                if (*listPending) QTest::keyClick(lines, Qt::Key_Escape);
+            testing::OnNextModal([pending = listPending_](QWidget* lines) {
+                if (*pending) QTest::keyClick(lines, Qt::Key_Escape);
             });
             QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
         });
         QTest::mouseClick(d->ObjednBut, Qt::LeftButton);
     };
-    testing::OnNextModal([&](QWidget* modal) {
-        if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
-            testing::OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
-                if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
-            });
-            header(d);
-            return;
-        }
-        auto* list = dynamic_cast<TDialogVetyA*>(modal);
-        ASSERT_NE(list, nullptr) << modal->metaObject()->className();
-        testing::OnNextModalOf<TPoriVetaA>(header);
-        QTest::keyClick(list->ListBox, Qt::Key_Insert);
-        QTest::keyClick(list->ListBox, Qt::Key_Escape);
-    });
-    testing::PostAndWait(101);
-    *listPending = false;
+    EnterReceipt(header);
     SingleEntryBookkeeping = false;
     ASSERT_TRUE(asked);
     const std::string item = HexOf(Item100());
@@ -391,24 +397,10 @@ TEST_F(SentOrderEntriesTest, AReceiptLineNamingTheOrderCoversItsLineAfterTheUser
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
         entered = true;
     };
-    auto listPending = std::make_shared<bool>(true);
-    testing::OnNextModal([&](QWidget* modal) {
+    EnterReceipt([&](TPoriVetaA* d) {
         testing::OnNextModalOf<TPoriVetaB>(lineStep);
-        if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
-            testing::OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
-                if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
-            });
-            header(d);
-            return;
-        }
-        auto* list = dynamic_cast<TDialogVetyA*>(modal);
-        ASSERT_NE(list, nullptr) << modal->metaObject()->className();
-        testing::OnNextModalOf<TPoriVetaA>(header);
-        QTest::keyClick(list->ListBox, Qt::Key_Insert);
-        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        header(d);
     });
-    testing::PostAndWait(101);
-    *listPending = false;
     SingleEntryBookkeeping = false;
     ASSERT_TRUE(entered);
     EXPECT_EQ(offeredOrder, " 000001   10.03.26");
