@@ -215,11 +215,28 @@ void TSentOrderLineLink::ShowLines() {
     if (SentOrderLines) RunSentOrderLines(Order);
 }
 
-void TSentOrderLineLink::LineAt(int index, std::int32_t& warehouse, std::string& item) {
+namespace {
+
+// Entry index of the order's line list; its warehouse and its item, empty
+// when the line is covered.
+SentOrderLineRecord OfferedLine(int index, std::int32_t& warehouse, std::string& item) {
     SentOrderLineRecord line{};
     if (SentOrderLines) SentOrderLines->ReadLine(index, line);
     warehouse = line.warehouse;
     item = SentLineCovered(line) ? std::string() : line.item.Str();
+    return line;
+}
+
+}  // namespace
+
+void TSentOrderLineLink::LineAt(int index, std::int32_t& warehouse, std::string& item) {
+    OfferedLine(index, warehouse, item);
+}
+
+void TSentOrderLineLink::OfferLineAt(int index, std::int32_t& warehouse, std::string& item) {
+    const SentOrderLineRecord line = OfferedLine(index, warehouse, item);
+    UnitPrice = line.price.ToDouble();
+    Remaining = line.baseQuantity.ToDouble() - line.covered.ToDouble();
 }
 
 int TSentOrderLineLink::LineCount() { return SentOrderLines ? SentOrderLines->LineCount() : 0; }

@@ -71,6 +71,9 @@ public:
     bool ConfirmCoverage(double newQuantity, double oldQuantity) override;
     void ShowLines() override;
     void LineAt(int index, std::int32_t& warehouse, std::string& item) override;
+    // As LineAt; UnitPrice and Remaining become the line's, as the item
+    // pick list shows them.
+    void OfferLineAt(int index, std::int32_t& warehouse, std::string& item) override;
     int LineCount() override;
     bool WarehouseCovered(std::string_view warehouseText) override;
     bool IsSameOrder(std::int32_t reference, std::int32_t partner) override;

@@ -282,6 +282,58 @@ TEST_F(SentOrderCoverageTest, AStationKilledAtAnyWriteOfAnInsertLeavesTheChainCl
     }
 }
 
+// Adds 40 lines to order `args[0]`, alternately at the end and before the
+// first, once the parent says go.
+KAVLEN_TEST_CHILD(AddSentLines) {
+    testing::SetUpStation();
+    FreeWarehouseList();
+    CreateWarehouseList();
+    OpenSemaphoreFile();
+    const std::int32_t number = std::stoi(args.at(0));
+    auto orders = OpenSentOrderFile(26);
+    sent::TPolozkyObj lines(3, Stored(26, number), 26, orders.get());
+    testing::TellParent("ready");
+    testing::WaitForParent();
+    for (int i = 0; i < 40; ++i)
+        testing::AddSentLine(lines, i % 2 == 0 ? lines.LineCount() : 0, 1001, std::to_string(100 + i), number);
+    testing::TellParent("done");
+    return 0;
+}
+
+TEST_F(SentOrderCoverageTest, TwoStationsAddingLinesToTwoOrdersOfAMonthWriteEachRecordOnceAndCloseBothChains) {
+    {
+        auto orders = OpenSentOrderFile(26);
+        StoreSentOrder(*orders, 1, 5, {{1001, "900", 1}});
+        StoreSentOrder(*orders, 2, 5, {{1001, "900", 2}});
+    }
+    testing::ChildProcess a("AddSentLines", {"1"}), b("AddSentLines", {"2"});
+    ASSERT_EQ(a.ReadLine(), "ready");
+    ASSERT_EQ(b.ReadLine(), "ready");
+    a.WriteLine("go");
+    b.WriteLine("go");
+    EXPECT_EQ(a.ReadLine(), "done");
+    EXPECT_EQ(b.ReadLine(), "done");
+    EXPECT_EQ(a.Wait(), 0);
+    EXPECT_EQ(b.Wait(), 0);
+    SentOrderLineFile file(3, 26);
+    std::vector<std::int32_t> seen;
+    for (std::int32_t number : {1, 2}) {
+        const std::vector<std::int32_t> chain = file.Chain(Stored(26, number).firstLine);
+        ASSERT_EQ(chain.size(), 41u) << "order " << number << ": every line, the chain ending in -1";
+        SentOrderLineRecord line{};
+        file.ReadLine(chain.back(), line);
+        EXPECT_EQ(std::int32_t{line.nextLine}, -1) << number;
+        for (std::int32_t record : chain) {
+            file.ReadLine(record, line);
+            EXPECT_DOUBLE_EQ(line.baseQuantity.ToDouble(), number) << "record " << record << " of the other order";
+        }
+        seen.insert(seen.end(), chain.begin(), chain.end());
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a record in both chains";
+    EXPECT_EQ(file.Records(), 82) << "no record written twice over another";
+}
+
 class SentOrderReceiptTest : public SentOrderCoverageTest {
 protected:
     void SetUp() override {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
 #include "app/core/param_files.h"
 #include "app/core/working_period.h"
@@ -14,6 +15,8 @@
 #include "codelists/dialog_fields.h"
 #include "codelists/pick_lists.h"
 #include "codelists/warehouses.h"
+#include "orders/sent_order_form.h"
+#include "orders/sent_order_lines.h"
 #include "orders/sent_orders.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_picker.h"
@@ -22,6 +25,7 @@
 #include "stock/stock_card_file.h"
 #include "stock/stock_item_fields.h"
 #include "stock/stock_item_lookup.h"
+#include "print/print_channel.h"
 #include "ui/dialog_runner.h"
 #include "ui/screen_text.h"
 
@@ -208,7 +212,7 @@ sent::TObjPolEdit::TObjPolEdit(QWidget* owner) : TEditDialog(owner, sizeof(SentL
     Uhrazeno = new QPushButton(ScreenToQString("&Uhrazeno"_win), this);
     Uhrazeno->setObjectName(QStringLiteral("Uhrazeno"));
     Uhrazeno->setGeometry(480, 248, 100, 26);
-    connect(Uhrazeno, &QPushButton::clicked, this, [this] { UhrazenoClick(); });
+    connect(Uhrazeno, &QPushButton::clicked, this, [this] { HandleCommand(kCmSettleLine, 0); });
     InpStr5->EraseItem();
     for (TInpStr* field : {InpStr6, InpStr7, InpStr8}) field->DisableAsText();
     EnsureBuilt();
@@ -294,14 +298,24 @@ bool sent::TObjPolEdit::ValidCheck(int n) {
         OpenCardFile(WarehouseNumberText(Warehouse()));
     }
     if (n == 2 || all) {
-        if (!ReadCard()) return refuse(2, "Položka není na skladě"_kam);
-        const StockCardRecord& card = CardFile->Card;
-        if (isNew_ && n == 2) {
-            SetReal(InpStr2, card.averagePrice.ToDouble());
-            const std::uint8_t unit = card.unit;
-            InpStr3->SetData(&unit);
+        if (!ReadCard()) {
+            // A set without a card only when an installed extension takes
+            // it, and only while the order still fits on the form's page.
+            if (!IsSetsGroupItem(Item(), Warehouse())) return refuse(2, "Položka není na skladě"_kam);
+            LineEntryExtension extension{};
+            if (!HookLineEntry(0, Warehouse(), extension, 0)) return refuse(2, {});
+            const std::int32_t entries = SentOrderLines ? SentOrderLines->LineCount() + 1 : 1;
+            if (OrderWouldOverflowPage(entries, extension.extra, IsGraphicPrinter()))
+                return refuse(2, "Došlo by k přeplnění objednávky!"_kam);
+        } else {
+            const StockCardRecord& card = CardFile->Card;
+            if (isNew_ && n == 2) {
+                SetReal(InpStr2, card.averagePrice.ToDouble());
+                const std::uint8_t unit = card.unit;
+                InpStr3->SetData(&unit);
+            }
+            InpStr3->SetLookupColl(UnitPickList(card.unit, card.secondUnit));
         }
-        InpStr3->SetLookupColl(UnitPickList(card.unit, card.secondUnit));
     }
     if (n == 5 || all) {
         const double quantity = RealOf(InpStr4);
@@ -319,6 +333,12 @@ bool sent::TObjPolEdit::ValidCheck(int n) {
 void sent::TObjPolEdit::UhrazenoClick() {
     for (int n : {7, 8, 9}) EnableField(n);
     FocusField(7);
+}
+
+bool sent::TObjPolEdit::HandleCommand(int command, std::intptr_t argument) {
+    if (command != kCmSettleLine) return TEditDialog::HandleCommand(command, argument);
+    UhrazenoClick();
+    return true;
 }
 
 void sent::TObjPolEdit::UpdateNotes() {

@@ -64,6 +64,9 @@ private:
 };
 
 // The sent orders' line editor; the received orders have their own of this name.
+// Settles a line by hand (the "&Uhrazeno" button's command).
+inline constexpr int kCmSettleLine = 171;
+
 namespace sent {
 class TObjPolEdit : public TEditDialog {
     Q_OBJECT
@@ -74,8 +77,10 @@ public:
     void SetData(const void* record, std::size_t size) override;
     void GetData(void* record, std::size_t size) override;
     bool ValidCheck(int fieldNumber) override;
-    // "&Uhrazeno": the covered quantity, its date and document become editable.
+    // "&Uhrazeno" and command 171: the covered quantity, its date and
+    // document become editable.
     void UhrazenoClick();
+    bool HandleCommand(int command, std::intptr_t argument) override;
 
     TInpStr* InpStr1 = nullptr;      // warehouse
     TInpSklPol* InpSklPol1 = nullptr;

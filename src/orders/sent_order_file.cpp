@@ -1,6 +1,7 @@
 #include "orders/sent_order_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_set>
 
@@ -182,7 +183,9 @@ void BuildSentOrderExtract(int mode, TStdFile& work, const ExtractProgress& prog
     auto orders = OpenSentOrderFile(WorkingPeriod.Year2);
     const std::int32_t total = orders->TotalRecords();
     if (progress) progress(0, total);
-    std::unique_ptr<SentOrderLineFile> lines;
+    // Orders numbered out of date order would otherwise reopen a month's
+    // file for each order: every month's file stays open for the run.
+    std::array<std::unique_ptr<SentOrderLineFile>, 13> lines;
     SentOrderRecord order{};
     std::int32_t position = 0;
     if (!orders->First()) {
@@ -193,11 +196,13 @@ void BuildSentOrderExtract(int mode, TStdFile& work, const ExtractProgress& prog
             if ((order.flags & kSentOrderActive) == 0) continue;
             const int month = SentOrderMonth(order);
             if (mode == 1 && month != WorkingPeriod.Month) continue;
-            if (!lines || lines->Month != month) lines = OpenSentOrderLines(month, WorkingPeriod.Year2);
-            AddSentOrderExtractLines(order, *lines, work);
+            if (month < 0 || month > 12) continue;
+            auto& file = lines[static_cast<std::size_t>(month)];
+            if (!file) file = OpenSentOrderLines(month, WorkingPeriod.Year2);
+            AddSentOrderExtractLines(order, *file, work);
         }
     }
-    lines.reset();
+    lines = {};
     orders.reset();
 }
 

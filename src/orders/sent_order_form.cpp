@@ -301,6 +301,11 @@ bool OrderFormFileName(std::string& name) {
 
 }  // namespace
 
+bool OrderWouldOverflowPage(std::int32_t entries, int extra, bool windowsPrinter) {
+    const int header = windowsPrinter ? 15 : 14;
+    return entries + extra - 1 >= static_cast<int>(PageLength) - header - 4 - 15 - 1;
+}
+
 int OrderFormWidth(std::uint16_t columns) {
     int width = 31 + 11 + 3;
     if (columns & kFormItemCode) width += ItemCodeColumnWidth();

@@ -21,6 +21,11 @@ class TObjednavkyO;
 
 // The table width for the column bits: 31 + 11 + 3 and the shown columns.
 int OrderFormWidth(std::uint16_t columns);
+// An order of `entries` list entries (its blank one included) and `extra`
+// more lines would no longer fit on one page of the form: the page less its
+// header (15 lines on a Windows printer, 14 otherwise), the table head (4),
+// the footer (15) and the table's bottom line.
+bool OrderWouldOverflowPage(std::int32_t entries, int extra, bool windowsPrinter);
 // Prints the list's entry.
 void PrintSentOrder(TObjednavkyO& orders, std::int32_t index);
 // Prints an order to the output chosen as above.

@@ -136,6 +136,23 @@ protected:
     }
 };
 
+TEST(SentOrderFormPage, ALineIsRefusedOnceTheOrderWouldNoLongerFitOnOnePage) {
+    const std::uint16_t saved = PageLength;
+    PageLength = 64;  // 30 table lines left on a port or in a file, 29 on a Windows printer
+    struct Case {
+        std::int32_t entries;
+        int extra;
+        bool windows;
+        bool overflows;
+    };
+    for (const Case& c : {Case{30, 0, false, false}, Case{31, 0, false, true}, Case{29, 1, false, false},
+                          Case{29, 2, false, true}, Case{29, 0, true, false}, Case{30, 0, true, true},
+                          Case{1, 0, true, false}})
+        EXPECT_EQ(OrderWouldOverflowPage(c.entries, c.extra, c.windows), c.overflows)
+            << c.entries << " + " << c.extra << (c.windows ? " windows" : " port");
+    PageLength = saved;
+}
+
 TEST_F(SentOrderPrintTest, TheFormIsAsWideAsItsColumnsAndPricesALineWithoutPriceAtTheCard) {
     {
         auto orders = OpenSentOrderFile(26);

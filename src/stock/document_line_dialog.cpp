@@ -525,9 +525,15 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
         OpenStockItemIndex(false);
         openedItemIndex_ = ItemIndex != nullptr;
     }
-    if (isNew_)
-        SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(
-            static_cast<std::uint16_t>(CurrentLineList ? CurrentLineList->DocumentDate : 0), type_));
+    if (isNew_) SetItemLookup();
+    // F4 in the order number: the header partner's open orders. Any number
+    // may be typed (0 none, an order of another year).
+    if (Objedn && isNew_ && DPLinksOrder(type_) && DocumentOrderCalls.orderLookup)
+        if (auto orders = DocumentOrderCalls.orderLookup(OrderLinkKindOf(type_), Working.firm)) {
+            orders->MustExist = false;
+            orders->ShowNotFound = false;
+            SetFieldLookup(FieldNumber(Objedn), std::move(orders));
+        }
     ShowHeading();
     ShowLong(Objedn, Working.inventoryNumber);
     // A stored line keeps its order; the order is held while the dialog runs.
@@ -929,6 +935,7 @@ bool TPoriVetaB::CheckItem() {
         return false;
     }
     if (found && !CheckItemCancellation(Working, CardFile->Card)) return false;
+    if (!CheckOrderItem()) return false;
     // The same item twice on a document only warns.
     if (isNew_ && GlobalSettings.duplicateDocumentTest && CurrentLineList &&
         LinesHaveItem(CurrentLineList->Records(), item))
@@ -1019,6 +1026,7 @@ bool TPoriVetaB::CheckQuantity() {
     }
     const auto say = [this](std::string_view t) { Say(t); };
     if (!TentativeLinePost(*CardFile, copy, Old, Working, isNew_, say)) return false;
+    if (!ConfirmOrderCoverage()) return false;
     if (IsOutgoingMovementRecord(Working) && DocumentLineDialogSteps.checkBlockings)
         DocumentLineDialogSteps.checkBlockings(Working, Old, isNew_, copy.balanceQuantity.ToDouble(), say);
     CardCopy = copy;
@@ -1171,6 +1179,7 @@ bool TPoriVetaB::CheckOrderNumber() {
     std::int32_t number = LongOf(Objedn);
     if (number <= 0) {
         CloseLineOrder();
+        if (isNew_) SetItemLookup();
         return number == 0;
     }
     if (!GlobalSettings.ftpMailboxOn && number < 1000000) {
@@ -1185,9 +1194,44 @@ bool TPoriVetaB::CheckOrderNumber() {
     const std::string warehouse = type_ == 88 || type_ == 89 ? std::string() : WarehouseNumberText(Working.warehouse);
     if (OpenLineOrder(warehouse) != 0) {
         CloseLineOrder();
+        if (isNew_) SetItemLookup();
         return false;
     }
+    if (isNew_) SetItemLookup();
     return true;
+}
+
+bool TPoriVetaB::CheckOrderItem() {
+    if (!orderLink_ || orderLink_->Status != 0) return true;
+    if (!orderLink_->FindLine(Working, isNew_)) {
+        ShowErrorBox("Položka na objednávce není nebo je již vykryta"_kam);
+        return false;
+    }
+    confirmedCoverage_ = -1;
+    if (isNew_ && orderLink_->Remaining > 0 && Mnoz->StatusItem() != kItemHidden) {
+        Working.quantity = orderLink_->Remaining;
+        ShowReal(Mnoz, orderLink_->Remaining);
+    }
+    return true;
+}
+
+bool TPoriVetaB::ConfirmOrderCoverage() {
+    if (!orderLink_ || orderLink_->Status != 0 || !orderLink_->Found) return true;
+    const double quantity = static_cast<double>(LineStockQuantity(Working));
+    // Asked once for a quantity: OK after the field was left does not ask again.
+    if (quantity == confirmedCoverage_) return true;
+    const double old = isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old));
+    if (!orderLink_->ConfirmCoverage(quantity, old)) return false;
+    confirmedCoverage_ = quantity;
+    return true;
+}
+
+void TPoriVetaB::SetItemLookup() {
+    const auto date = static_cast<std::uint16_t>(CurrentLineList ? CurrentLineList->DocumentDate : 0);
+    if (orderLink_ && orderLink_->Status == 0)
+        SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(*orderLink_, Working.warehouse, date, type_));
+    else
+        SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(date, type_));
 }
 
 int TPoriVetaB::OpenLineOrder(std::string_view warehouseText) {

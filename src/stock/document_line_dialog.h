@@ -175,6 +175,13 @@ private:
     // Keeps orderLink_ on the line's order and shows its status; the status.
     int OpenLineOrder(std::string_view warehouseText);
     void CloseLineOrder();
+    // A new line of an open order: its item must be on the order; the
+    // quantity still to deliver is proposed. False refuses the item.
+    bool CheckOrderItem();
+    // The coverage the quantity gives the order line, confirmed by the user.
+    bool ConfirmOrderCoverage();
+    // The item pick list: the open order's items, else the warehouse's cards.
+    void SetItemLookup();
     void AfterPosting();
     void ReadFields();
     void ShowAmount();
@@ -210,6 +217,7 @@ private:
     std::unique_ptr<TStockCardFile> targetCards_;
     // The order the line delivers, held while the dialog runs.
     std::unique_ptr<TOrderLineLink> orderLink_;
+    double confirmedCoverage_ = -1;  // the stock quantity whose coverage was confirmed
     TransferReceipt transfer_;
     InvoiceHeaderRecord header_{};
     Real48 bases_[7] = {};

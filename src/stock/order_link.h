@@ -32,6 +32,8 @@
 
 namespace kavlen {
 
+class TLookupColl;
+
 enum class OrderLinkKind {
     kReceived,  // customer orders, delivered by issue documents
     kSent,      // supplier orders, delivered by receipt documents
@@ -141,6 +143,9 @@ struct DocumentOrderServices {
     // "Výběr objednávky": the customer's open orders to choose from; the
     // chosen order's key, empty when none was chosen.
     std::function<std::string(std::int32_t customer)> chooseCustomerOrder;
+    // The pick list of a line's order-number field: the partner's open
+    // orders of that kind (the key of each line is the order number).
+    std::function<std::unique_ptr<TLookupColl>(OrderLinkKind kind, std::int32_t partner)> orderLookup;
 };
 extern DocumentOrderServices DocumentOrderCalls;
 

@@ -16,6 +16,7 @@
 #include "stock/card_indexes.h"
 #include "stock/document_line_rules.h"
 #include "stock/item_partner_file.h"
+#include "stock/order_link.h"
 #include "stock/stock_card_file.h"
 #include "stock/stock_item_index.h"
 
@@ -66,6 +67,23 @@ TLookupSklPol::TLookupSklPol(std::uint16_t promotionDate, int supplier, int ware
     Setup(promotionDate, 0);
     for (const std::string& key : SupplierItems(supplier, warehouseNumber))
         AddItemLine(warehouseNumber, key.size() > 9 ? std::string_view(key).substr(9) : std::string_view(), 0, 0);
+    InMemory = true;
+    SyncCount(static_cast<std::int32_t>(memory_.size()));
+}
+
+TLookupSklPol::TLookupSklPol(TOrderLineLink& order, std::int32_t warehouseNumber, std::uint16_t promotionDate,
+                             int callerType)
+    : TLookupColl(70, 2, 10), orderMode_(true) {
+    Setup(promotionDate, callerType);
+    AllWarehouses = false;
+    Caption += " dle objednávky"_kam.str();
+    for (int i = 0; i < order.LineCount(); ++i) {
+        std::int32_t warehouse = 0;
+        std::string item;
+        order.OfferLineAt(i, warehouse, item);
+        if (!item.empty() && warehouse == warehouseNumber)
+            AddItemLine(warehouse, ItemKeyText(item), order.Remaining, order.UnitPrice);
+    }
     InMemory = true;
     SyncCount(static_cast<std::int32_t>(memory_.size()));
 }
@@ -341,7 +359,7 @@ bool TLookupSklPol::HotKeyPressed() {
 }
 
 void TLookupSklPol::BeforeLookup() {
-    if (supplierMode_) return;
+    if (supplierMode_ || orderMode_) return;
     PlainFill();
 }
 

@@ -21,6 +21,8 @@
 
 namespace kavlen {
 
+class TOrderLineLink;
+
 inline constexpr std::uint16_t kCmLookupCard = 459;
 inline constexpr std::uint16_t kCmLookupMonthMoves = 492;
 
@@ -48,6 +50,10 @@ public:
     TLookupSklPol(std::uint16_t promotionDate, int callerType);
     // The items that a supplier delivers into a warehouse (item-partner links).
     TLookupSklPol(std::uint16_t promotionDate, int supplier, int warehouseNumber);
+    // The open items of the order a document line delivers, with what is
+    // still to deliver and the order's price, in the warehouse of the line
+    // (whose card file is the open one).
+    TLookupSklPol(TOrderLineLink& order, std::int32_t warehouseNumber, std::uint16_t promotionDate, int callerType);
     ~TLookupSklPol() override;
 
     void FreeItem(Item item) override;
@@ -92,6 +98,7 @@ private:
     int callerType_ = 0;
     std::vector<MemoryLine> memory_;
     bool supplierMode_ = false;
+    bool orderMode_ = false;
     int supplier_ = 0;
     int supplierWarehouse_ = 0;
 };

@@ -64,4 +64,17 @@ double Item100Balance() {
 
 void CloseStationCards() { CloseCardFile(); }
 
+// Item 100's card in the warehouse (ZZ/SSS) gets a second unit of
+// `coefficient` base units; the card file is closed again.
+void GiveItem100ASecondUnit(const std::string& code, std::uint8_t unit, double coefficient) {
+    if (!OpenCardFile(code)) return;
+    CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
+    if (CardFile->Found) {
+        CardFile->Card.secondUnit = unit;
+        CardFile->Card.coefficient = static_cast<long double>(coefficient);
+        CardFile->InsertOrUpdate(&CardFile->Card);
+    }
+    CloseCardFile();
+}
+
 }  // namespace kavlen::testing

@@ -3,6 +3,7 @@
 #include "app/shell/agenda_entries.h"
 #include "orders/sent_order_coverage.h"
 #include "orders/sent_order_file.h"
+#include "orders/sent_orders.h"
 #include "orders/sent_orders_window.h"
 #include "stock/document_list.h"
 #include "stock/order_link.h"
@@ -22,6 +23,11 @@ void InstallSentOrderEntries() {
         auto link = std::make_unique<TSentOrderLineLink>(reference, partner);
         if (!checkCovered && link->Status == kSentLinkCovered) link->Status = kSentLinkReady;
         return link;
+    };
+    DocumentOrderCalls.orderLookup = [received = DocumentOrderCalls.orderLookup](
+                                         OrderLinkKind kind, std::int32_t partner) -> std::unique_ptr<TLookupColl> {
+        if (kind != OrderLinkKind::kSent) return received ? received(kind, partner) : nullptr;
+        return std::make_unique<TLookupObjO>(partner);
     };
 }
 

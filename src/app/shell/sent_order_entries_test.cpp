@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -26,6 +29,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/storage/rda_file.h"
+#include "base/text_routines.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
@@ -39,8 +43,14 @@
 #include "partners/partner_calls.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "print/document_printers.h"
+#include "print/print_test_fixture.h"
+#include "print/windows_printer.h"
 #include "stock/document_header_dialog.h"
+#include "stock/document_line_dialog.h"
+#include "stock/document_lines_window.h"
 #include "stock/document_list_window.h"
+#include "stock/stock_item_lookup.h"
 #include "stock/document_registry.h"
 #include "base/date_num.h"
 #include "ui/edit_dialog.h"
@@ -55,6 +65,9 @@ class TStockCardFile;
 extern std::unique_ptr<TStockCardFile> CardFile;
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 bool OpenCardFile(std::string_view warehouse);
+namespace testing {
+void GiveItem100ASecondUnit(const std::string& code, std::uint8_t unit, double coefficient);
+}  // namespace testing
 bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
                   int op, bool withLock);
 std::string PartnerDefinitionName();
@@ -106,6 +119,7 @@ protected:
         r.name = "Prijem";
         r.characteristic = 1;
         r.headerMask = kHeaderPartner;
+        r.lineMask = kLineInventoryNumber;  // the order number on the line
         out.write(reinterpret_cast<const char*>(&r), sizeof r);
         out.close();
         std::filesystem::create_directories(File("VJ"));
@@ -118,6 +132,7 @@ protected:
     }
     void TearDown() override {
         window_.reset();
+        RunEntry(ClosePriceList);  // the line dialog left it open
         FreeSentOrderLines();
         if (CloseCardFile) CloseCardFile();
         CloseMonthDocumentFile();
@@ -167,6 +182,30 @@ protected:
         CloseCardFile();
         CloseMonthDocumentFile();
     }
+    // Order 1 of supplier 5: item 100, 4 and 6 at 3.00.
+    void StoreOrderOfTwoLines() {
+        auto orders = OpenSentOrderFile(26);
+        SentOrderRecord order{};
+        InitSentOrderRecord(order);
+        order.partner = 5;
+        order.issued = EncodeDateNum(10, 3, 2026);
+        orders->LockWhole();
+        orders->InsertOrUpdate(&order);
+        orders->UnlockWhole();
+        sent::TPolozkyObj lines(3, order, 26, orders.get());
+        for (double quantity : {4.0, 6.0}) {
+            SentOrderLineRecord line{};
+            lines.Current = lines.LineCount();
+            lines.IsNew = lines.Accepted = true;
+            lines.SetNew(&line);
+            line.warehouse = 1001;
+            line.item.Assign(Item100(), true);
+            line.quantity = line.baseQuantity = static_cast<long double>(quantity);
+            line.price = 3.0L;
+            lines.TakeIn(&line);
+        }
+        PendingListCommand = 0;
+    }
     std::string ReadFiles() {
         const std::string script = std::string(KAVLEN_TEST_DATA_DIR) + "/../../../orders/testdata/sent_order_reader.py";
         int rc = -1;
@@ -176,9 +215,37 @@ protected:
         EXPECT_EQ(rc, 0) << out;
         return out;
     }
+    // 101 through the main window: a new receipt whose header `header`
+    // types, whether the month opens with its list or its header. Handlers
+    // left waiting by then act on no window of a later test.
+    void EnterReceipt(const std::function<void(TPoriVetaA*)>& header) {
+        testing::OnNextModal([&, pending = listPending_](QWidget* modal) {
+            if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
+                testing::OnNextModalOf<TDialogVetyA>([pending](TDialogVetyA* list) {
+                    if (*pending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
+                });
+                header(d);
+                return;
+            }
+            auto* list = dynamic_cast<TDialogVetyA*>(modal);
+            ASSERT_NE(list, nullptr) << modal->metaObject()->className();
+            testing::OnNextModalOf<TPoriVetaA>(header);
+            QTest::keyClick(list->ListBox, Qt::Key_Insert);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(101);
+        *listPending_ = false;
+    }
     std::unique_ptr<THlavni> window_;
     MessageBoxScript script_;
+    std::shared_ptr<bool> listPending_ = std::make_shared<bool>(true);
 };
+
+std::string HexOf(const std::string& bytes) {
+    std::string hex;
+    for (unsigned char c : bytes) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+    return hex;
+}
 
 // The line editor: warehouse, item, quantity, OK.
 void EnterLine(sent::TObjPolEdit* d, std::string_view quantity) {
@@ -233,8 +300,7 @@ TEST_F(SentOrderEntriesTest, AnOrderAndItsLinesEnteredThroughTheWindowsAreStored
     for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].substr(0, 19), "         1 10.03.26");
-    std::string item;
-    for (unsigned char c : Item100()) item += "0123456789abcdef"[c >> 4], item += "0123456789abcdef"[c & 15];
+    const std::string item = HexOf(Item100());
     EXPECT_EQ(ReadFiles(),
               "order '     1' partner 5 bank 0 place '' flags 1 first 0\n"
               "line 0 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 0.00 doc 0 order 1 next 2\n"
@@ -246,29 +312,7 @@ TEST_F(SentOrderEntriesTest, AReceiptNamingTheSupplierOrderTakesItsLinesAndCover
     Start();
     SingleEntryBookkeeping = true;  // the firm has no posting bindings
     PostReceiptOfItem100();
-    {
-        auto orders = OpenSentOrderFile(26);
-        SentOrderRecord order{};
-        InitSentOrderRecord(order);
-        order.partner = 5;
-        order.issued = EncodeDateNum(10, 3, 2026);
-        orders->LockWhole();
-        orders->InsertOrUpdate(&order);
-        orders->UnlockWhole();
-        sent::TPolozkyObj lines(3, order, 26, orders.get());
-        for (double quantity : {4.0, 6.0}) {
-            SentOrderLineRecord line{};
-            lines.Current = lines.LineCount();
-            lines.IsNew = lines.Accepted = true;
-            lines.SetNew(&line);
-            line.warehouse = 1001;
-            line.item.Assign(Item100(), true);
-            line.quantity = line.baseQuantity = static_cast<long double>(quantity);
-            line.price = 3.0L;
-            lines.TakeIn(&line);
-        }
-        PendingListCommand = 0;
-    }
+    StoreOrderOfTwoLines();
     bool asked = false;
     const auto header = [&](TPoriVetaA* d) {
         Type(d->dDoklad, "7");
@@ -284,37 +328,221 @@ TEST_F(SentOrderEntriesTest, AReceiptNamingTheSupplierOrderTakesItsLinesAndCover
             ASSERT_NE(field, nullptr) << modal->metaObject()->className();
             asked = true;
             Type(field, "1");
-            testing::OnNextModal([](QWidget* lines) { QTest::keyClick(lines, Qt::Key_Escape); });
+            testing::OnNextModal([pending = listPending_](QWidget* lines) {
+                if (*pending) QTest::keyClick(lines, Qt::Key_Escape);
+            });
             QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
         });
         QTest::mouseClick(d->ObjednBut, Qt::LeftButton);
     };
-    auto listPending = std::make_shared<bool>(true);
-    testing::OnNextModal([&](QWidget* modal) {
-        if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
-            testing::OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
-                if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
-            });
-            header(d);
-            return;
-        }
-        auto* list = dynamic_cast<TDialogVetyA*>(modal);
-        ASSERT_NE(list, nullptr) << modal->metaObject()->className();
-        testing::OnNextModalOf<TPoriVetaA>(header);
-        QTest::keyClick(list->ListBox, Qt::Key_Insert);
-        QTest::keyClick(list->ListBox, Qt::Key_Escape);
-    });
-    testing::PostAndWait(101);
-    *listPending = false;
+    EnterReceipt(header);
     SingleEntryBookkeeping = false;
     ASSERT_TRUE(asked);
-    std::string item;
-    for (unsigned char c : Item100()) item += "0123456789abcdef"[c >> 4], item += "0123456789abcdef"[c & 15];
+    const std::string item = HexOf(Item100());
     // Both lines covered by document 7, the order covered and released.
     EXPECT_EQ(ReadFiles(),
               "order '     1' partner 5 bank 0 place '' flags 5 first 0\n"
               "line 0 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 4.00 doc 7 order 1 next 1\n"
               "line 1 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 6.00 doc 7 order 1 next -1\n");
+}
+
+TEST_F(SentOrderEntriesTest, AReceiptLineNamingTheOrderCoversItsLineAfterTheUserConfirmsThePercentage) {
+    Start();
+    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    PostReceiptOfItem100();
+    StoreOrderOfTwoLines();
+    std::string offeredOrder, proposed, itemCaption;
+    std::int32_t offeredItems = -1;
+    std::size_t boxesBeforeOk = 0;
+    bool entered = false;
+    const auto header = [](TPoriVetaA* d) {
+        d->activateWindow();
+        (void)QTest::qWaitForWindowActive(d);
+        Type(d->dDoklad, "7");
+        Type(d->dSklad, "1001");
+        Type(d->dDP, "10");
+        Type(d->InpStr2, "5");
+        Type(d->InpStr7, "1503");
+        QPointer<QWidget> alive = d;
+        for (int i = 0; i < 12 && alive && alive->isVisible() &&
+                        !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
+             ++i)
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d), Qt::Key_Return);
+    };
+    const auto lineStep = [&](TPoriVetaB* d) {
+        d->activateWindow();
+        (void)QTest::qWaitForWindowActive(d);
+        // F4 in the order number lists the supplier's open orders.
+        if (TLookupColl* orders = d->Objedn->LookupColl(); orders && orders->Count() > 0)
+            orders->GetText(0, offeredOrder);
+        Type(d->Objedn, "1");
+        // The item pick list is the order's: both open lines of item 100.
+        if (auto* items = dynamic_cast<TLookupSklPol*>(d->SklPol->LookupColl())) {
+            offeredItems = items->Count();
+            itemCaption = items->Caption;
+        }
+        Type(d->SklPol, "999");  // not on the order: refused
+        Type(d->SklPol, "100");
+        proposed = d->Mnoz->ScreenText();
+        script_.Answer(kResultCancel);  // the percentage refused: the quantity stays open
+        Type(d->Mnoz, "5");
+        script_.Answer(kResultOk);
+        Type(d->Mnoz, "5");
+        boxesBeforeOk = script_.Boxes().size();
+        testing::OnNextModalOf<TPoriVetaB>([](TPoriVetaB* next) {
+            testing::OnNextModalOf<TDialogVetyB>(
+                [](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
+            QTest::keyClick(next, Qt::Key_Escape);
+        });
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        entered = true;
+    };
+    EnterReceipt([&](TPoriVetaA* d) {
+        testing::OnNextModalOf<TPoriVetaB>(lineStep);
+        header(d);
+    });
+    SingleEntryBookkeeping = false;
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(offeredOrder, " 000001   10.03.26");
+    EXPECT_EQ(offeredItems, 2);
+    EXPECT_EQ(itemCaption, "  Výběr skladové položky dle objednávky"_kam.str());
+    EXPECT_EQ(StripChar('B', ' ', proposed), "4.00") << "what is still to deliver on the first line";
+    const std::string confirm = "Objednané množství       4.00\rvykryto na 125.00 procent"_win.str();
+    ASSERT_EQ(script_.Boxes().size(), 3u);
+    EXPECT_EQ(script_.Boxes()[0].text, "Položka na objednávce není nebo je již vykryta"_win.str());
+    EXPECT_EQ(script_.Boxes()[1].text, confirm);
+    EXPECT_EQ(script_.Boxes()[2].text, confirm);
+    EXPECT_EQ(boxesBeforeOk, 3u) << "OK does not ask again for the confirmed quantity";
+    // The first line covered by document 7 on 15.03; the order released.
+    const std::string item = HexOf(Item100());
+    EXPECT_EQ(ReadFiles(),
+              "order '     1' partner 5 bank 0 place '' flags 1 first 0\n"
+              "line 0 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 5.00 doc 7 order 1 next 1\n"
+              "line 1 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 0.00 doc 0 order 1 next -1\n");
+}
+
+TEST_F(SentOrderEntriesTest, TheLineEditorRefusesWhatCannotBeOrderedKeepsTheSecondUnitAndSettlesByHand) {
+    Start();
+    PostReceiptOfItem100();
+    testing::GiveItem100ASecondUnit("01/001", 2, 10);
+    StoreOrderOfTwoLines();
+    std::vector<QWidget*> refusedIn;
+    std::string listed;
+    testing::OnNextModalOf<TDialogObj>([&](TDialogObj* w) {
+        testing::OnNextModalOf<TObjOPolDialog>([&](TObjOPolDialog* lines) {
+            lines->SelectItem(lines->ItemCount() - 1);
+            testing::OnNextModalOf<sent::TObjPolEdit>([&](sent::TObjPolEdit* d) {
+                Type(d->InpStr1, "9009");  // no such warehouse
+                refusedIn.push_back(d->focusWidget());
+                Type(d->InpStr1, "1001");
+                Type(d->InpSklPol1, "555");  // no card in the warehouse
+                refusedIn.push_back(d->focusWidget());
+                Type(d->InpSklPol1, "100");
+                Type(d->InpStr2, "3");
+                Type(d->InpStr3, "2");
+                Type(d->InpStr4, "0");  // refused without a word
+                refusedIn.push_back(d->focusWidget());
+                Type(d->InpStr4, "3");
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            });
+            QTest::keyClick(lines->ListBox, Qt::Key_Insert);
+            // Each line settled by hand: covered quantity, date and document.
+            for (std::int32_t i = 0; i < 3; ++i) {
+                lines->SelectItem(i);
+                testing::OnNextModalOf<sent::TObjPolEdit>([](sent::TObjPolEdit* d) {
+                    EXPECT_EQ(d->InpStr6->StatusItem(), kItemAsText) << "covered only shown";
+                    QTest::mouseClick(d->Uhrazeno, Qt::LeftButton);
+                    Type(d->InpStr6, "100");
+                    Type(d->InpStr7, "20.03.2026");
+                    Type(d->InpStr8, "44");
+                    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                });
+                QTest::keyClick(lines->ListBox, Qt::Key_Return);
+            }
+            // The blank last entry is not edited.
+            lines->SelectItem(lines->ItemCount() - 1);
+            EXPECT_FALSE(lines->Oprava->isEnabled());
+            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->Objednavka, Qt::LeftButton);
+        w->GetItemText(0, listed);
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(143);
+    ASSERT_EQ(refusedIn.size(), 3u);
+    EXPECT_EQ(refusedIn[0]->objectName(), QStringLiteral("InpStr1"));
+    EXPECT_EQ(refusedIn[1]->objectName(), QStringLiteral("InpSklPol1"));
+    EXPECT_EQ(refusedIn[2]->objectName(), QStringLiteral("InpStr4"));
+    std::vector<std::string> texts;
+    for (const auto& box : script_.Boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Sklad neexistuje!"_win.str(), "Položka není na skladě"_win.str()}));
+    EXPECT_EQ(listed.substr(0, 1), "\x05") << "every line covered: the order shows covered";
+    const std::string item = HexOf(Item100());
+    EXPECT_EQ(ReadFiles(),
+              "order '     1' partner 5 bank 0 place '' flags 5 first 0\n"
+              "line 0 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 100.00 doc 44 order 1 next 1\n"
+              "line 1 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 100.00 doc 44 order 1 next 2\n"
+              "line 2 warehouse 1001 item '" + item + "' price 3.00 unit2 1 qty 3.00 base 30.00 covered 100.00 doc 44 order 1 next -1\n");
+}
+
+TEST_F(SentOrderEntriesTest, InALockedPeriodOrdersAndLinesAreOnlyViewed) {
+    Start();
+    PostReceiptOfItem100();
+    StoreOrderOfTwoLines();
+    PeriodSettings.periodLockSwitch = 1;
+    bool viewed = false;
+    testing::OnNextModalOf<TDialogObj>([&](TDialogObj* w) {
+        w->SelectItem(0);
+        EXPECT_FALSE(w->Nova->isEnabled());
+        EXPECT_FALSE(w->Oprava->isEnabled());
+        EXPECT_FALSE(w->Ruseni->isEnabled());
+        EXPECT_TRUE(w->Tisk->isEnabled());
+        testing::OnNextModalOf<TObjOPolDialog>([&](TObjOPolDialog* lines) {
+            lines->SelectItem(0);
+            viewed = lines->ItemCount() == 3;
+            EXPECT_FALSE(lines->Nova->isEnabled());
+            EXPECT_FALSE(lines->Oprava->isEnabled());
+            EXPECT_FALSE(lines->Ruseni->isEnabled());
+            EXPECT_FALSE(lines->Poznamka->isEnabled());
+            QTest::keyClick(lines->ListBox, Qt::Key_Insert);  // opens no editor
+            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->Objednavka, Qt::LeftButton);
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(143);
+    PeriodSettings.periodLockSwitch = 0;
+    EXPECT_TRUE(viewed);
+    EXPECT_EQ(OpenSentOrderFile(26)->TotalRecords(), 1);
+}
+
+TEST_F(SentOrderEntriesTest, TheOrderFormPrintsOnThePrinterOfItsDocumentKind) {
+    {
+        std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
+        printers << DocumentKindName(6) << "=" << PdfPrinterName() << ",0\r\n";
+    }
+    ResetPrintStation();
+    Start();
+    PostReceiptOfItem100();
+    StoreOrderOfTwoLines();
+    const std::string pdf = File("objednavka.pdf");
+    SelectPdfPrinter(pdf);
+    testing::OnNextModalOf<TDialogObj>([](TDialogObj* w) {
+        w->SelectItem(0);
+        QTest::mouseClick(w->Tisk, Qt::LeftButton);
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(143);
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text << ": without TISKOBJO_FD nothing is asked";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    // The title's spaced words come out of pdftotext spread: blanks are not compared.
+    const auto solid = [](std::string text) {
+        text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }), text.end());
+        return text;
+    };
+    const std::string text = solid(testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"}));
+    for (const char* wanted : {"Objednací list číslo :", "Odběratel:", "Nova firma s.r.o.", "Dodavatel:", "razítko a podpis"})
+        EXPECT_NE(text.find(solid(wanted)), std::string::npos) << wanted << " in\n" << text;
 }
 
 KAVLEN_TEST_CHILD(SentOrdersOtherStation) {

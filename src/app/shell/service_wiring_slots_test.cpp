@@ -244,6 +244,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.openByOrderNumber),
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.openByDeliveryNote),
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.chooseCustomerOrder),
+        KAVLEN_WIRING_SLOT(DocumentOrderCalls.orderLookup),
         // stock/document_list_window.h
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.print),
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.otherCommand),
