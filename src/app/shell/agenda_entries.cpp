@@ -28,6 +28,7 @@
 #include "app/shell/stock_card_agenda_entries.h"
 #include "app/shell/stock_print_entries.h"
 #include "app/shell/stock_report_entries.h"
+#include "app/shell/report_export_entries.h"
 #include "app/shell/stock_transfer_entries.h"
 #include "app/shell/service_slot_entries.h"
 #include "app/shell/stock_view_entries.h"
@@ -244,6 +245,7 @@ void InstallAgendaEntries() {
     InstallStatutoryEntries();
     InstallOrderEntries();
     InstallStockReportEntries();
+    InstallReportExportEntries();
     InstallSentOrderEntries();
 }
 

@@ -1,0 +1,22 @@
+#include "app/shell/report_export_entries.h"
+
+#include "app/shell/agenda_entries.h"
+#include "reports/card_dbf_export.h"
+#include "reports/price_list_report.h"
+#include "stock/stock_card_list.h"
+
+namespace kavlen {
+
+void InstallReportExportEntries() {
+    PrintPriceListReport = [](int scope) { RunPriceListReport(scope); };
+    auto previous = StockCardListCalls.cardCommand;
+    StockCardListCalls.cardCommand = [previous](int command) {
+        if (command == 713) {
+            ExportCardsDbf();
+            return;
+        }
+        if (previous) previous(command);
+    };
+}
+
+}  // namespace kavlen

@@ -1,0 +1,249 @@
+// The price list, the goods offer, the market-price sales, the stock limits
+// and the card export reached through the main window's dispatcher.
+
+#include "app/shell/report_export_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <QListView>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+
+#include "app/core/item_keys.h"
+#include "app/core/param_sections.h"
+#include "app/core/working_period.h"
+#include "app/shell/main_window_test_fixture.h"
+#include "app/shell/report_export_test_support.h"
+#include "app/shell/stock_report_test_support.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/message_box.h"
+#include "base/message_box_script.h"
+#include "base/program_values.h"
+#include "print/report_print_dialog.h"
+#include "reports/card_dbf_export.h"
+#include "reports/dbf_export.h"
+#include "reports/price_list_report.h"
+#include "stock/stock_card_list.h"
+#include "app/core/program_ini.h"
+#include "base/storage/dbase_table.h"
+#include "testing/temp_dir.h"
+#include "ui/input_field.h"
+#include "reports/stock_list_report.h"
+#include "sales/invoice_book_test_support.h"
+#include "sales/invoice_list.h"
+#include "stock/document_registry.h"
+#include "testing/program_output.h"
+#include "ui/choice_controls.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace {
+
+class ReportExportEntriesTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm(2);
+        ItemKeyConfig.overrideKeyType = 2;
+        WorkingPeriod.ItemKeyType = 2;
+        ItemKeyConfig.itemCodeMask = "$$$$$$$$$$";
+        ItemKeyConfig.itemNameLength = 20;
+        Ks3ParConfig.salesPriceLevels = 2;
+        SalesPriceLevelCount = 2;
+        PriceListChoice = {};
+    }
+    void TearDown() override {
+        StockReportConfig = {};
+        CloseMonthDocumentFile();
+        MainWindowFirmTest::TearDown();
+    }
+    // Cards in two warehouses; prices A and B for some of them.
+    static void PostCards() {
+        testing::UseMovementTypes({{10, 1}, {60, 0}});
+        testing::PostStockLines({{1, 10, 1001, "100", 10, 100, "Sroub M6"},
+                                 {1, 10, 1001, "120", 5, 10, "Matice M6"},
+                                 {1, 10, 1001, "300", 1, 10, "Bez ceny"},
+                                 {2, 60, 1001, "120", 5, 10, "Matice M6"},
+                                 {4, 10, 1002, "250", 2, 100, "Podlozka 8"}});
+        testing::WriteSalePrices("01/001", "100", {20, 15, 0, 0, 0});
+        testing::WriteSalePrices("01/001", "120", {3, 0, 0, 0, 0});
+        testing::WriteSalePrices("01/002", "250", {80, 70, 0, 0, 0});
+    }
+    // Runs the command; the dialog routine answers its own dialog and the
+    // report goes to a text file, whose lines are returned.
+    template <class D>
+    static std::vector<std::string> Run(THlavni& window, int tag, std::function<void(D*)> answer) {
+        const std::string name = "C:\\OUT\\SESTAVA.TXT";
+        std::filesystem::create_directories(HostPath("C:\\OUT"));
+        std::filesystem::remove(HostPath(name));
+        testing::OnNextModalOf<D>([answer, name](D* d) {
+            answer(d);
+            testing::OnNextModalOf<TTiskSestavy>([name](TTiskSestavy* dialog) {
+                dialog->Vystup->SetItemIndex(kOutputFile);
+                testing::OnNextModalOf<TNameOfFileDlg>([name](TNameOfFileDlg* files) {
+                    files->NazevSoub->ShowText(name);
+                    QTest::mouseClick(files->OKButton, Qt::LeftButton);
+                });
+                QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        window.Dispatch(tag);
+        if (!std::filesystem::exists(HostPath(name))) return {};
+        return testing::ReportFileLines(HostPath(name));
+    }
+    static bool Has(const std::vector<std::string>& lines, const std::string& text) {
+        return testing::Joined(lines).find(text) != std::string::npos;
+    }
+    static std::string LineOf(const std::vector<std::string>& lines, const std::string& text) {
+        for (const std::string& l : lines)
+            if (l.find(text) != std::string::npos) return l;
+        return {};
+    }
+};
+
+TEST_F(ReportExportEntriesTest, PriceListOfTwoWarehousesWithTwoLevels) {
+    THlavni window;
+    Start(window);
+    PostCards();
+    MessageBoxScript script;
+    const auto lines = Run<TUpresneni204Dlg>(window, 1370, [](TUpresneni204Dlg* d) {
+        EXPECT_EQ(d->Cena->Boxes().size(), 3u);  // A, B and the calculation price
+        d->CenyUvedeny->SetItemIndex(1);
+        d->Cena->Boxes()[2]->setChecked(false);
+    });
+    const std::string all = testing::Joined(lines);
+    EXPECT_NE(all.find("C E N Í K   Z B O Ž Í   bez DPH"), std::string::npos) << all;
+    EXPECT_NE(all.find("SKLAD: 001"), std::string::npos) << all;
+    EXPECT_NE(all.find("SKLAD: 002"), std::string::npos) << all;
+    EXPECT_NE(all.find("      cena A      cena B"), std::string::npos) << all;
+    EXPECT_EQ(all.find("kalkulační"), std::string::npos) << all;
+    EXPECT_EQ(all.find("% marže"), std::string::npos) << all;
+    EXPECT_NE(LineOf(lines, "Sroub M6").find("20.00       15.00"), std::string::npos) << all;
+    EXPECT_NE(LineOf(lines, "Podlozka 8").find("80.00       70.00"), std::string::npos) << all;
+    EXPECT_FALSE(Has(lines, "Bez ceny")) << "not in the price list";
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// dbfread's view of a table: per field name, type, length and decimals; then
+// the rows, one per line, fields joined by "|" (texts decoded as CP852).
+std::string ReadTable(const std::string& hostPath) {
+    return testing::ProgramOutput({"/usr/bin/python3", "-c", R"(
+import sys, dbfread
+t = dbfread.DBF(sys.argv[1], encoding='cp852')
+print(' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))
+for r in t:
+    print('|'.join(str(v) for v in r.values()))
+)",
+                                   hostPath});
+}
+
+class CardExportTest : public ReportExportEntriesTest {
+protected:
+    // The same cards in both warehouses: the card list opens either.
+    static void PostCardsToExport() {
+        PostCardsToExport(1001);
+        PostCardsToExport(1002);
+        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    }
+    // Item 100 with a 25-character name and a barcode, item 120 sold out.
+    static void PostCardsToExport(int warehouse) {
+        static const std::string name = "Šroub pozinkovaný M6 x 20"_kam.str();
+        testing::UseMovementTypes({{10, 1}, {60, 0}});
+        const int n = (warehouse % 10) * 10;
+        testing::PostStockLines({{n + 1, 10, warehouse, "100", 10, 100, name.c_str()},
+                                 {n + 1, 10, warehouse, "120", 5, 10, "Matice M6"},
+                                 {n + 2, 60, warehouse, "120", 5, 10, "Matice M6"}});
+        testing::WriteSalePrices(WarehouseNumberText(warehouse), "100", {20, 15, 0, 0, 0});
+    }
+    // 302, then "Konverze .DBF" of the card list into the named table.
+    static void ExportFromCardList(const std::string& name, int coding, bool withZero) {
+        static bool asked, closed;
+        asked = closed = false;
+        testing::OnNextModalOf<TDialogSklad>([=](TDialogSklad* list) {
+            testing::OnNextModalOf<TSouborDBFEdi>([=](TSouborDBFEdi* d) {
+                asked = true;
+                EXPECT_EQ(d->RadioButtons1->ItemIndex(), 1) << "Latin 2 by default";
+                d->NazevSoub->ShowText(name);
+                d->RadioButtons1->SetItemIndex(coding);
+                d->VseBtn->setChecked(withZero);
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            });
+            list->HandleCommand(713);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+            closed = true;
+        });
+        PostToMainWindow(302);
+        ASSERT_TRUE(QTest::qWaitFor([] { return closed; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+        EXPECT_TRUE(asked) << "the file dialog ran";
+    }
+};
+
+TEST_F(CardExportTest, MainRoadPriceListThenTheCardsOfTheWarehouseAsATable) {
+    THlavni window;
+    Start(window);
+    PostCardsToExport();
+    {
+        const auto lines = Run<TUpresneni204Dlg>(window, 1370, [](TUpresneni204Dlg*) {});
+        EXPECT_TRUE(Has(lines, "20.00       15.00")) << testing::Joined(lines);
+    }
+    std::filesystem::create_directories(HostPath("C:\\EXPORT"));
+    testing::WriteFileBytes(HostPath(ProgramIniFileName()), "[Pamatovak]\r\n");
+    MessageBoxScript script;
+    ExportFromCardList("C:\\EXPORT\\KARTY.DBF", 1, false);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    const std::string host = HostPath("C:\\EXPORT\\KARTY.DBF");
+    const std::string table = ReadTable(host);
+    EXPECT_NE(table.find("SKLAD:C:5:0 IDENT:C:15:0 IDENT2:C:13:0 NAZEV:C:30:0 REGAL:N:5:0 JEDNOTKA:C:10:0 "
+                         "CENA_JEDN:N:10:3 KONECNE_MN:N:10:3 KONECNE_KC:N:12:3 POCATEK_MN:N:10:3 "
+                         "POCATEK_KC:N:12:3 PRIJEM_MN:N:10:3 PRIJEM_KC:N:12:3 VYDEJ_MN:N:10:3 VYDEJ_KC:N:12:3 "
+                         "CENA_A:N:10:3 CENA_B:N:10:3 CENA_C:N:10:3 CENA_D:N:10:3 CENA_E:N:10:3"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("|0000000000000|Šroub pozinkovaný M6 x 20|"), std::string::npos) << table;
+    EXPECT_NE(table.find("|10.0|100.0|"), std::string::npos) << table;
+    EXPECT_NE(table.find("|20.0|15.0|0.0|0.0|0.0"), std::string::npos) << table;
+    EXPECT_EQ(table.find("Matice"), std::string::npos) << "a zero balance is left out\n" << table;
+    const std::string bytes = testing::ReadFileBytes(host);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), '\x1a');
+    EXPECT_NE(bytes.find(ConvertCP("Šroub pozinkovaný M6 x 20"_kam.str(), FileCodePage, 1) + "         0"),
+              std::string::npos)
+        << "the name padded to 30 in Latin 2";
+    // The folder is remembered for the next export.
+    EXPECT_NE(testing::ReadFileBytes(HostPath(ProgramIniFileName())).find("PathDBF=C:\\EXPORT"), std::string::npos);
+}
+
+TEST_F(CardExportTest, ZeroBalancesOnRequestAndPlainLettersWithoutAccents) {
+    THlavni window;
+    Start(window);
+    PostCardsToExport();
+    std::filesystem::create_directories(HostPath("C:\\EXPORT"));
+    ExportFromCardList("C:\\EXPORT\\KARTY.DBF", 4, true);
+    const std::string table = ReadTable(HostPath("C:\\EXPORT\\KARTY.DBF"));
+    EXPECT_NE(table.find("|Sroub pozinkovany M6 x 20|"), std::string::npos) << table;
+    EXPECT_NE(table.find("|Matice M6|"), std::string::npos) << table;
+}
+
+TEST_F(CardExportTest, AMissingFolderIsToldAndThePreviousHookIsBack) {
+    THlavni window;
+    Start(window);
+    PostCardsToExport();
+    int before = 0;
+    DbfMessageHook = [&before](std::string_view, std::int32_t) { ++before; };
+    MessageBoxScript script;
+    ExportFromCardList("C:\\NIKDE\\KARTY.DBF", 1, false);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find(FileToScreen("Adresář nezadán nebo neexistuje"_kam)), std::string::npos);
+    EXPECT_EQ(before, 0);
+    ASSERT_TRUE(DbfMessageHook);
+    DbfMessageHook("x", 99);
+    EXPECT_EQ(before, 1) << "the hook set before the export is back";
+    DbfMessageHook = nullptr;
+}
+
+}  // namespace
+}  // namespace kavlen
