@@ -2,13 +2,17 @@
 
 #include "app/shell/agenda_entries.h"
 #include "reports/card_dbf_export.h"
+#include "reports/market_sales_report.h"
 #include "reports/price_list_report.h"
+#include "reports/stock_limits_report.h"
 #include "stock/stock_card_list.h"
 
 namespace kavlen {
 
 void InstallReportExportEntries() {
     PrintPriceListReport = [](int scope) { RunPriceListReport(scope); };
+    PrintSalesRecap = [](int scope) { RunMarketSalesRecap(scope); };
+    PrintStockLimits = [](int scope) { RunStockLimits(scope); };
     auto previous = StockCardListCalls.cardCommand;
     StockCardListCalls.cardCommand = [previous](int command) {
         if (command == 713) {

@@ -13,6 +13,7 @@
 #include "app/core/item_keys.h"
 #include "app/core/param_sections.h"
 #include "app/core/working_period.h"
+#include "app/shell/agenda_entries.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "app/shell/report_export_test_support.h"
 #include "app/shell/stock_report_test_support.h"
@@ -24,7 +25,9 @@
 #include "print/report_print_dialog.h"
 #include "reports/card_dbf_export.h"
 #include "reports/dbf_export.h"
+#include "reports/market_sales_report.h"
 #include "reports/price_list_report.h"
+#include "reports/stock_limits_report.h"
 #include "stock/stock_card_list.h"
 #include "app/core/program_ini.h"
 #include "base/storage/dbase_table.h"
@@ -71,28 +74,41 @@ protected:
         testing::WriteSalePrices("01/001", "120", {3, 0, 0, 0, 0});
         testing::WriteSalePrices("01/002", "250", {80, 70, 0, 0, 0});
     }
-    // Runs the command; the dialog routine answers its own dialog and the
-    // report goes to a text file, whose lines are returned.
+    static constexpr const char* kReportFile = "C:\\OUT\\SESTAVA.TXT";
+    // The next print dialog sends the report to kReportFile.
+    static void NextReportToFile() {
+        std::filesystem::create_directories(HostPath("C:\\OUT"));
+        std::filesystem::remove(HostPath(kReportFile));
+        testing::OnNextModalOf<TTiskSestavy>([](TTiskSestavy* dialog) {
+            dialog->Vystup->SetItemIndex(kOutputFile);
+            testing::OnNextModalOf<TNameOfFileDlg>([](TNameOfFileDlg* files) {
+                files->NazevSoub->ShowText(kReportFile);
+                QTest::mouseClick(files->OKButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        });
+    }
+    static std::vector<std::string> ReportLines() {
+        if (!std::filesystem::exists(HostPath(kReportFile))) return {};
+        return testing::ReportFileLines(HostPath(kReportFile));
+    }
+    // Runs the command; the routine answers the command's own dialog, then
+    // the report goes to a text file, whose lines are returned.
     template <class D>
     static std::vector<std::string> Run(THlavni& window, int tag, std::function<void(D*)> answer) {
-        const std::string name = "C:\\OUT\\SESTAVA.TXT";
-        std::filesystem::create_directories(HostPath("C:\\OUT"));
-        std::filesystem::remove(HostPath(name));
-        testing::OnNextModalOf<D>([answer, name](D* d) {
+        testing::OnNextModalOf<D>([answer](D* d) {
             answer(d);
-            testing::OnNextModalOf<TTiskSestavy>([name](TTiskSestavy* dialog) {
-                dialog->Vystup->SetItemIndex(kOutputFile);
-                testing::OnNextModalOf<TNameOfFileDlg>([name](TNameOfFileDlg* files) {
-                    files->NazevSoub->ShowText(name);
-                    QTest::mouseClick(files->OKButton, Qt::LeftButton);
-                });
-                QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-            });
+            NextReportToFile();
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
         window.Dispatch(tag);
-        if (!std::filesystem::exists(HostPath(name))) return {};
-        return testing::ReportFileLines(HostPath(name));
+        return ReportLines();
+    }
+    // A command whose first dialog is the print dialog.
+    static std::vector<std::string> RunToFile(THlavni& window, int tag) {
+        NextReportToFile();
+        window.Dispatch(tag);
+        return ReportLines();
     }
     static bool Has(const std::vector<std::string>& lines, const std::string& text) {
         return testing::Joined(lines).find(text) != std::string::npos;
@@ -124,6 +140,115 @@ TEST_F(ReportExportEntriesTest, PriceListOfTwoWarehousesWithTwoLevels) {
     EXPECT_NE(LineOf(lines, "Sroub M6").find("20.00       15.00"), std::string::npos) << all;
     EXPECT_NE(LineOf(lines, "Podlozka 8").find("80.00       70.00"), std::string::npos) << all;
     EXPECT_FALSE(Has(lines, "Bez ceny")) << "not in the price list";
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// Limits on four cards of 01/001 (stock price 10 each):
+//   100  min 20, max 100, balance 10, 30 on order
+//   120  min 20, no maximum, balance 5
+//   130  min 5, max 50, balance 10
+//   140  no minimum, max 5, balance 10
+class StockLimitsTest : public ReportExportEntriesTest {
+protected:
+    static void PostLimits() {
+        testing::UseMovementTypes({{10, 1}, {60, 0}});
+        testing::PostStockLines({{1, 10, 1001, "100", 10, 100, "Sroub M6"},
+                                 {1, 10, 1001, "120", 5, 50, "Matice M6"},
+                                 {1, 10, 1001, "130", 10, 100, "Podlozka 6"},
+                                 {1, 10, 1001, "140", 10, 100, "Hrebik 40"}});
+        testing::WriteCardLimits(1001, "100", 20, 100);
+        testing::WriteCardLimits(1001, "120", 20, 0);
+        testing::WriteCardLimits(1001, "130", 5, 50);
+        testing::WriteCardLimits(1001, "140", 0, 5);
+        testing::StoreOpenSentOrder(1, 1001, "100", 40, 10);
+    }
+    static std::vector<std::string> RunLimits(THlavni& window, int kind, int selection) {
+        return Run<TTiskniLimityDlg>(window, 1450, [=](TTiskniLimityDlg* d) {
+            d->DruhLimitu->SetItemIndex(kind);
+            d->LimPolozky->SetItemIndex(selection);
+        });
+    }
+};
+
+TEST_F(StockLimitsTest, TheMinimumListCountsOpenOrdersAndTheMaximumListDoesNot) {
+    THlavni window;
+    Start(window);
+    PostLimits();
+    MessageBoxScript script;
+    const auto minimum = RunLimits(window, 0, 0);
+    const std::string all = testing::Joined(minimum);
+    EXPECT_NE(all.find("Seznam podlimitních položek"), std::string::npos) << all;
+    EXPECT_NE(all.find("náno"), std::string::npos) << "the on-order column\n" << all;
+    // 100 - 10 - 30 = 60 missing, 600.00 at the average price.
+    EXPECT_NE(LineOf(minimum, "Sroub M6").find("30.00     60.00      600.00"), std::string::npos) << all;
+    // No maximum: listed, the shortage blank.
+    const std::string nut = LineOf(minimum, "Matice M6");
+    ASSERT_FALSE(nut.empty()) << all;
+    EXPECT_TRUE(nut.ends_with("20.00      0.00      0.00")) << "min, max, on order, no shortage\n" << nut;
+    EXPECT_FALSE(Has(minimum, "Podlozka 6")) << "above its minimum";
+    EXPECT_FALSE(Has(minimum, "Hrebik 40")) << "no minimum";
+    EXPECT_NE(all.find("C E L K E M :"), std::string::npos);
+
+    const auto set = RunLimits(window, 0, 1);
+    EXPECT_TRUE(Has(set, "Podlozka 6")) << "\"mají zadán limit\" lists it";
+    // Balance 10 and no orders: 40 short of the maximum.
+    EXPECT_NE(LineOf(set, "Podlozka 6").find("40.00      400.00"), std::string::npos) << testing::Joined(set);
+
+    const auto maximum = RunLimits(window, 1, 0);
+    EXPECT_EQ(testing::Joined(maximum).find("náno"), std::string::npos);
+    EXPECT_NE(LineOf(maximum, "Hrebik 40").find("5.00       50.00"), std::string::npos) << testing::Joined(maximum);
+    EXPECT_FALSE(Has(maximum, "Sroub M6"));
+
+    const auto both = RunLimits(window, 2, 0);
+    const std::string bothText = testing::Joined(both);
+    EXPECT_NE(bothText.find("chybí"), std::string::npos);
+    EXPECT_NE(bothText.find("přebývá"), std::string::npos);
+    // No orders in this list: the shortage is maximum - balance.
+    EXPECT_NE(LineOf(both, "Sroub M6").find("90.00      900.00"), std::string::npos) << bothText;
+    EXPECT_TRUE(Has(both, "Hrebik 40"));
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+TEST(MarketProfitTest, CostAtTheAverageIssuePriceAndNoDivisionByZero) {
+    struct Case {
+        long double issuesQ, issuesV, salesQ, salesV, cost, profit, percent;
+    } cases[] = {
+        {4, 40, 2, 30, 20, 10, 50},   // issued at 10, sold 2 for 30
+        {0, 0, 2, 30, 0, 30, 0},      // never issued: everything is profit, 0 %
+        {3, 10, 0, 0, 0, 0, 0},       // no sales
+        {3, 10, 1, 5, 3.33L, 1.67L, 1.67L * 100 / 3.33L},
+    };
+    for (const Case& c : cases) {
+        const MarketProfit p = MarketProfitOf(c.issuesQ, c.issuesV, c.salesQ, c.salesV);
+        EXPECT_NEAR(static_cast<double>(p.cost), static_cast<double>(c.cost), 1e-9);
+        EXPECT_NEAR(static_cast<double>(p.profit), static_cast<double>(c.profit), 1e-9);
+        EXPECT_NEAR(static_cast<double>(p.percent), static_cast<double>(c.percent), 1e-9);
+    }
+}
+
+TEST_F(ReportExportEntriesTest, MarketPricesSetSalesAgainstTheAverageIssuePrice) {
+    THlavni window;
+    Start(window);
+    testing::UseMovementTypes({{10, 1}, {60, 0}, {61, 4}});
+    // 100: issued 2 at 10, sold 2 at 20: profit 20, 100 %. 120: sold at its price by 61 only: 100 %.
+    // 130: issued without sales.
+    testing::PostStockLines({{1, 10, 1001, "100", 10, 100, "Sroub M6"},
+                             {2, 61, 1001, "100", 2, 20, "Sroub M6"},
+                             {1, 10, 1001, "130", 5, 50, "Podlozka 6"},
+                             {3, 60, 1001, "130", 1, 10, "Podlozka 6"}});
+    MessageBoxScript script;
+    // The menu keeps "Rekapitulace tržeb" hidden: the installed entry runs as 158 would.
+    NextReportToFile();
+    RunEntry(PrintSalesRecap, 2);
+    const auto lines = ReportLines();
+    const std::string all = testing::Joined(lines);
+    EXPECT_NE(all.find("Rekapitulace prodeje v tržních cenách"), std::string::npos) << all;
+    // Cost 20 at the average issue price 10, revenue 40, profit 20: 100 %.
+    EXPECT_NE(LineOf(lines, "Sroub M6").find("20.00    20.00        40.00       20.00100.00"), std::string::npos)
+        << all;
+    // Issued but never sold: no cost, no profit.
+    EXPECT_NE(LineOf(lines, "Podlozka 6").find("0.00  0.00"), std::string::npos) << all;
+    EXPECT_NE(all.find("====="), std::string::npos);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 

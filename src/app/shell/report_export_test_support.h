@@ -12,4 +12,11 @@ namespace kavlen::testing {
 void WriteSalePrices(const std::string& warehouse, const std::string& item, const std::array<double, 5>& prices,
                      double calculation = 0);
 
+// The minimum and maximum stock of an existing card (warehouse ZZSSS).
+void WriteCardLimits(int warehouse, const std::string& item, double minimum, double maximum);
+
+// An active sent order of the working year: one line of the item ordered
+// and covered in part.
+void StoreOpenSentOrder(int number, int warehouse, const std::string& item, double ordered, double covered);
+
 }  // namespace kavlen::testing
