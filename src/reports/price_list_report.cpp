@@ -27,16 +27,12 @@ namespace kavlen {
 
 PriceListOptions PriceListChoice;
 
-namespace {
-
-int PriceLevels() { return std::clamp(static_cast<int>(SalesPriceLevelCount), 0, 5); }
-
-}  // namespace
+int ConfiguredPriceLevels() { return std::clamp(static_cast<int>(SalesPriceLevelCount), 0, 5); }
 
 std::string PriceColumnsHead(std::uint16_t mask, int& count) {
     std::string h;
     count = 0;
-    const int levels = PriceLevels();
+    const int levels = ConfiguredPriceLevels();
     for (int i = 1; i <= levels + 1; ++i) {
         if ((mask & (1u << (i - 1))) == 0) continue;
         if (i <= levels) {
@@ -129,11 +125,9 @@ std::string TPriceListReport::NamePart(int nameWidth) const {
     return part;
 }
 
-void TPriceListReport::PrintRecord() {
-    const int levels = PriceLevels();
+std::string TPriceListReport::PriceColumns(bool& anyPrice, long double& lastSale) const {
+    const int levels = ConfiguredPriceLevels();
     std::string prices;
-    long double lastSale = 0;
-    bool anyPrice = false;
     for (int i = 1; i <= levels + 1; ++i) {
         if ((mask_ & (1u << (i - 1))) == 0) continue;
         double price = 0;
@@ -147,6 +141,13 @@ void TPriceListReport::PrintRecord() {
         anyPrice = anyPrice || !IsZeroAmount(price);
         prices += RealToStr(price, 12, 2);
     }
+    return prices;
+}
+
+void TPriceListReport::PrintRecord() {
+    long double lastSale = 0;
+    bool anyPrice = false;
+    std::string prices = PriceColumns(anyPrice, lastSale);
     if (PriceListChoice.printAll == 0 && !anyPrice) return;
     const long double unit = Rec.unitPrice;
     const long double margin = IsZeroAmount(unit) ? 0.0L : (lastSale - unit) / unit * 100;

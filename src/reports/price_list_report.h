@@ -46,6 +46,9 @@ protected:
     // or 20 blanks; the name part with the full name over its start.
     std::string NamePart(int nameWidth) const;
 
+    // The price columns of the record for the list (the offer has its own).
+    virtual std::string PriceColumns(bool& anyPrice, long double& lastSale) const;
+
     std::uint16_t mask_ = 0;
     int discounts_ = -1;
     bool marginColumn_ = false;
@@ -68,6 +71,9 @@ bool ChoosePriceListContent();
 
 // 1370 (2), 182 (1).
 void RunPriceListReport(int scope);
+
+// The configured sale price levels, 0 to 5.
+int ConfiguredPriceLevels();
 
 // The price columns' head of a mask ("      cena A" ..., "  kalkulační") and
 // their count (10 with the calculation price).

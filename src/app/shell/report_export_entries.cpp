@@ -2,6 +2,7 @@
 
 #include "app/shell/agenda_entries.h"
 #include "reports/card_dbf_export.h"
+#include "reports/goods_offer_report.h"
 #include "reports/market_sales_report.h"
 #include "reports/price_list_report.h"
 #include "reports/stock_limits_report.h"
@@ -11,6 +12,7 @@ namespace kavlen {
 
 void InstallReportExportEntries() {
     PrintPriceListReport = [](int scope) { RunPriceListReport(scope); };
+    PrintGoodsOffer = [](int scope) { RunGoodsOffer(scope); };
     PrintSalesRecap = [](int scope) { RunMarketSalesRecap(scope); };
     PrintStockLimits = [](int scope) { RunStockLimits(scope); };
     auto previous = StockCardListCalls.cardCommand;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -25,6 +27,7 @@
 #include "print/report_print_dialog.h"
 #include "reports/card_dbf_export.h"
 #include "reports/dbf_export.h"
+#include "reports/goods_offer_report.h"
 #include "reports/market_sales_report.h"
 #include "reports/price_list_report.h"
 #include "reports/stock_limits_report.h"
@@ -141,6 +144,71 @@ TEST_F(ReportExportEntriesTest, PriceListOfTwoWarehousesWithTwoLevels) {
     EXPECT_NE(LineOf(lines, "Podlozka 8").find("80.00       70.00"), std::string::npos) << all;
     EXPECT_FALSE(Has(lines, "Bez ceny")) << "not in the price list";
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+TEST_F(ReportExportEntriesTest, GoodsOfferWithDiscountsAndItsFooter) {
+    THlavni window;
+    Start(window);
+    PostCards();  // 120 of 01/001 is sold out
+    testing::WriteFileBytes(HostPath(OfferFooterFileName()), "Tesime se na Vasi objednavku.\r\n");
+    MessageBoxScript script;
+    struct Case {
+        const char* discounts[3];
+        bool bothLevels;
+        const char* head;        // in the head lines
+        const char* line;        // in the line of Sroub M6 (prices of level A: 20)
+        bool orderColumn;
+    } cases[] = {
+        {{"", "", ""}, true, "Ceny uvedeny bez DPH", "20.00       15.00", true},
+        {{"0", "5", "10"}, false, " --- Sleva  5.0% --- --- Sleva 10.0% ---", "19.00", true},
+        {{"10", "", ""}, false, " ------- Sleva 10.0% ---------", "18.00", true},
+        {{"1", "2", "3"}, false, " --- Sleva  3.0% ---", "19.40", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        const auto lines = Run<TUpresniCeny204Dlg>(window, 1380, [&c](TUpresniCeny204Dlg* d) {
+            d->CenyUvedeny->SetItemIndex(1);
+            if (!c.bothLevels) d->Ceny->Boxes()[1]->setChecked(false);
+            for (int i = 0; i < 3; ++i) d->Sleva[i]->ShowText(c.discounts[i]);
+        });
+        const std::string all = testing::Joined(lines);
+        EXPECT_NE(all.find("N A B Í D K A   Z B O Ž Í"), std::string::npos) << all;
+        EXPECT_NE(all.find(c.head), std::string::npos) << all;
+        const std::string screw = LineOf(lines, "Sroub M6");
+        EXPECT_NE(screw.find(c.line), std::string::npos) << all;
+        if (c.orderColumn) EXPECT_TRUE(screw.ends_with("__")) << "the order column ruled\n" << screw;
+        EXPECT_EQ(all.find("objednávka") != std::string::npos, c.orderColumn) << all;
+        EXPECT_FALSE(Has(lines, "Matice M6")) << "a zero balance is never offered";
+        const std::size_t footer = all.find("Tesime se na Vasi objednavku.");
+        EXPECT_NE(footer, std::string::npos) << all;
+        EXPECT_GT(footer, all.find("Podlozka 8")) << "after the last item";
+    }
+    // A discount asks for one price level only.
+    testing::OnNextModalOf<TUpresniCeny204Dlg>([](TUpresniCeny204Dlg* d) {
+        d->Sleva[0]->ShowText("5");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window.Dispatch(1380);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find(FileToScreen("Při požadavku slevy zadejte jen jednu cenu"_kam)),
+              std::string::npos);
+}
+
+TEST_F(ReportExportEntriesTest, TheOfferFooterIsEditedAndWrittenBack) {
+    THlavni window;
+    Start(window);
+    testing::WriteFileBytes(HostPath(OfferFooterFileName()), "Prvni radek\r\n");
+    testing::OnNextModalOf<TUpresniCeny204Dlg>([](TUpresniCeny204Dlg* d) {
+        testing::OnNextModalOf<TPatickaEdit>([](TPatickaEdit* edit) {
+            EXPECT_EQ(edit->Memo->toPlainText().count(QLatin1Char('\n')), 4) << "at least 5 lines";
+            edit->Memo->setPlainText(QStringLiteral("Nova paticka\nDruhy radek"));
+            QTest::mouseClick(edit->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->Paticka, Qt::LeftButton);
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    });
+    window.Dispatch(1380);
+    EXPECT_EQ(testing::ReadFileBytes(HostPath(OfferFooterFileName())), "Nova paticka\r\nDruhy radek\r\n");
 }
 
 // Limits on four cards of 01/001 (stock price 10 each):

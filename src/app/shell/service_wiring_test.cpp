@@ -244,7 +244,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"PrintFeedConsumption", 10, "1440"},
     {"PrintMinethReport", 10, "1451"},
     {"PrintCustomerPriceList", 10, "1371, 1372"},
-    {"PrintGoodsOffer", 10, "1380, 1390"},
     {"PrintGrowerInvoiceRecap", 10, "1452"},
     {"PrintGrowerSalesRecap", 10, "1453, 1454"},
     {"PrintGrowerBalance", 10, "1455"},
