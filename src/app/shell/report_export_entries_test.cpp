@@ -62,6 +62,7 @@ protected:
     }
     void TearDown() override {
         StockReportConfig = {};
+        testing::CloseOpenPriceList();
         CloseMonthDocumentFile();
         MainWindowFirmTest::TearDown();
     }

@@ -20,6 +20,8 @@ void WriteSalePrices(const std::string& warehouse, const std::string& item, cons
     ClosePriceList();
 }
 
+void CloseOpenPriceList() { ClosePriceList(); }
+
 void WriteCardLimits(int warehouse, const std::string& item, double minimum, double maximum) {
     std::unique_ptr<TStockCardFile> cards = NewKeyedCardFileObject(WarehouseNumberText(warehouse));
     ASSERT_TRUE(cards);

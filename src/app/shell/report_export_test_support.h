@@ -12,6 +12,9 @@ namespace kavlen::testing {
 void WriteSalePrices(const std::string& warehouse, const std::string& item, const std::array<double, 5>& prices,
                      double calculation = 0);
 
+// Closes the program-wide price list a report left open.
+void CloseOpenPriceList();
+
 // The minimum and maximum stock of an existing card (warehouse ZZSSS).
 void WriteCardLimits(int warehouse, const std::string& item, double minimum, double maximum);
 
