@@ -99,7 +99,7 @@ bool ExportTable::Open(const std::vector<DbfColumn>& columns, const std::string&
         }
     };
     target_ = DbfFileName(path);
-    const std::size_t slash = target_.find_last_of('\\');
+    const std::size_t slash = target_.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
     // The passing name is the station's own: two stations exporting to one
     // folder never write into one file.
