@@ -2,10 +2,12 @@
 
 #include "app/shell/agenda_entries.h"
 #include "reports/card_dbf_export.h"
+#include "reports/document_dbf_export.h"
 #include "reports/goods_offer_report.h"
 #include "reports/market_sales_report.h"
 #include "reports/price_list_report.h"
 #include "reports/stock_limits_report.h"
+#include "stock/document_list_window.h"
 #include "stock/stock_card_list.h"
 
 namespace kavlen {
@@ -22,6 +24,14 @@ void InstallReportExportEntries() {
             return;
         }
         if (previous) previous(command);
+    };
+    auto previousDocumentCommand = DocumentWindowCalls.otherCommand;
+    DocumentWindowCalls.otherCommand = [previousDocumentCommand](int command, int position) {
+        if (command == 1751) {
+            ExportDocumentItemsDbf();
+            return;
+        }
+        if (previousDocumentCommand) previousDocumentCommand(command, position);
     };
 }
 

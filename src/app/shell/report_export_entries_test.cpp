@@ -27,6 +27,7 @@
 #include "print/report_print_dialog.h"
 #include "reports/card_dbf_export.h"
 #include "reports/dbf_export.h"
+#include "stock/document_list_window.h"
 #include "reports/goods_offer_report.h"
 #include "reports/market_sales_report.h"
 #include "reports/price_list_report.h"
@@ -437,6 +438,31 @@ TEST_F(CardExportTest, AMissingFolderIsToldAndThePreviousHookIsBack) {
     DbfMessageHook("x", 99);
     EXPECT_EQ(before, 1) << "the hook set before the export is back";
     DbfMessageHook = nullptr;
+}
+
+TEST_F(CardExportTest, TheDocumentListWritesTheItemTableWithItsTwentyFields) {
+    THlavni window;
+    Start(window);
+    PostCardsToExport();
+    std::filesystem::create_directories(HostPath("C:\\EXPORT"));
+    MessageBoxScript script;
+    testing::OnNextModalOf<TDialogVetyA>([](TDialogVetyA* list) {
+        testing::OnNextModalOf<TSouborDBFEdi>([](TSouborDBFEdi* d) {
+            EXPECT_NE(d->NazevSoub->ScreenText().find("DATA03.DBF"), std::string::npos) << d->NazevSoub->ScreenText();
+            d->NazevSoub->ShowText("C:\\EXPORT\\DATA03.DBF");
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        list->HandleCommand(1751);
+        list->close();
+    });
+    testing::PostAndWait(101);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    const std::string table = ReadTable(HostPath("C:\\EXPORT\\DATA03.DBF"));
+    EXPECT_NE(table.find("PORADI:N:3:0 DOKLAD:N:8:0 DRUHPO:N:2:0 DODLI:N:10:0 CISFAK:N:10:0 CIF:N:4:0 DATUM:D:8:0 "
+                         "FAKCE:N:12:2 OBJEDN:N:8:0 KODPOL:C:15:0 NAZEV:C:30:0 MJ:C:10:0 SAZBADPH:N:2:0 "
+                         "REGAL:N:5:0 CENAJE:N:10:2 CENAPR:N:10:2 MNOZ:N:10:2 SLEVA:N:5:2 MD:N:6:0 DAL:N:6:0"),
+              std::string::npos)
+        << table;
 }
 
 }  // namespace

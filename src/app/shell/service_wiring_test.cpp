@@ -224,7 +224,6 @@ struct PendingSlot {
 const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"DocumentLineDialogSteps.recipeMaterials", 12, "raw materials of a produced item"},
     {"DocumentWindowCalls.otherCommand 506", 9, "INTRASTAT statistics of a document"},
-    {"DocumentWindowCalls.otherCommand 1751", 10, "\"Konverze do DBF\""},
     {"StockCardListCalls.cardCommand 0", 12, "\"Receptůra\" of a card"},
     {"StockCardListCalls.cardCommand 180", 11, "\"Přepočítání\" from the card list"},
     {"StockCardListCalls.cardCommand 710", 8, "blocking cards of a card"},
