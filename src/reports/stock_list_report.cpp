@@ -241,6 +241,7 @@ void TStockListReport::PrepareWarehouse(const std::string& warehouse) {
             Aborted = true;
             break;
         }
+        CardConverted(card);
         if (run.kind >= 3 && !StockCardMarked(card)) continue;
         if (run.bySupplier) {
             Rec.supplier = static_cast<std::uint16_t>(SupplierOfItem(SupplierIndex, warehouse, item));
@@ -259,6 +260,7 @@ void TStockListReport::PrepareWarehouse(const std::string& warehouse) {
             Rec.nonStock = 1;
         }
         if (run.kind == kKindGoodsOffer && Rec.balanceQuantity <= 0) continue;
+        if (!KeepCard(card)) continue;
         if (!EvalActiveCondition()) continue;
         work_.WriteRec(&Rec);
     }

@@ -35,6 +35,7 @@ namespace kavlen {
 
 class TRadioButtons;
 class TStockCardFile;
+struct StockCardRecord;
 
 // The kind of the running report.
 enum StockReportKind : int {
@@ -130,6 +131,12 @@ public:
     void OutputOpened() override;
     // Break and sum fields of the balance list.
     virtual void Setup();
+    // A report's own fields of the card just converted into Rec, before the
+    // selection condition judges it (the market-sales profit).
+    virtual void CardConverted(const StockCardRecord& /*card*/) {}
+    // A report's own test of a card that passed the family's: false skips it
+    // (the price list's prices, the limits).
+    virtual bool KeepCard(const StockCardRecord& /*card*/) { return true; }
 
     // Adds the cards of one warehouse (ZZ/SSS).
     void PrepareWarehouse(const std::string& warehouse);

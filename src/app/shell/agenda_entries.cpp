@@ -30,6 +30,7 @@
 #include "app/shell/stock_card_agenda_entries.h"
 #include "app/shell/stock_print_entries.h"
 #include "app/shell/stock_report_entries.h"
+#include "app/shell/report_export_entries.h"
 #include "app/shell/stock_transfer_entries.h"
 #include "app/shell/service_slot_entries.h"
 #include "app/shell/stock_view_entries.h"
@@ -246,6 +247,7 @@ void InstallAgendaEntries() {
     InstallStatutoryEntries();
     InstallOrderEntries();
     InstallStockReportEntries();
+    InstallReportExportEntries();
     InstallSentOrderEntries();
     InstallTransferEntries();
     InstallPeriodClosingEntries();

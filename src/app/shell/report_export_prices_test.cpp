@@ -1,0 +1,41 @@
+// The price-list entries of report_export_test_support.h.
+
+#include <gtest/gtest.h>
+
+#include "app/shell/report_export_test_support.h"
+#include "app/core/item_keys.h"
+#include "orders/sent_orders_test_support.h"
+#include "partners/price_list.h"
+#include "stock/stock_card_file.h"
+
+namespace kavlen::testing {
+
+void WriteSalePrices(const std::string& warehouse, const std::string& item, const std::array<double, 5>& prices,
+                     double calculation) {
+    OpenPriceList(warehouse);
+    ASSERT_NE(PriceListFile, nullptr);
+    PriceListFile->ReadItem(item);
+    PriceListFile->WritePrices(prices);
+    if (calculation != 0) PriceListFile->WriteBasePrice(calculation);
+    ClosePriceList();
+}
+
+void CloseOpenPriceList() { ClosePriceList(); }
+
+void WriteCardLimits(int warehouse, const std::string& item, double minimum, double maximum) {
+    std::unique_ptr<TStockCardFile> cards = NewKeyedCardFileObject(WarehouseNumberText(warehouse));
+    ASSERT_TRUE(cards);
+    cards->ReadCard(item);
+    ASSERT_TRUE(cards->Found) << item;
+    cards->SetCardLimits(minimum, maximum);
+    cards->Done();
+}
+
+void StoreOpenSentOrder(int number, int warehouse, const std::string& item, double ordered, double covered) {
+    std::unique_ptr<SentOrderFile> file = OpenSentOrderFile(26);
+    ASSERT_TRUE(file);
+    StoreSentOrder(*file, number, 1, {{warehouse, item, ordered, covered}});
+    file->Done();
+}
+
+}  // namespace kavlen::testing
