@@ -6,6 +6,7 @@
 #include "app/shell/agenda_entries_packaging.h"
 #include "app/shell/statutory_entries.h"
 #include "app/shell/archive_entries.h"
+#include "app/shell/period_repair_entries.h"
 #include "app/shell/agenda_entries_dkp.h"
 #include "app/shell/order_entries.h"
 #include "app/shell/sent_order_entries.h"
@@ -245,6 +246,7 @@ void InstallAgendaEntries() {
     InstallOrderEntries();
     InstallStockReportEntries();
     InstallSentOrderEntries();
+    InstallPeriodRepairEntries();
 }
 
 }  // namespace kavlen
