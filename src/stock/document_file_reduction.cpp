@@ -33,18 +33,6 @@ std::string MonthFileName() {
     return DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
 }
 
-bool ReadAllRecords(const std::string& name, std::vector<DocumentRecord>& records) {
-    FileVar file;
-    AssignFile(file, name);
-    if (ResetFile(file, kRecordSize) != 0) return false;
-    std::int64_t count = 0;
-    RecordCount(file, &count);
-    records.resize(static_cast<std::size_t>(count));
-    std::uint32_t done = 0;
-    const int rc = count > 0 ? BlockRead(file, records.data(), static_cast<std::uint32_t>(count), &done) : 0;
-    CloseIfOpen(file);
-    return rc == 0 && done == static_cast<std::uint32_t>(count);
-}
 
 // The month's files into Old\ of the year data directory, each only once.
 void BackupMonthFiles() {
@@ -151,6 +139,30 @@ void RemapCardFiles(const Copier& copier) {
 
 }  // namespace
 
+bool ReadAllDocumentRecords(const std::string& name, std::vector<DocumentRecord>& records) {
+    FileVar file;
+    AssignFile(file, name);
+    if (ResetFile(file, kRecordSize) != 0) return false;
+    std::int64_t count = 0;
+    RecordCount(file, &count);
+    records.resize(static_cast<std::size_t>(count));
+    std::uint32_t done = 0;
+    const int rc = count > 0 ? BlockRead(file, records.data(), static_cast<std::uint32_t>(count), &done) : 0;
+    CloseIfOpen(file);
+    return rc == 0 && done == static_cast<std::uint32_t>(count);
+}
+
+bool WriteDocumentRecordsVerified(const std::string& name, const std::vector<DocumentRecord>& records) {
+    FileVar w;
+    AssignFile(w, name);
+    bool ok = RewriteFile(w, kRecordSize) == 0;
+    if (ok && !records.empty()) ok = BlockWrite(w, records.data(), static_cast<std::uint32_t>(records.size())) == 0;
+    ok = CloseFile(w) == 0 && ok;
+    std::vector<DocumentRecord> check;
+    return ok && ReadAllDocumentRecords(name, check) && check.size() == records.size() &&
+           (records.empty() || std::memcmp(check.data(), records.data(), records.size() * kRecordSize) == 0);
+}
+
 std::string ReductionWorkFileName() { return WorkingPeriod.YearDataDir + "KVD010.$$$"; }
 
 bool ReduceDocumentFile(TDocumentFile& file) {
@@ -163,7 +175,7 @@ bool ReduceDocumentFile(TDocumentFile& file) {
     BackupMonthFiles();
     const std::string monthName = MonthFileName();
     std::vector<DocumentRecord> old;
-    if (!ReadAllRecords(monthName, old)) {
+    if (!ReadAllDocumentRecords(monthName, old)) {
         ShowErrorBox("Chyba při čtení souboru dokladů"_kam);
         return false;
     }
@@ -183,15 +195,7 @@ bool ReduceDocumentFile(TDocumentFile& file) {
 
     // The work file, written and read back before anything is replaced.
     const std::string work = ReductionWorkFileName();
-    FileVar w;
-    AssignFile(w, work);
-    bool ok = RewriteFile(w, kRecordSize) == 0;
-    if (ok && !out.empty()) ok = BlockWrite(w, out.data(), static_cast<std::uint32_t>(out.size())) == 0;
-    ok = CloseFile(w) == 0 && ok;
-    std::vector<DocumentRecord> check;
-    ok = ok && ReadAllRecords(work, check) && check.size() == out.size() &&
-         (out.empty() || std::memcmp(check.data(), out.data(), bytes.size()) == 0);
-    if (!ok) {
+    if (!WriteDocumentRecordsVerified(work, out)) {
         DeleteFile(work);
         ShowErrorBox("Redukce souboru dat se nezdařila, soubor dokladů zůstal beze změny."_kam);
         return false;

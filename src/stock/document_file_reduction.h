@@ -23,6 +23,9 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "app/core/document_record.h"
 
 namespace kavlen {
 
@@ -53,6 +56,14 @@ bool ReduceDocumentFile(TDocumentFile& file);
 // Request 1000 after the document list closed: "Nemohu provést,\rnejsem v
 // síti sám!" unless this station is alone; else the reduction.
 void ReduceMonthDocumentFile();
+
+// Every record of a document file as it stands on disk; false when the
+// file cannot be opened or read whole.
+bool ReadAllDocumentRecords(const std::string& name, std::vector<DocumentRecord>& records);
+
+// Writes the records as the whole file and reads them back; false (the
+// file then not to be used) when anything differs or failed.
+bool WriteDocumentRecordsVerified(const std::string& name, const std::vector<DocumentRecord>& records);
 
 // The work file of the reduction.
 std::string ReductionWorkFileName();

@@ -288,6 +288,12 @@ double StockCardValue(const StockCardRecord& card) {
     return value + card.settledIssueValue.ToDouble();
 }
 
+double CardValueDifference(const StockCardRecord& card) {
+    const long double quantity = card.balanceQuantity;
+    if (!IsZeroAmount(quantity) && !IsPackagingItem(card.materialGroup, card.item.View())) return 0;
+    return RoundMoney(static_cast<long double>(card.balanceValue) - quantity * static_cast<long double>(card.averagePrice));
+}
+
 bool MatchesSelectionCondition(const void* field) {
     const void* only[] = {field};
     return EvalConditionFor(ActiveCondition, only);

@@ -121,6 +121,10 @@ bool SalesPriceInForeignCurrency(int level);
 void SetStockCardMark(StockCardRecord& card, bool on);
 bool StockCardMarked(const StockCardRecord& card);
 double StockCardValue(const StockCardRecord& card);
+// The value a card holds beyond its quantity at the average price, rounded
+// to hellers: balance value - balance quantity x average price; 0 for a card
+// with stock unless it is of a packaging item.
+double CardValueDifference(const StockCardRecord& card);
 // The selection condition (ActiveCondition) on one field of the caller's
 // record: every group holds when its terms on that field hold; terms on other
 // fields count as true. A report uses it to skip a whole warehouse early.

@@ -8,6 +8,7 @@
 #include "app/shell/archive_entries.h"
 #include "app/shell/transfer_entries.h"
 #include "app/shell/period_closing_entries.h"
+#include "app/shell/period_repair_entries.h"
 #include "app/shell/agenda_entries_dkp.h"
 #include "app/shell/order_entries.h"
 #include "app/shell/sent_order_entries.h"
@@ -251,6 +252,7 @@ void InstallAgendaEntries() {
     InstallSentOrderEntries();
     InstallTransferEntries();
     InstallPeriodClosingEntries();
+    InstallPeriodRepairEntries();
 }
 
 }  // namespace kavlen

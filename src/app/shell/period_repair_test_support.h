@@ -1,0 +1,20 @@
+#pragma once
+// Stock cards for the period maintenance tests through the main window, made
+// and read apart from the main window's entries, whose names the card file's
+// own routines share (period_repair_cards_test.cpp holds them).
+
+#include <string>
+
+namespace kavlen::testing {
+
+// A card of the current warehouse with this balance (year opening alike).
+void PutBalance(const std::string& item, double quantity, double value, double price = 0);
+// The card's balance value as the file holds it.
+double StoredCardValue(const std::string& warehouse, const std::string& item);
+// Item "100": received at 01/002 (10 at 10), transferred to 01/001 at 8 (2),
+// and issued there at average (1): four records of three documents.
+void PostTransferAtWrongPrice();
+// The card rebuilt from the month's lines is the card the file holds.
+bool CardAgreesWithItsLines(const std::string& warehouse, const std::string& item);
+
+}  // namespace kavlen::testing
