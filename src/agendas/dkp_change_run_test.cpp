@@ -12,6 +12,7 @@
 
 #include "agendas/dkp_change_run.h"
 #include "agendas/dkp_files.h"
+#include "agendas/dkp_test_support.h"
 #include "app/core/core_test_fixture.h"
 #include "app/core/data_file_names.h"
 #include "app/core/working_period.h"
@@ -121,20 +122,7 @@ std::string FileBytes(const std::string& programPath) {
     return out.str();
 }
 
-class DkpChangeRunTest : public testing::CoreTest {
-protected:
-    void SetUp() override {
-        CoreTest::SetUp();
-        drives_ = std::make_unique<testing::MappedDrives>();
-        CreateFolder("F:\\FIRMA");
-        CreateFolder(WorkingPeriod.YearDataDir);
-    }
-    void TearDown() override {
-        drives_.reset();
-        CoreTest::TearDown();
-    }
-    std::unique_ptr<testing::MappedDrives> drives_;
-};
+class DkpChangeRunTest : public testing::DkpTest {};
 
 const Side kChair{1, 20, 305, 4711};
 const Side kTable{1, 20, 305, 4712};

@@ -9,6 +9,7 @@
 
 #include "agendas/dkp_files.h"
 #include "agendas/dkp_records.h"
+#include "agendas/dkp_test_support.h"
 #include "app/core/core_test_fixture.h"
 #include "app/core/data_file_names.h"
 #include "app/core/working_period.h"
@@ -40,20 +41,7 @@ std::vector<std::string> ReaderLines(const std::string& kind, const std::string&
     return lines;
 }
 
-class DkpFilesTest : public testing::CoreTest {
-protected:
-    void SetUp() override {
-        CoreTest::SetUp();
-        drives_ = std::make_unique<testing::MappedDrives>();
-        CreateFolder("F:\\FIRMA");
-        CreateFolder(WorkingPeriod.YearDataDir);
-    }
-    void TearDown() override {
-        drives_.reset();
-        CoreTest::TearDown();
-    }
-    std::unique_ptr<testing::MappedDrives> drives_;
-};
+class DkpFilesTest : public testing::DkpTest {};
 
 TEST(DkpKey, PacksDigitsWithClosingNibbleAndOrdersItems) {
     struct Case {
