@@ -83,16 +83,25 @@ void ExpandDkpGroupTransfer(DkpMovementRecord m, const DkpPeriod& previous, TDKP
     state.CloseIS();
 }
 
-// Characteristic 7 of a movement type: "DKP do používání".
-bool PutsAssetsIntoUse(int type) {
-    std::unique_ptr<TSeznamDP> own;
-    TSeznamDP* types = SeznamDP;
-    if (types == nullptr) {
-        own = std::make_unique<TSeznamDP>();
-        types = own.get();
+// The program-wide movement-type list for the length of a run: loaded here
+// when start-up has not loaded it, so that no movement reads the file again.
+class MovementTypesForRun {
+public:
+    MovementTypesForRun() : own_(SeznamDP == nullptr) {
+        if (own_) LoadMovementTypes();
     }
-    return types->CharacteristicOf(type) == 7;
-}
+    ~MovementTypesForRun() {
+        if (own_) FreeMovementTypes();
+    }
+    MovementTypesForRun(const MovementTypesForRun&) = delete;
+    MovementTypesForRun& operator=(const MovementTypesForRun&) = delete;
+
+private:
+    bool own_;
+};
+
+// Characteristic 7 of a movement type: "DKP do používání".
+bool PutsAssetsIntoUse(int type) { return SeznamDP != nullptr && SeznamDP->CharacteristicOf(type) == 7; }
 
 void ShowSortFailure(std::int32_t code) {
     ShowErrorBox("Třídění prac. souboru"_kam.str() + "\r" + SortErrorText(code));
@@ -258,6 +267,7 @@ bool RunDkpChangeRun() {
     const std::string name = DkpMonthFileName(month, year);
     ForceFileDir(name);
     ExclusiveFile lock(name + ".~lck");
+    const MovementTypesForRun types;
     if (!lock.ok()) {
         ShowErrorBox(lock.error());
         return false;
@@ -335,6 +345,7 @@ int dkp::TakeOverDKPFromStock() {
         return 0;
     }
     const auto included = static_cast<std::uint16_t>(TextToLong(month + WorkingPeriod.YearText2));
+    const MovementTypesForRun types;
     TDKPMovementFile taken;
     taken.InitTakenOver(month, 'O');
     const std::int32_t records = documents->RecordCount();

@@ -26,6 +26,7 @@
 #include "app/shell/agenda_entries.h"
 #include "app/shell/command_dispatcher.h"
 #include "app/shell/main_window.h"
+#include "app/shell/document_entry_test_support.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "app/shell/shell_test_fixture.h"
 #include "platform/file_system.h"
@@ -268,20 +269,7 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
     double afterIssue = -1;
     std::vector<std::string> said;
     bool entered = false;
-    const auto header = [](TPoriVetaA* d) {
-        d->activateWindow();
-        (void)QTest::qWaitForWindowActive(d);
-        Type(d->dDoklad, "3");
-        Type(d->dSklad, "1001");
-        Type(d->dDP, "61");
-        Type(d->InpStr2, "5");
-        Type(d->InpStr7, "1503");
-        QPointer<QWidget> alive = d;
-        for (int i = 0; i < 12 && alive && alive->isVisible() &&
-                        !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
-             ++i)
-            QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d), Qt::Key_Return);
-    };
+    const auto header = [](TPoriVetaA* d) { testing::EnterDocumentHeader(d, "3", "61"); };
     const auto lineStep = [&](TPoriVetaB* d) {
         d->activateWindow();
         (void)QTest::qWaitForWindowActive(d);

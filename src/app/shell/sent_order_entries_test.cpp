@@ -24,6 +24,7 @@
 #include "app/core/station_files.h"
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window.h"
+#include "app/shell/document_entry_test_support.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "app/shell/shell_test_fixture.h"
 #include "base/code_page_literal.h"
@@ -355,20 +356,7 @@ TEST_F(SentOrderEntriesTest, AReceiptLineNamingTheOrderCoversItsLineAfterTheUser
     std::int32_t offeredItems = -1;
     std::size_t boxesBeforeOk = 0;
     bool entered = false;
-    const auto header = [](TPoriVetaA* d) {
-        d->activateWindow();
-        (void)QTest::qWaitForWindowActive(d);
-        Type(d->dDoklad, "7");
-        Type(d->dSklad, "1001");
-        Type(d->dDP, "10");
-        Type(d->InpStr2, "5");
-        Type(d->InpStr7, "1503");
-        QPointer<QWidget> alive = d;
-        for (int i = 0; i < 12 && alive && alive->isVisible() &&
-                        !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
-             ++i)
-            QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d), Qt::Key_Return);
-    };
+    const auto header = [](TPoriVetaA* d) { testing::EnterDocumentHeader(d, "7", "10"); };
     const auto lineStep = [&](TPoriVetaB* d) {
         d->activateWindow();
         (void)QTest::qWaitForWindowActive(d);
