@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
@@ -16,6 +18,7 @@
 #include "platform/file_identity.h"
 #include "platform/file_system.h"
 #include "platform/ofd_lock.h"
+#include "platform/windows_error.h"
 #include "stock/card_lookups.h"
 
 namespace kavlen {
@@ -102,7 +105,20 @@ void TPackagingCardFile::Init(std::string_view month, std::string_view year) {
     ResetIS(PackagingCardFileName(month, year), &Header);
 }
 
-void TPackagingCardFile::ErrorNotify(std::int32_t) {
+void TPackagingCardFile::OpenOrCreate(const std::string& name) {
+    for (int attempt = 0;; ++attempt) {
+        opening_ = attempt < 200;
+        InitOrCreate(name, kPackagingCardRecLen, kPackagingCardBlockFactor, &Header);
+        opening_ = false;
+        if (LastError != kErrorSharingViolation || attempt >= 200) break;
+        CloseNoUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (LastError != 0) ErrorNotify(LastError);
+}
+
+void TPackagingCardFile::ErrorNotify(std::int32_t code) {
+    if (opening_ && code == kErrorSharingViolation) return;
     const std::string message = ErrorMessage;
     CloseNoUpdate();
     FatalError(message);
@@ -112,15 +128,14 @@ void CreatePackagingCardFileIfMissing(const std::string& name) {
     if (FileOrFolderExists(name)) return;
     TPackagingCardFile file;
     // A file another station made meanwhile stands (the new one is dropped).
-    file.InitOrCreate(name, kPackagingCardRecLen, kPackagingCardBlockFactor, &file.Header);
+    file.OpenOrCreate(name);
     file.CloseIS();
 }
 
 bool OpenPackagingCardFile(std::string_view month, std::string_view year) {
     ClosePackagingCardFile();
     auto file = std::make_unique<TPackagingCardFile>();
-    file->InitOrCreate(PackagingCardFileName(month, year), kPackagingCardRecLen, kPackagingCardBlockFactor,
-                       &file->Header);
+    file->OpenOrCreate(PackagingCardFileName(month, year));
     if (!file->IsOpen() || !file->OK()) return false;
     PackagingCards = std::move(file);
     return true;

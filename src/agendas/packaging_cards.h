@@ -86,9 +86,15 @@ public:
     void Init(std::string_view month, std::string_view year);
     // Closes without writing and ends the program with the engine's text.
     void ErrorNotify(std::int32_t code) override;
+    // Opens the file, creating it empty when missing; while another station
+    // publishes the file it has just made, the open is tried again.
+    void OpenOrCreate(const std::string& name);
 
     PackagingCardRecord Header{};
     PackagingCardRecord Record{};
+
+private:
+    bool opening_ = false;
 };
 
 // The current file: set by OpenPackagingCardFile, none after ClosePackagingCardFile.
