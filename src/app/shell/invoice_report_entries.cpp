@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/shell/agenda_entries.h"
-#include "app/shell/transfer_media.h"
+#include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "sales/cash_recap_report.h"
 #include "sales/invoice_agenda_hooks.h"
@@ -13,13 +13,14 @@
 #include "sales/shop_transfer_recap.h"
 #include "stock/document_registry.h"
 #include "ui/main_window_hooks.h"
+#include "ui/month_choice.h"
 
 namespace kavlen {
 
 void InstallInvoiceReportEntries() {
     PrintIssuedInvoiceBook = [](int mode) {
         std::uint16_t months = 0;
-        if (!ChooseMonths(months, 0, "Kniha odeslaných faktur"_kam)) return;
+        if (!ChooseMonths(months, WorkingPeriod.Month, 0, "Kniha odeslaných faktur"_kam)) return;
         RunKofBook(mode, months);
     };
     EditInvoiceReportLayout = [] { KofReportLook(MainWindowWidget); };
@@ -30,7 +31,7 @@ void InstallInvoiceReportEntries() {
     PrintShopTransferRecap = [] {
         CloseMonthDocumentFile();
         std::uint16_t months = 0;
-        if (ChooseMonths(months, 0, "Rekapitulace převodu na prodejnu"_kam)) ShopTransferRecap(months);
+        if (ChooseMonths(months, WorkingPeriod.Month, 0, "Rekapitulace převodu na prodejnu"_kam)) ShopTransferRecap(months);
         CloseMonthDocumentFile();
     };
     TransferInvoicesToCashBook = [] { ReportSkippedInvoices(TransferCashInvoices()); };

@@ -1,9 +1,7 @@
 #include "app/shell/period_dialogs.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QCheckBox>
 
 #include "app/core/param_files.h"
 #include "app/core/password_hash.h"
@@ -49,50 +47,6 @@ bool RefuseFurtherAttempts() {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- TMesiceDlg
-
-TMesiceDlg::TMesiceDlg(bool ownedByMainWindow, std::string_view caption)
-    : TDialogSet(ownedByMainWindow ? MainWindowWidget : nullptr, 0) {
-    setWindowTitle(ScreenToQString(FileToScreen(caption)));
-    Mesice = new TCheckBoxes(this);
-    Mesice->setObjectName(QStringLiteral("Mesice"));
-    Mesice->setTitle(ScreenToQString("Výběr dat v měsících:"_win));
-    Mesice->setGeometry(16, 8, 281, 40);
-    Mesice->SetItemList(MonthNamesList(WorkingPeriod.Month));
-    resize(width(), Mesice->y() + Mesice->height() + 56);
-    connect(qApp, &QApplication::focusChanged, this, &TMesiceDlg::FocusMoved);
-    EnsureBuilt();
-}
-
-TMesiceDlg::~TMesiceDlg() { disconnect(qApp, &QApplication::focusChanged, this, &TMesiceDlg::FocusMoved); }
-
-std::uint16_t TMesiceDlg::MonthSet() const {
-    std::uint8_t field[2] = {};
-    Mesice->GetData(field);
-    return static_cast<std::uint16_t>(field[0] | field[1] << 8);
-}
-
-void TMesiceDlg::SetMonthSet(std::uint16_t months) {
-    const std::uint8_t field[2] = {static_cast<std::uint8_t>(months & 0xFF), static_cast<std::uint8_t>(months >> 8)};
-    Mesice->SetData(field);
-}
-
-void TMesiceDlg::MesiceEnter() {
-    if (!Mesice->Boxes().empty()) Mesice->Boxes().back()->setFocus(Qt::OtherFocusReason);
-}
-
-void TMesiceDlg::FocusMoved(QWidget* from, QWidget* to) {
-    auto inGroup = [this](QWidget* w) { return w != nullptr && w->parentWidget() == Mesice; };
-    if (!inGroup(to) || to == Mesice->Boxes().back()) {
-        if (inGroup(to)) focusEnteredOnce_ = true;
-        return;
-    }
-    // Entering the group from outside (not the window getting its focus
-    // back): the working month takes the focus.
-    if (!focusEnteredOnce_ || (from != nullptr && !inGroup(from))) MesiceEnter();
-    focusEnteredOnce_ = true;
-}
 
 // ---------------------------------------------------------------- TFormHeslo
 

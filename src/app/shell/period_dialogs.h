@@ -1,8 +1,8 @@
 #pragma once
-// The dialogs around the working period: the month choice of the reports
-// (TMesiceDlg), the password form (TFormHeslo), the access code that guards
-// the reserved mode and the plain-text editing of the program INI, and the
-// start-up check that the installation has a working period.
+// The dialogs around the working period: the password form (TFormHeslo),
+// the access code that guards the reserved mode and the plain-text editing
+// of the program INI, and the start-up check that the installation has a
+// working period. The month choice of the reports is ui/month_choice.h.
 //
 // The access code is four digits derived from today's date. An installation
 // may replace it by an administrator password: [Global] HESLOSPRAVCE of the
@@ -24,30 +24,6 @@ class QLineEdit;
 class QLabel;
 
 namespace kavlen {
-
-class TCheckBoxes;
-
-// TMesiceDlg: "Výběr dat v měsících:" with one check box per month from
-// January to the working month.
-class TMesiceDlg : public TDialogSet {
-    Q_OBJECT
-public:
-    // caption: a stored text (file code page).
-    TMesiceDlg(bool ownedByMainWindow, std::string_view caption);
-    ~TMesiceDlg() override;
-
-    TCheckBoxes* Mesice = nullptr;
-
-    // The checked months: bit m - 1 for month m.
-    std::uint16_t MonthSet() const;
-    void SetMonthSet(std::uint16_t months);
-    // Focus entering the group goes to the last box (the working month).
-    void MesiceEnter();
-
-private:
-    void FocusMoved(QWidget* from, QWidget* to);
-    bool focusEnteredOnce_ = false;
-};
 
 // TFormHeslo: "Heslo:" and one masked edit field of at most 10 characters.
 class TFormHeslo : public QDialog {

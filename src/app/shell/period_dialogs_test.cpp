@@ -18,6 +18,7 @@
 #include "stock/working_period_choice_test_support.h"
 #include "ui/choice_controls.h"
 #include "ui/input_field.h"
+#include "ui/month_choice.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -155,13 +156,13 @@ TEST_F(PeriodDialogTest, WithoutPeriodTheDialogOpensAndItsChoiceIsStored) {
 TEST_F(PeriodDialogTest, MonthDialogOffersJanuaryToTheWorkingMonth) {
     for (auto [month, boxes] : {std::pair{3, 3}, std::pair{12, 12}, std::pair{0, 1}}) {
         testing::SetPeriod(month, 2007);
-        TMesiceDlg dialog(false, "Sestava za měsíce"_kam);
+        TMesiceDlg dialog(false, "Sestava za měsíce"_kam, month);
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Sestava za měsíce"));
         EXPECT_EQ(static_cast<int>(dialog.Mesice->Boxes().size()), boxes) << month;
         EXPECT_EQ(dialog.Mesice->title(), QString::fromUtf8("Výběr dat v měsících:"));
     }
     testing::SetPeriod(3, 2007);
-    TMesiceDlg dialog(false, "Měsíce"_kam);
+    TMesiceDlg dialog(false, "Měsíce"_kam, 3);
     EXPECT_EQ(dialog.Mesice->Boxes()[0]->text(), QString::fromUtf8("leden"));
     dialog.SetMonthSet(0b101);
     EXPECT_TRUE(dialog.Mesice->Boxes()[2]->isChecked());

@@ -24,19 +24,6 @@
 
 namespace kavlen {
 
-bool ChooseMonths(std::uint16_t& months, int helpContext, std::string_view storedTitle) {
-    auto* dialog = new TMesiceDlg(true, storedTitle);
-    dialog->SetHelpContext(helpContext == 0 ? 537 : helpContext);
-    // A month outside 1..12 (a damaged parameter file) presets none.
-    const int month = WorkingPeriod.Month;
-    months = month >= 1 && month <= 12 ? static_cast<std::uint16_t>(1u << (month - 1)) : 0;
-    dialog->SetMonthSet(months);
-    const bool ok = dialog->exec() == QDialog::Accepted;
-    if (ok) months = dialog->MonthSet();
-    delete dialog;
-    return ok;
-}
-
 void ConvertForOutput(std::string_view text, std::string& line, int length, int position) {
     OverwriteAt(ConvertCP(text, ScreenCodePage, FileCodePage), line, length, position);
 }

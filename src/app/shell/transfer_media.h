@@ -1,6 +1,5 @@
 #pragma once
-// The month choice and the small text helpers of the same module, and the trace
-// file of site "534".
+// Small text helpers of the transfers, and the trace file of site "534".
 
 #include <cstdint>
 #include <string>
@@ -12,11 +11,6 @@
 namespace kavlen {
 
 struct DocumentRecord;
-
-// The month-choice dialog: the set starts as the working month alone (bit
-// month - 1); true and the chosen set when it ends with OK.
-bool ChooseMonths(std::uint16_t& months, int helpContext, std::string_view storedTitle);
-
 
 // Screen text into the file code page, written into line from position on.
 void ConvertForOutput(std::string_view text, std::string& line, int length, int position);

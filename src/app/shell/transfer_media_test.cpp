@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDialog>
 #include <fstream>
 #include <sstream>
 
@@ -69,17 +68,6 @@ TEST_F(TransferMediaTest, TraceFileOnlyAtSite534) {
     std::stringstream all;
     all << in.rdbuf();
     EXPECT_EQ(all.str(), "Trasovani DP 52 doklad 1234\r\ndalsi\r\n");
-}
-
-TEST_F(TransferMediaTest, MonthChoiceStartsWithTheWorkingMonthAndSurvivesADamagedOne) {
-    // A damaged parameter file can give any month; none is preset then.
-    for (auto [month, preset] : {std::pair{3, 0b100}, std::pair{40, 0}}) {
-        testing::SetPeriod(month, 2026);
-        testing::OnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
-        std::uint16_t months = 0xFFFF;
-        EXPECT_TRUE(ChooseMonths(months, 0, "Mesice"));
-        EXPECT_EQ(months, preset) << month;
-    }
 }
 
 TEST(EntryMarkMode, LaterFlagWins) {

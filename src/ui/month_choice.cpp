@@ -1,0 +1,69 @@
+#include "ui/month_choice.h"
+
+#include <QApplication>
+#include <QCheckBox>
+
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/date_num.h"
+#include "ui/choice_controls.h"
+#include "ui/main_window_hooks.h"
+#include "ui/screen_text.h"
+
+namespace kavlen {
+
+TMesiceDlg::TMesiceDlg(bool ownedByMainWindow, std::string_view caption, int workingMonth)
+    : TDialogSet(ownedByMainWindow ? MainWindowWidget : nullptr, 0) {
+    setWindowTitle(ScreenToQString(FileToScreen(caption)));
+    Mesice = new TCheckBoxes(this);
+    Mesice->setObjectName(QStringLiteral("Mesice"));
+    Mesice->setTitle(ScreenToQString("Výběr dat v měsících:"_win));
+    Mesice->setGeometry(16, 8, 281, 40);
+    Mesice->SetItemList(MonthNamesList(workingMonth));
+    resize(width(), Mesice->y() + Mesice->height() + 56);
+    connect(qApp, &QApplication::focusChanged, this, &TMesiceDlg::FocusMoved);
+    EnsureBuilt();
+}
+
+TMesiceDlg::~TMesiceDlg() { disconnect(qApp, &QApplication::focusChanged, this, &TMesiceDlg::FocusMoved); }
+
+std::uint16_t TMesiceDlg::MonthSet() const {
+    std::uint8_t field[2] = {};
+    Mesice->GetData(field);
+    return static_cast<std::uint16_t>(field[0] | field[1] << 8);
+}
+
+void TMesiceDlg::SetMonthSet(std::uint16_t months) {
+    const std::uint8_t field[2] = {static_cast<std::uint8_t>(months & 0xFF), static_cast<std::uint8_t>(months >> 8)};
+    Mesice->SetData(field);
+}
+
+void TMesiceDlg::MesiceEnter() {
+    if (!Mesice->Boxes().empty()) Mesice->Boxes().back()->setFocus(Qt::OtherFocusReason);
+}
+
+void TMesiceDlg::FocusMoved(QWidget* from, QWidget* to) {
+    auto inGroup = [this](QWidget* w) { return w != nullptr && w->parentWidget() == Mesice; };
+    if (!inGroup(to) || to == Mesice->Boxes().back()) {
+        if (inGroup(to)) focusEnteredOnce_ = true;
+        return;
+    }
+    // Entering the group from outside (not the window getting its focus
+    // back): the working month takes the focus.
+    if (!focusEnteredOnce_ || (from != nullptr && !inGroup(from))) MesiceEnter();
+    focusEnteredOnce_ = true;
+}
+
+bool ChooseMonths(std::uint16_t& months, int workingMonth, int helpContext, std::string_view storedTitle) {
+    auto* dialog = new TMesiceDlg(true, storedTitle, workingMonth);
+    dialog->SetHelpContext(helpContext == 0 ? 537 : helpContext);
+    // A month outside 1..12 (a damaged parameter file) presets none.
+    months = workingMonth >= 1 && workingMonth <= 12 ? static_cast<std::uint16_t>(1u << (workingMonth - 1)) : 0;
+    dialog->SetMonthSet(months);
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    if (ok) months = dialog->MonthSet();
+    delete dialog;
+    return ok;
+}
+
+}  // namespace kavlen
