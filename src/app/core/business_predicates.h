@@ -24,6 +24,8 @@ struct BusinessSettings {
     bool cooperativeMode = false;          // cooperative reports
     std::string cooperativeVatCashTypes;   // [DRUZSTVO] DPHOTOVE, "n:n:n"
     std::string cooperativeTransferTypes;  // [DRUZSTVO] DPPREVOD
+    std::int32_t cooperativeWarehouse = 0; // [DRUZSTVO] SKLAD, ZZSSS
+    std::int32_t cooperativeLastStartDocument = 0;  // [DRUZSTVO] POSLEDNISTARTCD
     bool foreignCurrencyInvoices = false;  // [Global] FAKTURY CIZIMENA
     std::string invoiceUnitCode = "00";    // [KS3PAR] PORIZFAKTURY KODOJ
     bool invoiceYearPrefix = false;        // [KS3PAR] TISKFAKTURY bit 0x0001 (ROKFAK)

@@ -1,9 +1,14 @@
 #include "app/shell/report_export_entries.h"
 
+#include "app/core/business_predicates.h"
+#include "app/core/cooperative_settings.h"
 #include "app/shell/agenda_entries.h"
 #include "reports/card_dbf_export.h"
 #include "reports/document_dbf_export.h"
+#include "period/period_calls.h"
 #include "reports/goods_offer_report.h"
+#include "reports/grower_sales.h"
+#include "reports/grower_sales_report.h"
 #include "reports/market_sales_report.h"
 #include "reports/price_list_report.h"
 #include "reports/stock_limits_report.h"
@@ -13,6 +18,13 @@
 namespace kavlen {
 
 void InstallReportExportEntries() {
+    ReadCooperativeSection = ReadCooperativeSettings;
+    ReadGrowerSection = ReadGrowerSettings;
+    PrintGrowerInvoiceRecap = RunGrowerSales;
+    PrintGrowerBalance = RunGrowerBalance;
+    PeriodClosingCalls.rebuildCooperativeMonth = [] {
+        if (BusinessConfig.cooperativeMode) BuildGrowerBalance();
+    };
     PrintPriceListReport = [](int scope) { RunPriceListReport(scope); };
     PrintGoodsOffer = [](int scope) { RunGoodsOffer(scope); };
     PrintSalesRecap = [](int scope) { RunMarketSalesRecap(scope); };

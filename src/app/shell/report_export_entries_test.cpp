@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/core/business_predicates.h"
+#include "app/core/cooperative_settings.h"
 #include "app/core/item_keys.h"
 #include "app/core/param_sections.h"
 #include "app/core/working_period.h"
@@ -211,6 +213,31 @@ TEST_F(ReportExportEntriesTest, TheOfferFooterIsEditedAndWrittenBack) {
     });
     window.Dispatch(1380);
     EXPECT_EQ(testing::ReadFileBytes(HostPath(OfferFooterFileName())), "Nova paticka\r\nDruhy radek\r\n");
+}
+
+TEST_F(ReportExportEntriesTest, StartUpReadsTheCooperativeSettingsAndKeepsTheConfiguredWarehouse) {
+    testing::WriteFileBytes(HostPath(ProgramIniFileName()),
+                            "[DRUZSTVO]\r\nDPHOTOVE=62:63\r\nDPPREVOD=64\r\nSKLAD=1005\r\n"
+                            "[PESTITEL]\r\nICO=12345678\r\nDIC=CZ12345678\r\nADR1=Zahradni 5\r\nDP=15\r\n"
+                            "POCETDODLI=7\r\n");
+    THlavni window;
+    Start(window);
+    EXPECT_TRUE(BusinessConfig.cooperativeMode);
+    EXPECT_EQ(BusinessConfig.cooperativeWarehouse, 1005) << "not 601 from 2005 on";
+    EXPECT_EQ(BusinessConfig.cooperativeVatCashTypes, "62:63");
+    EXPECT_EQ(BusinessConfig.cooperativeTransferTypes, "64");
+    EXPECT_EQ(GrowerConfig.ico, "12345678");
+    EXPECT_EQ(GrowerConfig.dic, "CZ12345678");
+    EXPECT_EQ(GrowerConfig.address[0], "Zahradni 5");
+    EXPECT_EQ(GrowerConfig.movementType, 15);
+    EXPECT_EQ(GrowerConfig.deliveryNotes, 7);
+    // The invoice print's partner code: the grower of the delivery note.
+    InvoiceHeaderRecord header{};
+    header.number = 123456;
+    header.partner = 77;
+    EXPECT_EQ(CooperativePartnerCode(header), 1234);
+    BusinessConfig = {};
+    GrowerConfig = {};
 }
 
 // Limits on four cards of 01/001 (stock price 10 each):

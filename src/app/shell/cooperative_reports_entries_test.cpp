@@ -1,0 +1,233 @@
+// The cooperative's grower sales through the main window: the balance the
+// month closing keeps (KS3M04.M<mm>, read back apart from the program), the
+// deliveries it carries into the next month, and the reports 1452 and 1455.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "accounting/accounting_test_support.h"
+#include "app/core/business_predicates.h"
+#include "app/core/cooperative_settings.h"
+#include "app/core/item_keys.h"
+#include "app/core/core_test_fixture.h"
+#include "app/core/program_ini.h"
+#include "app/core/working_period.h"
+#include "app/shell/main_window_test_fixture.h"
+#include "base/date_num.h"
+#include "period/period_calls.h"
+#include "print/report_print_dialog.h"
+#include "reports/grower_sales.h"
+#include "sales/invoice_book_test_support.h"
+#include "stock/document_registry.h"
+#include "stock/document_test_support.h"
+#include "testing/program_output.h"
+#include "ui/choice_controls.h"
+#include "ui/month_choice.h"
+
+namespace kavlen {
+namespace {
+
+constexpr int kPurchase = 10;  // received invoice
+constexpr int kSale = 64;      // issued invoice, by transfer
+constexpr int kCashSale = 62;  // cash sale through the cooperative
+
+struct Doc {
+    std::int32_t number;
+    int type;
+    std::int32_t warehouse;
+    int partner;
+    std::int32_t deliveryNote;
+    std::int32_t invoice;
+    std::vector<double> values;  // receipts: amounts; sales: sale prices of quantity 1
+};
+
+class CooperativeReportsTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm(2);
+        std::ofstream(HostPath(ProgramIniFileName()), std::ios::binary)
+            << "[DRUZSTVO]\r\nDPHOTOVE=62\r\nDPPREVOD=64\r\nSKLAD=1001\r\n";
+    }
+    void TearDown() override {
+        CloseMonthDocumentFile();
+        BusinessConfig = {};
+        GrowerConfig = {};
+        MainWindowFirmTest::TearDown();
+    }
+    void StartCooperative(THlavni& window) {
+        Start(window);
+        testing::UseMovementTypes({{kPurchase, 1}, {kSale, 4}, {kCashSale, 0}});
+        accounting_test::UseAccountingDirectories();
+    }
+    static void WriteDocuments(const std::vector<Doc>& docs) {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        for (const Doc& d : docs) {
+            DocumentFile->RegisterDocument(d.number, d.warehouse, d.partner);
+            std::int32_t previous = -1;
+            int ordinal = 1;
+            for (double v : d.values) {
+                DocumentRecord r = testing::Movement(d.number, ordinal++, d.type, d.warehouse);
+                r.firm = static_cast<std::int16_t>(d.partner);
+                r.headerValue = d.deliveryNote;
+                r.invoiceNumber = d.invoice;
+                r.dayMonth = 1503;
+                r.item = ItemKeyFromText("100");
+                r.quantity = 1;
+                r.salePrice = v;
+                r.unitPrice = v;
+                r.amount = v;
+                std::int32_t recno = -1;
+                DocumentFile->WriteMovementRecord(r, recno, previous, kOpNew, true);
+                previous = recno;
+            }
+            DocumentFile->ReleaseDocument(d.number);
+        }
+        CloseMonthDocumentFile();
+    }
+    // KOF: issued invoice -> payment date; KDF: received invoice -> payment date, variable symbol.
+    static void WriteBooks(const std::vector<std::vector<std::string>>& kof,
+                           const std::vector<std::vector<std::string>>& kdf) {
+        using codelist_test::WriteRdaTable;
+        EXPECT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "KOF", {{"FAKT", kRdaText, 10}, {"UHRA", kRdaText, 10}}, kof));
+        EXPECT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "KDF",
+                                  {{"CD", kRdaText, 10}, {"UHRA", kRdaText, 10}, {"VS", kRdaText, 10}}, kdf));
+    }
+    static std::string Fakt(std::int32_t invoice) { return PadLeft(10, accounting_test::Trim(FullInvoiceNumberText(invoice))); }
+    static std::vector<std::string> BalanceRows(int month, int year) {
+        int code = -1;
+        const std::string out = testing::ProgramOutput(
+            {"python3", KAVLEN_TEST_DATA_DIR "/../../../reports/testdata/read_grower_balance.py",
+             HostPath(GrowerBalanceFileName(month, year))},
+            &code);
+        EXPECT_EQ(code, 0) << out;
+        std::vector<std::string> rows;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) rows.push_back(line);
+        return rows;
+    }
+    static std::string Day(int d, int m, int y) { return std::to_string(EncodeDateNum(d, m, y)); }
+
+    static constexpr const char* kReportFile = "C:\\OUT\\DRUZSTVO.TXT";
+    static void NextReportToFile() {
+        std::filesystem::create_directories(HostPath("C:\\OUT"));
+        std::filesystem::remove(HostPath(kReportFile));
+        testing::OnNextModalOf<TTiskSestavy>([](TTiskSestavy* dialog) {
+            dialog->Vystup->SetItemIndex(kOutputFile);
+            testing::OnNextModalOf<TNameOfFileDlg>([](TNameOfFileDlg* files) {
+                files->NazevSoub->ShowText(kReportFile);
+                QTest::mouseClick(files->OKButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        });
+    }
+    static std::string ReportText() {
+        std::string all;
+        if (!std::filesystem::exists(HostPath(kReportFile))) return all;
+        for (const std::string& line : testing::ReportFileLines(HostPath(kReportFile))) all += line + "\n";
+        return all;
+    }
+
+    // March 2026: grower 1234 delivers three times into the cooperative warehouse 01/001.
+    //   note 1234000001: bought for 1000 (paid 25.03.), sold in two lines for 1000 (paid 20.03.) -> closed
+    //   note 1234000002: bought for 1000 (paid in February: ignored), sold for 900 -> stays open
+    //   note 1234000003: bought for 500, sold for cash -> never carried
+    // and a sale of warehouse 01/002, which never counts.
+    void WriteMarch() {
+        WriteDocuments({{1, kPurchase, 1001, 1234, 1234000001, 501, {1000}},
+                        {2, kSale, 1001, 77, 1234000001, 9001, {600, 400}},
+                        {3, kPurchase, 1001, 1234, 1234000002, 502, {1000}},
+                        {4, kSale, 1001, 77, 1234000002, 9002, {900}},
+                        {5, kPurchase, 1001, 1234, 1234000003, 503, {500}},
+                        {6, kCashSale, 1001, 78, 1234000003, 0, {700}},
+                        {7, kSale, 1002, 77, 1234000001, 9003, {50}}});
+        WriteBooks({{Fakt(9001), "20.03.2026"}, {Fakt(9002), ""}},
+                   {{"501", "25.03.2026", "777"}, {"502", "15.02.2026", "888"}});
+    }
+};
+
+TEST_F(CooperativeReportsTest, TheMonthClosingKeepsOneRecordPerDocumentWithItsPayment) {
+    THlavni window;
+    StartCooperative(window);
+    ASSERT_TRUE(BusinessConfig.cooperativeMode);
+    WriteMarch();
+    ASSERT_TRUE(PeriodClosingCalls.rebuildCooperativeMonth) << "installed at start-up";
+    PeriodClosingCalls.rebuildCooperativeMonth();
+    const std::string d = Day(15, 3, 2026);
+    const std::string item = ItemKeyText(ItemKeyFromText("100"));
+    // grower|note|customer|type|invoice|document|vs|date|item|qty|value|vat|signed|paid|kind|issue
+    const std::vector<std::string> expected = {
+        "1234|1234000001|1234|10|501|1|       777|" + d + "|" + item + "|1.00|1000.00|0.00|-1000.00|" + Day(25, 3, 2026) + "|FA|0",
+        "1234|1234000001|77|64|9001|2|          |" + d + "|" + item + "|2.00|1000.00|0.00|1000.00|" + Day(20, 3, 2026) + "|FA|1",
+        "1234|1234000002|1234|10|502|3|       888|" + d + "|" + item + "|1.00|1000.00|0.00|-1000.00|0|FA|0",
+        "1234|1234000002|77|64|9002|4|          |" + d + "|" + item + "|1.00|900.00|0.00|900.00|0|FA|1",
+        "1234|1234000003|1234|10|503|5|          |" + d + "|" + item + "|1.00|500.00|0.00|-500.00|0|FA|0",
+        "1234|1234000003|78|62|0|6|          |" + d + "|" + item + "|1.00|700.00|0.00|700.00|0|HO|1",
+    };
+    EXPECT_EQ(BalanceRows(3, 2026), expected);
+}
+
+TEST_F(CooperativeReportsTest, TheNextMonthsBalanceCarriesOnlyTheOpenDeliveryAndPrintsItsMargin) {
+    THlavni window;
+    StartCooperative(window);
+    WriteMarch();
+    PeriodClosingCalls.rebuildCooperativeMonth();
+    // April without documents of its own: 1455 shows what March left open.
+    testing::SetPeriod(4, 2026);
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CreateDocumentFile();
+    NextReportToFile();
+    window.Dispatch(1455);
+    const std::string text = ReportText();
+    EXPECT_NE(text.find("Prodeje přes pěstitele - saldo: 1234"), std::string::npos) << text;
+    EXPECT_NE(text.find("1234000002 nákup            502        888        3 15.03.26     1000.00\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("1234000002 prodej FA       9002                   4 15.03.26      900.00\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Marže (zisk)" + std::string(38, ' ') + "    -100.00\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("1234000001"), std::string::npos) << "paid and sold in full: closed";
+    EXPECT_EQ(text.find("1234000003"), std::string::npos) << "a cash sale is never carried";
+
+    // January carries December of the year before.
+    std::filesystem::create_directories(HostPath(YearDataDir("25")));
+    std::filesystem::copy_file(HostPath(GrowerBalanceFileName(3, 2026)), HostPath(GrowerBalanceFileName(12, 2025)));
+    testing::SetPeriod(1, 2026);
+    CreateDocumentFile();
+    PeriodClosingCalls.rebuildCooperativeMonth();
+    const std::vector<std::string> january = BalanceRows(1, 2026);
+    ASSERT_EQ(january.size(), 2u);
+    EXPECT_EQ(january[0].substr(0, 16), "1234|1234000002|");
+}
+
+TEST_F(CooperativeReportsTest, SalesThroughGrowersOverChosenMonthsListEveryDocument) {
+    THlavni window;
+    StartCooperative(window);
+    WriteMarch();
+    testing::OnNextModalOf<TMesiceDlg>([](TMesiceDlg* months) {
+        NextReportToFile();
+        QTest::mouseClick(months->OKButton, Qt::LeftButton);
+    });
+    window.Dispatch(1452);
+    const std::string text = ReportText();
+    EXPECT_NE(text.find("Prodeje přes pěstitele: 1234"), std::string::npos) << text;
+    // Document 2's two lines make one line of 1000.
+    EXPECT_NE(text.find("1234000001 prodej FA       9001                   2 15.03.26     1000.00 20.03.26"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("1234000003 prodej HO          0                   6 15.03.26      700.00"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Marže (zisk)" + std::string(38, ' ') + "       0.00\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Marže (zisk)" + std::string(38, ' ') + "     200.00\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("9003"), std::string::npos) << "another warehouse";
+}
+
+}  // namespace
+}  // namespace kavlen
