@@ -81,6 +81,7 @@ private:
     TurnoverParams params_;
     GrowerSalesRun run_;
     std::size_t next_ = 0;
+    GrowerSaleRecord last_{};  // the record printed last: the group a footer closes
 };
 
 // 1453 (customers) and 1454 (growers).

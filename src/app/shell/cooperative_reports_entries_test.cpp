@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "accounting/accounting_test_support.h"
+#include "app/shell/card_probe_test_support.h"
 #include "app/core/business_predicates.h"
 #include "app/core/cooperative_settings.h"
 #include "app/core/item_keys.h"
@@ -21,9 +22,11 @@
 #include "period/period_calls.h"
 #include "print/report_print_dialog.h"
 #include "reports/grower_sales.h"
+#include "reports/grower_turnover_report.h"
 #include "sales/invoice_book_test_support.h"
 #include "stock/document_registry.h"
 #include "stock/document_test_support.h"
+#include "stock/stock_item_fields.h"
 #include "testing/program_output.h"
 #include "ui/choice_controls.h"
 #include "ui/month_choice.h"
@@ -55,6 +58,7 @@ protected:
     }
     void TearDown() override {
         CloseMonthDocumentFile();
+        testing::CloseProgramCardFile();
         BusinessConfig = {};
         GrowerConfig = {};
         MainWindowFirmTest::TearDown();
@@ -126,6 +130,12 @@ protected:
             });
             QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
         });
+    }
+    // The edit dialog takes OK only once every field has been passed.
+    static void EnterTheFields(TEditParam* dialog) {
+        testing::TypeAndEnter(dialog->InpOdb, "0");
+        testing::TypeAndEnter(dialog->Zbozi, "");
+        testing::TypeAndEnter(dialog->InpPest, "0");
     }
     static std::string ReportText() {
         std::string all;
@@ -227,6 +237,54 @@ TEST_F(CooperativeReportsTest, SalesThroughGrowersOverChosenMonthsListEveryDocum
     EXPECT_NE(text.find("Marže (zisk)" + std::string(38, ' ') + "       0.00\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Marže (zisk)" + std::string(38, ' ') + "     200.00\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("9003"), std::string::npos) << "another warehouse";
+}
+
+TEST_F(CooperativeReportsTest, TurnoverByCustomersGivesOneLinePerCustomerAndTheTotal) {
+    THlavni window;
+    StartCooperative(window);
+    WriteMarch();
+    testing::CreateCurrentCardFile();
+    testing::OnNextModalOf<TEditParam>([](TEditParam* dialog) {
+        EXPECT_TRUE(dialog->Tridit->isVisible());
+        dialog->Souctovat->SetItemIndex(0);  // "odběratele"
+        EnterTheFields(dialog);
+        NextReportToFile();
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    window.Dispatch(1453);
+    const std::string text = ReportText();
+    EXPECT_NE(text.find("Odbyt zboží dle odběratelů"), std::string::npos) << text;
+    EXPECT_NE(text.find("******* za měsíc *******"), std::string::npos) << text;
+    // Customer 77: documents 2 and 4 (3 pieces, 1900); 78: the cash sale. Purchases never count.
+    EXPECT_NE(text.find("  77 "), std::string::npos) << text;
+    EXPECT_NE(text.find("      3  633.33     1900.00\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("      1  700.00      700.00\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("CELKEM za podnik:"), std::string::npos) << text;
+    EXPECT_NE(text.find("      4  650.00     2600.00\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("  50.00"), std::string::npos) << "another warehouse";
+}
+
+TEST_F(CooperativeReportsTest, TurnoverByGrowersListsThePurchasesWithTheCustomersOfTheirDeliveryNotes) {
+    THlavni window;
+    StartCooperative(window);
+    WriteMarch();
+    testing::CreateCurrentCardFile();
+    testing::OnNextModalOf<TEditParam>([](TEditParam* dialog) {
+        EXPECT_FALSE(dialog->Tridit->isVisible());
+        dialog->Souctovat->SetItemIndex(3);  // "nesoučtovat-položky"
+        EnterTheFields(dialog);
+        NextReportToFile();
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    window.Dispatch(1454);
+    const std::string text = ReportText();
+    EXPECT_NE(text.find("Odbyt zboží dle pěstitelů"), std::string::npos) << text;
+    EXPECT_NE(text.find("o d b ě r a t e l"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n1234\n*************************\n"), std::string::npos) << text;
+    // Every purchase with the customer who bought its delivery note, dated and numbered.
+    EXPECT_NE(text.find("15.03.26          1      1 1000.00     1000.00\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("15.03.26          5      1  500.00      500.00\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("      3  833.33     2500.00\n"), std::string::npos) << text;
 }
 
 }  // namespace

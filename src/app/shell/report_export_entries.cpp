@@ -9,6 +9,7 @@
 #include "reports/goods_offer_report.h"
 #include "reports/grower_sales.h"
 #include "reports/grower_sales_report.h"
+#include "reports/grower_turnover_report.h"
 #include "reports/market_sales_report.h"
 #include "reports/price_list_report.h"
 #include "reports/stock_limits_report.h"
@@ -22,6 +23,7 @@ void InstallReportExportEntries() {
     ReadGrowerSection = ReadGrowerSettings;
     PrintGrowerInvoiceRecap = RunGrowerSales;
     PrintGrowerBalance = RunGrowerBalance;
+    PrintGrowerSalesRecap = RunTurnover;
     PeriodClosingCalls.rebuildCooperativeMonth = [] {
         if (BusinessConfig.cooperativeMode) BuildGrowerBalance();
     };

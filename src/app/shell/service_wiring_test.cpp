@@ -242,7 +242,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"PrintFeedConsumption", 10, "1440"},
     {"PrintMinethReport", 10, "1451"},
     {"PrintCustomerPriceList", 10, "1371, 1372"},
-    {"PrintGrowerSalesRecap", 10, "1453, 1454"},
     {"ShowBrodalDialog", 10, "Brodal (TProBrodalDialog)"},
     {"PrintProductionInSalesPrices", 10, "VyrobaTrzbCeny"},
     {"PrintTarmekReports", 10, "TarmekSestavy"},
