@@ -3,6 +3,7 @@
 // movement type for a customer, each record a line of an item.
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ inline void WriteDocuments(const std::string& letter, const std::string& month, 
             records.push_back(r);
         }
     }
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     std::ofstream out(HostPath(DocumentFileName(month, WorkingPeriod.YearText2, letter)), std::ios::binary | std::ios::trunc);
     for (const DocumentRecord& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
 }
