@@ -456,8 +456,9 @@ std::string TurnoverLower(bool saldo, std::string& upper) {
     lower += SiteCode == "331" ? PadRight(30, "n á z e v"_kam.str()) + "  DPH" : ScreenToFile(ItemNameHeading());
     lower += "   měrná j."_kam.str();
     lower += "  množství      koruny  množství      koruny  množství      koruny"_kam.str();
-    upper = PadLeft(static_cast<int>(lower.size()), std::string(saldo ? " -------- saldo ------" : " ------ zůstatek -----") +
-                                                         " ------- nákup ------- ------ prodej -------");
+    upper = PadLeft(static_cast<int>(lower.size()),
+                    (saldo ? " -------- saldo ------"_kam.str() : " ------ zůstatek -----"_kam.str()) +
+                        " ------- nákup ------- ------ prodej -------"_kam.str());
     if (SiteCode != "331" && !saldo) lower += "    minimum    maximum";
     return lower;
 }
@@ -490,6 +491,8 @@ void TTurnoverReport::PrepareData() {
         Rec.warehouse = WarehouseNumberAt(i);
         const void* warehouseField[] = {&Rec.warehouse};
         if (!EvalConditionFor(ActiveCondition, warehouseField)) continue;
+        // A warehouse without cards in the period has no balances to show.
+        if (!StockCardFileExists(WarehouseCodeAt(i), WorkingPeriod.MonthText, WorkingPeriod.YearText2)) continue;
         std::unique_ptr<TStockCardFile> cards = NewCardFileObject(WarehouseCodeAt(i));
         if (!cards) continue;
         SetProgressWindowCaption("Selekce sklad " + WarehouseCodeAt(i));

@@ -12,6 +12,7 @@
 #include "app/core/item_keys.h"
 #include "app/core/working_period.h"
 #include "platform/host_path.h"
+#include "stock/document_index.h"
 #include "stock/document_test_support.h"
 
 namespace kavlen::testing {
@@ -54,7 +55,10 @@ inline void WriteDocuments(const std::string& letter, const std::string& month, 
         }
     }
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-    std::ofstream out(HostPath(DocumentFileName(month, WorkingPeriod.YearText2, letter)), std::ios::binary | std::ios::trunc);
+    const std::string file = DocumentFileName(month, WorkingPeriod.YearText2, letter);
+    // An index of an earlier file would hide the documents written now.
+    std::filesystem::remove(HostPath(DocumentIndexFileName(file)));
+    std::ofstream out(HostPath(file), std::ios::binary | std::ios::trunc);
     for (const DocumentRecord& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
