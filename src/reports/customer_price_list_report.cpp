@@ -16,6 +16,7 @@
 #include "partners/customer_prices.h"
 #include "partners/partner_register.h"
 #include "print/report_print_dialog.h"
+#include "reports/report_work_sort.h"
 #include "reports/stock_list_report.h"
 #include "stock/stock_card_file.h"
 
@@ -109,12 +110,7 @@ void TCustomerPriceListReport::PrepareData() {
     };
     const std::int32_t rc = SortRecords(sizeof(CustomerPriceWorkRecord), input, output, less);
     file.CloseIS();
-    if (rc != kSortOk) {
-        ShowErrorBox("Třídění prac. souboru\r"_kam.str() + SortErrorText(rc));
-        DataFailed = true;
-        return;
-    }
-    work_.Reset();
+    DataFailed = !SortedWorkFileReady(work_, rc);
 }
 
 void TCustomerPriceListReport::ReadRecord() { work_.ReadRec(&Rec); }

@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "app/core/data_file_names.h"
 #include "print/report_print_dialog.h"
+#include "reports/report_work_sort.h"
 #include "reports/stock_list_report.h"
 #include "sales/invoice_list.h"
 #include "stock/document_arithmetic.h"
@@ -144,15 +145,7 @@ void TMarketPriceReport::Aggregate() {
         if (x.warehouse != y.warehouse) return x.warehouse < y.warehouse;
         return x.item.View() < y.item.View();
     };
-    auto input = [this] {
-        work_.Reset();
-        const std::int32_t n = work_.FileSize();
-        MarketPriceWorkRecord r{};
-        for (std::int32_t i = 0; i < n; ++i) {
-            work_.ReadRecAt(i, &r);
-            SortPut(&r);
-        }
-    };
+    auto input = [this] { PutWorkFileIntoSort(work_, sizeof(MarketPriceWorkRecord)); };
     auto flush = [this](MarketPriceWorkRecord& item) {
         const long double price = L(item.soldQuantity) != 0 ? RoundMoney(L(item.soldValue) / L(item.soldQuantity)) : 0;
         item.marketValue = static_cast<double>(L(item.producedQuantity) * price);
@@ -178,12 +171,7 @@ void TMarketPriceReport::Aggregate() {
         if (any) flush(current);
     };
     const std::int32_t rc = SortRecords(sizeof(MarketPriceWorkRecord), input, output, less);
-    if (rc != kSortOk) {
-        ShowErrorBox("Třídění prac. souboru\r"_kam.str() + SortErrorText(rc));
-        DataFailed = true;
-        return;
-    }
-    work_.Reset();
+    DataFailed = !SortedWorkFileReady(work_, rc);
 }
 
 void TMarketPriceReport::ReadRecord() {

@@ -27,9 +27,7 @@ class ProductionMarketPricesTest : public testing::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        ItemKeyConfig.overrideKeyType = 2;
-        WorkingPeriod.ItemKeyType = 2;
-        ItemKeyConfig.itemCodeMask = "$$$$$$$$$$";
+        testing::UseTextItemKeys();
         // 80 own production, 61 an issued invoice, 52 a cash sale.
         testing::UseMovementTypes({{80, 10}, {61, 4}, {52, 5}});
         for (int m = 1; m <= 12; ++m) EnsureInvoiceMonthFile(IntToStrZero(m, 2), WorkingPeriod.YearText2);

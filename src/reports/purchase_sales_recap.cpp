@@ -25,6 +25,7 @@
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
+#include "reports/report_work_sort.h"
 #include "reports/stock_list_report.h"
 #include "sales/invoice_list.h"
 #include "sales/station_walk.h"
@@ -345,14 +346,7 @@ void TRecapReport::PrepareData() {
     Rec = PurchaseSalesRecapRecord{};
     Collect(false);
     const int kind = run_.kind;
-    auto input = [this] {
-        const std::int32_t n = work_.FileSize();
-        PurchaseSalesRecapRecord r{};
-        for (std::int32_t i = 0; i < n; ++i) {
-            work_.ReadRecAt(i, &r);
-            SortPut(&r);
-        }
-    };
+    auto input = [this] { PutWorkFileIntoSort(work_, sizeof(PurchaseSalesRecapRecord)); };
     auto output = [this] {
         work_.Rewrite();
         PurchaseSalesRecapRecord r{};
@@ -365,12 +359,7 @@ void TRecapReport::PrepareData() {
         return RecapLess(*static_cast<const PurchaseSalesRecapRecord*>(a), *static_cast<const PurchaseSalesRecapRecord*>(b),
                          kind);
     });
-    if (rc != kSortOk) {
-        ShowErrorBox("Třídění prac. souboru\r"_kam.str() + SortErrorText(rc));
-        DataFailed = true;
-        return;
-    }
-    work_.Reset();
+    DataFailed = !SortedWorkFileReady(work_, rc);
 }
 
 void TRecapReport::ReadRecord() { work_.ReadRec(&Rec); }
@@ -527,14 +516,7 @@ void TTurnoverReport::PrepareData() {
     run_.lineSources = 7;
     Collect(true);
     SetReportName("Obraty zboží"_kam);
-    auto input = [this] {
-        const std::int32_t n = work_.FileSize();
-        PurchaseSalesRecapRecord r{};
-        for (std::int32_t i = 0; i < n; ++i) {
-            work_.ReadRecAt(i, &r);
-            SortPut(&r);
-        }
-    };
+    auto input = [this] { PutWorkFileIntoSort(work_, sizeof(PurchaseSalesRecapRecord)); };
     auto output = [this] {
         work_.Rewrite();
         PurchaseSalesRecapRecord pending{}, r{};
@@ -558,12 +540,7 @@ void TTurnoverReport::PrepareData() {
     const std::int32_t rc = SortRecords(sizeof(PurchaseSalesRecapRecord), input, output, [](const void* a, const void* b) {
         return TurnoverLess(*static_cast<const PurchaseSalesRecapRecord*>(a), *static_cast<const PurchaseSalesRecapRecord*>(b));
     });
-    if (rc != kSortOk) {
-        ShowErrorBox("Třídění prac. souboru\r"_kam.str() + SortErrorText(rc));
-        DataFailed = true;
-        return;
-    }
-    work_.Reset();
+    DataFailed = !SortedWorkFileReady(work_, rc);
 }
 
 void TTurnoverReport::ReadRecord() {

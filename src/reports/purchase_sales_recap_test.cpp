@@ -23,9 +23,7 @@ class PurchaseSalesRecapTest : public testing::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        ItemKeyConfig.overrideKeyType = 2;
-        WorkingPeriod.ItemKeyType = 2;
-        ItemKeyConfig.itemCodeMask = "$$$$$$$$$$";
+        testing::UseTextItemKeys();
         ItemKeyConfig.itemNameLength = 20;
         // 10 a receipt from a supplier, 61 an issued invoice, 52 a cash
         // sale, 70 consumption, 6 a value-only receipt.

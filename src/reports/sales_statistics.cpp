@@ -26,6 +26,7 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "print/report_print_dialog.h"
+#include "reports/report_work_sort.h"
 #include "reports/stock_list_report.h"
 #include "ui/choice_controls.h"
 #include "ui/dialog_runner.h"
@@ -153,18 +154,24 @@ void TParametryStaDlg::MesiceEnter() {
     if (!Mesice->Boxes().empty()) Mesice->Boxes().back()->setFocus(Qt::OtherFocusReason);
 }
 
-void TParametryStaDlg::UlozitBtnClick() {
+std::string TParametryStaDlg::CheckedName() const {
     const std::string name = TypedName();
     if (name.empty()) {
         ShowErrorBox("Zadejte jméno sestavy."_kam);
-        return;
+        return {};
     }
     // The name becomes a file name: only an identifier keeps the file in the
     // data directory.
     if (!IsIdentifier(name)) {
         ShowErrorBox("Špatné jméno sestavy."_kam);
-        return;
+        return {};
     }
+    return name;
+}
+
+void TParametryStaDlg::UlozitBtnClick() {
+    const std::string name = CheckedName();
+    if (name.empty()) return;
     StatSettings params{};
     GetRecord(params);
     if (FileOrFolderExists(StatisticsSetFileName(name))) {
@@ -180,15 +187,8 @@ void TParametryStaDlg::UlozitBtnClick() {
 }
 
 void TParametryStaDlg::ZrusBtnClick() {
-    const std::string name = TypedName();
-    if (name.empty()) {
-        ShowErrorBox("Zadejte jméno sestavy."_kam);
-        return;
-    }
-    if (!IsIdentifier(name)) {
-        ShowErrorBox("Špatné jméno sestavy."_kam);
-        return;
-    }
+    const std::string name = CheckedName();
+    if (name.empty()) return;
     const std::string file = StatisticsSetFileName(name);
     if (FileOrFolderExists(file)) {
         if (AskYesNo("Mám zrušit sestavu \""_kam.str() + name + "\"?") && DeleteFile(file) == 0) {
@@ -409,12 +409,7 @@ void TStatisticsReport::PrepareData() {
     BuildStatWorkFile(stop);
     StatConditionFields = nullptr;
     SetReportName(Title + " v měsíci "_kam.str() + SelectedMonthsText);
-    if (const std::int32_t rc = SortStatWorkFile(); rc != kSortOk) {
-        ShowErrorBox("Třídění prac. souboru\r"_kam.str() + SortErrorText(rc));
-        DataFailed = true;
-        return;
-    }
-    work_.Reset();
+    DataFailed = !SortedWorkFileReady(work_, SortStatWorkFile());
 }
 
 void TStatisticsReport::ReadRecord() {

@@ -29,9 +29,7 @@ class SalesStatisticsTest : public testing::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        ItemKeyConfig.overrideKeyType = 2;
-        WorkingPeriod.ItemKeyType = 2;
-        ItemKeyConfig.itemCodeMask = "$$$$$$$$$$";
+        testing::UseTextItemKeys();
         testing::UseMovementTypes({{61, 4}, {52, 5}, {60, 0}});
         StatParams = PresetStatisticsParams(WorkingPeriod.Month);
         ChartParams = ChartSettings{};

@@ -17,6 +17,13 @@
 
 namespace kavlen::testing {
 
+// Alphanumeric item keys shown in ten places.
+inline void UseTextItemKeys() {
+    ItemKeyConfig.overrideKeyType = 2;
+    WorkingPeriod.ItemKeyType = 2;
+    ItemKeyConfig.itemCodeMask = "$$$$$$$$$$";
+}
+
 // A document of `type` for customer `firm`: its records (the first the
 // header), each a line of an item with its quantity and sale price.
 struct DocLine {
