@@ -146,5 +146,18 @@ TEST_F(PurchaseSalesRecapTest, ConsumptionAtStockPriceNegatedAndValueOnlyReceipt
     EXPECT_NE(testing::LineOf(body, "Zbozi 120").find("5.00       0.00        20.00"), std::string::npos) << all;
 }
 
+TEST_F(PurchaseSalesRecapTest, SoldWithoutIssueNoteTakesTheCashSalesUnissuedLines) {
+    const int m = WorkingPeriod.Month;
+    // A cash sale with one issued line and one line sold without an issue
+    // note (0x0080); an invoiced sale with such a line is no cash sale.
+    WriteDocuments("0", mm_, {{5, 52, 7, 300 + m, {{"100", 2, 10}, {"120", 1, 8, kDocMovement | 0x0080}}},
+                              {6, 61, 7, 300 + m, {{"130", 1, 8, kDocMovement | 0x0080}}}});
+    const auto body = Body(Run(5, 2));
+    const std::string all = testing::Joined(body);
+    EXPECT_NE(all.find("Zbozi 120"), std::string::npos) << all;
+    EXPECT_EQ(all.find("Zbozi 100"), std::string::npos) << all;
+    EXPECT_EQ(all.find("Zbozi 130"), std::string::npos) << all;
+}
+
 }  // namespace
 }  // namespace kavlen
