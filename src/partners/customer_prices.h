@@ -78,6 +78,8 @@ std::string CustomerPriceKey(std::int32_t partner, std::int32_t warehouse, std::
 // The 24-character key with the item part's last character set to `kind`.
 std::string CustomerPriceRecordKey(std::int32_t partner, std::int32_t warehouse, std::string_view itemKey, char kind);
 std::int32_t CustomerPricePartner(std::string_view key);
+// The key's parts: partner, warehouse ZZSSS and item part (15).
+inline std::int32_t CustomerPriceKeyPartner(std::string_view key) { return CustomerPricePartner(key); }
 std::int32_t CustomerPriceKeyWarehouse(std::string_view key);
 std::string CustomerPriceKeyItem(std::string_view key);
 // The item key of a record's item part (its kind character set to "0").

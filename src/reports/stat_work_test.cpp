@@ -19,6 +19,7 @@
 #include "platform/host_path.h"
 #include "sales/invoice_book_test_support.h"
 #include "stock/document_test_support.h"
+#include "reports/stat_work_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -145,46 +146,8 @@ TEST_F(StatWorkTest, AFailedSortReportsItsCodeAndLeavesNothingHalfWritten) {
 
 // --- the build
 
-// A document of `type` for customer `firm`: its records (the first the
-// header), each a line of an item with its quantity and sale price.
-struct DocLine {
-    const char* item;
-    double quantity, price;
-    std::uint16_t flags = kDocMovement;
-    std::int32_t warehouse = 1001;
-};
-struct Doc {
-    std::int32_t number;
-    int type;
-    std::int16_t firm;
-    int dayMonth;
-    std::vector<DocLine> lines;
-};
-
-// The month's document file of a station letter.
-void WriteDocuments(const std::string& letter, const std::string& month, const std::vector<Doc>& docs) {
-    std::vector<DocumentRecord> records;
-    for (const Doc& d : docs) {
-        for (std::size_t i = 0; i < d.lines.size(); ++i) {
-            DocumentRecord r = testing::Movement(d.number, i == 0 ? 1 : 2, d.type, d.lines[i].warehouse);
-            r.flags = static_cast<std::int16_t>(d.lines[i].flags);
-            r.firm = d.firm;
-            r.dayMonth = static_cast<std::int16_t>(d.dayMonth);
-            r.item = TextToItemKey(d.lines[i].item, ItemKeyType());
-            r.name.Assign(std::string("Zbozi ") + d.lines[i].item);
-            r.quantity = d.lines[i].quantity;
-            r.salePrice = d.lines[i].price;
-            r.unitPrice = d.lines[i].price / 2;
-            r.vatRateCode = 5;
-            r.unit = 1;
-            r.cardLink = -1;
-            r.documentLink = i + 1 < d.lines.size() ? static_cast<std::int32_t>(records.size()) + 1 : -1;
-            records.push_back(r);
-        }
-    }
-    std::ofstream out(HostPath(DocumentFileName(month, WorkingPeriod.YearText2, letter)), std::ios::binary | std::ios::trunc);
-    for (const DocumentRecord& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
-}
+using testing::Doc;
+using testing::WriteDocuments;
 
 class StatBuildTest : public StatWorkTest {
 protected:

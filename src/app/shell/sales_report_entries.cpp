@@ -1,0 +1,20 @@
+#include "app/shell/sales_report_entries.h"
+
+#include "app/shell/agenda_entries.h"
+#include "reports/customer_price_list_report.h"
+#include "reports/production_market_prices.h"
+#include "reports/purchase_sales_recap.h"
+#include "reports/sales_statistics.h"
+
+namespace kavlen {
+
+void InstallSalesReportEntries() {
+    PrintSalesStatistics = [] { RunSalesStatistics(); };
+    PrintCustomerPriceList = [](int mode) { PrintCustomerPriceListReport(mode); };
+    PrintProductionInSalesPrices = [] { PrintProductionAtMarketPrices(); };
+    PrintPurchaseSalesRecap = [](int kind, int variant) { RunRecapitulation(kind, variant); };
+    PrintSalesAtPurchasePrice = [](int variant) { RunRecapitulation(4, variant); };
+    PrintGoodsTurnover = [] { RunGoodsTurnover(); };
+}
+
+}  // namespace kavlen
