@@ -30,63 +30,11 @@
 namespace kavlen {
 namespace {
 
-struct Side {
-    int plant, centre, place, inventory;
-};
-
-DkpStateRecord Item(Side s, const char* name, double quantity, double price, int included = 107) {
-    DkpStateRecord r{};
-    r.key = *MakeDkpKey(s.plant, s.centre, s.place, s.inventory);
-    r.plant = static_cast<std::int16_t>(s.plant);
-    r.centre = static_cast<std::int16_t>(s.centre);
-    r.place = s.place;
-    r.inventory = s.inventory;
-    r.name = name;
-    r.unitPrice = price;
-    r.quantity = quantity;
-    r.value = quantity * price;
-    r.included = static_cast<std::uint16_t>(included);
-    return r;
-}
-
-DkpMovementRecord Move(int type, Side from, double quantity, double price = 0, const char* name = "",
-                       Side to = {0, 0, 0, 0}, int included = 307) {
-    DkpMovementRecord m{};
-    m.type = static_cast<std::uint8_t>(type);
-    m.plant = static_cast<std::int16_t>(from.plant);
-    m.centre = static_cast<std::int16_t>(from.centre);
-    m.place = from.place;
-    m.inventory = from.inventory;
-    m.name = name;
-    m.unitPrice = price;
-    m.quantity = quantity;
-    m.toPlant = static_cast<std::int16_t>(to.plant);
-    m.toCentre = static_cast<std::int16_t>(to.centre);
-    m.toPlace = to.place;
-    m.toInventory = to.inventory;
-    m.included = static_cast<std::uint16_t>(included);
-    return m;
-}
-
-void WriteState(const std::string& month, const std::string& year, const std::vector<DkpStateRecord>& items) {
-    ForceFileDir(DkpMonthFileName(month, year));
-    TDKPStateFile state;
-    state.Init(month, year);
-    state.LockWhole();
-    for (DkpStateRecord r : items) state.Store(&r, false);
-    state.UnlockWhole();
-    state.CloseIS();
-}
-
-void WriteMovements(const std::vector<DkpMovementRecord>& moves) {
-    TDKPMovementFile file;
-    file.InitEntered();
-    for (const DkpMovementRecord& m : moves) {
-        file.Record = m;
-        file.WriteAt(file.FileSize());
-    }
-    file.Done();
-}
+using testing::Item;
+using testing::Move;
+using testing::Side;
+using testing::WriteMovements;
+using testing::WriteState;
 
 // One line per item of a state file, in key order.
 std::vector<std::string> StateLines(const std::string& month, const std::string& year) {
