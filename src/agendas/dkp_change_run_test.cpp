@@ -213,5 +213,37 @@ TEST_F(DkpChangeRunTest, AStationKilledAtAnyWriteLeavesTheOldStateOrTheNewAndARe
     EXPECT_TRUE(finished);
 }
 
+// A station that closes its movements agenda when the parent says "go".
+KAVLEN_TEST_CHILD(DkpClosingStation) {
+    DataDirectory = "F:\\FIRMA";
+    UserLetter = args.at(0);
+    testing::SetPeriod(3, 2007);
+    MessageBoxScript script;
+    testing::TellParent("ready");
+    if (testing::WaitForParent() != "go") return 2;
+    return RunDkpChangeRun() ? 0 : 1;
+}
+
+TEST_F(DkpChangeRunTest, TwoStationsClosingAtOnceRunOneAfterTheOtherToASingleRunsState) {
+    WriteState("02", "07", {Item(kChair, "Židle", 5, 100), Item(kLamp, "Lampa", 1, 80)});
+    WriteMovements({Move(1, kTable, 1, 250, "Stůl"), Move(82, {1, 20, 0, 0}, 0, 0, "", {1, 30, 0, 0}),
+                    Move(80, kTable, 1, 250, "Stůl", kOther)});
+    const std::vector<std::string> expected = {"01/030/17/4711 Stůl 1.000 250.00 250.00 307",
+                                               "01/030/305/4711 Židle 5.000 100.00 500.00 107",
+                                               "01/030/306/10 Lampa 1.000 80.00 80.00 107"};
+    for (int round = 0; round < 3; ++round) {
+        testing::ChildProcess first("DkpClosingStation", {"1"});
+        testing::ChildProcess second("DkpClosingStation", {"2"});
+        ASSERT_EQ(first.ReadLine(), "ready");
+        ASSERT_EQ(second.ReadLine(), "ready");
+        first.WriteLine("go");
+        second.WriteLine("go");
+        EXPECT_EQ(first.Wait(), 0);
+        EXPECT_EQ(second.Wait(), 0);
+        EXPECT_EQ(StateLines("03", "07"), expected);
+        EXPECT_EQ(FileBytes(DkpMonthFileName("04", "07")), FileBytes(DkpMonthFileName("03", "07")));
+    }
+}
+
 }  // namespace
 }  // namespace kavlen

@@ -51,6 +51,18 @@ bool JournalOrder(const void* a, const void* b) {
     return DkpChangeRunOrder(a, b);
 }
 
+// The selection fields every report of items offers.
+void AppendItemConditions(CondFieldList& list, const std::int16_t* plant, const std::int16_t* centre,
+                          const std::int32_t* place, const std::int32_t* inventory, const Real48* quantity,
+                          const Real48* unitPrice) {
+    AppendCondField(list, NewCondField("Závod"_kam, 'I', plant));
+    AppendCondField(list, NewCondField("Středisko"_kam, 'I', centre));
+    AppendCondField(list, NewCondField("Odpověd. místo"_kam, 'L', place));
+    AppendCondField(list, NewCondField("Invent. číslo"_kam, 'L', inventory));
+    AppendCondField(list, NewCondField("Množství"_kam, 'R', quantity));
+    AppendCondField(list, NewCondField("Cena/jednotku"_kam, 'R', unitPrice));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- footer text
@@ -234,12 +246,7 @@ TDkpInventoryReport::~TDkpInventoryReport() {
 
 CondFieldList TDkpInventoryReport::ConditionFields() {
     CondFieldList list;
-    AppendCondField(list, NewCondField("Závod"_kam, 'I', &Rec.plant));
-    AppendCondField(list, NewCondField("Středisko"_kam, 'I', &Rec.centre));
-    AppendCondField(list, NewCondField("Odpověd. místo"_kam, 'L', &Rec.place));
-    AppendCondField(list, NewCondField("Invent. číslo"_kam, 'L', &Rec.inventory));
-    AppendCondField(list, NewCondField("Množství"_kam, 'R', &Rec.quantity));
-    AppendCondField(list, NewCondField("Cena/jednotku"_kam, 'R', &Rec.unitPrice));
+    AppendItemConditions(list, &Rec.plant, &Rec.centre, &Rec.place, &Rec.inventory, &Rec.quantity, &Rec.unitPrice);
     return list;
 }
 
@@ -456,12 +463,7 @@ TDkpTurnoverReport::~TDkpTurnoverReport() { work_.Done(); }
 
 CondFieldList TDkpTurnoverReport::ConditionFields() {
     CondFieldList list;
-    AppendCondField(list, NewCondField("Závod"_kam, 'I', &Rec.plant));
-    AppendCondField(list, NewCondField("Středisko"_kam, 'I', &Rec.centre));
-    AppendCondField(list, NewCondField("Odpověd. místo"_kam, 'L', &Rec.place));
-    AppendCondField(list, NewCondField("Invent. číslo"_kam, 'L', &Rec.inventory));
-    AppendCondField(list, NewCondField("Množství"_kam, 'R', &Rec.quantity));
-    AppendCondField(list, NewCondField("Cena/jednotku"_kam, 'R', &Rec.unitPrice));
+    AppendItemConditions(list, &Rec.plant, &Rec.centre, &Rec.place, &Rec.inventory, &Rec.quantity, &Rec.unitPrice);
     return list;
 }
 

@@ -124,15 +124,8 @@ TEST_F(DkpReportsTest, JournalListsTheExpandedGroupTransferAndTheTakenOverMoveme
     EXPECT_EQ(lines, expected);
 }
 
-void WritePlaces() {
-    ResponsiblePlaceRecord place{};
-    place.number = 305;
-    place.name = "Novak";
-    testing::WriteFileBytes(HostPath(ResponsiblePlacesFileName()), std::string(reinterpret_cast<const char*>(&place), sizeof place));
-}
-
 TEST_F(DkpReportsTest, InventoryOrdersByNumberOrCzechNameAndPrintsTheUsedFooterLines) {
-    WritePlaces();
+    testing::WriteResponsiblePlace(305, "Novak");
     testing::WriteState("03", "26", {Item({1, 20, 305, 1}, "Chlad", 1, 10, 1203), Item({1, 20, 305, 2}, "Hrnek", 2, 5, 199),
                                      Item({1, 20, 305, 3}, "Ibis", 1, 1), Item({1, 30, 305, 4}, "Lampa", 1, 7)});
     const auto names = [](const std::vector<std::string>& lines) {

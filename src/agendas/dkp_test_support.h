@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "agendas/dkp_files.h"
+#include "agendas/dkp_responsible_places.h"
 #include "app/core/data_file_names.h"
 #include "app/core/core_test_fixture.h"
 #include "app/core/working_period.h"
 #include "base/file_helpers.h"
 #include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "testing/temp_dir.h"
 
 namespace kavlen::testing {
 
@@ -74,6 +77,15 @@ inline void WriteMovements(const std::vector<DkpMovementRecord>& moves) {
 }
 
 
+
+// The places file holding one place.
+inline void WriteResponsiblePlace(std::int32_t number, const char* name) {
+    ResponsiblePlaceRecord place{};
+    place.number = number;
+    place.name = name;
+    ForceFileDir(ResponsiblePlacesFileName());
+    WriteFileBytes(HostPath(ResponsiblePlacesFileName()), std::string(reinterpret_cast<const char*>(&place), sizeof place));
+}
 
 class DkpTest : public CoreTest {
 protected:

@@ -46,15 +46,6 @@ protected:
         CloseResponsiblePlaces();
         MainWindowFirmTest::TearDown();
     }
-    // The places file with 305 "Novak".
-    void WritePlaces() {
-        ResponsiblePlaceRecord place{};
-        place.number = 305;
-        place.name = "Novak";
-        ForceFileDir(ResponsiblePlacesFileName());
-        std::ofstream(HostPath(ResponsiblePlacesFileName()), std::ios::binary)
-            .write(reinterpret_cast<const char*>(&place), sizeof place);
-    }
     std::vector<DkpMovementRecord> Entered() {
         TDKPMovementFile file;
         file.InitEntered();
@@ -96,7 +87,7 @@ std::string BoxTexts(const MessageBoxScript& script) {
 TEST_F(DkpMovementsEntriesTest, MovementsAreCheckedAgainstTheStateAndTheChangeRunFollowsTheClose) {
     THlavni window;
     Start(window);
-    WritePlaces();
+    testing::WriteResponsiblePlace(305, "Novak");
     // The firm keeps its centres without plants: the items have plant 0.
     ASSERT_TRUE(SinglePlantMode);
     // Last month's run left the chair in use, in last month's state and this month's.
@@ -180,7 +171,7 @@ TEST_F(DkpMovementsEntriesTest, MovementsAreCheckedAgainstTheStateAndTheChangeRu
 TEST_F(DkpMovementsEntriesTest, ClosingAnUnchangedListRunsNoChangeRun) {
     THlavni window;
     Start(window);
-    WritePlaces();
+    testing::WriteResponsiblePlace(305, "Novak");
     testing::WriteMovements({Move(1, {0, 20, 305, 4711}, 2, 100, "Zidle")});
     testing::OnNextModalOf<TListBoxDialog2>([](TListBoxDialog2* list) {
         EXPECT_EQ(list->ListBox->model()->rowCount(), 1);

@@ -48,12 +48,7 @@ protected:
         MainWindowFirmTest::TearDown();
     }
     void WriteRegister() {
-        ResponsiblePlaceRecord place{};
-        place.number = 305;
-        place.name = "Novak";
-        ForceFileDir(ResponsiblePlacesFileName());
-        std::ofstream(HostPath(ResponsiblePlacesFileName()), std::ios::binary)
-            .write(reinterpret_cast<const char*>(&place), sizeof place);
+        testing::WriteResponsiblePlace(305, "Novak");
         testing::WriteState(WorkingPeriod.MonthText, WorkingPeriod.YearText2,
                             {Item({1, 20, 305, 4711}, "Zidle", 2, 100, 1203), Item({1, 30, 305, 12}, "Stul", 1, 500)});
         testing::WriteMovements({Move(1, {1, 20, 305, 4711}, 2, 100, "Zidle")});
