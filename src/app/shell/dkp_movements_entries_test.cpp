@@ -20,6 +20,7 @@
 #include "app/core/data_file_names.h"
 #include "app/core/working_period.h"
 #include "app/shell/main_window.h"
+#include "app/shell/dkp_entries_test_support.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
@@ -36,16 +37,8 @@ namespace {
 using testing::Item;
 using testing::Move;
 
-class DkpMovementsEntriesTest : public testing::MainWindowFirmTest {
+class DkpMovementsEntriesTest : public testing::DkpFirmTest {
 protected:
-    void SetUp() override {
-        MainWindowFirmTest::SetUp();
-        WriteFirm();
-    }
-    void TearDown() override {
-        CloseResponsiblePlaces();
-        MainWindowFirmTest::TearDown();
-    }
     std::vector<DkpMovementRecord> Entered() {
         TDKPMovementFile file;
         file.InitEntered();

@@ -17,6 +17,7 @@
 #include "app/core/param_files.h"
 #include "app/core/working_period.h"
 #include "app/shell/main_window.h"
+#include "app/shell/dkp_entries_test_support.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
@@ -37,16 +38,8 @@ namespace {
 using testing::Item;
 using testing::Move;
 
-class DkpReportsEntriesTest : public testing::MainWindowFirmTest {
+class DkpReportsEntriesTest : public testing::DkpFirmTest {
 protected:
-    void SetUp() override {
-        MainWindowFirmTest::SetUp();
-        WriteFirm();
-    }
-    void TearDown() override {
-        CloseResponsiblePlaces();
-        MainWindowFirmTest::TearDown();
-    }
     void WriteRegister() {
         testing::WriteResponsiblePlace(305, "Novak");
         testing::WriteState(WorkingPeriod.MonthText, WorkingPeriod.YearText2,
