@@ -30,63 +30,11 @@
 namespace kavlen {
 namespace {
 
-struct Side {
-    int plant, centre, place, inventory;
-};
-
-DkpStateRecord Item(Side s, const char* name, double quantity, double price, int included = 107) {
-    DkpStateRecord r{};
-    r.key = *MakeDkpKey(s.plant, s.centre, s.place, s.inventory);
-    r.plant = static_cast<std::int16_t>(s.plant);
-    r.centre = static_cast<std::int16_t>(s.centre);
-    r.place = s.place;
-    r.inventory = s.inventory;
-    r.name = name;
-    r.unitPrice = price;
-    r.quantity = quantity;
-    r.value = quantity * price;
-    r.included = static_cast<std::uint16_t>(included);
-    return r;
-}
-
-DkpMovementRecord Move(int type, Side from, double quantity, double price = 0, const char* name = "",
-                       Side to = {0, 0, 0, 0}, int included = 307) {
-    DkpMovementRecord m{};
-    m.type = static_cast<std::uint8_t>(type);
-    m.plant = static_cast<std::int16_t>(from.plant);
-    m.centre = static_cast<std::int16_t>(from.centre);
-    m.place = from.place;
-    m.inventory = from.inventory;
-    m.name = name;
-    m.unitPrice = price;
-    m.quantity = quantity;
-    m.toPlant = static_cast<std::int16_t>(to.plant);
-    m.toCentre = static_cast<std::int16_t>(to.centre);
-    m.toPlace = to.place;
-    m.toInventory = to.inventory;
-    m.included = static_cast<std::uint16_t>(included);
-    return m;
-}
-
-void WriteState(const std::string& month, const std::string& year, const std::vector<DkpStateRecord>& items) {
-    ForceFileDir(DkpMonthFileName(month, year));
-    TDKPStateFile state;
-    state.Init(month, year);
-    state.LockWhole();
-    for (DkpStateRecord r : items) state.Store(&r, false);
-    state.UnlockWhole();
-    state.CloseIS();
-}
-
-void WriteMovements(const std::vector<DkpMovementRecord>& moves) {
-    TDKPMovementFile file;
-    file.InitEntered();
-    for (const DkpMovementRecord& m : moves) {
-        file.Record = m;
-        file.WriteAt(file.FileSize());
-    }
-    file.Done();
-}
+using testing::Item;
+using testing::Move;
+using testing::Side;
+using testing::WriteMovements;
+using testing::WriteState;
 
 // One line per item of a state file, in key order.
 std::vector<std::string> StateLines(const std::string& month, const std::string& year) {
@@ -263,6 +211,38 @@ TEST_F(DkpChangeRunTest, AStationKilledAtAnyWriteLeavesTheOldStateOrTheNewAndARe
         WriteFileBytesOver(DkpMonthFileName("04", "07"), oldNext);
     }
     EXPECT_TRUE(finished);
+}
+
+// A station that closes its movements agenda when the parent says "go".
+KAVLEN_TEST_CHILD(DkpClosingStation) {
+    DataDirectory = "F:\\FIRMA";
+    UserLetter = args.at(0);
+    testing::SetPeriod(3, 2007);
+    MessageBoxScript script;
+    testing::TellParent("ready");
+    if (testing::WaitForParent() != "go") return 2;
+    return RunDkpChangeRun() ? 0 : 1;
+}
+
+TEST_F(DkpChangeRunTest, TwoStationsClosingAtOnceRunOneAfterTheOtherToASingleRunsState) {
+    WriteState("02", "07", {Item(kChair, "Židle", 5, 100), Item(kLamp, "Lampa", 1, 80)});
+    WriteMovements({Move(1, kTable, 1, 250, "Stůl"), Move(82, {1, 20, 0, 0}, 0, 0, "", {1, 30, 0, 0}),
+                    Move(80, kTable, 1, 250, "Stůl", kOther)});
+    const std::vector<std::string> expected = {"01/030/17/4711 Stůl 1.000 250.00 250.00 307",
+                                               "01/030/305/4711 Židle 5.000 100.00 500.00 107",
+                                               "01/030/306/10 Lampa 1.000 80.00 80.00 107"};
+    for (int round = 0; round < 3; ++round) {
+        testing::ChildProcess first("DkpClosingStation", {"1"});
+        testing::ChildProcess second("DkpClosingStation", {"2"});
+        ASSERT_EQ(first.ReadLine(), "ready");
+        ASSERT_EQ(second.ReadLine(), "ready");
+        first.WriteLine("go");
+        second.WriteLine("go");
+        EXPECT_EQ(first.Wait(), 0);
+        EXPECT_EQ(second.Wait(), 0);
+        EXPECT_EQ(StateLines("03", "07"), expected);
+        EXPECT_EQ(FileBytes(DkpMonthFileName("04", "07")), FileBytes(DkpMonthFileName("03", "07")));
+    }
 }
 
 }  // namespace

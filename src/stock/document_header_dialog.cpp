@@ -1,5 +1,7 @@
 #include "stock/document_header_dialog.h"
 
+#include "stock/dkp_stock_hooks.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <cstring>
@@ -275,6 +277,8 @@ void TPoriVetaA::SetFieldsByDP() {
                                                {kHfFirm, InpStr2},    {kHfCentre, dOdpMi},   {kHfDeliveryNote, dDodLi},
                                                {kHfCashDocument, dProdejka}};
     for (auto [n, field] : fields) ShowField(field, (shown & (1u << n)) != 0);
+    // Small assets into use: the header field names the responsible place.
+    dOdpMi->SetLookupColl(c == 7 && DkpStockSteps.placeLookup ? DkpStockSteps.placeLookup() : nullptr);
     if ((shown & (1u << kHfFirm)) == 0) InpStr2->ShowText("0");
     // A firm wanted and none given: the number a new partner would get.
     else if (PartnerRegister && TextToLong(ScreenToFile(InpStr2->ScreenText())) == 0)

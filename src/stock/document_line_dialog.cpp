@@ -1,5 +1,7 @@
 #include "stock/document_line_dialog.h"
 
+#include "stock/dkp_stock_hooks.h"
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -1398,6 +1400,9 @@ bool TPoriVetaB::CheckLineField(int n) {
         InputControl* control = InputAt(n);
         if (control == Objedn && DPLinksOrder(type_)) ok = CheckOrderNumber();
         else if (control == Stred && type_ == 80) ok = CheckTarget();
+        if (ok && control == Stred && characteristic_ == 7 && DkpStockSteps.itemInUse &&
+            DkpStockSteps.itemInUse(WordOf(Zavod), WordOf(Stred), Working.headerValue, Objedn ? LongOf(Objedn) : 0))
+            ShowError("Položka DKP již existuje"_kam);  // a warning only
         else if (control == Str6 && (type_ == 88 || type_ == 89)) ok = CheckSaleWarehouse();
         else if (control == SklPol) ok = CheckItem();
         else if (control == MJ || control == MJ2) ok = (ReadFields(), UpdateLineNotes(), true);

@@ -1,5 +1,7 @@
 #include "stock/document_lines_window.h"
 
+#include "stock/dkp_stock_hooks.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
@@ -291,7 +293,13 @@ void TDialogVetyB::BeforeClose(int& /*modalResult*/) {
 void RunDocumentLinesWindow(QWidget* owner, int position, bool entryMode) {
     auto* window = new TDialogVetyB(owner, position);
     if (entryMode) window->PostCommand(kCmNew);
+    // Lines of a document that puts small assets into use changed: the month's asset movements are taken over again.
+    bool assetsChanged = false;
+    QObject::connect(window, &QDialog::finished, window, [window, &assetsChanged] {
+        assetsChanged = window->Lines && window->Lines->Modified && MovementCharacteristic(window->MovementType) == 7;
+    });
     ExecuteDialogObject(window, nullptr, 0);
+    if (assetsChanged && DkpStockSteps.takeOver) DkpStockSteps.takeOver();
 }
 
 }  // namespace kavlen

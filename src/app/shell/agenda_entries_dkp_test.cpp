@@ -11,6 +11,7 @@
 #include "agendas/dkp_responsible_places.h"
 #include "agendas/dkp_responsible_places_agenda.h"
 #include "app/shell/main_window.h"
+#include "app/shell/dkp_entries_test_support.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
@@ -25,17 +26,7 @@
 namespace kavlen {
 namespace {
 
-class DkpEntriesTest : public testing::MainWindowFirmTest {
-protected:
-    void SetUp() override {
-        MainWindowFirmTest::SetUp();
-        WriteFirm();
-    }
-    void TearDown() override {
-        CloseResponsiblePlaces();
-        MainWindowFirmTest::TearDown();
-    }
-};
+class DkpEntriesTest : public testing::DkpFirmTest {};
 
 void Type(TInpStr* field, const char* text) {
     field->setFocus();

@@ -31,6 +31,7 @@
 #include "partners/supplier_goods.h"
 #include "platform/main_window_post.h"
 #include "print/label_printer.h"
+#include "reports/dkp_dbf_export.h"
 #include "sales/barcode_bridge.h"
 #include "sales/eet_print.h"
 #include "sales/excise_note.h"
@@ -43,6 +44,7 @@
 #include "sales/mail_composer.h"
 #include "stock/card_movements.h"
 #include "stock/cash_sale_hooks.h"
+#include "stock/dkp_stock_hooks.h"
 #include "stock/document_agenda_commands.h"
 #include "stock/document_file_reduction.h"
 #include "stock/document_invoice_link.h"
@@ -235,6 +237,13 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentLineSteps.postOriginBalance),
         KAVLEN_WIRING_SLOT(DocumentLineSteps.releaseReservations),
         KAVLEN_WIRING_SLOT(DocumentLineSteps.packagingCancel),
+        // stock/dkp_stock_hooks.h
+        KAVLEN_WIRING_SLOT(DkpStockSteps.placeLookup),
+        KAVLEN_WIRING_SLOT(DkpStockSteps.itemInUse),
+        KAVLEN_WIRING_SLOT(DkpStockSteps.takeOver),
+        // reports/dkp_dbf_export.h
+        KAVLEN_WIRING_SLOT(DkpRegisterReader.forEachItem),
+        KAVLEN_WIRING_SLOT(DkpRegisterReader.forEachPlace),
         // stock/document_list.h
         KAVLEN_WIRING_SLOT(DocumentListCalls.runLines),
         KAVLEN_WIRING_SLOT(DocumentListCalls.createFromPurchaseOrder),
