@@ -255,7 +255,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"RunYearRecalculation", 11, "447"},
     {"RunWWWMailboxTransfer", 11, "CopyToWWW"},
     {"OpenRecipesAgenda", 12, "144"},
-    {"OpenJobSheetsAgenda", 12, "149"},
     {"PrintDkpTurnover", 12, "387"},
     {"EditDkpInventoryFooter", 12, "427"},
     {"OpenDkpMovements", 12, "700"},
@@ -263,8 +262,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"PrintDkpInventory", 12, "704"},
     {"RunDkpTransferDiskette", 12, "705"},
     {"PrintDkpMap", 12, "707"},
-    {"RebuildJobSheets", 12, "906"},
-    {"OpenJobsByVehicle", 12, "1491"},
 };
 
 // Services of subsystem 7 that are not built yet although their subsystem
