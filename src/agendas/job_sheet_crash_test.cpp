@@ -115,6 +115,11 @@ KAVLEN_TEST_CHILD(StoppedJobSheetAppends) {
 
 TEST_F(JobSheetCrashTest, AppendsStoppedAnywhereLeaveAChainThatWalksToItsEnd) {
     const std::string pol = HostPath(JobSheetLineFileName(26));
+    {
+        TJobSheetFile file(26);
+        testing::AddSheet(file, 1, kJobSheetActive, {});
+        testing::AddSheet(file, 2, kJobSheetActive | kJobSheetInvoiced, {});
+    }
     for (const char* kind : {"fail", "kill"}) {
         bool completed = false;
         for (int nth = 1; nth < 80 && !completed; ++nth) {
@@ -134,6 +139,18 @@ TEST_F(JobSheetCrashTest, AppendsStoppedAnywhereLeaveAChainThatWalksToItsEnd) {
             for (std::int32_t k = 0; k + 1 < again.Count(); ++k)
                 EXPECT_EQ(static_cast<double>(again.Read(k).quantity), k + 1) << context;
             EXPECT_EQ(again.Read(again.Count() - 1).item.View(), "Q") << context;
+            // The reorganisation afterwards keeps every live sheet.
+            ReorganizeJobSheets();
+            std::int32_t sheets = 0;
+            {
+                TJobSheetFile file(26, TJobSheetFile::ForReading{});
+                JobSheetRecord r{};
+                while (file.OK() && !file.Eof()) {
+                    file.ReadSE(&r);
+                    if (file.OK()) ++sheets;
+                }
+            }
+            EXPECT_EQ(sheets, 2) << context;
         }
         EXPECT_TRUE(completed) << kind;
     }

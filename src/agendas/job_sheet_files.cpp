@@ -250,8 +250,17 @@ void ReorganizeJobSheets() {
         ShowErrorBox("Nemohu provést,\rnejsem v síti sám!"_kam);
         return;
     }
-    RebuildIndexedFile(JobSheetFileName(WorkingPeriod.Year2), sizeof(JobSheetRecord), sizeof(JobSheetRecord),
-                       kJobSheetBlockFactor, [](const void* record) { return IsJobSheetActive(AsSheet(record)); });
+    const std::string name = JobSheetFileName(WorkingPeriod.Year2);
+    std::int32_t count = 0;
+    {
+        TJobSheetFile file(WorkingPeriod.Year2, TJobSheetFile::ForReading{});
+        if (file.OK()) count = file.TotalRecords();
+    }
+    OpenProgressWindow("Reorganizace objednacích listů"_kam, 0, count);
+    RebuildIndexedFile(name, sizeof(JobSheetRecord), sizeof(JobSheetRecord), kJobSheetBlockFactor,
+                       [](const void* record) { return IsJobSheetActive(AsSheet(record)); });
+    SetProgressWindowPos(count);
+    CloseProgressWindow();
 }
 
 }  // namespace kavlen

@@ -40,6 +40,7 @@
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
 #include "stock/note_files.h"
+#include "stock/job_sheet_step.h"
 #include "stock/order_link.h"
 #include "ui/input_field.h"
 #include "ui/list_box_dialog.h"
@@ -686,7 +687,18 @@ bool TPoriVetaA::HandleCommand(int command, std::intptr_t argument) {
         OKButtonClick();
         return true;
     }
+    if (command == 122) {
+        if (ChooseJobSheet()) OKButtonClick();
+        return true;
+    }
     return TEditDialog::HandleCommand(command, argument);
+}
+
+bool TPoriVetaA::ChooseJobSheet() {
+    CloseHeaderJobSheet();
+    if (!DocumentJobSheetCalls.choose) return false;
+    HeaderJobSheet = DocumentJobSheetCalls.choose(static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr2->ScreenText()))));
+    return HeaderJobSheet != nullptr;
 }
 
 bool TPoriVetaA::OpenCustomerOrder(std::string_view key, std::int32_t firm) {
@@ -722,7 +734,10 @@ bool TPoriVetaA::OpenHeaderOrder() {
 void TPoriVetaA::EndProcs() {
     // Without OK the order is let go; with OK the list's take-in makes the
     // lines from it.
-    if (result() != kModalOk) CloseHeaderOrder();
+    if (result() != kModalOk) {
+        CloseHeaderOrder();
+        CloseHeaderJobSheet();
+    }
     TEditDialog::EndProcs();
 }
 

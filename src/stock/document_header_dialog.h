@@ -77,6 +77,8 @@ public:
     // Opens the customer order of the key (HeaderOrder) for the firm; on
     // success the firm field takes the order's customer.
     bool OpenCustomerOrder(std::string_view key, std::int32_t firm);
+    // "&Zakáz.list": a job sheet of the firm chosen and held (HeaderJobSheet).
+    bool ChooseJobSheet();
 
     // Shows, blanks and disables the fields by the movement type.
     void SetFieldsByDP();

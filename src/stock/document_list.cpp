@@ -32,6 +32,7 @@
 #include "stock/movement_posting.h"
 #include "stock/movement_type_link.h"
 #include "stock/stock_card_file.h"
+#include "stock/job_sheet_step.h"
 #include "stock/order_link.h"
 
 namespace kavlen {
@@ -293,6 +294,12 @@ void TSeznamA::TakeIn(void* record) {
             header.flags = static_cast<std::int16_t>(Flags(header) & ~kDocMarkB);
             PendingCommand = DocumentListCalls.createFromPurchaseOrder ? DocumentListCalls.createFromPurchaseOrder(header) : 208;
             if (PendingCommand == 208) NewDocument = true;
+        }
+        if (HeaderJobSheet) {
+            CreateFromJobSheet(header);
+            file_.ReleaseDocument(header.number);
+            NewDocument = false;
+            PendingCommand = 211;
         }
         // With cashiers logged in and blocked ([Global] POKLADNIK HESLO and
         // BLOKUJ), a sale carries the logged-in cashier's number.

@@ -10,6 +10,7 @@
 #include "app/shell/period_closing_entries.h"
 #include "app/shell/period_repair_entries.h"
 #include "app/shell/agenda_entries_dkp.h"
+#include "app/shell/agenda_entries_job_sheets.h"
 #include "app/shell/order_entries.h"
 #include "app/shell/sent_order_entries.h"
 #include "app/shell/barcode_bridge_entries.h"
@@ -246,6 +247,7 @@ void InstallAgendaEntries() {
     InstallAccountingEntries();
     InstallStockTransferEntries();
     InstallDkpEntries();
+    InstallJobSheetEntries();
     InstallStatutoryEntries();
     InstallOrderEntries();
     InstallStockReportEntries();

@@ -51,6 +51,7 @@
 #include "stock/document_line_posting.h"
 #include "stock/document_lines.h"
 #include "stock/document_list.h"
+#include "stock/job_sheet_step.h"
 #include "stock/order_link.h"
 #include "stock/document_list_window.h"
 #include "stock/order_link.h"
@@ -254,6 +255,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.openByDeliveryNote),
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.chooseCustomerOrder),
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.orderLookup),
+        KAVLEN_WIRING_SLOT(DocumentJobSheetCalls.choose),
         // stock/document_list_window.h
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.print),
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.otherCommand),

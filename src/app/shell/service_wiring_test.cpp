@@ -243,9 +243,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"RunYearRecalculation", 11, "447"},
     {"RunWWWMailboxTransfer", 11, "CopyToWWW"},
     {"OpenRecipesAgenda", 12, "144"},
-    {"OpenJobSheetsAgenda", 12, "149"},
-    {"RebuildJobSheets", 12, "906"},
-    {"OpenJobsByVehicle", 12, "1491"},
 };
 
 // Services of subsystem 7 that are not built yet although their subsystem

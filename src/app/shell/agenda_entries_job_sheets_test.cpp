@@ -1,0 +1,448 @@
+// The job sheets through the real main window: a sheet entered in 149 with
+// its parts and work, the editor's checks, the business terms, the invoiced
+// mark, and a sale (101) made from the sheet in the document header's
+// job-sheet step.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "agendas/job_sheet_lists.h"
+#include "agendas/job_sheet_print.h"
+#include "agendas/job_sheet_test_support.h"
+#include "agendas/job_sheet_windows.h"
+#include "agendas/vehicle_windows.h"
+#include "agendas/vehicles.h"
+#include "app/core/config_test_fixture.h"
+#include "app/core/item_keys.h"
+#include "app/core/program_ini.h"
+#include "app/core/semaphore_file.h"
+#include "app/core/station_files.h"
+#include "app/shell/agenda_entries.h"
+#include "app/shell/document_entry_test_support.h"
+#include "app/shell/main_window.h"
+#include "app/shell/main_window_test_fixture.h"
+#include "app/shell/shell_test_fixture.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "base/storage/rda_file.h"
+#include "codelists/code_list_files.h"
+#include "codelists/code_list_loading.h"
+#include "codelists/movement_types.h"
+#include "codelists/warehouses.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_calls.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "print/document_printers.h"
+#include "print/print_test_fixture.h"
+#include "print/windows_printer.h"
+#include "testing/program_output.h"
+#include "testing/temp_dir.h"
+#include "stock/document_header_dialog.h"
+#include "stock/document_line_dialog.h"
+#include "stock/document_lines_window.h"
+#include "stock/document_list_window.h"
+#include "stock/document_registry.h"
+#include "stock/document_test_support.h"
+#include "stock/stock_item_fields.h"
+#include "ui/choice_controls.h"
+#include "ui/input_field.h"
+#include "ui/list_box_dialog.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+class TStockCardFile;
+extern std::unique_ptr<TStockCardFile> CardFile;
+void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
+bool OpenCardFile(std::string_view warehouse);
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
+                  int op, bool withLock);
+std::string PartnerDefinitionName();
+
+namespace {
+
+void Type(TInpStr* field, std::string_view screenText) {
+    ASSERT_NE(field, nullptr) << screenText;
+    field->setFocus();
+    field->clear();
+    testing::TypeScreenText(field, screenText);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+std::string Item100() { return TextToItemKey("100", ItemKeyType()); }
+
+void StandOnTheFirm() {
+    DataDirectory = "F:\\FIRMA";
+    VjDataDirectory = "F:\\VJ\\";
+    ProductFolder = "F:\\VJ\\";
+    testing::SetPeriod(3, 2026);
+}
+
+void AppendPartner(int number, const std::string& name) {
+    TRdaFile t;
+    t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
+    t.ClearRecord();
+    for (const RdaFieldDef& f : t.Layout().fields)
+        if (f.type == 2) t.SetText(f.identifier, "");
+    t.SetText("VM", "0");
+    t.SetText("CIF", std::to_string(number));
+    t.SetText("ZNAZ", name);
+    std::int32_t n = 0;
+    t.Append(n);
+}
+
+JobSheetRecord ReadSheet(int number) {
+    TJobSheetFile file(26);
+    JobSheetRecord r{};
+    r.number = IntToStrWidth(number, 10);
+    bool found = false;
+    file.ReadIS(&r, found);
+    EXPECT_TRUE(found) << number;
+    return r;
+}
+
+class JobSheetEntriesTest : public testing::ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        testing::InstallAgendaEntriesForTestFirm();
+        testing::WriteParFile(File("PRG/KAVLEN.PAR"));
+        testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
+        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
+        testing::WritePeriod(3, 26);
+        std::ofstream out(File("FIRMA/KVC01.DAT"), std::ios::binary | std::ios::trunc);
+        for (const auto& [code, characteristic] : {std::pair{10, 1}, std::pair{61, 4}}) {
+            MovementTypeRecord r{};
+            r.code = static_cast<std::uint16_t>(code);
+            r.name = "Druh " + std::to_string(code);
+            r.characteristic = static_cast<std::uint16_t>(characteristic);
+            if (characteristic == 4) r.headerMask = kHeaderPartner;
+            out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+        out.close();
+        std::filesystem::create_directories(File("VJ"));
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDF"), partner_test::Nazvy11Definition(false));
+        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
+        end[0] = end[1] = '\xff';
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
+        StandOnTheFirm();
+        AppendPartner(5, "Pet");
+        GlobalSettings.jobSheets = true;
+    }
+    void TearDown() override {
+        window_.reset();
+        CloseJobSheetLines();
+        CloseJobSheetList();
+        CloseVehicleList();
+        if (CloseCardFile) CloseCardFile();
+        CloseMonthDocumentFile();
+        partner_calls::CloseRegister();
+        FreeAllCodeLists();
+        LoadCodeLists = FreeCodeLists = nullptr;
+        FreeWarehouseList();
+        FreeYearList();
+        CloseSemaphoreFile();
+        StationParFile.reset();
+        GlobalSettings.jobSheets = false;
+        ConfigTest::TearDown();
+    }
+    THlavni& Start() {
+        StandOnTheFirm();
+        window_ = std::make_unique<THlavni>();
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window_->Trace.firstPaintDone; }, 20000));
+        StandOnTheFirm();
+        partner_calls::OpenRegister();
+        GlobalSettings.jobSheets = true;  // [Global] ZAKAZLISTY
+        return *window_;
+    }
+    // Item 100 on warehouse 01/001's card: a receipt of 100 at 2 CZK.
+    void PostReceiptOfItem100() {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        ASSERT_TRUE(OpenCardFile("01/001"));
+        DocumentRecord r{};
+        r.flags = kDocMovement;
+        r.ordinal = 2;
+        r.number = 1;
+        r.warehouse = 1001;
+        r.movementType = 10;
+        r.firm = 9;
+        r.dayMonth = 503;
+        r.item = Item100();
+        r.name = "Hrebik";
+        r.quantity = 100.0;
+        r.amount = 200.0;
+        r.unitPrice = 2;
+        r.unit = 1;
+        r.vatRateCode = 2;
+        r.cardLink = r.documentLink = -1;
+        std::int32_t n = -1;
+        ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201, true));
+        CloseCardFile();
+        CloseMonthDocumentFile();
+    }
+    // 149: a new sheet of customer 5 typed into the editor, then its parts
+    // and work (three lines of item 100) through "Prá&ce, ND".
+    void EnterSheetWithThreeLines() {
+        testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+            testing::OnNextModalOf<TZakListEdi>([](TZakListEdi* d) {
+                EXPECT_EQ(d->Cislo->text().trimmed(), QStringLiteral("1")) << "the first number offered";
+                Type(d->Objednavatel, "5");
+                Type(d->Spz, "1A2 3456");
+                Type(d->Cena, "1000");
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            });
+            QTest::keyClick(list->ListBox, Qt::Key_Insert);
+            ASSERT_EQ(list->GetCollection()->Count(), 1);
+            int entered = 0;
+            std::function<void(TPolZakListEdi*)> enter = [&](TPolZakListEdi* d) {
+                static const char* quantities[] = {"2", "1", "3"};
+                Type(d->Sklad, "1001");
+                Type(d->Polozka, "100");
+                Type(d->Mnozstvi, quantities[entered]);
+                Type(d->ProdCena, "100");
+                ++entered;
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            };
+            testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* lines) {
+                for (int i = 0; i < 3; ++i) {
+                    testing::OnNextModalOf<TPolZakListEdi>(enter);
+                    QTest::keyClick(lines->ListBox, Qt::Key_Insert);
+                }
+                EXPECT_EQ(lines->GetCollection()->Count(), 3);
+                QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+            });
+            list->HandleCommand(kCmJobSheetLines);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(149);
+    }
+    std::unique_ptr<THlavni> window_;
+    MessageBoxScript script_;
+};
+
+TEST_F(JobSheetEntriesTest, ASheetEnteredIn149AndItsEditorChecks) {
+    Start();
+    PostReceiptOfItem100();
+    EnterSheetWithThreeLines();
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+    {
+        const JobSheetRecord r = ReadSheet(1);
+        EXPECT_EQ(static_cast<int>(r.customer), 5);
+        EXPECT_EQ(static_cast<int>(r.flags), int{kJobSheetActive}) << "stored without the edit mark";
+        JobSheetChain parts(26, r, kPartsAndWork);
+        ASSERT_EQ(parts.Count(), 3);
+        EXPECT_EQ(static_cast<double>(parts.Read(2).quantity), 3);
+        EXPECT_EQ(static_cast<int>(parts.Read(0).vatRate), 2) << "the rate of the item's card";
+    }
+    DeleteFile(BusinessTermsFileName());
+
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+        // A number in use is refused; an unknown customer opens the new
+        // partner's editor, whose Cancel keeps the focus in the field.
+        testing::OnNextModalOf<TZakListEdi>([&](TZakListEdi* d) {
+            EXPECT_EQ(d->Cislo->text().trimmed(), QStringLiteral("2"));
+            Type(d->Cislo, "1");
+            EXPECT_TRUE(d->Cislo->hasFocus());
+            Type(d->Cislo, "2");
+            bool partnerEditor = false;
+            testing::OnNextModal([&](QWidget* partner) {
+                partnerEditor = true;
+                QTest::keyClick(partner, Qt::Key_Escape);
+            });
+            Type(d->Objednavatel, "77");
+            EXPECT_TRUE(partnerEditor);
+            EXPECT_TRUE(d->isVisible()) << "the field refused";
+            EXPECT_EQ(d->Objednavatel->text().trimmed(), QStringLiteral("77"));
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        ASSERT_GE(script_.Boxes().size(), 1u);
+        EXPECT_NE(script_.Boxes()[0].text.find("Tato zak"), std::string::npos) << script_.Boxes()[0].text;
+
+        // The editor of the stored sheet shows the total and the excess.
+        testing::OnNextModalOf<TZakListEdi>([](TZakListEdi* d) {
+            EXPECT_FALSE(d->Cislo->isEnabled());
+            EXPECT_TRUE(d->Provedeno->text().startsWith(ScreenToQString("Provedené práce+ND"_win))) << d->Provedeno->text().toStdString();
+            EXPECT_EQ(d->Procento->text().toStdString(), std::string(8, ' ')) << "600 with VAT stays below 1000";
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        list->SelectItem(0);
+        QTest::keyClick(list->ListBox, Qt::Key_Return);
+
+        // 207 without KVO040.TXT opens an empty memo and creates the file.
+        testing::OnNextModalOf<TDialogSet>([](TDialogSet* memo) {
+            auto* text = memo->findChild<TdvrMemo*>(QStringLiteral("Memo"));
+            ASSERT_NE(text, nullptr);
+            EXPECT_TRUE(text->toPlainText().isEmpty());
+            text->setPlainText(QStringLiteral("Platba hotove\nZaruka 6 mesicu"));
+            memo->close();
+        });
+        list->HandleCommand(kCmBusinessTerms);
+        list->SelectItem(0);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(149);
+    EXPECT_EQ(ReadBusinessTerms(), (std::vector<std::string>{"Platba hotove", "Zaruka 6 mesicu"}));
+    EXPECT_EQ(static_cast<int>(ReadSheet(1).flags), static_cast<int>(kJobSheetActive));
+}
+
+TEST(JobSheetExcess, PercentageOverTheEstimate) {
+    EXPECT_EQ(TZakListEdi::ExcessText(1250, 1000), "25.00 %");
+    EXPECT_EQ(TZakListEdi::ExcessText(900, 1000), std::string(8, ' '));
+    EXPECT_EQ(TZakListEdi::ExcessText(900, 0), std::string(8, ' '));
+}
+
+// The end to end road: the sheet of 149 becomes a sale in 101 through the
+// header's "&Zakáz.list"; the sheet is invoiced and let go; 209 clears the
+// mark, and an invoiced sheet's lines cannot be added to or deleted.
+TEST_F(JobSheetEntriesTest, ASaleMadeFromTheSheetTakesItsLinesAndInvoicesIt) {
+    Start();
+    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    PostReceiptOfItem100();
+    EnterSheetWithThreeLines();
+    const auto files = [] {
+        return testing::ReadFileBytes(HostPath(JobSheetFileName(26))) + "|" +
+               testing::ReadFileBytes(HostPath(JobSheetLineFileName(26)));
+    };
+    const std::string before = files();
+
+    // The step cancelled, then the header: nothing held, nothing written.
+    auto header = [&](TPoriVetaA* d, bool ok) {
+        d->activateWindow();
+        (void)QTest::qWaitForWindowActive(d);
+        testing::TypeAndReturn(d->dDoklad, "3");
+        testing::TypeAndReturn(d->dSklad, "1001");
+        testing::TypeAndReturn(d->dDP, "61");
+        testing::TypeAndReturn(d->InpStr2, "5");
+        testing::TypeAndReturn(d->InpStr7, "1503");
+        EXPECT_EQ(d->ObjednBut->text(), ScreenToQString("&Zakáz.list"_win));
+        testing::OnNextModal([ok](QWidget* chooser) {
+            EXPECT_EQ(chooser->objectName(), QStringLiteral("TCisZakEdi"));
+            auto* number = chooser->findChild<TInpStr*>(QStringLiteral("CisloZakazky"));
+            ASSERT_NE(number, nullptr);
+            number->setFocus();
+            testing::TypeScreenText(number, "1");
+            auto* d = dynamic_cast<TEditDialog*>(chooser);
+            ASSERT_NE(d, nullptr);
+            if (ok)
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            else
+                QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->ObjednBut, Qt::LeftButton);
+    };
+    // 101, Insert in the month's list (document 1 is there already).
+    bool linesShown = false;
+    auto run101 = [&](bool ok) {
+        testing::OnNextModal([&, ok](QWidget* modal) {
+            auto* list = dynamic_cast<TDialogVetyA*>(modal);
+            ASSERT_NE(list, nullptr) << modal->metaObject()->className();
+            testing::OnNextModalOf<TPoriVetaA>([&, ok](TPoriVetaA* d) {
+                if (ok) {
+                    testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+                        linesShown = true;
+                        QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+                    });
+                }
+                header(d, ok);
+                if (!ok) QTest::keyClick(d, Qt::Key_Escape);
+            });
+            QTest::keyClick(list->ListBox, Qt::Key_Insert);
+            if (ok) (void)QTest::qWaitFor([&] { return linesShown; }, 10000);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(101);
+    };
+    run101(false);
+    EXPECT_EQ(files(), before) << "both files byte-identical";
+    const std::size_t seen = script_.Boxes().size();
+    run101(true);
+    EXPECT_TRUE(linesShown) << "the generated lines open";
+    // The test firm has no material groups: each line says so and is posted.
+    for (std::size_t i = seen; i < script_.Boxes().size(); ++i)
+        if (script_.Boxes()[i].text.find("skupina") == std::string::npos) ADD_FAILURE() << script_.Boxes()[i].text;
+
+    // Three posted lines of document 3 in the month's file.
+    std::string bytes;
+    ASSERT_EQ(ReadWholeFile(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter), bytes), 0);
+    std::vector<double> quantities;
+    for (std::size_t at = 0; at + sizeof(DocumentRecord) <= bytes.size(); at += sizeof(DocumentRecord)) {
+        DocumentRecord r{};
+        std::memcpy(&r, bytes.data() + at, sizeof r);
+        if ((r.flags & kDocMovement) && r.number == 3 && r.movementType == 61) quantities.push_back(r.quantity.ToDouble());
+    }
+    EXPECT_EQ(quantities, (std::vector<double>{2, 1, 3}));
+    EXPECT_EQ(static_cast<int>(ReadSheet(1).flags), static_cast<int>(kJobSheetActive | kJobSheetInvoiced)) << "invoiced and let go";
+
+    // 149: the lines of the invoiced sheet offer no new or delete; 209
+    // clears the mark at once.
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+        std::string line;
+        list->GetCollection()->GetText(0, line);
+        EXPECT_EQ(line[0], '\x05');
+        testing::OnNextModalOf<TListBoxDialog>([](TListBoxDialog* lines) {
+            CommandSet off;
+            lines->GetCollection()->DisabledCommands(0, off);
+            EXPECT_TRUE(off.Contains(kCmNew));
+            EXPECT_TRUE(off.Contains(kCmDelete));
+            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+        });
+        list->SelectItem(0);
+        list->HandleCommand(kCmJobSheetLines);
+        list->SelectItem(0);
+        list->HandleCommand(kCmClearInvoiced);
+        list->GetCollection()->GetText(0, line);
+        EXPECT_EQ(line[0], ' ');
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(149);
+    EXPECT_EQ(static_cast<int>(ReadSheet(1).flags), static_cast<int>(kJobSheetActive));
+}
+
+// 204: the sheet on the PDF printer of document kind 4, one page, the
+// sheet let go afterwards.
+TEST_F(JobSheetEntriesTest, TheSheetPrintsOnThePdfPrinterOfKind4) {
+    Start();
+    PostReceiptOfItem100();
+    EnterSheetWithThreeLines();
+    {
+        std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
+        printers << DocumentKindName(4) << "=" << PdfPrinterName() << ",0\r\n";
+    }
+    ResetPrintStation();
+    const std::string pdf = HostPath(DataDirectory + "\\SHEET.PDF");
+    std::string printed;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+        SelectPdfPrinter(pdf);
+        list->SelectItem(0);
+        list->HandleCommand(kCmJobSheetPrint);
+        printed = std::filesystem::exists(pdf) ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
+                                               : std::string();
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(149);
+    EXPECT_NE(printed.find("Zakázkový list č."), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Objednavatel:"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Rezerva      -"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("1000.00 Kč"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Technik:"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find('\f'), printed.rfind('\f')) << "one page";
+    EXPECT_EQ(static_cast<int>(ReadSheet(1).flags), static_cast<int>(kJobSheetActive)) << "let go after the print";
+}
+
+}  // namespace
+}  // namespace kavlen
