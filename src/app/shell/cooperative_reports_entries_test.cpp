@@ -18,6 +18,7 @@
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "app/shell/main_window_test_fixture.h"
+#include "app/shell/report_file_test_support.h"
 #include "base/date_num.h"
 #include "period/period_calls.h"
 #include "print/report_print_dialog.h"
@@ -119,18 +120,7 @@ protected:
     static std::string Day(int d, int m, int y) { return std::to_string(EncodeDateNum(d, m, y)); }
 
     static constexpr const char* kReportFile = "C:\\OUT\\DRUZSTVO.TXT";
-    static void NextReportToFile() {
-        std::filesystem::create_directories(HostPath("C:\\OUT"));
-        std::filesystem::remove(HostPath(kReportFile));
-        testing::OnNextModalOf<TTiskSestavy>([](TTiskSestavy* dialog) {
-            dialog->Vystup->SetItemIndex(kOutputFile);
-            testing::OnNextModalOf<TNameOfFileDlg>([](TNameOfFileDlg* files) {
-                files->NazevSoub->ShowText(kReportFile);
-                QTest::mouseClick(files->OKButton, Qt::LeftButton);
-            });
-            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-        });
-    }
+    static void NextReportToFile() { testing::NextReportToFile(kReportFile); }
     // The edit dialog takes OK only once every field has been passed.
     static void EnterTheFields(TEditParam* dialog) {
         testing::TypeAndEnter(dialog->InpOdb, "0");
@@ -139,8 +129,7 @@ protected:
     }
     static std::string ReportText() {
         std::string all;
-        if (!std::filesystem::exists(HostPath(kReportFile))) return all;
-        for (const std::string& line : testing::ReportFileLines(HostPath(kReportFile))) all += line + "\n";
+        for (const std::string& line : testing::TextFileLines(kReportFile)) all += line + "\n";
         return all;
     }
 

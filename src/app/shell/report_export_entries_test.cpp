@@ -19,6 +19,7 @@
 #include "app/core/working_period.h"
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window_test_fixture.h"
+#include "app/shell/report_file_test_support.h"
 #include "app/shell/report_export_test_support.h"
 #include "app/shell/stock_report_test_support.h"
 #include "base/code_page.h"
@@ -83,22 +84,8 @@ protected:
     }
     static constexpr const char* kReportFile = "C:\\OUT\\SESTAVA.TXT";
     // The next print dialog sends the report to kReportFile.
-    static void NextReportToFile() {
-        std::filesystem::create_directories(HostPath("C:\\OUT"));
-        std::filesystem::remove(HostPath(kReportFile));
-        testing::OnNextModalOf<TTiskSestavy>([](TTiskSestavy* dialog) {
-            dialog->Vystup->SetItemIndex(kOutputFile);
-            testing::OnNextModalOf<TNameOfFileDlg>([](TNameOfFileDlg* files) {
-                files->NazevSoub->ShowText(kReportFile);
-                QTest::mouseClick(files->OKButton, Qt::LeftButton);
-            });
-            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-        });
-    }
-    static std::vector<std::string> ReportLines() {
-        if (!std::filesystem::exists(HostPath(kReportFile))) return {};
-        return testing::ReportFileLines(HostPath(kReportFile));
-    }
+    static void NextReportToFile() { testing::NextReportToFile(kReportFile); }
+    static std::vector<std::string> ReportLines() { return testing::TextFileLines(kReportFile); }
     // Runs the command; the routine answers the command's own dialog, then
     // the report goes to a text file, whose lines are returned.
     template <class D>

@@ -14,6 +14,7 @@
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "app/shell/main_window_test_fixture.h"
+#include "app/shell/report_file_test_support.h"
 #include "app/shell/packaging_probe_test_support.h"
 #include "app/shell/stock_report_test_support.h"
 #include "app/core/site_switches.h"
@@ -54,19 +55,7 @@ protected:
         ItemKeyConfig.itemNameLength = 20;
     }
     // The next print dialog sends the report to C:\OUT\SESTAVA.TXT.
-    static void NextReportToFile() {
-        const std::string name = "C:\\OUT\\SESTAVA.TXT";
-        std::filesystem::create_directories(HostPath("C:\\OUT"));
-        std::filesystem::remove(HostPath(name));
-        testing::OnNextModalOf<TTiskSestavy>([name](TTiskSestavy* dialog) {
-            dialog->Vystup->SetItemIndex(kOutputFile);
-            testing::OnNextModalOf<TNameOfFileDlg>([name](TNameOfFileDlg* files) {
-                files->NazevSoub->ShowText(name);
-                QTest::mouseClick(files->OKButton, Qt::LeftButton);
-            });
-            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-        });
-    }
+    static void NextReportToFile() { testing::NextReportToFile("C:\\OUT\\SESTAVA.TXT"); }
     // The next month choice takes the months of the mask.
     template <class D>
     static void NextMonths(std::uint16_t months, std::function<void(D*)> more = {}) {
