@@ -73,6 +73,10 @@ bool OpenCardFile(std::string_view warehouse);
 bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
                   int op, bool withLock);
 std::string PartnerDefinitionName();
+namespace testing {
+// Item 100's card of the warehouse gets a second unit (document_agenda_cards_test.cpp).
+void GiveItem100ASecondUnit(const std::string& code, std::uint8_t unit, double coefficient);
+}  // namespace testing
 
 namespace {
 
@@ -549,6 +553,66 @@ TEST_F(OrderEntriesTest, AnOrderEnteredIn145IsDeliveredByAnIssueNamingItIn101) {
     EXPECT_EQ(stored.lines, (std::vector<std::pair<double, double>>{{4, 0}, {6, 6}}));
     EXPECT_EQ(stored.order.flags & (kOrderHeld | kOrderCovered), 0);
     EXPECT_DOUBLE_EQ(CardOf(reference, 5), 4);
+}
+
+// 145: a line typed in the card's second unit (2 at coefficient 12) stores
+// 24 in stock units and 2 in its own unit, and its editor shows 2 again.
+TEST_F(OrderEntriesTest, ALineInTheSecondUnitStoresStockUnitsAndShowsItsOwnQuantity) {
+    Start();
+    OrderSourceCode = "??";
+    PostReceiptOfItem100();
+    testing::GiveItem100ASecondUnit("01/001", 2, 12);
+    std::string shownAgain;
+    bool done = false;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
+        testing::OnNextModalOf<TObjEdit>([](TObjEdit* d) {
+            Type(d->CisObj, "12");
+            Type(d->Datum, "10.03.2026");
+            Type(d->CIF, "5");
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* first) {
+            Type(first->InpStr1, "1001");
+            Type(first->InpSklPol1, "100");
+            Type(first->InpStr2, "3");
+            Type(first->MJ, "2");
+            Type(first->InpStr4, "2");
+            QTest::mouseClick(first->OKButton, Qt::LeftButton);
+            testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* next) {
+                QTest::keyClick(next, Qt::Key_Escape);
+                testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* lines) {
+                    testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* edit) {
+                        shownAgain = ScreenToFile(edit->InpStr4->ScreenText());
+                        QTest::keyClick(edit, Qt::Key_Escape);
+                    });
+                    lines->SelectItem(0);
+                    QTest::keyClick(lines->ListBox, Qt::Key_Return);
+                    QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+                    done = true;
+                });
+            });
+        });
+        QTest::keyClick(w->ListBox, Qt::Key_Insert);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(145);
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+    ASSERT_TRUE(done);
+    EXPECT_EQ(StripChar('B', ' ', shownAgain), "2.00");
+    auto file = OpenOrderFile(26);
+    OrderRecord order{};
+    order.key.Assign(OrderKeyOf(OrderKeyPrefix(), 12), true);
+    bool found = false;
+    file->ReadIS(&order, found);
+    ASSERT_TRUE(found);
+    TPolozkyObj lines(26, order, file.get());
+    ASSERT_EQ(lines.Count(), 1);
+    OrderLineRecord line{};
+    lines.ReadLine(0, line);
+    EXPECT_DOUBLE_EQ(line.quantity.ToDouble(), 24);
+    EXPECT_DOUBLE_EQ(line.unitQuantity.ToDouble(), 2);
+    EXPECT_EQ(line.unit, 2);
 }
 
 KAVLEN_TEST_CHILD(OrdersOtherStation) {
