@@ -259,6 +259,17 @@ int TPoriVetaA::TypedType() const { return static_cast<int>(TextToLong(ScreenToF
 int TPoriVetaA::TypedCharacteristic() const { return MovementCharacteristic(TypedType()); }
 std::int32_t TPoriVetaA::TypedNumber() const { return TextToLong(ScreenToFile(dDoklad->ScreenText())); }
 
+std::int32_t TPoriVetaA::TypedHeaderValue() const {
+    // The last field the type's header mask keeps wins, as when the header is read.
+    const int t = TypedType();
+    const int mask = SeznamDP && SeznamDP->Find(t) ? SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask : 0;
+    std::int32_t value = 0;
+    if ((mask & 2) != 0) value = TextToLong(ScreenToFile(dOdpMi->ScreenText()));
+    if ((mask & 8) != 0) value = TextToLong(ScreenToFile(dDodLi->ScreenText()));
+    if ((mask & 32) != 0) value = TextToLong(ScreenToFile(dParCis->ScreenText()));
+    return value;
+}
+
 void TPoriVetaA::ShowField(TInpStr* field, bool shown) {
     if (shown) {
         field->ShowItem();
@@ -463,7 +474,7 @@ bool TPoriVetaA::ValidEdit(int fieldNumber) {
                                      std::string::npos;
         if (IsNewDocument && (c == 4 || c == 5 || orderDriven)) {
             if (c == 1) ObjednBut->setEnabled(!GlobalSettings.jobSheets);
-            else ObjednBut->setEnabled(Header.headerValue > 0 || orderDriven || GlobalSettings.jobSheets);
+            else ObjednBut->setEnabled(TypedHeaderValue() > 0 || orderDriven || GlobalSettings.jobSheets);
         }
         Header.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) & ~kDocMarkB);
     }

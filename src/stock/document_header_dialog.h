@@ -93,6 +93,8 @@ private:
     int TypedType() const;
     int TypedCharacteristic() const;
     std::int32_t TypedNumber() const;
+    // The header field at offset 12 as typed (delivery note, pairing or centre).
+    std::int32_t TypedHeaderValue() const;
     bool CheckType(bool quiet);
     bool CheckNumber();
     bool CheckPairing();

@@ -399,6 +399,25 @@ TEST_F(HeaderDialogTest, AReceiptFromAnOrderWithoutItsSupplierIsRefusedOnce) {
     EXPECT_EQ(dialog.Header.flags & kDocMarkB, 0) << "the request is dropped";
 }
 
+// Reaching OK on a new issue: "&Objednávka" follows the delivery note typed,
+// not the one the header held when the dialog opened.
+TEST_F(HeaderDialogTest, TheOrderButtonFollowsTheTypedDeliveryNote) {
+    testing::UseWarehouses({{"01/001", 0}});
+    testing::UseMovementTypes({{61, 4}});
+    ASSERT_TRUE(SeznamDP->Find(61));
+    SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask = 8;  // the delivery note at offset 12
+    TPoriVetaA dialog(nullptr, true);
+    DocumentRecord header = Header(7, 61);
+    dialog.SetData(&header, sizeof header);
+    dialog.dDP->setText(QStringLiteral("61"));
+    const int ok = dialog.EditableFieldCount() + 1;
+    for (const auto& [typed, enabled] : {std::pair{"0", false}, std::pair{"123", true}}) {
+        dialog.dDodLi->ShowText(typed);
+        dialog.ValidEdit(ok);
+        EXPECT_EQ(dialog.ObjednBut->isEnabled(), enabled) << typed;
+    }
+}
+
 // F5 in the invoiced price: the price typed in the foreign currency, in crowns.
 TEST_F(HeaderDialogTest, FFiveTakesTheForeignPrice) {
     testing::UseMovementTypes({{10, 1}});

@@ -263,13 +263,17 @@ void TSeznamA::TakeOut(std::int32_t index, void* record) {
 }
 
 void TSeznamA::TakeIn(void* record) {
-    if (NoDialog) return;
+    if (NoDialog) {
+        CloseHeaderOrder();
+        return;
+    }
     auto& header = *static_cast<DocumentRecord*>(record);
     if (IsNew) {
         if (!Accepted) return;
         CurrentPosition = file_.PositionOfDocument(header.number);
         if (CurrentPosition < 0) {
             ShowErrorBox("Programová chyba TSeznamA.TakeIn"_kam);
+            CloseHeaderOrder();
             return;
         }
         SetFlags(header, NewHeaderStatusBits(header.movementType, GlobalSettings.spreadLinesOutsideVat));
@@ -329,6 +333,8 @@ void TSeznamA::TakeIn(void* record) {
     // station's.
     if (MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0 && DocumentInvoiceCalls.update)
         DocumentInvoiceCalls.update(header, Accepted, !IsNew, IsNew ? 0 : OldNumber);
+    // An order the take-in did not use is let go.
+    CloseHeaderOrder();
     LastType = header.movementType;
     if (!Filtered) Warehouse = header.warehouse % kHeldMark;
     Refresh();
@@ -338,8 +344,9 @@ void TSeznamA::TakeIn(void* record) {
 bool TSeznamA::Edit(void* record, int command) {
     DialogInvoice = {};
     const bool accepted = TAccessCollection::Edit(record, command);
-    // An order the take-in did not use is let go.
-    CloseHeaderOrder();
+    // The order a new document's header opened waits for the take-in, which
+    // makes the lines from it; any other is let go here.
+    if (!(Accepted && IsNew)) CloseHeaderOrder();
     if (DialogInvoice.number > 0) {
         // The dialog left the attached invoice in use; the take-in and the
         // lines window take it again when they need it.

@@ -332,13 +332,18 @@ TEST_F(DocumentLinesEntryTest, EachDialogOpensOverTheWindowThatOpenedIt) {
             auto* lines = qobject_cast<TDialogVetyB*>(d->parentWidget());
             if (!lines) faults += "the line dialog has no lines window ";
             else faults += NotOver(d, lines);
-            testing::OnNextModalOf<TLookupWin>([&](TLookupWin* pick) {
+            // A pick list that never opens leaves this wait behind: once
+            // F4 is done it touches nothing of this test.
+            auto pickPending = std::make_shared<bool>(true);
+            testing::OnNextModalOf<TLookupWin>([&, pickPending](TLookupWin* pick) {
+                if (!*pickPending) return;
                 faults += NotOver(pick, d);
                 // The card list's columns uncut (its quantity among them).
                 for (const std::string& cut : LayoutFaults(pick)) faults += cut + " ";
                 QTest::keyClick(pick->ListBox, Qt::Key_Escape);
             });
             QTest::keyClick(d->SklPol, Qt::Key_F4);
+            *pickPending = false;
             d->activateWindow();
             (void)QTest::qWaitForWindowActive(d);
             d->reject();

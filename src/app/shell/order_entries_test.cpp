@@ -61,6 +61,7 @@
 #include "testing/child_process.h"
 #include "ui/input_field.h"
 #include "ui/list_box_dialog.h"
+#include "ui/lookup_window.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -72,6 +73,10 @@ bool OpenCardFile(std::string_view warehouse);
 bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
                   int op, bool withLock);
 std::string PartnerDefinitionName();
+namespace testing {
+// Item 100's card of the warehouse gets a second unit (document_agenda_cards_test.cpp).
+void GiveItem100ASecondUnit(const std::string& code, std::uint8_t unit, double coefficient);
+}  // namespace testing
 
 namespace {
 
@@ -381,6 +386,18 @@ StoredOrder ReadOrder(std::int32_t number) {
     return r;
 }
 
+// The stock quantities of a document's lines in the month's open file.
+std::vector<double> DocumentLineQuantities(std::int32_t number) {
+    std::vector<double> quantities;
+    if (!DocumentFile) return quantities;
+    DocumentFile->ForEachRecordOfDocument(DocumentFile->FindDocument(number), [&](std::int32_t, const DocumentRecord& r) {
+        if (r.ordinal != 0 && (static_cast<std::uint16_t>(r.flags) & kDocMovement) != 0)
+            quantities.push_back(static_cast<double>(r.quantity));
+        return true;
+    });
+    return quantities;
+}
+
 void EnterOrderLine(TObjPolEdit* d, std::string_view quantity) {
     Type(d->InpStr1, "1001");
     Type(d->InpSklPol1, "100");
@@ -391,7 +408,18 @@ void EnterOrderLine(TObjPolEdit* d, std::string_view quantity) {
 
 // 145: a new order typed in opens its lines at once, an empty order its
 // first line, and each stored line offers the next; the lines book the card.
-TEST_F(OrderEntriesTest, AnOrderEnteredIn145StoresItsLinesAndBooksItsCard) {
+// 101 then delivers the order: its lines covered, the card at 0, the order
+// let go; a deleted document line takes its coverage off again.
+TEST_F(OrderEntriesTest, AnOrderEnteredIn145IsDeliveredByAnIssueNamingItIn101) {
+    {
+        // The firm keeps no accounts for its warehouse: generated lines get none.
+        WarehouseFileRecord warehouse{};
+        std::fstream file(File("FIRMA/KVC04.DAT"), std::ios::binary | std::ios::in | std::ios::out);
+        file.read(reinterpret_cast<char*>(&warehouse), sizeof warehouse);
+        warehouse.notPosted = 1;
+        file.seekp(0);
+        file.write(reinterpret_cast<const char*>(&warehouse), sizeof warehouse);
+    }
     Start();
     OrderSourceCode = "??";
     PostReceiptOfItem100();
@@ -444,6 +472,147 @@ TEST_F(OrderEntriesTest, AnOrderEnteredIn145StoresItsLinesAndBooksItsCard) {
     EXPECT_EQ(stored.order.flags & (kOrderHeld | kOrderCovered), 0);
     EXPECT_EQ(stored.lines, (std::vector<std::pair<double, double>>{{4, 0}, {6, 0}}));
     EXPECT_DOUBLE_EQ(CardOf(reference, 5), 10);
+
+    // 101, Insert: an issue of customer 5 whose "&Objednávka" picks order 12
+    // from "Výběr objednávky" ([Global] VYDEJKAOBJ=2,DP:61); OK makes the
+    // document's lines from the order and opens them.
+    GlobalSettings.pairIssueSlipsWithOrders = true;
+    GlobalSettings.issueSlipMovementTypes = "61";
+    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    std::int32_t documentRows = -1;
+    std::vector<double> documentQuantities;
+    std::vector<std::string> offered;
+    const auto header = [&](TPoriVetaA* d) {
+        d->activateWindow();
+        (void)QTest::qWaitForWindowActive(d);
+        testing::TypeAndReturn(d->dDoklad, "3");
+        testing::TypeAndReturn(d->dSklad, "1001");
+        testing::TypeAndReturn(d->dDP, "61");
+        testing::TypeAndReturn(d->InpStr2, "5");
+        testing::TypeAndReturn(d->InpStr7, "1503");
+        testing::OnNextModalOf<TLookupWin>([&](TLookupWin* choice) {
+            for (std::int32_t i = 0; i < choice->Collection().Count(); ++i) {
+                std::string line;
+                choice->Collection().GetText(i, line);
+                offered.push_back(line);
+            }
+            QTest::keyClick(choice->ListBox, Qt::Key_Return);
+        });
+        testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+            documentRows = lines->ItemCount();
+            documentQuantities = DocumentLineQuantities(3);
+            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+        });
+        QTest::mouseClick(d->ObjednBut, Qt::LeftButton);
+    };
+    auto listPending = std::make_shared<bool>(true);
+    testing::OnNextModal([&, listPending](QWidget* modal) {
+        if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
+            testing::OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
+                if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
+            });
+            header(d);
+            return;
+        }
+        auto* list = dynamic_cast<TDialogVetyA*>(modal);
+        ASSERT_NE(list, nullptr) << modal->metaObject()->className();
+        testing::OnNextModalOf<TPoriVetaA>(header);
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+    *listPending = false;
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_NE(offered[0].find("  000012"), std::string::npos) << offered[0];
+    EXPECT_EQ(documentRows, 2) << "the lines window opens with the order's lines";
+    EXPECT_EQ(documentQuantities, (std::vector<double>{4, 6}));
+    stored = ReadOrder(12);
+    EXPECT_EQ(stored.lines, (std::vector<std::pair<double, double>>{{4, 4}, {6, 6}}));
+    EXPECT_EQ(stored.order.flags & kOrderHeld, 0) << "the order is let go";
+    EXPECT_NE(stored.order.flags & kOrderCovered, 0);
+    EXPECT_DOUBLE_EQ(CardOf(reference, 5), 0);
+
+    // 101 again: the document's first line deleted takes its coverage off the
+    // order and gives the card its 4 back.
+    script_.Answer(kResultYes);
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+            lines->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(lines));
+            lines->SelectItem(0);
+            QTest::keyClick(lines->ListBox, Qt::Key_Delete);
+            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+        });
+        list->SelectItem(list->ItemCount() - 1);
+        QTest::mouseClick(list->Doklad, Qt::LeftButton);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+    stored = ReadOrder(12);
+    EXPECT_EQ(stored.lines, (std::vector<std::pair<double, double>>{{4, 0}, {6, 6}}));
+    EXPECT_EQ(stored.order.flags & (kOrderHeld | kOrderCovered), 0);
+    EXPECT_DOUBLE_EQ(CardOf(reference, 5), 4);
+}
+
+// 145: a line typed in the card's second unit (2 at coefficient 12) stores
+// 24 in stock units and 2 in its own unit, and its editor shows 2 again.
+TEST_F(OrderEntriesTest, ALineInTheSecondUnitStoresStockUnitsAndShowsItsOwnQuantity) {
+    Start();
+    OrderSourceCode = "??";
+    PostReceiptOfItem100();
+    testing::GiveItem100ASecondUnit("01/001", 2, 12);
+    std::string shownAgain;
+    bool done = false;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
+        testing::OnNextModalOf<TObjEdit>([](TObjEdit* d) {
+            Type(d->CisObj, "12");
+            Type(d->Datum, "10.03.2026");
+            Type(d->CIF, "5");
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* first) {
+            Type(first->InpStr1, "1001");
+            Type(first->InpSklPol1, "100");
+            Type(first->InpStr2, "3");
+            Type(first->MJ, "2");
+            Type(first->InpStr4, "2");
+            QTest::mouseClick(first->OKButton, Qt::LeftButton);
+            testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* next) {
+                QTest::keyClick(next, Qt::Key_Escape);
+                testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* lines) {
+                    testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* edit) {
+                        shownAgain = ScreenToFile(edit->InpStr4->ScreenText());
+                        QTest::keyClick(edit, Qt::Key_Escape);
+                    });
+                    lines->SelectItem(0);
+                    QTest::keyClick(lines->ListBox, Qt::Key_Return);
+                    QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+                    done = true;
+                });
+            });
+        });
+        QTest::keyClick(w->ListBox, Qt::Key_Insert);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(145);
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+    ASSERT_TRUE(done);
+    EXPECT_EQ(StripChar('B', ' ', shownAgain), "2.00");
+    auto file = OpenOrderFile(26);
+    OrderRecord order{};
+    order.key.Assign(OrderKeyOf(OrderKeyPrefix(), 12), true);
+    bool found = false;
+    file->ReadIS(&order, found);
+    ASSERT_TRUE(found);
+    TPolozkyObj lines(26, order, file.get());
+    ASSERT_EQ(lines.Count(), 1);
+    OrderLineRecord line{};
+    lines.ReadLine(0, line);
+    EXPECT_DOUBLE_EQ(line.quantity.ToDouble(), 24);
+    EXPECT_DOUBLE_EQ(line.unitQuantity.ToDouble(), 2);
+    EXPECT_EQ(line.unit, 2);
 }
 
 KAVLEN_TEST_CHILD(OrdersOtherStation) {
