@@ -253,7 +253,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"ReadGrowerSection", 10, "start-up: [PESTITEL]"},
     {"ReadCooperativeSection", 10, "start-up: [DRUZSTVO]"},
     {"RunYearRecalculation", 11, "447"},
-    {"RunWWWMailboxTransfer", 11, "CopyToWWW"},
     {"OpenRecipesAgenda", 12, "144"},
     {"OpenJobSheetsAgenda", 12, "149"},
     {"PrintDkpTurnover", 12, "387"},
