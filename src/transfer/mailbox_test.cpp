@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "app/core/core_test_fixture.h"
+#include "app/core/data_file_names.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "base/code_page_literal.h"
@@ -78,6 +79,7 @@ protected:
         CoreTest::SetUp();
         GlobalSettings = GlobalIniSettings{};
         Ks3ParConfig.salesPriceLevels = 1;
+        OrderSourceCode = "??";  // as the start-up sets it
         fs::create_directories(drives_.File("FIRMA/DATA.R07"));
         fs::create_directories(drives_.File("UCTO"));
         fs::create_directories(Box(""));
@@ -89,6 +91,7 @@ protected:
         if (oldConfig_.empty()) unsetenv("XDG_CONFIG_HOME");
         else setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
         FreeWarehouseList();
+        OrderSourceCode = "00";
         CoreTest::TearDown();
     }
     std::string Year(const std::string& name) const { return drives_.File("FIRMA/DATA.R07/" + name); }

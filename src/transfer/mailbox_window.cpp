@@ -54,16 +54,6 @@ std::int64_t LocalTime(const std::string& host) {
 
 bool LocalExists(const std::string& host) { return LocalTime(host) >= 0; }
 
-std::string PadRight(std::string s, std::size_t n) {
-    if (s.size() < n) s.append(n - s.size(), ' ');
-    return s;
-}
-
-std::string PadLeft(std::string s, std::size_t n) {
-    if (s.size() < n) s.insert(0, n - s.size(), ' ');
-    return s;
-}
-
 std::string DateTimeText(std::int64_t seconds) {
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};
@@ -74,8 +64,6 @@ std::string DateTimeText(std::int64_t seconds) {
 }
 
 }  // namespace
-
-std::string NewOrderFileName() { return OrderBatchFileName(); }
 
 TPrenosSouboruDoWWW::TPrenosSouboruDoWWW(int mode, const MailboxSettings& settings) : mode_(mode) {
     setWindowTitle(Screen("Přenos dat do schránky WWW"_win));
@@ -141,7 +129,7 @@ TPrenosSouboruDoWWW::TPrenosSouboruDoWWW(int mode, const MailboxSettings& settin
     } else {
         setWindowTitle(Screen("Přenos dat ze schránky WWW"_win));
         for (QCheckBox* b : {Sklady, Registr, Objednavky, Ceniky}) b->setEnabled(false);
-        if (!ftp_->FindRemote(ftp_->BaseDir() + "NOVEOB??.DAT")) {
+        if (!ftp_->FindRemote(ftp_->BaseDir() + OrderBatchFileName())) {
             SetStatus("Ve schránce nejsou žádné nové objednávky."_win);
             Prenos->setEnabled(false);
         } else {
@@ -311,7 +299,7 @@ void TPrenosSouboruDoWWW::Listing() {
         if (e.directory || e.name.find(kMailboxLockName) != std::string::npos || IsMailboxClaimName(e.name)) continue;
         std::string shown = UpperStr(e.name);
         if (e.name.rfind("NOVE", 0) == 0) shown = "Nové objednávky "_win.str() + e.name.substr(6, 2);
-        lines = PadRight(shown, 20) + PadLeft(std::to_string(e.size), 8) + "   " + DateTimeText(e.time) + "\r" + lines;
+        lines = PadRight(20, shown) + PadLeft(8, std::to_string(e.size)) + "   " + DateTimeText(e.time) + "\r" + lines;
         QCheckBox* box = nullptr;
         std::string local;
         if (e.name == "NAZVY11.RDA") {

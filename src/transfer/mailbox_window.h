@@ -54,7 +54,4 @@ private:
 // transfer failed.
 bool RunMailboxTransfer(int mode);
 
-// "NOVEOB" + the order-source code: the new-order file's name.
-std::string NewOrderFileName();
-
 }  // namespace kavlen
