@@ -17,6 +17,8 @@ packages=(
   libchm-dev
   # real peers and readers the tests check our output with
   python3 python3-dbfread python3-openpyxl poppler-utils unzip zip
+  # a real FTP server (plain and TLS) for the mailbox client
+  python3-pyftpdlib python3-openssl
   # a spreadsheet that reads the price-list workbook back (headless)
   libreoffice-calc-nogui
   # barcode reader and reference encoder for the EAN-13 symbols

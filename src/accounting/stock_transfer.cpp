@@ -14,6 +14,8 @@
 #include "base/message_box.h"
 #include "base/status_hints.h"
 #include "base/text_routines.h"
+#include "platform/file_search.h"
+#include "platform/file_system.h"
 #include "sales/invoice_list.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
@@ -53,6 +55,15 @@ std::string AccountingSourceDir() {
 
 // Delivers the finished link file to the target: kind 1 a diskette archive,
 // 2 to 4 a ZIP in the transfer folder that replaces every earlier one.
+// Deletes the packed link files of other months from the folder.
+void DeleteOlderPackedLinkFiles(const std::string& folder) {
+    const std::string own = UpperStr(LinkArchiveName() + ".ZIP");
+    SearchRec rec;
+    for (int rc = FindFirst(folder + "\\SPKV????.ZIP", kFaAnyFile & ~kFaDirectory, rec); rc == 0; rc = FindNext(rec))
+        if ((rec.attr & kFaDirectory) == 0 && UpperStr(rec.name) != own) DeleteFile(folder + "\\" + rec.name);
+    FindClose(rec);
+}
+
 bool DeliverLinkFile(int kind, const std::string& path) {
     if (kind == kTargetDiskette) {
         return !AccountingArchiveCalls.runArchiveJob ||
@@ -60,7 +71,9 @@ bool DeliverLinkFile(int kind, const std::string& path) {
                                                     AccountingSourceDir());
     }
     if (kind >= kTargetFolder && kind <= kTargetOtherDrive) {
-        DeleteFilesByMask(path + "\\SPKV????.ZIP");
+        // Older packed link files go; this month's is replaced whole by the
+        // ZIP layer, so a run stopped on the way leaves it as it was.
+        DeleteOlderPackedLinkFiles(path);
         // The link file goes in as the one entry named, never as a pattern.
         return !AccountingArchiveCalls.runZipTool ||
                AccountingArchiveCalls.runZipTool("PkZip.Exe", path + "\\" + LinkArchiveName(), LinkFileName(),

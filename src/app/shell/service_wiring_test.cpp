@@ -241,7 +241,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"ExportCustomerPriceListDbf", 10, "CenikDBF"},
     {"ExportRecipesDbf", 10, "ReceptyDBF"},
     {"RunYearRecalculation", 11, "447"},
-    {"RunWWWMailboxTransfer", 11, "CopyToWWW"},
     {"OpenRecipesAgenda", 12, "144"},
 };
 

@@ -129,6 +129,79 @@ protected:
     }
 };
 
+// Another station holding a file (a program path) open until the parent's line.
+KAVLEN_TEST_CHILD(HoldOpenFile) {
+    ReloadDriveMap();
+    FileVar file;
+    AssignFile(file, args.at(0));
+    const int result = ResetFile(file, 1);
+    testing::TellParent(result == 0 ? "held" : "not held " + std::to_string(result));
+    testing::WaitForParent();
+    CloseFile(file);
+    return 0;
+}
+
+// Runs `act` once the window "waiting for the link file" shows.
+void WhenLinkFileWaitShows(std::function<void(TSlideBarDlg*)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act = std::move(act), poll]() mutable {
+        TSlideBarDlg* window = CurrentProgressWindow();
+        if (window && window->windowTitle().startsWith(QString::fromUtf8("Čekání na uvolnění"))) {
+            auto run = std::move(act);
+            *poll = nullptr;
+            run(window);
+        } else {
+            QTimer::singleShot(20, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+TEST_F(StockTransferEntriesTest, AnotherStationsMonthFileStops170AndItsHeldLinkFileMakes170Wait) {
+    THlavni window;
+    Start(window);
+    WriteFixtureMonth();
+    std::filesystem::create_directories(HostPath(AccountingDataDirectory));
+    const std::string previous = "the previous month's run";
+    std::ofstream(HostPath(LinkFilePath()), std::ios::binary) << previous;
+    {
+        testing::ChildProcess other("HoldOpenFile",
+                                    {DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)});
+        ASSERT_EQ(other.ReadLine(), "held");
+        const auto boxes = Transfer(window);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Nelze provést\rdoklady sdíleny jinou stanicí"_win.str());
+        EXPECT_EQ(FileBytes(LinkFilePath()), previous);
+        other.WriteLine("done");
+        EXPECT_EQ(other.Wait(), 0);
+    }
+    InstallDialogServices();  // the real progress window, as the start-up installs it
+    testing::ChildProcess holder("HoldOpenFile", {LinkFilePath()});
+    ASSERT_EQ(holder.ReadLine(), "held");
+    // Cancel in the waiting window ends the run; the old link file stays.
+    bool waited = false;
+    WhenLinkFileWaitShows([&](TSlideBarDlg* wait) {
+        waited = true;
+        QCoreApplication::postEvent(wait, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    EXPECT_TRUE(Transfer(window).empty());
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(FileBytes(LinkFilePath()), previous);
+    EXPECT_FALSE(FileFound(LinkFileWorkPath()));
+    // Once the other station lets go, the waiting run goes on and writes the month.
+    waited = false;
+    WhenLinkFileWaitShows([&](TSlideBarDlg*) {
+        waited = true;
+        holder.WriteLine("done");
+    });
+    const auto boxes = Transfer(window);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_EQ(ReadLinkFile("CD").size(), 10u);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Při zápisu do KOF se objevily chyby."_win.str());
+}
+
 TEST_F(StockTransferEntriesTest, TheMonthOfTwoLettersGoesIntoTheLinkFileAnd1340PrintsItsSums) {
     THlavni window;
     Start(window);

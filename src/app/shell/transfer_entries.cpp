@@ -1,6 +1,7 @@
 #include "app/shell/transfer_entries.h"
 
 #include "app/shell/agenda_entries.h"
+#include "transfer/mailbox_window.h"
 #include "transfer/station_transfer.h"
 
 namespace kavlen {
@@ -8,6 +9,7 @@ namespace kavlen {
 void InstallTransferEntries() {
     SendModemData = [] { SendStationData(); };
     ReceiveModemData = [] { ReceiveStationData(); };
+    RunWWWMailboxTransfer = [](int mode) { return RunMailboxTransfer(mode); };
 }
 
 }  // namespace kavlen

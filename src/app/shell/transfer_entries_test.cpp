@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QPushButton>
 #include <filesystem>
 
 #include "app/core/business_predicates.h"
@@ -18,6 +20,9 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "testing/program_output.h"
+#include "app/core/program_ini.h"
+#include "transfer/ftp_test_server.h"
+#include "transfer/mailbox_window.h"
 #include "transfer/station_transfer.h"
 #include "transfer/transfer_output_dialog.h"
 #include "ui/ui_test_support.h"
@@ -88,6 +93,40 @@ TEST_F(TransferEntriesTest, SendFromAStationAndReceiveAtTheCentreThroughTheMainW
     window.Dispatch(231);
     ASSERT_EQ(script.Boxes().size(), 2u);
     EXPECT_NE(script.Boxes()[1].text.find("Nebyla nalezena data pro příjem"_win.str()), std::string::npos);
+}
+
+// "Odeslání do schránky www" in the last open month opens the mailbox window,
+// which sends the month's cards to a real FTP server as KVM<ZZSSS>.M00.
+TEST_F(TransferEntriesTest, CopyToWWWSendsTheCardsToTheMailboxThroughTheMainWindow) {
+    fs::create_directories(File("ftp/Objednavky"));
+    WriteFileBytes(File("ftp/Objednavky/Zamek.Dat"), "0");
+    testing::FtpTestServer server(File("ftp"));
+    ASSERT_NE(server.Port(), 0);
+    const std::string oldConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
+    testing::WriteMailboxSettings(File("config"), "127.0.0.1:" + std::to_string(server.Port()), true, "");
+    THlavni window;
+    Start(window);
+    MessageBoxScript script;
+    GlobalSettings.ftpMailboxOn = true;
+    window.UpdateMenuVisibility();
+    ASSERT_TRUE(window.MenuAction("CopyToWWW")->isVisible());
+    WriteFileBytes(File("FIRMA/DATA.R26/KVM01001.M03"), "station cards");
+    bool opened = false;
+    testing::OnNextModalOf<TPrenosSouboruDoWWW>([&](TPrenosSouboruDoWWW* w) {
+        opened = true;
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Přenos dat do schránky WWW"));
+        w->Sklady->setChecked(true);
+        w->Prenos->click();
+        w->Konec->click();
+    });
+    window.MenuAction("CopyToWWW")->trigger();
+    if (oldConfig.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+    GlobalSettings.ftpMailboxOn = false;
+    EXPECT_TRUE(opened);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(ReadFileBytes(File("ftp/Objednavky/KVM01001.M00")), "station cards");
+    EXPECT_EQ(ReadFileBytes(File("ftp/Objednavky/Zamek.Dat")), "0");
 }
 
 }  // namespace

@@ -1,0 +1,393 @@
+#include "transfer/ftp_client.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include "base/code_page_literal.h"
+
+namespace kavlen {
+
+FtpWaitTick FtpTransportTick;
+
+namespace {
+
+std::size_t AppendTo(char* data, std::size_t size, std::size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* target) {
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(target)) * size;
+}
+
+struct MemorySource {
+    const std::string* bytes;
+    std::size_t at = 0;
+};
+
+std::size_t ReadFromMemory(char* buffer, std::size_t size, std::size_t count, void* source) {
+    auto* s = static_cast<MemorySource*>(source);
+    const std::size_t n = std::min(size * count, s->bytes->size() - s->at);
+    s->bytes->copy(buffer, n, s->at);
+    s->at += n;
+    return n;
+}
+
+struct ListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using QuoteList = std::unique_ptr<curl_slist, ListFree>;
+
+QuoteList Quote(std::initializer_list<std::string> commands) {
+    QuoteList list;
+    for (const std::string& c : commands) list.reset(curl_slist_append(list.release(), c.c_str()));
+    return list;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int MonthOf(const std::string& word) {
+    static const char* months[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                   "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (word.size() != 3) return 0;
+    std::string lower;
+    for (char c : word) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (int m = 0; m < 12; ++m)
+        if (lower == months[m]) return m + 1;
+    return 0;
+}
+
+bool AllDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::int64_t UtcSeconds(int year, int month, int day, int hour, int minute) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    return static_cast<std::int64_t>(timegm(&t));
+}
+
+struct Token {
+    std::string text;
+    std::size_t at;
+};
+
+std::vector<Token> Tokens(const std::string& line) {
+    std::vector<Token> tokens;
+    for (std::size_t i = 0; i < line.size();) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i >= line.size()) break;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ') ++i;
+        tokens.push_back({line.substr(start, i - start), start});
+    }
+    return tokens;
+}
+
+bool ParseDosLine(const std::vector<Token>& t, const std::string& line, FtpEntry& entry) {
+    // 03-15-26  10:30AM  <DIR>  name   or   03-15-2026  22:30  1234 name
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0;
+    char ampm[3] = {};
+    if (std::sscanf(t[0].text.c_str(), "%d-%d-%d", &month, &day, &year) != 3) return false;
+    if (std::sscanf(t[1].text.c_str(), "%d:%d%2s", &hour, &minute, ampm) < 2) return false;
+    if (year < 100) year += year < 70 ? 2000 : 1900;
+    const std::string half = ampm;
+    if ((half == "PM" || half == "pm") && hour < 12) hour += 12;
+    if ((half == "AM" || half == "am") && hour == 12) hour = 0;
+    if (t[2].text == "<DIR>") {
+        entry.directory = true;
+    } else if (AllDigits(t[2].text)) {
+        entry.size = std::stoll(t[2].text);
+    } else {
+        return false;
+    }
+    entry.name = line.substr(t[3].at);
+    entry.time = UtcSeconds(year, month, day, hour, minute);
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+}  // namespace
+
+bool ParseFtpListLine(const std::string& rawLine, std::int64_t now, FtpEntry& entry) {
+    std::string line = rawLine;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    const std::vector<Token> t = Tokens(line);
+    entry = FtpEntry{};
+    if (t.size() < 4) return false;
+    if (std::isdigit(static_cast<unsigned char>(line[0]))) return ParseDosLine(t, line, entry);
+    // Unix: the date is a month name after the size; owner or group may be missing.
+    for (std::size_t i = 2; i + 3 < t.size(); ++i) {
+        const int month = MonthOf(t[i].text);
+        if (!month || !AllDigits(t[i - 1].text) || !AllDigits(t[i + 1].text)) continue;
+        const int day = std::stoi(t[i + 1].text);
+        const std::string& when = t[i + 2].text;
+        int hour = 0, minute = 0, year = 0;
+        if (std::sscanf(when.c_str(), "%d:%d", &hour, &minute) == 2) {
+            std::time_t nowT = static_cast<std::time_t>(now);
+            std::tm today{};
+            gmtime_r(&nowT, &today);
+            year = today.tm_year + 1900;
+            // Without a year the date lies within the last twelve months.
+            if (UtcSeconds(year, month, day, hour, minute) > now + 86400) --year;
+        } else if (AllDigits(when)) {
+            year = std::stoi(when);
+            hour = minute = 0;
+        } else {
+            continue;
+        }
+        entry.size = std::stoll(t[i - 1].text);
+        entry.time = UtcSeconds(year, month, day, hour, minute);
+        entry.directory = line[0] == 'd';
+        entry.name = line.substr(t[i + 3].at);
+        if (line[0] == 'l') {
+            if (const std::size_t arrow = entry.name.find(" -> "); arrow != std::string::npos)
+                entry.name.resize(arrow);
+        }
+        return !entry.name.empty();
+    }
+    return false;
+}
+
+bool FtpNameMatches(const std::string& name, const std::string& pattern) {
+    if (name.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (name[i] != pattern[i] && name[i] != '?' && pattern[i] != '?') return false;
+    return true;
+}
+
+struct TFTP::Session {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    FtpAccount account;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    ~Session() {
+        if (easy) curl_easy_cleanup(easy);  // QUIT on the open connection
+        if (multi) curl_multi_cleanup(multi);
+    }
+};
+
+TFTP::TFTP(const std::string& address, const FtpAccount& account) : session_(new Session) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    const std::size_t slash = address.find('/');
+    server_ = address.substr(0, slash);
+    if (slash != std::string::npos) {
+        baseDir_ = address.substr(slash + 1);
+        if (!baseDir_.empty() && baseDir_.back() != '/') baseDir_ += '/';
+    }
+    session_->account = account;
+    session_->multi = curl_multi_init();
+    session_->easy = curl_easy_init();
+    // Connect and log in, nothing transferred.
+    if (server_.empty() || !session_->multi || !session_->easy ||
+        !Perform("", [](void* c) { curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L); }))
+        error_ = kConnect;
+}
+
+TFTP::~TFTP() { delete session_; }
+
+std::string TFTP::Url(const std::string& path) const {
+    std::string url = "ftp://" + server_ + "/";
+    std::string segment;
+    auto flush = [&] {
+        if (segment.empty()) return;
+        char* escaped = curl_easy_escape(session_->easy, segment.c_str(), static_cast<int>(segment.size()));
+        url += escaped ? escaped : "";
+        curl_free(escaped);
+        segment.clear();
+    };
+    for (char c : path) {
+        if (c == '/') {
+            flush();
+            url += '/';
+        } else {
+            segment += c;
+        }
+    }
+    flush();
+    return url;
+}
+
+bool TFTP::Perform(const std::string& path, const std::function<void(void* curl)>& setup) {
+    CURL* c = session_->easy;
+    if (!c || !session_->multi) return false;
+    curl_easy_reset(c);  // keeps the open connection
+    const FtpAccount& a = session_->account;
+    session_->errorBuffer[0] = 0;
+    curl_easy_setopt(c, CURLOPT_URL, Url(path).c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(c, CURLOPT_USERNAME, a.user.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, a.password.c_str());
+    curl_easy_setopt(c, CURLOPT_USE_SSL, a.plain ? static_cast<long>(CURLUSESSL_NONE) : static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!a.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, a.caFile.c_str());
+    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, a.connectTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, a.stallTimeoutS);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, session_->errorBuffer);
+    setup(c);
+
+    curl_multi_add_handle(session_->multi, c);
+    int running = 1;
+    CURLcode code = CURLE_OK;
+    while (running) {
+        if (curl_multi_perform(session_->multi, &running) != CURLM_OK) {
+            code = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        if (!running) break;
+        curl_multi_poll(session_->multi, nullptr, 0, 50, nullptr);
+        if (FtpTransportTick) FtpTransportTick();
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(session_->multi, &left))
+        if (message->msg == CURLMSG_DONE) code = message->data.result;
+    curl_multi_remove_handle(session_->multi, c);
+    if (code == CURLE_OK) return true;
+    detail_ = session_->errorBuffer[0] ? session_->errorBuffer : curl_easy_strerror(code);
+    return false;
+}
+
+bool TFTP::Download(const std::string& remote, const std::string& localFile) {
+    localName_ = localFile;
+    const std::string folder = localFile.substr(0, localFile.rfind('/') + 1);
+    const std::string part = folder + "." + localFile.substr(folder.size()) + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "wb");
+    bool ok = out != nullptr;
+    if (ok) {
+        ok = Perform(remote, [out](void* c) {
+            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEFUNCTION, WriteToFile);
+            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, out);
+        });
+        ok = (std::fclose(out) == 0) && ok;
+        ok = ok && std::rename(part.c_str(), localFile.c_str()) == 0;
+        if (!ok) std::remove(part.c_str());
+    }
+    if (!ok) error_ = kDownload;
+    return ok;
+}
+
+bool TFTP::Upload(const std::string& localFile, const std::string& remote) {
+    localName_ = localFile;
+    std::FILE* in = std::fopen(localFile.c_str(), "rb");
+    bool ok = in != nullptr;
+    if (ok) {
+        std::fseek(in, 0, SEEK_END);
+        const long size = std::ftell(in);
+        std::fseek(in, 0, SEEK_SET);
+        ok = size >= 0 && Perform(remote, [in, size](void* c) {
+            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_READDATA, in);
+            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+        });
+        std::fclose(in);
+    }
+    if (!ok) error_ = kUpload;
+    return ok;
+}
+
+bool TFTP::DownloadToMemory(const std::string& remote, std::string& bytes) {
+    bytes.clear();
+    return Perform(remote, [&bytes](void* c) {
+        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEFUNCTION, AppendTo);
+        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, &bytes);
+    });
+}
+
+bool TFTP::UploadFromMemory(const std::string& bytes, const std::string& remote) {
+    MemorySource source{&bytes};
+    return Perform(remote, [&source, &bytes](void* c) {
+        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_READFUNCTION, ReadFromMemory);
+        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_READDATA, &source);
+        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+    });
+}
+
+bool TFTP::List(const std::string& directory, std::vector<FtpEntry>& entries) {
+    entries.clear();
+    std::string text;
+    std::string dir = directory;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    if (!Perform(dir, [&text](void* c) {
+            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEFUNCTION, AppendTo);
+            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, &text);
+        }))
+        return false;
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        FtpEntry entry;
+        if (ParseFtpListLine(line, now, entry) && entry.name != "." && entry.name != "..") entries.push_back(entry);
+    }
+    return true;
+}
+
+bool TFTP::FindRemote(const std::string& remotePath) {
+    std::vector<FtpEntry> entries;
+    if (!List(FolderOf(remotePath), entries)) return false;
+    const std::string pattern = NameOf(remotePath);
+    for (const FtpEntry& e : entries)
+        if (!e.directory && FtpNameMatches(e.name, pattern)) return true;
+    return false;
+}
+
+bool TFTP::DeleteRemote(const std::string& remotePath) {
+    QuoteList quote = Quote({"DELE " + remotePath});
+    const bool ok = quote && Perform("", [&quote](void* c) {
+        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_QUOTE, quote.get());
+    });
+    if (!ok) error_ = kDelete;
+    return ok;
+}
+
+bool TFTP::Rename(const std::string& from, const std::string& to) {
+    QuoteList quote = Quote({"RNFR " + from, "RNTO " + to});
+    return quote && Perform("", [&quote](void* c) {
+        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_QUOTE, quote.get());
+    });
+}
+
+std::string TFTP::ErrorText() const {
+    switch (error_) {
+    case kConnect:
+        return "Připojení na server "_kam.str() + server_ + " se nezdařil."_kam.str();
+    case kDownload:
+        return "Chyba kopírování ze schránky: "_kam.str() + localName_;
+    case kUpload:
+        return "Chyba kopírování do schránky: "_kam.str() + localName_;
+    case kDelete:
+        return "Chyba Delete: ";
+    default:
+        return "Chyba číslo "_kam.str() + std::to_string(error_);
+    }
+}
+
+}  // namespace kavlen

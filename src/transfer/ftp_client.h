@@ -1,0 +1,102 @@
+#pragma once
+// TFTP: an FTP client over libcurl for the mailbox of the outlying sites.
+//
+// One client holds one control connection: it logs in when created and every
+// operation reuses the connection. Paths on the server are relative to the
+// login directory (no CWD is ever sent, commands name the whole path).
+// Explicit TLS (AUTH TLS, protected data channel) with the peer's certificate
+// and host name verified is the default; plain FTP only when the account
+// says so. The password is handed to libcurl alone: no text of this client
+// contains it. While a command runs the wait tick is called every 50 ms, so
+// the window that started it repaints; nothing runs in a second thread.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kavlen {
+
+struct FtpAccount {
+    std::string user;
+    std::string password;
+    bool plain = false;      // plain FTP, no TLS
+    std::string caFile;      // host path of the CA bundle; empty = the system's store
+    long connectTimeoutMs = 15000;
+    long stallTimeoutS = 30;  // a transfer that moves no byte this long fails
+};
+
+struct FtpEntry {
+    std::string name;
+    std::int64_t size = 0;
+    std::int64_t time = 0;  // seconds since 1970, as the server reports it (0 unknown)
+    bool directory = false;
+};
+
+// Parses one line of a LIST answer in the Unix ("-rw-r--r-- 1 u g 12 Mar  3
+// 10:15 name") or DOS ("03-03-26  10:15AM  12 name") style. `now` (seconds
+// since 1970) places a Unix date without a year in the last twelve months.
+bool ParseFtpListLine(const std::string& line, std::int64_t now, FtpEntry& entry);
+
+using FtpWaitTick = std::function<void()>;
+// Installed by the window layer: repaints the windows while a command runs.
+extern FtpWaitTick FtpTransportTick;
+
+class TFTP {
+public:
+    enum Error : std::int32_t {
+        kNoError = 0,
+        kConnect = 1,
+        kDownload = 2,
+        kUpload = 3,
+        kDelete = 4,
+    };
+    // address: server name (optionally ":port"), "/" and the base directory.
+    // Connects and logs in; a failure sets error 1.
+    TFTP(const std::string& address, const FtpAccount& account);
+    virtual ~TFTP();
+    TFTP(const TFTP&) = delete;
+    TFTP& operator=(const TFTP&) = delete;
+
+    const std::string& ServerName() const { return server_; }
+    const std::string& BaseDir() const { return baseDir_; }
+
+    // Local files are host paths. A download goes into a temporary file
+    // beside the target and is renamed over it once whole.
+    bool Download(const std::string& remote, const std::string& localFile);
+    bool Upload(const std::string& localFile, const std::string& remote);
+    // Memory transfers set no error code: the caller names its own.
+    bool DownloadToMemory(const std::string& remote, std::string& bytes);
+    bool UploadFromMemory(const std::string& bytes, const std::string& remote);
+    // The entries of a directory ("dir/" or "" for the login directory).
+    bool List(const std::string& directory, std::vector<FtpEntry>& entries);
+    // Lists the path's directory and answers whether an entry matches the
+    // name (same length, each position equal or "?" on either side).
+    bool FindRemote(const std::string& remotePath);
+    bool DeleteRemote(const std::string& remotePath);
+    // RNFR/RNTO: false when the source is gone or the server refuses.
+    bool Rename(const std::string& from, const std::string& to);
+
+    bool HasError() const { return error_ != kNoError; }
+    std::int32_t ErrorCode() const { return error_; }
+    void ClearError() { error_ = kNoError; }
+    void SetError(std::int32_t code) { error_ = code; }
+    virtual std::string ErrorText() const;  // stored code page
+    // libcurl's explanation of the last failure (never holds the password).
+    const std::string& Detail() const { return detail_; }
+
+private:
+    struct Session;
+    bool Perform(const std::string& path, const std::function<void(void* curl)>& setup);
+    std::string Url(const std::string& path) const;
+
+    std::string server_, baseDir_, localName_, detail_;
+    std::int32_t error_ = kNoError;
+    Session* session_ = nullptr;
+};
+
+// True when `name` matches `pattern` by the mailbox's rule: the same length,
+// and at each position equal characters or "?" on either side.
+bool FtpNameMatches(const std::string& name, const std::string& pattern);
+
+}  // namespace kavlen

@@ -1,0 +1,151 @@
+#pragma once
+// For tests: a real FTP server (pyftpdlib) on 127.0.0.1 serving a temporary
+// root, plain or with explicit TLS from a test CA made with openssl, and the
+// station settings that point the mailbox at it.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "testing/program_output.h"
+
+extern char** environ;
+
+namespace kavlen::testing {
+
+inline const char* kMailboxTestPassword = "Tajne-heslo-7431";
+
+// The server: serves ROOT to one account on 127.0.0.1, plain or with
+// explicit TLS (AUTH TLS required, protected data), on a free port that it
+// prints as its first line. Arguments: ROOT USER PASSWORD [CERT KEY].
+inline const char* kFtpServerScript = R"PY(import logging
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+class TlsDataHandler(TLS_DTPHandler):
+    # libcurl opens the data channel's TLS handshake before it sends the
+    # transfer command; the stock handler takes data then for a hang-up.
+    def readable(self):
+        if not self.receive and not self._initialized:
+            return self._ssl_accepting
+        return self.receive
+
+
+def main():
+    root, user, password = sys.argv[1:4]
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(user, password, root, perm="elradfmwMT")
+    if len(sys.argv) > 5:
+        handler = TLS_FTPHandler
+        handler.certfile = sys.argv[4]
+        handler.keyfile = sys.argv[5]
+        handler.tls_control_required = True
+        handler.tls_data_required = True
+        handler.dtp_handler = TlsDataHandler
+    else:
+        handler = FTPHandler
+    handler.authorizer = authorizer
+    handler.use_gmt_times = True
+    logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
+    server = FTPServer(("127.0.0.1", 0), handler)
+    print(server.socket.getsockname()[1], flush=True)
+    server.serve_forever()
+
+
+main()
+)PY";
+
+// A CA and a server certificate it signed for `serverName` (an IP address or
+// a DNS name), in `folder`: ca.pem, server.pem, server.key.
+inline bool MakeTestCertificates(const std::string& folder, const std::string& serverName) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    const bool ip = serverName.find_first_not_of("0123456789.") == std::string::npos;
+    std::ofstream(folder + "/ext.cnf") << "subjectAltName=" << (ip ? "IP:" : "DNS:") << serverName << "\n";
+    int rc = 0;
+    auto run = [&](std::vector<std::string> args) {
+        if (rc != 0) return;
+        ProgramOutput(std::move(args), &rc);
+    };
+    run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", folder + "/ca.key", "-out",
+         folder + "/ca.pem", "-days", "2", "-subj", "/CN=Kavlen test CA"});
+    run({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", folder + "/server.key", "-out",
+         folder + "/server.csr", "-subj", "/CN=" + serverName});
+    run({"openssl", "x509", "-req", "-in", folder + "/server.csr", "-CA", folder + "/ca.pem", "-CAkey",
+         folder + "/ca.key", "-CAcreateserial", "-out", folder + "/server.pem", "-days", "2", "-extfile",
+         folder + "/ext.cnf"});
+    return rc == 0;
+}
+
+class FtpTestServer {
+public:
+    // Serves `root`; TLS when cert and key are given. Port() is 0 when the
+    // server did not start.
+    FtpTestServer(const std::string& root, const std::string& cert = {}, const std::string& key = {}) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // The distribution's interpreter: pyftpdlib comes from its packages.
+        const std::string python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+        std::vector<std::string> args{python, "-c", kFtpServerScript, root, "plumek", kMailboxTestPassword};
+        if (!cert.empty()) args.insert(args.end(), {cert, key});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawnp(&pid_, python.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (rc != 0) {
+            pid_ = -1;
+            ::close(out[0]);
+            return;
+        }
+        std::string line;
+        char c;
+        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        ::close(out[0]);
+        port_ = line.empty() ? 0 : std::stoi(line);
+    }
+    ~FtpTestServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+    FtpTestServer(const FtpTestServer&) = delete;
+    FtpTestServer& operator=(const FtpTestServer&) = delete;
+    int Port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// Writes station.ini's [Mailbox] under `configHome`/kavlen (mode 0600).
+inline void WriteMailboxSettings(const std::string& configHome, const std::string& server, bool plain,
+                                 const std::string& caFile, const std::string& password = kMailboxTestPassword) {
+    std::filesystem::create_directories(configHome + "/kavlen");
+    const std::string file = configHome + "/kavlen/station.ini";
+    std::ofstream(file) << "[Mailbox]\nServer=" << server << "\nPassword=" << password
+                        << "\nPlain=" << (plain ? "ANO" : "NE") << "\nCAFile=" << caFile << "\n";
+    ::chmod(file.c_str(), 0600);
+}
+
+}  // namespace kavlen::testing

@@ -1,0 +1,168 @@
+#include "transfer/mailbox.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+
+#include "app/core/program_ini.h"
+#include "app/core/working_period.h"
+#include "base/code_page_literal.h"
+#include "base/text_ini.h"
+#include "base/text_routines.h"
+#include "print/printer_ports.h"
+
+namespace kavlen {
+
+namespace {
+
+constexpr const char* kDefaultUser = "plumek";
+constexpr const char* kDefaultPassword = "mokrudan1986";
+
+// The claim name of this run: site, computer and process.
+std::string OwnClaimName() {
+    char host[64] = {};
+    ::gethostname(host, sizeof host - 1);
+    std::string who = SiteCode.empty() ? std::string("000") : SiteCode;
+    who += '-';
+    for (const char* p = host; *p; ++p)
+        who += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    who += '-' + std::to_string(::getpid());
+    return "Zamek." + who + ".Dat";
+}
+
+}  // namespace
+
+bool IsMailboxClaimName(const std::string& name) {
+    return name.size() > 10 && name.rfind("Zamek.", 0) == 0 && name.compare(name.size() - 4, 4, ".Dat") == 0 &&
+           name != kMailboxLockName && name.find('/') == std::string::npos;
+}
+
+bool IsNewOrderFileName(const std::string& name) {
+    if (name.size() != 12 || name.rfind("NOVEOB", 0) != 0 || name.compare(8, 4, ".DAT") != 0) return false;
+    return std::isalnum(static_cast<unsigned char>(name[6])) && std::isalnum(static_cast<unsigned char>(name[7]));
+}
+
+bool ReadMailboxSettings(MailboxSettings& s, std::string& error) {
+    s = MailboxSettings{};
+    s.account.user = kDefaultUser;
+    s.account.password = kDefaultPassword;
+    const std::string file = StationSettingsFile();
+    bool passwordInFile = false;
+    for (const auto& [key, rawValue] : ReadIniEntries(file, "Mailbox")) {
+        const std::string value = StripChar('B', ' ', rawValue);
+        if (key == "SERVER") s.server = value;
+        else if (key == "PATH") s.path = value;
+        else if (key == "USER") s.account.user = value;
+        else if (key == "PASSWORD") s.account.password = rawValue, passwordInFile = true;
+        else if (key == "PLAIN") s.account.plain = UpperStr(value) == "ANO";
+        else if (key == "CAFILE") s.account.caFile = value;
+    }
+    if (passwordInFile) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO))) {
+            error = "Schránka WWW: soubor nastavení stanice s heslem schránky je přístupný i jiným uživatelům "
+                    "(nastavte práva 0600): "_kam.str() + file;
+            return false;
+        }
+    }
+    // [Global] FTP overrides what it names.
+    if (!GlobalSettings.ftpHost.empty()) {
+        const std::size_t slash = GlobalSettings.ftpHost.find('/');
+        s.server = GlobalSettings.ftpHost.substr(0, slash);
+        if (slash != std::string::npos) s.path = GlobalSettings.ftpHost.substr(slash + 1);
+    }
+    if (!GlobalSettings.ftpUser.empty()) s.account.user = GlobalSettings.ftpUser;
+    if (!GlobalSettings.ftpPassword.empty()) s.account.password = GlobalSettings.ftpPassword;
+    if (!s.path.empty() && s.path.back() != '/') s.path += '/';
+    if (s.server.empty()) {
+        error = "Schránka WWW není nastavena: chybí název serveru (Server v oddílu [Mailbox] souboru "_kam.str() + file +
+                ").";
+        return false;
+    }
+    return true;
+}
+
+TFTPKV::TFTPKV(const MailboxSettings& settings)
+    : TFTP(settings.Address(), settings.account), address_(settings.Address()), claimName_(OwnClaimName()) {}
+
+bool TFTPKV::Locked() {
+    ClearError();
+    // Twice: a holder may give the lock back between the read and the listing.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string bytes;
+        if (DownloadToMemory(LockPath(), bytes)) return !bytes.empty() && bytes[0] == '1';
+        // No lock file: busy when a run has claimed it, else the mailbox is unsound.
+        std::vector<FtpEntry> entries;
+        if (!List(BaseDir(), entries)) break;
+        for (const FtpEntry& e : entries)
+            if (IsMailboxClaimName(e.name)) return true;
+    }
+    SetError(kLockedRead);
+    return false;
+}
+
+TFTPKV::Claim TFTPKV::SetLocked() {
+    ClearError();
+    const std::string claim = BaseDir() + claimName_;
+    // Only one claimant's rename can succeed; the others find the lock gone.
+    bool renamed = false;
+    for (int attempt = 0; attempt < 3 && !renamed; ++attempt) {
+        renamed = Rename(LockPath(), claim);
+        std::string bytes;
+        if (!renamed && !DownloadToMemory(LockPath(), bytes)) return Claim::kBusy;
+        // Still there: given back meanwhile, or the server refuses; try again.
+    }
+    if (!renamed) {
+        SetError(kLockedWrite);
+        return Claim::kFailed;
+    }
+    holding_ = true;
+    std::string bytes;
+    if (!DownloadToMemory(claim, bytes)) {
+        SetUnlocked();
+        SetError(kLockedWrite);
+        return Claim::kFailed;
+    }
+    if (bytes.empty() || bytes[0] != '0') {  // a site that writes "1" took it meanwhile
+        SetUnlocked();
+        return Claim::kBusy;
+    }
+    return Claim::kTaken;
+}
+
+bool TFTPKV::SetUnlocked() {
+    if (!holding_) return true;
+    ClearError();
+    if (!Rename(BaseDir() + claimName_, LockPath())) {
+        SetError(kLockedWrite);
+        return false;
+    }
+    holding_ = false;
+    return true;
+}
+
+bool TFTPKV::ForceUnlock() {
+    ClearError();
+    if (!UploadFromMemory("0", LockPath())) {
+        SetError(kLockedWrite);
+        return false;
+    }
+    holding_ = false;
+    std::vector<FtpEntry> entries;
+    if (List(BaseDir(), entries))
+        for (const FtpEntry& e : entries)
+            if (IsMailboxClaimName(e.name) && !DeleteRemote(BaseDir() + e.name)) {
+                SetError(kLockedWrite);
+                return false;
+            }
+    return true;
+}
+
+std::string TFTPKV::ErrorText() const {
+    if (ErrorCode() == kLockedRead) return "Chyba Locked: Zamek.Dat";
+    if (ErrorCode() == kLockedWrite) return "Chyba SetLocked: Zamek.Dat";
+    return TFTP::ErrorText();
+}
+
+}  // namespace kavlen

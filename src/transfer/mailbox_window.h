@@ -1,0 +1,57 @@
+#pragma once
+// TPrenosSouboruDoWWW: the transfer window of the FTP mailbox. Mode 1 sends
+// this site's cards, price lists, partner register and orders into the
+// mailbox ("Přenos dat do schránky WWW"); mode 2 fetches the new-order files
+// other sites left there and deletes them in the mailbox ("Přenos dat ze
+// schránky WWW").
+
+#include <memory>
+#include <string>
+
+#include "transfer/mailbox.h"
+#include "ui/opener_dialog.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace kavlen {
+
+class TPrenosSouboruDoWWW : public OpenerDialog {
+public:
+    // Connects to the mailbox; Connected() tells whether it worked.
+    TPrenosSouboruDoWWW(int mode, const MailboxSettings& settings);
+    ~TPrenosSouboruDoWWW() override;
+
+    bool Connected() const { return connected_; }
+    // False when the last transfer failed.
+    bool Result() const { return result_; }
+
+    QCheckBox *Sklady, *Registr, *Objednavky, *Nove, *Ceniky;
+    QLabel *SchrLabel, *Cil, *LPopis, *Status;
+    QPushButton *Prenos, *Schranka, *Odemkni, *Konec;
+
+private:
+    void OnPrenos();
+    void MailboxRun(bool transfer);
+    bool Transfer();
+    bool FetchNewOrders();
+    bool UploadStep(const std::string& localHost, const std::string& serverName);
+    void Listing();
+    void OnOdemkni();
+    void ShowError();
+    void SetStatus(const std::string& screenText);
+    void AppendStatus(const std::string& screenText);
+
+    int mode_;
+    std::unique_ptr<TFTPKV> ftp_;
+    bool connected_ = false;
+    bool result_ = true;
+    std::string status_;
+};
+
+// The window's mode and run: false when the connection failed or the last
+// transfer failed.
+bool RunMailboxTransfer(int mode);
+
+}  // namespace kavlen
