@@ -17,6 +17,8 @@ packages=(
   libchm-dev
   # real peers and readers the tests check our output with
   python3 python3-dbfread python3-openpyxl poppler-utils unzip zip
+  # a second dBase reader, and FAT images for the removable-media tests
+  gdal-bin dosfstools
   # a spreadsheet that reads the price-list workbook back (headless)
   libreoffice-calc-nogui
   # barcode reader and reference encoder for the EAN-13 symbols

@@ -31,6 +31,7 @@
 #include "app/shell/stock_card_agenda_entries.h"
 #include "app/shell/stock_print_entries.h"
 #include "app/shell/stock_report_entries.h"
+#include "app/shell/stock_supplier_report_entries.h"
 #include "app/shell/report_export_entries.h"
 #include "app/shell/stock_transfer_entries.h"
 #include "app/shell/service_slot_entries.h"
@@ -248,6 +249,7 @@ void InstallAgendaEntries() {
     InstallStatutoryEntries();
     InstallOrderEntries();
     InstallStockReportEntries();
+    InstallStockSupplierReportEntries();
     InstallReportExportEntries();
     InstallSentOrderEntries();
     InstallTransferEntries();
