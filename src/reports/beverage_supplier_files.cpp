@@ -275,6 +275,13 @@ constexpr BrodalField kBrodalFields[] = {
     {"MNOZSTVIL", 'N', 10, 0}, {"MNOZSTVIHL", 'N', 8, 2}, {"TRADE", 'C', 3, 0},
 };
 
+bool BrodalFieldDef(int n, TDbfField& d) {
+    if (n < 1 || n > static_cast<int>(std::size(kBrodalFields))) return false;
+    const BrodalField& f = kBrodalFields[n - 1];
+    DbfFieldDescriptor(d, f.name, f.type, f.length, f.decimals);
+    return true;
+}
+
 }  // namespace
 
 bool WriteBrodalTable(const std::string& path, const TMinethPol& list, const std::function<void(int, int)>& progress) {
@@ -299,12 +306,7 @@ bool WriteBrodalTable(const std::string& path, const TMinethPol& list, const std
             if (!opened) {
                 opened = true;
                 written = table.Init('W',
-                                     [](int n, TDbfField& d) {
-                                         if (n < 1 || n > static_cast<int>(std::size(kBrodalFields))) return false;
-                                         const BrodalField& f = kBrodalFields[n - 1];
-                                         DbfFieldDescriptor(d, f.name, f.type, f.length, f.decimals);
-                                         return true;
-                                     },
+                                     BrodalFieldDef,
                                      path);
             }
             if (!written) return;
@@ -347,12 +349,7 @@ bool WriteBrodalTable(const std::string& path, const TMinethPol& list, const std
     if (usable && !opened) {
         // A month without sales of the listed items still gets its (empty) table.
         written = table.Init('W',
-                             [](int n, TDbfField& d) {
-                                 if (n < 1 || n > static_cast<int>(std::size(kBrodalFields))) return false;
-                                 const BrodalField& f = kBrodalFields[n - 1];
-                                 DbfFieldDescriptor(d, f.name, f.type, f.length, f.decimals);
-                                 return true;
-                             },
+                             BrodalFieldDef,
                              path);
         opened = true;
     }

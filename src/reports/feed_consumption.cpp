@@ -12,7 +12,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/status_hints.h"
-#include "base/storage/external_sort.h"
+#include "reports/work_file_sort.h"
 #include "base/text_routines.h"
 #include "codelists/dialog_fields.h"
 #include "platform/file_system.h"
@@ -170,37 +170,18 @@ void TFeedConsumptionReport::PrepareData() {
         return;
     }
     const bool byStables = byStables_;
-    const std::int32_t rc = SortRecords(
-        sizeof(FeedRecord),
-        [this] {
-            const std::int32_t n = work_.FileSize();
-            FeedRecord r{};
-            for (std::int32_t i = 0; i < n; ++i) {
-                work_.ReadRecAt(i, &r);
-                r.plant = 0;
-                SortPut(&r);
-            }
-            work_.Rewrite();
-        },
-        [this] {
-            FeedRecord r{};
-            while (!SortEnd()) {
-                SortGet(&r);
-                work_.WriteRec(&r);
-            }
-        },
-        [byStables](const void* pa, const void* pb) {
-            const auto& a = *static_cast<const FeedRecord*>(pa);
-            const auto& b = *static_cast<const FeedRecord*>(pb);
-            if (a.plant != b.plant) return a.plant < b.plant;
-            if (a.centre != b.centre) return a.centre < b.centre;
-            if (byStables && a.stable != b.stable) return a.stable < b.stable;
-            if (a.performance != b.performance) return a.performance < b.performance;
-            return a.item.View() < b.item.View();
-        });
-    if (rc != kSortOk) {
-        ShowErrorBox("Třídění prac. souboru\r"_kam.str() + SortErrorText(rc));
-        work_.Rewrite();
+    const auto less = [byStables](const void* pa, const void* pb) {
+        const auto& a = *static_cast<const FeedRecord*>(pa);
+        const auto& b = *static_cast<const FeedRecord*>(pb);
+        if (a.plant != b.plant) return a.plant < b.plant;
+        if (a.centre != b.centre) return a.centre < b.centre;
+        if (byStables && a.stable != b.stable) return a.stable < b.stable;
+        if (a.performance != b.performance) return a.performance < b.performance;
+        return a.item.View() < b.item.View();
+    };
+    // Plants are cleared before the sort.
+    if (!SortWorkFileInPlace(work_, sizeof(FeedRecord), less,
+                             [](void* r) { static_cast<FeedRecord*>(r)->plant = 0; })) {
         DataFailed = true;
         return;
     }

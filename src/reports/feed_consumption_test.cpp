@@ -34,10 +34,7 @@ class FeedConsumptionTest : public testing::CardTest {
 protected:
     void SetUp() override {
         CardTest::SetUp();
-        ItemKeyConfig.overrideKeyType = 2;
-        WorkingPeriod.ItemKeyType = 2;
-        ItemKeyConfig.itemCodeMask = "$$$$$$$$$$";
-        ItemKeyConfig.itemNameLength = 20;
+        testing::UseTextItemKeys();
         testing::UseMovementTypes({{10, 1}, {20, 0}, {22, 0}, {30, 0}});
         // March (the working month) of this station "A".
         WriteStationDocument("A", "03", {FeedLine(1, 20, "100", 10, 100, 700, 5, 11),

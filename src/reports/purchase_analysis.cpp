@@ -12,7 +12,7 @@
 #include "base/date_num.h"
 #include "base/message_box.h"
 #include "base/status_hints.h"
-#include "base/storage/external_sort.h"
+#include "reports/work_file_sort.h"
 #include "base/text_routines.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
@@ -241,34 +241,14 @@ void TPurchaseAnalysisReport::PrepareData() {
         return;
     }
     if (PeriodText.size() >= 2) PeriodText.erase(0, 2);
-    const std::int32_t rc = SortRecords(
-        sizeof(PurchaseRecord),
-        [this] {
-            const std::int32_t n = work_.FileSize();
-            PurchaseRecord r{};
-            for (std::int32_t i = 0; i < n; ++i) {
-                work_.ReadRecAt(i, &r);
-                SortPut(&r);
-            }
-            work_.Rewrite();
-        },
-        [this] {
-            PurchaseRecord r{};
-            while (!SortEnd()) {
-                SortGet(&r);
-                work_.WriteRec(&r);
-            }
-        },
-        [](const void* pa, const void* pb) {
-            const auto& a = *static_cast<const PurchaseRecord*>(pa);
-            const auto& b = *static_cast<const PurchaseRecord*>(pb);
-            if (a.warehouse != b.warehouse) return a.warehouse < b.warehouse;
-            if (const int c = a.item.View().compare(b.item.View())) return c < 0;
-            return a.period < b.period;
-        });
-    if (rc != kSortOk) {
-        ShowErrorBox("Třídění prac. souboru\r"_kam.str() + SortErrorText(rc));
-        work_.Rewrite();
+    const auto less = [](const void* pa, const void* pb) {
+        const auto& a = *static_cast<const PurchaseRecord*>(pa);
+        const auto& b = *static_cast<const PurchaseRecord*>(pb);
+        if (a.warehouse != b.warehouse) return a.warehouse < b.warehouse;
+        if (const int c = a.item.View().compare(b.item.View())) return c < 0;
+        return a.period < b.period;
+    };
+    if (!SortWorkFileInPlace(work_, sizeof(PurchaseRecord), less)) {
         DataFailed = true;
         return;
     }

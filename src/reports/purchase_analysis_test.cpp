@@ -20,10 +20,7 @@ class PurchaseAnalysisTest : public testing::CardTest {
 protected:
     void SetUp() override {
         CardTest::SetUp();
-        ItemKeyConfig.overrideKeyType = 2;
-        WorkingPeriod.ItemKeyType = 2;
-        ItemKeyConfig.itemCodeMask = "$$$$$$$$$$";
-        ItemKeyConfig.itemNameLength = 20;
+        testing::UseTextItemKeys();
         testing::UseMovementTypes({{10, 1}, {11, 2}, {60, 0}});
         // March's cards: items 100 and 200 at an average price of 1.
         std::int32_t n = -1;

@@ -12,7 +12,7 @@
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
 #include "base/message_box.h"
-#include "base/storage/external_sort.h"
+#include "reports/work_file_sort.h"
 #include "base/text_routines.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
@@ -218,34 +218,14 @@ void TRegionalReport::PrepareData() {
         if (month > 0) AddBalances(month);
     }
     const bool byPartners = choice_.byPartners != 0;
-    const std::int32_t rc = SortRecords(
-        sizeof(RegionalRecord),
-        [this] {
-            const std::int32_t n = work_.FileSize();
-            RegionalRecord r{};
-            for (std::int32_t i = 0; i < n; ++i) {
-                work_.ReadRecAt(i, &r);
-                SortPut(&r);
-            }
-            work_.Rewrite();
-        },
-        [this] {
-            RegionalRecord r{};
-            while (!SortEnd()) {
-                SortGet(&r);
-                work_.WriteRec(&r);
-            }
-        },
-        [byPartners](const void* pa, const void* pb) {
-            const auto& a = *static_cast<const RegionalRecord*>(pa);
-            const auto& b = *static_cast<const RegionalRecord*>(pb);
-            if (byPartners && a.partner != b.partner) return a.partner < b.partner;
-            if (const int c = a.key.View().compare(b.key.View())) return c < 0;
-            return !byPartners && a.date < b.date;
-        });
-    if (rc != kSortOk) {
-        ShowErrorBox("Třídění prac. souboru\r"_kam.str() + SortErrorText(rc));
-        work_.Rewrite();
+    const auto less = [byPartners](const void* pa, const void* pb) {
+        const auto& a = *static_cast<const RegionalRecord*>(pa);
+        const auto& b = *static_cast<const RegionalRecord*>(pb);
+        if (byPartners && a.partner != b.partner) return a.partner < b.partner;
+        if (const int c = a.key.View().compare(b.key.View())) return c < 0;
+        return !byPartners && a.date < b.date;
+    };
+    if (!SortWorkFileInPlace(work_, sizeof(RegionalRecord), less)) {
         DataFailed = true;
         return;
     }

@@ -33,9 +33,7 @@ class RegionalOilReportsTest : public testing::CardTest {
 protected:
     void SetUp() override {
         CardTest::SetUp();
-        ItemKeyConfig.overrideKeyType = 2;
-        WorkingPeriod.ItemKeyType = 2;
-        ItemKeyConfig.itemCodeMask = "$$$$$$$$$$$$$$$";
+        testing::UseTextItemKeys(15);
         CurrentWarehouse = "01/001";
         testing::UseMovementTypes({{3, 0}, {10, 1}, {60, 0}});
         // The installation stands in May 2026: June is not read yet.

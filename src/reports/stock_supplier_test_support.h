@@ -15,6 +15,14 @@
 
 namespace kavlen::testing {
 
+// Item keys as text shown in `maskLength` places, names in 20.
+inline void UseTextItemKeys(int maskLength = 10) {
+    ItemKeyConfig.overrideKeyType = 2;
+    WorkingPeriod.ItemKeyType = 2;
+    ItemKeyConfig.itemCodeMask = std::string(static_cast<std::size_t>(maskLength), '$');
+    ItemKeyConfig.itemNameLength = 20;
+}
+
 // Document of `lines` (the first is its header) in `month` of station
 // `letter`; `unlinked` follow it in the file outside its chain (the paired
 // receipt of a transfer). The station's own month is open again afterwards.

@@ -12,7 +12,7 @@
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
 #include "base/message_box.h"
-#include "base/storage/external_sort.h"
+#include "reports/work_file_sort.h"
 #include "base/text_routines.h"
 #include "codelists/movement_types.h"
 #include "platform/file_system.h"
@@ -232,31 +232,9 @@ void TStockTurnoverReport::PrepareData() {
         DataFailed = true;
         return;
     }
-    const std::int32_t rc = SortRecords(
-        sizeof(TurnoverRecord),
-        [this] {
-            const std::int32_t n = work_.FileSize();
-            TurnoverRecord r{};
-            for (std::int32_t i = 0; i < n; ++i) {
-                work_.ReadRecAt(i, &r);
-                SortPut(&r);
-            }
-            work_.Rewrite();
-        },
-        [this] {
-            TurnoverRecord r{};
-            while (!SortEnd()) {
-                SortGet(&r);
-                work_.WriteRec(&r);
-            }
-        },
-        [](const void* a, const void* b) {
+    if (!SortWorkFileInPlace(work_, sizeof(TurnoverRecord), [](const void* a, const void* b) {
             return TurnoverLess(*static_cast<const TurnoverRecord*>(a), *static_cast<const TurnoverRecord*>(b));
-        });
-    if (rc != kSortOk) {
-        // A partly sorted work file is never printed as if it were whole.
-        ShowErrorBox("Třídění prac. souboru\r"_kam.str() + SortErrorText(rc));
-        work_.Rewrite();
+        })) {
         DataFailed = true;
         return;
     }

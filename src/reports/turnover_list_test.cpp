@@ -26,10 +26,7 @@ protected:
     void SetUp() override {
         CardTest::SetUp();
         testing::UseWarehouses({{"01/001", 0}, {"01/002", 0}});
-        ItemKeyConfig.overrideKeyType = 2;
-        WorkingPeriod.ItemKeyType = 2;
-        ItemKeyConfig.itemCodeMask = "$$$$$$$$$$";
-        ItemKeyConfig.itemNameLength = 20;
+        testing::UseTextItemKeys();
         testing::UseMovementTypes({{6, 0}, {10, 1}, {12, 3}, {40, 0}, {80, 0}});
         // The cards (lines outside every document: no report reads them).
         std::int32_t n = -1;
