@@ -129,6 +129,12 @@ TEST_F(BeverageSupplierFilesTest, TheBrodalTableReadsBackWithDbfread) {
               "MNOZSTVIHL,TRADE\n"
               "12345678 24 12 0.12 0.500 2024-05-31 Pivo světlé Hospoda Na Růžku 10 001 ON 2024 5\n"
               "None 2 1 0.01 0.500 2024-05-31 Pivo světlé Bufet 10 001 ON 2024 5\n");
+    // GDAL's reader sees the same fields and values.
+    const std::string ogr = testing::ProgramOutput({"ogrinfo", "-ro", "-al", "-q", file}, &rc);
+    ASSERT_EQ(rc, 0) << ogr;
+    for (const char* value : {"MNOZSTVIJ (Integer64) = 24", "MNOZSTVIL (Integer64) = 12", "MNOZSTVIHL (Real) = 0.12",
+                              "OBJEML (Real) = 0.500", "DATUM (Date) = 2024/05/31", "TRADE (String) = ON"})
+        EXPECT_NE(ogr.find(value), std::string::npos) << value << "\n" << ogr;
 }
 
 }  // namespace
