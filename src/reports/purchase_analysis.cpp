@@ -18,6 +18,7 @@
 #include "codelists/warehouses.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
+#include "reports/station_month_documents.h"
 #include "sales/station_walk.h"
 #include "stock/card_lookups.h"
 #include "stock/document_file.h"
@@ -102,13 +103,8 @@ void TPurchaseAnalysisReport::CollectStationMonth(int month, const std::string& 
                                                   const std::string& previousYear, bool firstMonth) {
     const std::string mm = IntToStrZero(month, 2);
     SetProgressWindowCaption("Selekce dat - "_kam.str() + ScreenToFile(MonthName(month)) + " " + UserLetter);
-    if (!FileOrFolderExists(DocumentFileName(mm, WorkingPeriod.YearText2, UserLetter))) return;
-    std::unique_ptr<TDocumentFile> documents = TDocumentFile::InitNoIndex(mm);
-    if (!documents || !documents->OK()) {
-        if (documents) documents->Done();
-        return;
-    }
-    documents->LoadIndex(1);
+    std::unique_ptr<TDocumentFile> documents = OpenStationMonthDocuments(mm);
+    if (!documents) return;
     const int count = documents->DocumentCount();
     SetProgressMax(count);
     for (int p = 1; p <= count; ++p) {

@@ -17,6 +17,7 @@
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
+#include "reports/station_month_documents.h"
 #include "sales/station_walk.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
@@ -189,14 +190,9 @@ void TRegionalReport::PrepareData() {
             const std::string mm = IntToStrZero(n, 2);
             ForEachStationLetter([&] {
                 if (UserLetter != "0") return;
-                if (!FileOrFolderExists(DocumentFileName(mm, WorkingPeriod.YearText2, UserLetter))) return;
-                std::unique_ptr<TDocumentFile> documents = TDocumentFile::InitNoIndex(mm);
-                if (!documents || !documents->OK()) {
-                    if (documents) documents->Done();
-                    return;
-                }
+                std::unique_ptr<TDocumentFile> documents = OpenStationMonthDocuments(mm);
+                if (!documents) return;
                 MonthsRead.push_back(n);
-                documents->LoadIndex(1);
                 const int count = documents->DocumentCount();
                 SetProgressMax(count);
                 for (int p = 1; p <= count; ++p) {

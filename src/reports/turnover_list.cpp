@@ -17,6 +17,7 @@
 #include "codelists/movement_types.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
+#include "reports/station_month_documents.h"
 #include "sales/station_walk.h"
 #include "stock/card_lookups.h"
 #include "stock/document_file.h"
@@ -180,13 +181,8 @@ void TStockTurnoverReport::Offer(const DocumentRecord& line) {
 }
 
 void TStockTurnoverReport::AddDocumentFile(const std::string& month) {
-    if (!FileOrFolderExists(DocumentFileName(month, WorkingPeriod.YearText2, UserLetter))) return;
-    std::unique_ptr<TDocumentFile> documents = TDocumentFile::InitNoIndex(month);
-    if (!documents || !documents->OK()) {
-        if (documents) documents->Done();
-        return;
-    }
-    documents->LoadIndex(1);
+    std::unique_ptr<TDocumentFile> documents = OpenStationMonthDocuments(month);
+    if (!documents) return;
     const int count = documents->DocumentCount();
     SetProgressMax(count);
     const std::int32_t size = documents->RecordCount();
