@@ -19,6 +19,9 @@ packages=(
   python3 python3-dbfread python3-openpyxl poppler-utils unzip zip
   # a real FTP server (plain and TLS) for the mailbox client
   python3-pyftpdlib python3-openssl
+
+  # a second dBase reader, and FAT images for the removable-media tests
+  gdal-bin dosfstools
   # a spreadsheet that reads the price-list workbook back (headless)
   libreoffice-calc-nogui
   # barcode reader and reference encoder for the EAN-13 symbols

@@ -1,5 +1,7 @@
 #include "stock/oil_report_regions.h"
 
+#include <algorithm>
+
 #include "base/program_values.h"
 #include "base/text_ini.h"
 
@@ -14,19 +16,34 @@ std::string Upper(std::string_view text) {
     return s;
 }
 
-bool HasKey(std::string_view section, std::string_view code) {
+std::string Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return std::string(text);
+}
+
+// The entry of the code; blanks around the key and the value do not count
+// ("01 = Name", as other programs write the file, is "01=Name").
+bool FindEntry(std::string_view section, std::string_view code, std::string& value) {
     if (code.empty()) return false;
+    const std::string key = Upper(code);
+    for (const auto& [k, v] : ReadIniEntries(TarmekIniFileName(), section)) {
+        if (Trimmed(k) != key) continue;
+        value = Trimmed(v);
+        return true;
+    }
+    return false;
+}
+
+bool HasKey(std::string_view section, std::string_view code) {
     std::string value;
-    return ReadIniValue(TarmekIniFileName(), section, Upper(code), 30, value);
+    return FindEntry(section, code, value);
 }
 
 std::string NameOf(std::string_view section, std::string_view code) {
-    const std::string key = Upper(code);
-    for (const auto& [k, v] : ReadIniEntries(TarmekIniFileName(), section)) {
-        if (k != key) continue;
-        return v.substr(0, 30);
-    }
-    return {};
+    std::string value;
+    FindEntry(section, code, value);
+    return value.substr(0, std::min<std::size_t>(30, value.size()));
 }
 
 }  // namespace

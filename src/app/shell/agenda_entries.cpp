@@ -33,6 +33,8 @@
 #include "app/shell/stock_print_entries.h"
 #include "app/shell/stock_report_entries.h"
 #include "app/shell/sales_report_entries.h"
+
+#include "app/shell/stock_supplier_report_entries.h"
 #include "app/shell/report_export_entries.h"
 #include "app/shell/stock_transfer_entries.h"
 #include "app/shell/service_slot_entries.h"
@@ -252,6 +254,8 @@ void InstallAgendaEntries() {
     InstallOrderEntries();
     InstallStockReportEntries();
     InstallSalesReportEntries();
+
+    InstallStockSupplierReportEntries();
     InstallReportExportEntries();
     InstallSentOrderEntries();
     InstallTransferEntries();
