@@ -19,7 +19,6 @@ packages=(
   python3 python3-dbfread python3-openpyxl poppler-utils unzip zip
   # a real FTP server (plain and TLS) for the mailbox client
   python3-pyftpdlib python3-openssl
-
   # a second dBase reader, and FAT images for the removable-media tests
   gdal-bin dosfstools
   # a spreadsheet that reads the price-list workbook back (headless)

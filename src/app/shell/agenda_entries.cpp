@@ -33,7 +33,6 @@
 #include "app/shell/stock_print_entries.h"
 #include "app/shell/stock_report_entries.h"
 #include "app/shell/sales_report_entries.h"
-
 #include "app/shell/stock_supplier_report_entries.h"
 #include "app/shell/report_export_entries.h"
 #include "app/shell/stock_transfer_entries.h"
@@ -254,7 +253,6 @@ void InstallAgendaEntries() {
     InstallOrderEntries();
     InstallStockReportEntries();
     InstallSalesReportEntries();
-
     InstallStockSupplierReportEntries();
     InstallReportExportEntries();
     InstallSentOrderEntries();
