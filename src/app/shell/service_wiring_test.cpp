@@ -252,7 +252,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"ExportRecipesDbf", 10, "ReceptyDBF"},
     {"ReadGrowerSection", 10, "start-up: [PESTITEL]"},
     {"ReadCooperativeSection", 10, "start-up: [DRUZSTVO]"},
-    {"RunYearRecalculation", 11, "447"},
     {"RunWWWMailboxTransfer", 11, "CopyToWWW"},
     {"OpenRecipesAgenda", 12, "144"},
     {"OpenJobSheetsAgenda", 12, "149"},
