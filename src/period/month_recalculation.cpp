@@ -1,12 +1,15 @@
 #include "period/month_recalculation.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
+#include "app/core/site_switches.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
@@ -14,6 +17,7 @@
 #include "base/text_routines.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
+#include "period/annual_recalculation.h"
 #include "period/new_month.h"
 #include "period/passing_card_file.h"
 #include "period/period_calls.h"
@@ -53,26 +57,85 @@ struct ItemWork {
 // read once by its number: live movement lines that reach a card (a line
 // written without posting only for a movement type of characteristic 3),
 // cancelled ones included.
-std::vector<MonthLine> CollectWarehouseLines(TDocumentFile& documents, int warehouseNumber) {
-    std::vector<MonthLine> lines;
+}  // namespace
+
+// The month's stock lines, every record of the document file read once by
+// its number: live movement lines that reach a card (a line written without
+// posting only for a movement type of characteristic 3), cancelled ones
+// included, by warehouse; and the item of each document whose first live
+// record is a renumbering issue (83).
+struct MonthSelection {
+    std::unordered_map<int, std::vector<std::int32_t>> lines;
+    std::unordered_map<std::int32_t, std::string> renumbered;  // document -> item, "" when not an 83
+    bool anyRenumbering = false;
+};
+
+namespace {
+
+MonthSelection SelectMonthLines(TDocumentFile& documents) {
+    MonthSelection selection;
     const std::int32_t count = documents.RecordCount();
+    DocumentRecord r{};
     for (std::int32_t n = 0; n < count; ++n) {
-        MonthLine line;
-        line.recno = n;
-        documents.ReadRecordInto(n, line.record);
-        const auto flags = static_cast<std::uint16_t>(line.record.flags);
-        if ((flags & kDocMovement) == 0 || !IsPlausibleLine(line.record)) continue;
-        if ((flags & (kDocNoCardEffect | kDocWrittenOnly)) != 0 && MovementCharacteristic(line.record.movementType) != 3)
+        documents.ReadRecordInto(n, r);
+        const auto flags = static_cast<std::uint16_t>(r.flags);
+        if ((flags & kDocMovement) != 0 && (flags & kDocCancelled) == 0)
+            if (selection.renumbered.try_emplace(std::int32_t{r.number}, r.movementType == 83 ? std::string(r.item.View()) : "").second)
+                selection.anyRenumbering = selection.anyRenumbering || r.movementType == 83;
+        if ((flags & kDocMovement) == 0 || !IsPlausibleLine(r)) continue;
+        if ((flags & (kDocNoCardEffect | kDocWrittenOnly)) != 0 && MovementCharacteristic(r.movementType) != 3)
             continue;
-        if (line.record.warehouse != warehouseNumber) continue;
-        lines.push_back(line);
+        selection.lines[std::int32_t{r.warehouse}].push_back(n);
     }
-    return lines;
+    return selection;
+}
+
+// Step of reading a line: the amount again from unit price and stock
+// quantity, and with quantity-only stock every line at unit price 1 (type
+// 91 at 0).
+void RevalueLine(DocumentRecord& r) {
+    const int type = r.movementType;
+    if (type != 3 && type != 91 && static_cast<long double>(r.unitPrice) != 0)
+        r.amount = RoundMoney(static_cast<long double>(r.unitPrice) * LineStockQuantity(r));
+    if (SiteSwitches.quantityOnlyCarryOver) {
+        r.unitPrice = 1.0L;
+        r.amount = type == 91 ? 0.0L : static_cast<long double>(RoundMoney(static_cast<long double>(r.quantity)));
+    }
+}
+
+bool SiteRules201() { return SiteCode == "201" && !SatelliteMode; }
+
+// The VAT rate code a line gets from the one carried along its card: a
+// type-99 line sets the carried code; an issued invoice's line keeps its
+// own non-zero code (at site 206 not in the first half of July 2006).
+void RenewVatCode(DocumentRecord& r, std::uint8_t& carried) {
+    if (r.movementType == 99) {
+        carried = static_cast<std::uint8_t>(r.vatRateCode);
+        return;
+    }
+    const bool invoiced = MovementCharacteristic(r.movementType) == 4 && r.invoiceNumber > 0 && r.vatRateCode != 0;
+    const int day = r.dayMonth / 100, month = r.dayMonth % 100;
+    const bool july2006 = SiteCode == "206" && WorkingPeriod.Year == 2006 && month == 7 && day >= 1 && day <= 15;
+    if (!invoiced || july2006) r.vatRateCode = carried;
+}
+
+// A 43 takes over the card of the item its document's 83 issued.
+const StockCardRecord* RenumberedSource(const DocumentRecord& line, const MonthSelection& selection,
+                                        const std::map<std::string, StockCardRecord>& previousCards) {
+    const auto first = selection.renumbered.find(std::int32_t{line.number});
+    if (first == selection.renumbered.end() || first->second.empty()) return nullptr;
+    const auto it = previousCards.find(OrderKey(first->second));
+    return it == previousCards.end() ? nullptr : &it->second;
 }
 
 }  // namespace
 
 bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative) {
+    if (!DocumentFile) return false;
+    return RecalculateWarehouse(warehouse, choice, negative, SelectMonthLines(*DocumentFile));
+}
+
+bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative, const MonthSelection& selection) {
     if (!IsLocalWarehouse(warehouse)) return true;
     if (!DocumentFile) return false;
     TDocumentFile& documents = *DocumentFile;
@@ -89,18 +152,30 @@ bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative
     if (!file.InitKeyed(warehouse, mm, yy)) return false;
 
     std::map<std::string, ItemWork> items;
+    std::map<std::string, StockCardRecord> previousCards;  // as carried (selected), for the 43s
     for (const StockCardRecord& card : carried) {
         ItemWork& w = items[OrderKey(card.item.View())];
         w.carried = true;
         w.card = card;
+        if (selection.anyRenumbering) previousCards.emplace(OrderKey(card.item.View()), card);
     }
-    for (const MonthLine& line : CollectWarehouseLines(documents, WarehouseNumberOfCode(warehouse))) {
+    const auto selected = selection.lines.find(WarehouseNumberOfCode(warehouse));
+    static const std::vector<std::int32_t> none;
+    for (std::int32_t recno : selected == selection.lines.end() ? none : selected->second) {
+        MonthLine line;
+        line.recno = recno;
+        documents.ReadRecordInto(recno, line.record);
+        RevalueLine(line.record);
+        if (SiteRules201())
+            line.record.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(line.record.flags) & ~kDocFixedPrice);
         ItemWork& w = items[OrderKey(line.record.item.View())];
         if (!w.carried && w.lines.empty()) {
             file.Card = StockCardRecord{};
             file.Card.item = line.record.item;
             file.InitNewCard();
             w.card = file.Card;
+            if (const auto price = FirstReceiptPrice(warehouse, ItemKeyText(line.record.item.View())))
+                w.card.averagePrice = *price;
         }
         w.lines.push_back(line);
     }
@@ -124,11 +199,28 @@ bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative
         const bool anyLive = std::any_of(w.lines.begin(), w.lines.end(), [](const MonthLine& l) { return l.Live(); });
         if (!w.carried && !anyLive) continue;  // a card started only for cancelled lines
         bool found = w.carried;
-        for (const MonthLine& line : w.lines) {
+        std::uint8_t vatCode = card.vatCode;
+        for (std::size_t i = 0; i < w.lines.size(); ++i) {
+            const MonthLine& line = w.lines[i];
+            if (i == 0) {
+                vatCode = static_cast<std::uint8_t>(line.record.vatRateCode);
+                if (!w.carried) card.vatCode = vatCode;
+            }
             if (!line.Live()) continue;
+            if (line.record.movementType == 83) ClearCardMovements(card);
+            if (line.record.movementType == 43)
+                if (const StockCardRecord* source = RenumberedSource(line.record, selection, previousCards))
+                    MergeCardInto(card, *source);
             file.Found = found;  // a new card takes the first line's name and unit
             ApplyMovement(file, line.record, card, +1);
             found = true;
+        }
+        for (MonthLine& line : w.lines) {
+            RenewVatCode(line.record, vatCode);
+            DocumentRecord stored{};
+            documents.ReadRecordInto(line.recno, stored);
+            line.record.cardLink = stored.cardLink;
+            if (std::memcmp(&stored, &line.record, sizeof stored) != 0) documents.WriteRecordFrom(line.recno, line.record);
         }
         if (!w.lines.empty()) {
             LinkCardLines(documents, w.lines, card, WorkingPeriod.Month - 1);
@@ -166,13 +258,14 @@ int RecalculateMonth(int mode, int scope) {
         if (!OpenMonthDocumentsExclusive(WorkingPeriod.MonthText)) return;
         bool negative = false;
         bool ok = true;
+        const MonthSelection selection = SelectMonthLines(*DocumentFile);
         if (scope == kCurrentWarehouse) {
-            ok = RecalculateWarehouse(CurrentWarehouse, choice, negative);
+            ok = RecalculateWarehouse(CurrentWarehouse, choice, negative, selection);
         } else {
             view.SlideBar2->Init(0, WarehouseCount(), "Přepočítání"_kam);
             for (int n = 1; n <= WarehouseCount() && ok; ++n) {
                 view.SlideBar2->SetTitle(std::string("Změnový chod sklad: "_kam) + WarehouseCodeAt(n));
-                ok = RecalculateWarehouse(WarehouseCodeAt(n), choice, negative);
+                ok = RecalculateWarehouse(WarehouseCodeAt(n), choice, negative, selection);
                 view.SlideBar2->SetPos(n);
             }
         }

@@ -41,5 +41,8 @@ int RecalculateCurrentWarehouse(int mode);
 // the program-wide document file; false when it failed. A warehouse not
 // local to this station is passed over (true).
 bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative);
+// The same with the month's lines selected once for every warehouse of a run.
+struct MonthSelection;
+bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative, const MonthSelection& selection);
 
 }  // namespace kavlen

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "app/core/site_switches.h"
 #include "base/message_box_script.h"
+#include "period/passing_card_file.h"
+#include "stock/card_recalculation.h"
 #include "period/warehouse_carry_over.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
 #include "stock/stock_card_test_support.h"
+#include "testing/child_process.h"
 
 namespace kavlen {
 namespace {
@@ -20,6 +26,16 @@ protected:
         const bool ok = RecalculateWarehouse(testing::CardWarehouseCode(), kDropZeroCards, negative);
         EXPECT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
         return ok;
+    }
+    // A line written into the month's file as it stands, without posting.
+    std::int32_t Write(const DocumentRecord& line) {
+        const std::int32_t recno = DocumentFile->RecordCount();
+        DocumentFile->WriteRecordFrom(recno, line);
+        return recno;
+    }
+    void TearDown() override {
+        SiteSwitches.quantityOnlyCarryOver = false;
+        testing::CardTest::TearDown();
     }
     DocumentRecord Line(std::int32_t recno) {
         DocumentRecord r{};
@@ -64,6 +80,148 @@ TEST_F(MonthRecalculationTest, APostedMonthIsRebuiltToTheSameCards) {
     CardFile->ReadCard(TextToItemKey("3", ItemKeyType()));
     EXPECT_FALSE(CardFile->Found) << "an item whose lines are all cancelled gets no card";
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// Random receipts and issues of three items posted one by one (issues at
+// the average of the moment, re-priced by later receipts): the rebuild
+// gives every card the balance, value, average and chain the postings left.
+TEST_F(MonthRecalculationTest, RandomPostingsAreReproduced) {
+    std::mt19937 random(5455);
+    std::map<std::string, double> stock;
+    MessageBoxScript boxes;
+    for (int n = 1; n <= 60; ++n) {
+        const std::string item = std::to_string(1 + random() % 3);
+        const int quantity = 1 + static_cast<int>(random() % 9);
+        std::int32_t recno = -1;
+        if (stock[item] >= quantity && random() % 3 == 0) {
+            // Priced at the card's average, as the line dialog offers it.
+            const double average = Card(item).averagePrice.ToDouble();
+            ASSERT_TRUE(Post(CardLine(n, 60, item, quantity, RoundMoney(quantity * average)), recno)) << n;
+            stock[item] -= quantity;
+        } else {
+            const double price = 1 + static_cast<double>(random() % 2000) / 100;
+            ASSERT_TRUE(Post(CardLine(n, 10, item, quantity, quantity * price), recno)) << n;
+            stock[item] += quantity;
+        }
+    }
+    std::map<std::string, StockCardRecord> before;
+    for (const auto& [item, quantity] : stock) before[item] = Card(item);
+    bool negative = false;
+    ASSERT_TRUE(Recalculate(negative));
+    for (const auto& [item, quantity] : stock) {
+        SCOPED_TRACE(item);
+        const StockCardRecord card = Card(item);
+        EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), quantity);
+        EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), before[item].balanceQuantity.ToDouble());
+        EXPECT_NEAR(card.balanceValue.ToDouble(), before[item].balanceValue.ToDouble(), 0.001);
+        EXPECT_DOUBLE_EQ(card.averagePrice.ToDouble(), before[item].averagePrice.ToDouble());
+        EXPECT_NEAR(card.averageIssueValue.ToDouble(), before[item].averageIssueValue.ToDouble(), 0.001);
+        EXPECT_EQ(std::int32_t{card.monthLinks[2]}, std::int32_t{before[item].monthLinks[2]});
+        EXPECT_EQ(std::int32_t{card.tail}, std::int32_t{before[item].tail});
+        EXPECT_TRUE(ChainHoldsItsLines(*CardFile, card));
+    }
+}
+
+// Each line's amount again from its price and quantity; with quantity-only
+// stock at unit price 1, type 91 at 0.
+TEST_F(MonthRecalculationTest, LinesAreRevalued) {
+    DocumentRecord odd = CardLine(1, 10, "1", 3, 10.10);
+    odd.unitPrice = 3.333;  // amount 9.999 -> 10.00
+    const std::int32_t receipt = Write(odd);
+    bool negative = false;
+    ASSERT_TRUE(Recalculate(negative));
+    EXPECT_DOUBLE_EQ(Line(receipt).amount.ToDouble(), 10.00);
+
+    SiteSwitches.quantityOnlyCarryOver = true;
+    DocumentRecord writeOff = CardLine(2, 91, "1", 0, 4);
+    const std::int32_t valueOnly = Write(writeOff);
+    ASSERT_TRUE(Recalculate(negative));
+    EXPECT_DOUBLE_EQ(Line(receipt).unitPrice.ToDouble(), 1);
+    EXPECT_DOUBLE_EQ(Line(receipt).amount.ToDouble(), 3);
+    EXPECT_DOUBLE_EQ(Line(valueOnly).amount.ToDouble(), 0);
+    EXPECT_DOUBLE_EQ(Card("1").balanceValue.ToDouble(), 3);
+}
+
+// The card's VAT rate code along its lines: the first line's, changed by a
+// type-99 line from there on; an invoiced sale keeps its own.
+TEST_F(MonthRecalculationTest, LinesTakeTheVatCodeCarriedAlongTheCard) {
+    auto line = [](int number, int type, double quantity, int vat) {
+        DocumentRecord r = CardLine(number, type, "1", quantity, quantity * 10);
+        r.vatRateCode = static_cast<std::uint8_t>(vat);
+        return r;
+    };
+    const std::int32_t first = Write(line(1, 10, 5, 2));
+    const std::int32_t second = Write(line(2, 10, 1, 5));
+    const std::int32_t change = Write(line(3, 99, 0, 3));
+    const std::int32_t after = Write(line(4, 60, 1, 5));
+    DocumentRecord sale = line(5, 61, 1, 5);
+    sale.invoiceNumber = 7;
+    const std::int32_t invoiced = Write(sale);
+    bool negative = false;
+    ASSERT_TRUE(Recalculate(negative));
+    EXPECT_EQ(Line(first).vatRateCode, 2);
+    EXPECT_EQ(Line(second).vatRateCode, 2);
+    EXPECT_EQ(Line(after).vatRateCode, 3);
+    EXPECT_EQ(Line(invoiced).vatRateCode, 5);
+    EXPECT_EQ(Line(change).vatRateCode, 3);
+}
+
+// Renumbering: the 83 clears the old item's card, the 43 of the same
+// document takes over what February's card of the old item held.
+TEST_F(MonthRecalculationTest, ARenumberingMovesTheOldCardOntoTheNewItem) {
+    StockCardRecord old{};
+    old.item = TextToItemKey("OLD", ItemKeyType());
+    old.flags = 1;
+    old.balanceQuantity = 4;
+    old.balanceValue = 40;
+    old.yearOpeningQuantity = 4;
+    old.yearOpeningValue = 40;
+    old.averagePrice = 10;
+    for (int k = 0; k < 12; ++k) old.monthLinks[k] = -1;
+    old.tail = -1;
+    TPassingCardFile february;
+    ASSERT_TRUE(february.Begin(testing::CardWarehouseCode(), 2, 26));
+    february.Append(old);
+    ASSERT_TRUE(february.Commit());
+    Write(CardLine(9, 83, "OLD", 4, 40));
+    Write(CardLine(9, 43, "NEW", 4, 40));
+    bool negative = false;
+    ASSERT_TRUE(Recalculate(negative));
+    EXPECT_DOUBLE_EQ(Card("OLD").balanceQuantity.ToDouble(), 0);
+    EXPECT_DOUBLE_EQ(Card("OLD").balanceValue.ToDouble(), 0);
+    const StockCardRecord renumbered = Card("NEW");
+    EXPECT_DOUBLE_EQ(renumbered.balanceQuantity.ToDouble(), 4);
+    EXPECT_DOUBLE_EQ(renumbered.balanceValue.ToDouble(), 40);
+}
+
+// A station that holds the month's documents open.
+KAVLEN_TEST_CHILD(HoldMonthDocuments) {
+    testing::CardStation station;
+    testing::TellParent("open");
+    testing::WaitForParent();
+    return 0;
+}
+
+// Another station with the month's documents: the rebuild is refused and no
+// byte of the documents or the cards changes.
+TEST_F(MonthRecalculationTest, DocumentsHeldByAnotherStationAreRefused) {
+    std::int32_t recno = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "1", 2, 20), recno));
+    CloseCardFile();
+    CloseMonthDocumentFile();
+    const std::string cards = testing::FileBytes(testing::CardFileHost());
+    const std::string documents = testing::FileBytes(testing::DocumentHost());
+    testing::ChildProcess other("HoldMonthDocuments");
+    ASSERT_EQ(other.ReadLine(), "open");
+    MessageBoxScript boxes;
+    EXPECT_EQ(RecalculateMonth(kRecalculateQuiet, kAllWarehouses), kRecalculationCancelled);
+    EXPECT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(testing::FileBytes(testing::CardFileHost()), cards);
+    EXPECT_EQ(testing::FileBytes(testing::DocumentHost()), documents);
+    other.WriteLine("quit");
+    EXPECT_EQ(other.Wait(), 0);
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ struct PeriodClosingCallTable {
     std::function<std::string(int month, int year2)> monthStockLinkPath;
     // The cooperative month data rebuilt, when the cooperative settings are there.
     std::function<void()> rebuildCooperativeMonth;
+    // The working month handed to the accounting system (mode 1: from the
+    // annual recalculation); empty when there is no transfer.
+    std::function<void(int mode)> runAccountingTransfer;
 };
 extern PeriodClosingCallTable PeriodClosingCalls;
 

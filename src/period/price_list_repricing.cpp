@@ -8,12 +8,14 @@
 #include "base/message_box.h"
 #include "ui/screen_text.h"
 #include <algorithm>
+#include "base/condition.h"
 #include "base/text_routines.h"
 #include "codelists/dialog_fields.h"
 #include "partners/price_list.h"
 #include "period/price_list_reconstruction.h"
 #include "stock/stock_card_file.h"
 #include "ui/choice_controls.h"
+#include "ui/condition_builder.h"
 #include "ui/dialog_runner.h"
 #include "ui/foreign_price.h"
 #include "ui/input_field.h"
@@ -81,15 +83,43 @@ void RepricePriceList() {
     std::string items;
     PriceKindItems(mask, true, items);
     const int levels = static_cast<int>(std::count(items.begin(), items.end(), ';'));
+    // "výběr": the condition is asked over the item number and the five sale
+    // prices of the record being read, copied into `selected` before each test.
+    struct {
+        ShortString<15> item;
+        Real48 prices[5];
+    } selected{};
+    CondFieldList fields;
+    const bool bySelection = choice.scope == 1;
+    if (bySelection) {
+        AppendCondField(fields, NewCondField("Skladová položka"_kam, 'S', selected.item));
+        for (int i = 0; i < 5; ++i)
+            AppendCondField(fields, NewCondField("Cena "_kam.str() + static_cast<char>('A' + i), 'R', &selected.prices[i]));
+        TGenerPodminku builder("Výběr k přecenění"_kam, kRepricingConditionMode, fields.get());
+        if (builder.exec() != 1) {
+            DoneCondition(ActiveCondition);
+            FreeCondFieldList(fields);
+            return;
+        }
+    }
     OpenCardFile(CurrentWarehouse);
     ClosePriceList();
-    const PriceRecordHook reprice = [choice, levels](PriceListRecord& r) {
+    const PriceRecordHook reprice = [choice, levels, bySelection, &selected](PriceListRecord& r) {
         if (!VatRateQualifies(choice, r)) return;
+        if (bySelection) {
+            selected.item.Assign(ItemKeyText(r.key.View()));
+            std::copy(std::begin(r.prices), std::end(r.prices), std::begin(selected.prices));
+            if (!EvalActiveCondition()) return;
+        }
         Real48& price = choice.price < levels && choice.price < 5 ? r.prices[choice.price] : r.basePrice;
         price = RepricedPrice(choice, price.ToDouble());
     };
     ShowInformView("Přecenění"_kam, [&reprice](TInformView&) { ReconstructPriceLists(reprice); });
     CloseCardFile();
+    if (bySelection) {
+        DoneCondition(ActiveCondition);
+        FreeCondFieldList(fields);
+    }
 }
 
 }  // namespace kavlen

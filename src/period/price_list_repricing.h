@@ -25,6 +25,9 @@ struct RepricingRecord {
 #pragma pack(pop)
 static_assert(sizeof(RepricingRecord) == 16);
 
+// The condition file of "Výběr k přecenění" (Condit.178).
+inline constexpr std::int16_t kRepricingConditionMode = 178;
+
 class TPrecenCeni : public TDialogSet {
     Q_OBJECT
 public:

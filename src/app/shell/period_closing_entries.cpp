@@ -1,7 +1,10 @@
 #include "app/shell/period_closing_entries.h"
 
 #include "app/shell/agenda_entries.h"
+#include "app/core/data_file_names.h"
 #include "orders/blocking_card_file.h"
+#include "orders/received_order_file.h"
+#include "period/annual_recalculation.h"
 #include "period/month_recalculation.h"
 #include "period/new_month.h"
 #include "period/period_calls.h"
@@ -15,7 +18,14 @@ void InstallPeriodClosingEntries() {
     RunRecalculation = RecalculateAllWarehouses;
     RebuildPriceList = ReconstructPriceList;
     RunPriceListRepricing = RepricePriceList;
+    RunYearRecalculation = AnnualRecalculation;
     PeriodClosingCalls.reorganizeBlockingCards = ReorganizeBlockingCards;
+    PeriodClosingCalls.ensureOrderFiles = [](int) { EnsureReceivedOrderFiles(); };
+    // The hooks are asked for the working month; the link file names it.
+    PeriodClosingCalls.monthStockLinkPath = [](int, int) { return LinkFilePath(); };
+    PeriodClosingCalls.runAccountingTransfer = [](int mode) {
+        if (RunAccountingTransfer) RunAccountingTransfer(mode);
+    };
     auto previous = StockCardListCalls.cardCommand;
     StockCardListCalls.cardCommand = [previous](int command) {
         if (command == 180) {

@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <sstream>
 
@@ -22,10 +23,14 @@
 #include "app/core/working_period.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
+#include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/message_box_script.h"
+#include "accounting/stock_transfer.h"
+#include "period/annual_recalculation.h"
 #include "period/archive_dialogs.h"
+#include "ui/choice_controls.h"
 #include "period/new_month.h"
 #include "period/passing_card_file.h"
 #include "stock/month_document_file.h"
@@ -307,6 +312,125 @@ TEST_F(PeriodClosingTest, CardListRecalculatesItsOwnWarehouseOnly) {
     expected << "period 03 26\ncards 1\n" << Hex(TextToItemKey("KEEP", 1)) << " 1 5.00 50.00 5.00 10.00 -1\n";
     EXPECT_EQ(Read({CardHost("01/002", 3, 26)}), expected.str());
     EXPECT_EQ(ReadFileBytes(CardHost("01/001", 3, 26)), first);
+}
+
+// The accounting system's transfer dialogs shown while it lives, each
+// cancelled, with the working month each was shown in.
+struct AccountingTransferWatch {
+    AccountingTransferWatch() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* d = dynamic_cast<TDialogSpoj*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible() || d->property("seen").toBool()) return;
+            d->setProperty("seen", true);
+            months.push_back(WorkingPeriod.Month);
+            d->reject();
+        });
+        timer.start(5);
+    }
+    QTimer timer;
+    std::vector<int> months;
+};
+
+class YearRecalculationTest : public PeriodClosingTest {
+protected:
+    void SetUp() override {
+        PeriodClosingTest::SetUp();
+        testing::WritePeriod(3, 26);
+        savedOptions_ = ProgramOptionsLow;
+    }
+    void TearDown() override {
+        ProgramOptionsLow = savedOptions_;
+        PeriodClosingTest::TearDown();
+    }
+    decltype(ProgramOptionsLow) savedOptions_{};
+    static StockCardRecord Card1(std::string_view key, long double quantity, long double value) {
+        StockCardRecord c = Card(key, quantity, value);
+        c.item = TextToItemKey(key, 1);
+        return c;
+    }
+    void StartInMarch(THlavni& window) {
+        Start(window);
+        ASSERT_EQ(WorkingPeriod.Month, 3);
+        for (const char* mm : {"01", "02", "03"}) ClearMonthDocumentFile(mm, "26", false);
+        SingleEntryBookkeeping = false;
+    }
+    // 447 with the first month's index and "Ano" (0) or "Ne" (1); tells
+    // whether "Převod do účetnictví" was greyed.
+    static void AnswerYearDialog(int firstMonth, int transfer, bool* greyed) {
+        testing::OnNextModalOf<TRocniPrepDlg>([=](TRocniPrepDlg* d) {
+            *greyed = !d->Prevod->isEnabled();
+            d->Mesice->SetItemIndex(firstMonth);
+            if (!*greyed) d->Prevod->SetItemIndex(transfer);
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+    }
+    std::string CardLine1(std::string_view key, const char* rest) {
+        return Hex(TextToItemKey(key, 1)) + " " + rest + "\n";
+    }
+};
+
+// The working month chosen: only March is rebuilt, January and February
+// keep every byte, nothing is handed to the accounting system whether the
+// user says "Ne" or the transfer is switched off (then greyed).
+TEST_F(YearRecalculationTest, TheWorkingMonthAloneIsRebuiltAndNothingHandedOver) {
+    for (const char* warehouse : {"01/001", "01/002"}) {
+        WriteCards(warehouse, 1, 26, {Card1("OLD", 1, 1)});
+        WriteCards(warehouse, 2, 26, {Card1("KEEP", 5, 50)});
+    }
+    THlavni window;
+    StartInMarch(window);
+    const std::string january = ReadFileBytes(CardHost("01/001", 1, 26));
+    const std::string february = ReadFileBytes(CardHost("01/001", 2, 26));
+    for (bool switchedOff : {false, true}) {
+        SCOPED_TRACE(switchedOff);
+        if (switchedOff) ProgramOptionsLow |= kOptNoAccountingTransfer;
+        else ProgramOptionsLow &= ~kOptNoAccountingTransfer;
+        WriteCards("01/001", 3, 26, {});
+        AccountingTransferWatch transfers;
+        MessageBoxScript script;
+        bool greyed = false;
+        AnswerYearDialog(2, 1, &greyed);
+        window.Dispatch(447);
+        EXPECT_EQ(greyed, switchedOff);
+        EXPECT_TRUE(transfers.months.empty());
+        EXPECT_EQ(Read({CardHost("01/001", 3, 26)}),
+                  "period 03 26\ncards 1\n" + CardLine1("KEEP", "1 5.00 50.00 5.00 10.00 -1"));
+        EXPECT_EQ(ReadFileBytes(CardHost("01/001", 1, 26)), january);
+        EXPECT_EQ(ReadFileBytes(CardHost("01/001", 2, 26)), february);
+        ASSERT_FALSE(script.Boxes().empty());
+        EXPECT_EQ(script.Boxes().back().text, PrepareBoxText("Přepočítání ukončeno."_kam));
+        EXPECT_EQ(WorkingPeriod.Month, 3);
+    }
+}
+
+// From February with "Ano": February, then March, each rebuilt from the
+// month before and handed over once in calendar order; the months left
+// below zero named in one message; March is the working month again.
+TEST_F(YearRecalculationTest, MonthsAreRebuiltAndHandedOverInCalendarOrder) {
+    for (const char* warehouse : {"01/001", "01/002"}) {
+        WriteCards(warehouse, 1, 26, {Card1("KEEP", 5, 50), Card1("NEG", -1, -10)});
+        WriteCards(warehouse, 2, 26, {});
+        WriteCards(warehouse, 3, 26, {});
+    }
+    THlavni window;
+    StartInMarch(window);
+    ProgramOptionsLow &= ~kOptNoAccountingTransfer;
+    AccountingTransferWatch transfers;
+    MessageBoxScript script;
+    bool greyed = true;
+    AnswerYearDialog(1, 0, &greyed);
+    window.Dispatch(447);
+    EXPECT_FALSE(greyed);
+    EXPECT_EQ(transfers.months, (std::vector<int>{2, 3}));
+    const std::string cards = CardLine1("KEEP", "1 5.00 50.00 5.00 10.00 -1") +
+                              CardLine1("NEG", "1 -1.00 -10.00 -1.00 10.00 -1");
+    EXPECT_EQ(Read({CardHost("01/001", 2, 26)}), "period 02 26\ncards 2\n" + cards);
+    EXPECT_EQ(Read({CardHost("01/002", 3, 26)}), "period 03 26\ncards 2\n" + cards);
+    ASSERT_FALSE(script.Boxes().empty());
+    EXPECT_EQ(script.Boxes().back().text,
+              PrepareBoxText("Nalezena(y) položka(y) se záporným zůstatkem v měsících:"_kam.str() + " " +
+                             ScreenToFile(MonthName(2)) + " " + ScreenToFile(MonthName(3))));
+    EXPECT_EQ(WorkingPeriod.Month, 3);
 }
 
 }  // namespace

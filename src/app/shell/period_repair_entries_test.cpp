@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,7 @@
 #include "base/text_routines.h"
 #include "codelists/rda_fixture_test_support.h"
 #include "period/kof_payments.h"
+#include "period/passing_card_file.h"
 #include "platform/host_path.h"
 #include "sales/invoice_list.h"
 #include "stock/document_registry.h"
@@ -88,6 +90,10 @@ protected:
     // The main window started on the firm, with the month's empty documents.
     static void StartFirm(THlavni& window) {
         Start(window);
+        // No archive offered when a run closes documents whose file stamp
+        // moved (program option 1): the stamp has whole seconds, so whether
+        // a run crosses one would decide what the test sees.
+        ProgramOptionsLow &= ~1;
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
         CreateDocumentFile();
         CloseMonthDocumentFile();
@@ -185,6 +191,65 @@ TEST_F(PeriodRepairEntriesTest, DifferenceWriteOffInFebruaryIsDatedTheMonthsLast
     int flags, ordinal, warehouse, number, type, dayMonth;
     in >> flags >> ordinal >> warehouse >> number >> type >> dayMonth;
     EXPECT_EQ(dayMonth, 2902);
+}
+
+// The month's card file of the current warehouse made in one pass: cards
+// "1000", "1001", ... without quantity, each holding `value`.
+void WriteValueOnlyCards(int count, double value) {
+    std::vector<StockCardRecord> cards;
+    for (int n = 0; n < count; ++n) {
+        StockCardRecord c{};
+        c.item = TextToItemKey(std::to_string(1000 + n), ItemKeyType());
+        c.flags = 1;
+        c.name.Assign("Zbozi " + std::to_string(n));
+        c.balanceValue = value;
+        c.yearOpeningValue = value;
+        for (int m = 0; m < 12; ++m) c.monthLinks[m] = -1;
+        c.tail = -1;
+        cards.push_back(c);
+    }
+    SortCardsByKey(cards, ItemKeyType());
+    TPassingCardFile file;
+    ASSERT_TRUE(file.Begin(CurrentWarehouse, WorkingPeriod.Month, WorkingPeriod.Year2));
+    for (const StockCardRecord& c : cards) file.Append(c);
+    ASSERT_TRUE(file.Commit());
+}
+
+// Lines of the month's documents by document number.
+std::map<int, int> LinesPerDocument() {
+    std::map<int, int> lines;
+    for (const std::string& r : Read("documents", MonthDocuments())) ++lines[std::stoi(Field(r, 3))];
+    return lines;
+}
+
+// 300 differing cards: one document of 255 lines and the message to run
+// again; the second run writes off the other 45 into a new document.
+TEST_F(PeriodRepairEntriesTest, DifferenceWriteOffStopsAFullDocumentAndASecondRunTakesTheRest) {
+    THlavni window;
+    StartFirm(window);
+    WriteMovementType(91, "Likvidace diference", 0);
+    LoadMovementTypes();
+    WriteValueOnlyCards(300, 1.25);
+    {
+        MessageBoxScript script;
+        window.Dispatch(176);
+        EXPECT_TRUE(std::any_of(script.Boxes().begin(), script.Boxes().end(), [](const auto& box) {
+            return box.text == PrepareBoxText("Doklad již naplněn, po ukončení spusťte ještě jednou"_kam);
+        }));
+    }
+    std::map<int, int> lines = LinesPerDocument();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.begin()->second, 255);
+    EXPECT_DOUBLE_EQ(CardValue("1254"), 0);
+    EXPECT_DOUBLE_EQ(CardValue("1255"), 1.25);
+    {
+        MessageBoxScript script;
+        window.Dispatch(176);
+    }
+    lines = LinesPerDocument();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines.rbegin()->second, 45);
+    EXPECT_DOUBLE_EQ(CardValue("1299"), 0);
 }
 
 // --- 477

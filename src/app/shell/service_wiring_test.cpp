@@ -234,7 +234,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"PrintMaterialCostAnalysis", 10, "1360"},
     {"ExportCustomerPriceListDbf", 10, "CenikDBF"},
     {"ExportRecipesDbf", 10, "ReceptyDBF"},
-    {"RunYearRecalculation", 11, "447"},
     {"OpenRecipesAgenda", 12, "144"},
 };
 
