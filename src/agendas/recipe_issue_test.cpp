@@ -9,32 +9,15 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "codelists/revenue_accounts.h"
+#include "agendas/recipe_test_support.h"
 #include "stock/stock_card_test_support.h"
 
 namespace kavlen {
 namespace {
 
 using testing::CardLine;
-using testing::kCardWarehouse;
-
-struct Raw {
-    const char* item;
-    std::uint8_t group;
-    double quantity;  // per unit of product
-};
-
-RecipeRecord RecipeOf(const std::vector<Raw>& raws) {
-    RecipeRecord r{};
-    r.inUse = 1;
-    for (std::size_t i = 0; i < raws.size(); ++i) {
-        r.entries[i].warehouse = kCardWarehouse;
-        r.entries[i].item = TextToItemKey(raws[i].item, ItemKeyType());
-        r.entries[i].quantity = raws[i].quantity;
-        r.groups[i] = raws[i].group;
-    }
-    r.count = static_cast<std::uint16_t>(raws.size());
-    return r;
-}
+using testing::Raw;
+using testing::RecipeOf;
 
 class RawMaterialIssueTest : public testing::CardTest {
 protected:

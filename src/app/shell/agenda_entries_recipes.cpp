@@ -2,6 +2,7 @@
 
 #include "agendas/recipe_assignment.h"
 #include "agendas/recipe_issue.h"
+#include "agendas/recipe_windows.h"
 #include "app/shell/agenda_entries.h"
 #include "stock/document_line_posting.h"
 #include "stock/stock_card_list.h"
@@ -9,6 +10,7 @@
 namespace kavlen {
 
 void InstallRecipeEntries() {
+    OpenRecipesAgenda = [] { RunRecipes(); };
     DocumentLineDialogSteps.recipeJobCode = PrepareLineRecipeIssue;
     DocumentLineDialogSteps.checkRawMaterialIssue = CheckLineRecipeIssue;
     DocumentLineDialogSteps.recipeMaterials = LineRecipeMaterials;

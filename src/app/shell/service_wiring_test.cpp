@@ -252,7 +252,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"ReadCooperativeSection", 10, "start-up: [DRUZSTVO]"},
     {"RunYearRecalculation", 11, "447"},
     {"RunWWWMailboxTransfer", 11, "CopyToWWW"},
-    {"OpenRecipesAgenda", 12, "144"},
     {"OpenJobSheetsAgenda", 12, "149"},
     {"PrintDkpTurnover", 12, "387"},
     {"EditDkpInventoryFooter", 12, "427"},
