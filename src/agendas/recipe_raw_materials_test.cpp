@@ -5,6 +5,7 @@
 #include "app/core/item_keys.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "agendas/recipe_test_support.h"
 #include "stock/stock_card_test_support.h"
 
 namespace kavlen {
@@ -12,26 +13,8 @@ namespace {
 
 using testing::CardLine;
 using testing::kCardWarehouse;
-
-// Raw materials of warehouse 01/001: (item, group byte, quantity per unit).
-struct Raw {
-    const char* item;
-    std::uint8_t group;
-    double quantity;
-};
-
-RecipeRecord RecipeOf(const std::vector<Raw>& raws, int count = -1) {
-    RecipeRecord r{};
-    r.inUse = 1;
-    for (std::size_t i = 0; i < raws.size(); ++i) {
-        r.entries[i].warehouse = kCardWarehouse;
-        r.entries[i].item = TextToItemKey(raws[i].item, ItemKeyType());
-        r.entries[i].quantity = raws[i].quantity;
-        r.groups[i] = raws[i].group;
-    }
-    r.count = static_cast<std::uint16_t>(count < 0 ? static_cast<int>(raws.size()) : count);
-    return r;
-}
+using testing::Raw;
+using testing::RecipeOf;
 
 class RawMaterialTest : public testing::CardTest {
 protected:

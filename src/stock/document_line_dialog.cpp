@@ -982,8 +982,19 @@ bool TPoriVetaB::CheckItem() {
         EditPriceListExt(ItemKeyText(item), UnitOfMeasureName(CardCopy.unit), false);
     SetItemFieldStates();
     SetUnitPriceAccess();
+    if (isNew_ && DocumentLineDialogSteps.recipeJobCode) TakeRecipeJob(found);
     UpdateLineNotes();
     return true;
+}
+
+void TPoriVetaB::TakeRecipeJob(bool cardFound) {
+    const int job = DocumentLineDialogSteps.recipeJobCode(Working, characteristic_, cardFound);
+    if (job < 0) return;
+    Working.job = static_cast<std::int16_t>(job);
+    ShowWord(Zakaz, static_cast<std::uint16_t>(job));
+    if (!Zakaz) return;
+    if (job > 0) Zakaz->Disable();
+    else Zakaz->Enable();
 }
 
 bool TPoriVetaB::CheckUnitPrice() {
@@ -1053,6 +1064,8 @@ bool TPoriVetaB::CheckQuantity() {
         ApplyMovement(*targetCards_, transfer_.record, target, +1);
         if (!CheckCardBalance(*targetCards_, target, 40, "Přijímající sklad"_kam, say)) return false;
     }
+    if (isNew_ && DocumentLineDialogSteps.checkRawMaterialIssue && !DocumentLineDialogSteps.checkRawMaterialIssue(Working))
+        return false;
     if (!closing_) WarnStockLimits(CardCopy);
     return true;
 }

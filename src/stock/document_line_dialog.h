@@ -142,6 +142,7 @@ private:
     void TraceSetData(int number);
     void TranslateTexts(QLabel* korunyLabel);
     bool CheckItem();
+    void TakeRecipeJob(bool cardFound);
     bool CheckTarget();
     bool CheckSaleWarehouse();  // field 7 of types 88 and 89
     bool CheckUnitPrice();

@@ -60,7 +60,16 @@ struct DocumentLineDialogHooks {
     // with OK is offered to the list.
     std::function<bool(int partner, std::int32_t warehouse)> collectCustomerPrices;
     std::function<void(int partner, std::int32_t warehouse, std::string_view item, double price)> storeCustomerPrice;
-    // The raw materials of a produced item (recipes); empty: not produced.
+    // Production by a recipe. When a new line's item is accepted: the job
+    // code the line takes from its recipe (the job field then shows it and
+    // is not editable), 0 for a production line that issues nothing (the job
+    // field is cleared), -1 for any other line.
+    std::function<int(const DocumentRecord& line, int characteristic, bool hasCard)> recipeJobCode;
+    // When the quantity is left: the stock check of the raw materials; false
+    // keeps the dialog on the field (each shortage was shown).
+    std::function<bool(const DocumentRecord& line)> checkRawMaterialIssue;
+    // The raw materials of a produced item with the quantities of the last
+    // check; empty: not produced.
     std::function<std::vector<RecipeMaterial>(const DocumentRecord& line)> recipeMaterials;
     // After posting an outgoing line that delivers no order (an order's
     // coverage goes through the line's TOrderLineLink, order_link.h) the

@@ -4,6 +4,7 @@
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
 #include "app/shell/agenda_entries_packaging.h"
+#include "app/shell/agenda_entries_recipes.h"
 #include "app/shell/statutory_entries.h"
 #include "app/shell/archive_entries.h"
 #include "app/shell/transfer_entries.h"
@@ -259,6 +260,7 @@ void InstallAgendaEntries() {
     InstallTransferEntries();
     InstallPeriodClosingEntries();
     InstallPeriodRepairEntries();
+    InstallRecipeEntries();
 }
 
 }  // namespace kavlen

@@ -225,6 +225,8 @@ std::vector<WiringSlot> LowerLayerSlots() {
         // stock/document_line_posting.h
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.collectCustomerPrices),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.storeCustomerPrice),
+        KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.recipeJobCode),
+        KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.checkRawMaterialIssue),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.recipeMaterials),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.updateBlockingCards),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.checkBlockings),

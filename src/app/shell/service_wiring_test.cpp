@@ -222,9 +222,7 @@ struct PendingSlot {
 
 // Slots whose service is not built yet, each with the subsystem that builds it.
 const std::vector<PendingSlot> PendingSubsystemSlots = {
-    {"DocumentLineDialogSteps.recipeMaterials", 12, "raw materials of a produced item"},
     {"DocumentWindowCalls.otherCommand 506", 9, "INTRASTAT statistics of a document"},
-    {"StockCardListCalls.cardCommand 0", 12, "\"Receptůra\" of a card"},
     {"StockCardListCalls.cardCommand 710", 8, "blocking cards of a card"},
     {"EditStationNames", 13, "416: names of stations 1 to 9 (their place in the parameter record is the parameter editors')"},
     {"OpenBlockingCardsAgenda", 8, "148"},
@@ -234,7 +232,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"PrintMaterialCostAnalysis", 10, "1360"},
     {"ExportCustomerPriceListDbf", 10, "CenikDBF"},
     {"ExportRecipesDbf", 10, "ReceptyDBF"},
-    {"OpenRecipesAgenda", 12, "144"},
 };
 
 // Services of subsystem 7 that are not built yet although their subsystem

@@ -1,0 +1,32 @@
+#pragma once
+// Recipes of raw materials in the card test warehouse.
+
+#include <vector>
+
+#include "agendas/recipe_records.h"
+#include "app/core/item_keys.h"
+#include "stock/stock_card_test_support.h"
+
+namespace kavlen::testing {
+
+// Raw materials of warehouse 01/001: (item, group byte, quantity per unit).
+struct Raw {
+    const char* item;
+    std::uint8_t group;
+    double quantity;
+};
+
+inline RecipeRecord RecipeOf(const std::vector<Raw>& raws, int count = -1) {
+    RecipeRecord r{};
+    r.inUse = 1;
+    for (std::size_t i = 0; i < raws.size(); ++i) {
+        r.entries[i].warehouse = kCardWarehouse;
+        r.entries[i].item = TextToItemKey(raws[i].item, ItemKeyType());
+        r.entries[i].quantity = raws[i].quantity;
+        r.groups[i] = raws[i].group;
+    }
+    r.count = static_cast<std::uint16_t>(count < 0 ? static_cast<int>(raws.size()) : count);
+    return r;
+}
+
+}  // namespace kavlen::testing

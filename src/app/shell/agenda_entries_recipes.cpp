@@ -1,0 +1,27 @@
+#include "app/shell/agenda_entries_recipes.h"
+
+#include "agendas/recipe_assignment.h"
+#include "agendas/recipe_issue.h"
+#include "agendas/recipe_windows.h"
+#include "app/shell/agenda_entries.h"
+#include "stock/document_line_posting.h"
+#include "stock/stock_card_list.h"
+
+namespace kavlen {
+
+void InstallRecipeEntries() {
+    OpenRecipesAgenda = [] { RunRecipes(); };
+    DocumentLineDialogSteps.recipeJobCode = PrepareLineRecipeIssue;
+    DocumentLineDialogSteps.checkRawMaterialIssue = CheckLineRecipeIssue;
+    DocumentLineDialogSteps.recipeMaterials = LineRecipeMaterials;
+    auto previous = StockCardListCalls.cardCommand;
+    StockCardListCalls.cardCommand = [previous](int command) {
+        if (command == 0) {
+            AssignRecipeToCurrentCard();
+            return;
+        }
+        if (previous) previous(command);
+    };
+}
+
+}  // namespace kavlen

@@ -1,0 +1,163 @@
+// The recipe agenda (144) through the main window: product recipes keyed by
+// their item, numbered recipes at site 392 with their checks.
+
+#include <gtest/gtest.h>
+
+#include <QListView>
+#include <QTest>
+#include <fstream>
+
+#include "agendas/recipe_list.h"
+#include "agendas/recipe_windows.h"
+#include "app/core/item_keys.h"
+#include "app/core/site_switches.h"
+#include "app/shell/main_window.h"
+#include "app/shell/main_window_test_fixture.h"
+#include "base/code_page_literal.h"
+#include "base/message_box_script.h"
+#include "stock/stock_item_fields.h"
+#include "ui/list_box_dialog.h"
+#include "ui/screen_text.h"
+#include "ui/ui_test_support.h"
+
+namespace kavlen {
+namespace {
+
+class RecipeEntriesTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
+        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Menu]\r\nRECEPTAR=\r\n";
+        savedSite_ = SiteSwitches;
+    }
+    void TearDown() override {
+        CloseRecipeList();
+        SiteSwitches = savedSite_;
+        MainWindowFirmTest::TearDown();
+    }
+    static int LiveRecipes() {
+        TSeznamRecp recipes(30);
+        return recipes.Count();
+    }
+
+private:
+    SiteSwitchValues savedSite_;
+};
+
+void Type(TInpStr* field, const char* text) {
+    field->setFocus();
+    field->setText(QString::fromUtf8(text));
+}
+
+std::string Boxes(const MessageBoxScript& script) {
+    std::string all;
+    for (const auto& box : script.Boxes()) all += box.text + "|";
+    return all;
+}
+
+TEST_F(RecipeEntriesTest, ProductRecipesFromTheMenu) {
+    THlavni window;
+    Start(window);
+    testing::CreateCurrentCardFile();
+    ASSERT_TRUE(window.MenuAction("Receptar")->isVisible());
+    MessageBoxScript script;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+        EXPECT_EQ(list->windowTitle(), ScreenToQString("Receptář vlastních výrobků"_win));
+        testing::OnNextModalOf<TReceptEdit>([](TReceptEdit* d) {
+            Type(d->InpSklPol1, "5");
+            QTest::keyClick(d->InpSklPol1, Qt::Key_Return);
+            Type(d->InpStr2, "Chleba");
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        EXPECT_EQ(list->ItemCount(), 1);
+        // The same item again is refused at its field.
+        testing::OnNextModalOf<TReceptEdit>([](TReceptEdit* d) {
+            Type(d->InpSklPol1, "5");
+            QTest::keyClick(d->InpSklPol1, Qt::Key_Return);
+            EXPECT_TRUE(d->InpSklPol1->hasFocus());
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    try {
+        window.MenuAction("Receptar")->trigger();
+    } catch (const ProgramEnded&) {
+        FAIL() << Boxes(script);
+    }
+    EXPECT_EQ(Boxes(script), "Tato položka v Receptáři již existuje!!!"_win.str() + "|");
+    EXPECT_EQ(RecipeList, nullptr) << "the list goes with the window";
+    EXPECT_EQ(LiveRecipes(), 1);
+}
+
+TEST_F(RecipeEntriesTest, NumberedRecipesAtSite392) {
+    THlavni window;
+    Start(window);
+    testing::CreateCurrentCardFile();
+    SiteSwitches.site392 = true;
+    MessageBoxScript script;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+        testing::OnNextModalOf<TReceptEdit3>([](TReceptEdit3* d) {
+            Type(d->InpStr4, "0");
+            QTest::keyClick(d->InpStr4, Qt::Key_Return);
+            EXPECT_TRUE(d->InpStr4->hasFocus());
+            Type(d->InpStr4, "7");
+            QTest::keyClick(d->InpStr4, Qt::Key_Return);
+            Type(d->InpStr2, "Chleb");
+            QTest::keyClick(d->InpStr2, Qt::Key_Return);
+            Type(d->InpStr3, "1");
+            QTest::keyClick(d->InpStr3, Qt::Key_Return);
+            Type(d->InpStr5, "-1");
+            QTest::keyClick(d->InpStr5, Qt::Key_Return);
+            EXPECT_TRUE(d->InpStr5->hasFocus());
+            Type(d->InpStr5, "1.25");
+            QTest::keyClick(d->InpStr5, Qt::Key_Return);
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        ASSERT_EQ(list->ItemCount(), 1);
+        testing::OnNextModalOf<TReceptEdit3>([](TReceptEdit3* d) {
+            Type(d->InpStr4, "7");
+            QTest::keyClick(d->InpStr4, Qt::Key_Return);
+            EXPECT_TRUE(d->InpStr4->hasFocus());
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        // Editing keeps the number.
+        testing::OnNextModalOf<TReceptEdit3>([](TReceptEdit3* d) {
+            EXPECT_FALSE(d->InpStr4->isEnabled());
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        list->SelectItem(0);
+        QTest::mouseClick(list->Oprava, Qt::LeftButton);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    try {
+        window.MenuAction("Receptar")->trigger();
+    } catch (const ProgramEnded&) {
+        FAIL() << Boxes(script);
+    }
+    EXPECT_EQ(Boxes(script), "Kód nutno vyplnit|Koeficient nesmí být záporný|Tento kód již existuje|"_win.str());
+    OpenRecipeList(0);
+    RecipeRecord r{};
+    ASSERT_TRUE(FindRecipe(ItemKeyText(RecipeNumberKey(7)), r));
+    EXPECT_EQ(r.name.View().substr(0, 6), "Chleb ");
+    EXPECT_DOUBLE_EQ(r.overheadCoefficient.ToDouble(), 1.25);
+}
+
+TEST(RecipeListHeadingTest, NeverWiderThan74) {
+    for (bool site392 : {false, true}) {
+        const SiteSwitchValues saved = SiteSwitches;
+        SiteSwitches.site392 = site392;
+        int width = 0;
+        const std::string heading = RecipeListHeading(width);
+        SiteSwitches = saved;
+        EXPECT_LE(heading.size(), 74u) << site392;
+        EXPECT_GT(width, 0);
+    }
+}
+
+}  // namespace
+}  // namespace kavlen
