@@ -198,7 +198,7 @@ std::string SecondHead(const TurnoverParams& p, int width) {
 
 }  // namespace
 
-TTurnoverReport::TTurnoverReport(int side, const TurnoverParams& params)
+TGrowerTurnoverReport::TGrowerTurnoverReport(int side, const TurnoverParams& params)
     : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(HeadLine(side, params).size()), 64,
                   side == 0 ? "Odbyt zboží dle odběratelů"_kam.str() : "Odbyt zboží dle pěstitelů"_kam.str(),
                   HeadLine(side, params), SecondHead(params, static_cast<int>(HeadLine(side, params).size())), ""),
@@ -219,7 +219,7 @@ TTurnoverReport::TTurnoverReport(int side, const TurnoverParams& params)
     SetGroup(std::move(group));
 }
 
-void TTurnoverReport::PrepareData() {
+void TGrowerTurnoverReport::PrepareData() {
     run_.reportKind = 1;
     run_.side = side_;
     run_.customerFilter = params_.customer;
@@ -251,9 +251,9 @@ void TTurnoverReport::PrepareData() {
     next_ = 0;
 }
 
-void TTurnoverReport::ReadRecord() { Rec = run_.records[next_++]; }
+void TGrowerTurnoverReport::ReadRecord() { Rec = run_.records[next_++]; }
 
-std::string TTurnoverReport::Line(int level) {
+std::string TGrowerTurnoverReport::Line(int level) {
     // A footer prints the group just closed: its last record.
     const GrowerSaleRecord& Rec = level == 0 ? this->Rec : last_;
     const int itemLevel = params_.order == 0 ? 2 : 1;
@@ -275,18 +275,18 @@ std::string TTurnoverReport::Line(int level) {
     return line + RealToStr(quantity, 7, 0) + RealToStr(price, 8, 2) + RealToStr(value, 12, 2);
 }
 
-void TTurnoverReport::PrintRecord() {
+void TGrowerTurnoverReport::PrintRecord() {
     if (params_.summing == 3) PrintLine(Line(0));
     last_ = Rec;
 }
 
-void TTurnoverReport::GroupHeader(TLineReport& r) {
+void TGrowerTurnoverReport::GroupHeader(TLineReport& r) {
     if (r.Level() != 3 || params_.summing == 0) return;
     PrintLine(IntToStrWidth(Rec.customer, 4) + " " + PadRight(20, PartnerName(Rec.customer)));
     PrintLine(RepeatChar('*', 25));
 }
 
-void TTurnoverReport::GroupFooter(TLineReport& r) {
+void TGrowerTurnoverReport::GroupFooter(TLineReport& r) {
     const int level = r.Level();
     const int summing = params_.summing;
     if (level == 1) {
@@ -309,7 +309,7 @@ void TTurnoverReport::GroupFooter(TLineReport& r) {
     }
 }
 
-void TTurnoverReport::PrintTotals() {
+void TGrowerTurnoverReport::PrintTotals() {
     const long double quantity = SumValue(1, CurrentLevel), value = SumValue(2, CurrentLevel);
     const long double price = quantity == 0 ? 0.0L : RoundMoney(value / quantity);
     PrintLine(RepeatChar('-', Width));
@@ -330,7 +330,7 @@ void RunTurnover(int command) {
         params.customer = params.grower;
         params.grower = first;
     }
-    auto report = std::make_unique<TTurnoverReport>(side, params);
+    auto report = std::make_unique<TGrowerTurnoverReport>(side, params);
     PrintReport(side == 0 ? "Odbyt zboží dle odběratelů"_kam.str() : "Odbyt zboží dle pěstitelů"_kam.str(), nullptr, std::move(report), 0);
 }
 

@@ -59,9 +59,10 @@ public:
     TEditParam(QWidget* owner, int side);
 };
 
-class TTurnoverReport : public TDataReport {
+// The cooperative turnover (TTurnoverReport is the recapitulations' goods turnover).
+class TGrowerTurnoverReport : public TDataReport {
 public:
-    TTurnoverReport(int side, const TurnoverParams& params);
+    TGrowerTurnoverReport(int side, const TurnoverParams& params);
 
     void PrepareData() override;
     void ReadRecord() override;
