@@ -15,6 +15,7 @@
 #include "platform/host_path.h"
 #include "print/report_print_dialog.h"
 #include "sales/invoice_book_test_support.h"
+#include "ui/choice_controls.h"
 #include "ui/input_field.h"
 #include "ui/ui_test_support.h"
 
