@@ -45,20 +45,10 @@ int NameLength() { return ItemKeyConfig.itemNameLength > 0 ? ItemKeyConfig.itemN
 
 }  // namespace
 
-// The movement types of the feed consumption ("10,20/25") live in the
-// parameter record's spare bytes at 4534, a String[30].
-static_assert(sizeof(TParamRecord::reserved4534) >= sizeof(ShortString<30>));
-
-std::string StoredFeedSelection() {
-    ShortString<30> text;
-    std::memcpy(static_cast<void*>(&text), ParamRecord().reserved4534, sizeof text);
-    return std::string(text.View());
-}
+std::string StoredFeedSelection() { return std::string(ParamRecord().feedSelection.View()); }
 
 void StoreFeedSelection(std::string_view selection) {
-    ShortString<30> text;
-    text.Assign(StripChar('B', ' ', selection.substr(0, 30)));
-    std::memcpy(ParamRecord().reserved4534, &text, sizeof text);
+    ParamRecord().feedSelection.Assign(StripChar('B', ' ', selection.substr(0, 30)), true);
 }
 
 TRozbKrmivDlg::TRozbKrmivDlg(QWidget* owner) : TDialogSet(owner, sizeof(FeedChoice)) {

@@ -183,7 +183,10 @@ struct TParamRecord {
     std::uint8_t warehouseStation[20];          // 6274
     std::int16_t warehouseSincePeriod[20];      // 6294
     std::int16_t resetOnRead;                   // 6334
-    std::uint8_t reserved6336[386];             // 6336..6721
+    // The feed consumption's movement types ("10,20/25"): the record names
+    // no place for them, so they take the start of a block nothing else uses.
+    ShortString<30> feedSelection;              // 6336..6366
+    std::uint8_t reserved6367[355];             // 6367..6721
     std::int16_t invoiceDiscountWord;           // 6722
     std::uint8_t reserved6724[10];              // 6724..6733
     std::int16_t discount6734;                  // 6734
@@ -268,6 +271,7 @@ static_assert(offsetof(TParamRecord, reserved6083) == 6083);
 static_assert(offsetof(TParamRecord, warehouseStation) == 6274);
 static_assert(offsetof(TParamRecord, warehouseSincePeriod) == 6294);
 static_assert(offsetof(TParamRecord, resetOnRead) == 6334);
+static_assert(offsetof(TParamRecord, feedSelection) == 6336);
 static_assert(offsetof(TParamRecord, invoiceDiscountWord) == 6722);
 static_assert(offsetof(TParamRecord, discount6734) == 6734);
 static_assert(offsetof(TParamRecord, discount6748) == 6748);

@@ -128,8 +128,12 @@ TEST_F(StockSupplierReportEntriesTest, FeedConsumptionKeepsItsSelectionInThePara
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
     PrintToFile();
+    // The sales slip's header and footer lines share the record (4534..4967).
+    const auto slipLines = [] { return testing::ReadFileBytes(HostPath(ParamFileName())).substr(4534, 434); };
+    const std::string slipBefore = slipLines();
     window.Dispatch(1440);
     ASSERT_EQ(LastDispatchedTag, 1440) << "refused: " << LastRefusedTag;
+    EXPECT_EQ(slipLines(), slipBefore) << "the selection must not overwrite the sales slip's lines";
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     EXPECT_TRUE(fs::exists(HostPath("C:\\OUT\\SESTAVA.TXT"))) << "printed (no feed in the month)";
     ReadParamFile();
