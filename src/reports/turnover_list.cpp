@@ -267,8 +267,8 @@ std::string TStockTurnoverReport::ItemText() const {
     std::string text = PadLeft(5, std::to_string(Rec.warehouse)) + " " + FormatItemCode(Rec.item.View()) + "  " +
                        StripChar('R', ' ', FileToScreen(card.name.View()));
     if (ItemSpecFile) {
-        const std::string spec = StripChar('R', ' ', ItemSpecText(Rec.item.View()));
-        if (!spec.empty()) text += "   šarže: "_win.str() + FileToScreen(spec);
+        const std::string batch = StripChar('R', ' ', ItemSpecText(Rec.item.View()));
+        if (!batch.empty()) text += "   šarže: "_win.str() + FileToScreen(batch);
     }
     return text;
 }

@@ -27,7 +27,7 @@ struct MailboxSettings {
     std::string server;
     std::string path = "Objednavky/";
     FtpAccount account;
-    // The address as the Part names it: server + "/" + path.
+    // The mailbox address: server + "/" + path.
     std::string Address() const { return server + "/" + path; }
 };
 
