@@ -14,6 +14,7 @@
 #include "orders/order_header_dialog.h"
 #include "orders/order_lines_window.h"
 #include "orders/received_order_print.h"
+#include "orders/received_order_reports.h"
 #include "orders/received_orders.h"
 #include "stock/note_files.h"
 #include "ui/dialog_runner.h"
@@ -26,6 +27,13 @@ namespace {
 
 constexpr int kCmSearchCustomer = 17;
 constexpr int kCmOrderLines = 203;
+constexpr int kCmReportOrders = 300;
+constexpr int kCmReportUnfilledItemised = 302;
+constexpr int kCmReportUnfilledSummed = 303;
+constexpr int kCmReportUnfilledWithNotes = 304;
+constexpr int kCmReportUnfilledByCustomer = 305;
+constexpr int kCmReportLostLines = 322;
+constexpr int kCmReportUnfilledOfDay = 325;
 constexpr int kCmPrintDeliveryNote = 306;
 constexpr int kCmPrintOffer = 307;
 constexpr int kCmPrintCopy = 308;
@@ -88,6 +96,15 @@ void ShowReceivedOrders() {
     search->setObjectName(QStringLiteral("HledejCIF"));
     search->setProperty("tag", kCmSearchCustomer);
     auto* menu = new QMenu(window);
+    AddCommandItem(menu, FileToScreen("&Soupis objednávek"_kam), kCmReportOrders);
+    QMenu* unfilled = menu->addMenu(ScreenToQString(FileToScreen("&Nevykryté objednávky"_kam)));
+    QMenu* byGoods = unfilled->addMenu(ScreenToQString(FileToScreen("dle sortimentu"_kam)));
+    AddCommandItem(byGoods, FileToScreen("položková"_kam), kCmReportUnfilledItemised);
+    AddCommandItem(byGoods, FileToScreen("součtová"_kam), kCmReportUnfilledSummed);
+    AddCommandItem(unfilled, FileToScreen("dle firem"_kam), kCmReportUnfilledByCustomer);
+    AddCommandItem(unfilled, FileToScreen("za jeden den"_kam), kCmReportUnfilledOfDay);
+    AddCommandItem(unfilled, FileToScreen("seznam pro poznámky"_kam), kCmReportUnfilledWithNotes);
+    AddCommandItem(menu, FileToScreen("Ztracené položky"_kam), kCmReportLostLines);
     AddCommandItem(menu, FileToScreen("&Dodací list"_kam), kCmPrintDeliveryNote, QKeySequence(Qt::Key_F3));
     AddCommandItem(menu, FileToScreen("N&abídka"_kam), kCmPrintOffer, QKeySequence(Qt::ALT | Qt::Key_F3));
     AddCommandItem(menu, FileToScreen("Opis objednávky"_kam), kCmPrintCopy);
@@ -138,6 +155,25 @@ void ShowReceivedOrders() {
                 PrintReceivedOrder(order, static_cast<OrderPrintKind>(command - kCmPrintDeliveryNote));
                 return true;
             }
+            case kCmReportOrders:
+                ReportReceivedOrderList();
+                return true;
+            case kCmReportUnfilledItemised:
+            case kCmReportUnfilledSummed:
+                ReportUnfilledOrders(1, command == kCmReportUnfilledItemised ? 1 : 2);
+                return true;
+            case kCmReportUnfilledByCustomer:
+                ReportUnfilledOrders(2, 2);
+                return true;
+            case kCmReportUnfilledOfDay:
+                ReportUnfilledOrdersOfDay();
+                return true;
+            case kCmReportUnfilledWithNotes:
+                ReportUnfilledOrdersWithNotes();
+                return true;
+            case kCmReportLostLines:
+                ReportLostOrderLines();
+                return true;
             case kCmExchangeRates:
                 EditExchangeRateSheet(&w);
                 return true;
