@@ -11,6 +11,9 @@
 //   5 the list of unfilled orders with a column for notes (304);
 //   6 the lost order lines (322): open lines of the line file that no live
 //     order's chain reaches, "&" marking those whose order was deleted.
+// And the box check of one order (315): per item the ordered quantity, what
+// the box holds (BoxContentSource, extension_hooks.h) and what is missing.
+//
 // Reports 2 to 4 hold only the lines still to deliver and never an item of
 // the activities group ([KS3PAR] CINNOSTI).
 
@@ -30,6 +33,7 @@ struct OrderListOptions {
 };
 
 class TRadioButtons;
+struct OrderRecord;
 
 // "Soupis objednávek": range and sort of report 1.
 class TParametryDlg : public TDialogSet {
@@ -57,5 +61,8 @@ void ReportUnfilledOrders(int kind, int mode);  // 302, 303, 305
 void ReportUnfilledOrdersOfDay();               // 325
 void ReportUnfilledOrdersWithNotes();           // 304
 void ReportLostOrderLines();                    // 322
+// 315: "Objednávka v bedně" over the order's lines of the working year.
+void PrintOrderInBox(const OrderRecord& order);
+std::unique_ptr<TDataReport> NewOrderInBoxReport(const OrderRecord& order);
 
 }  // namespace kavlen

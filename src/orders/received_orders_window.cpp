@@ -34,6 +34,7 @@ constexpr int kCmReportUnfilledWithNotes = 304;
 constexpr int kCmReportUnfilledByCustomer = 305;
 constexpr int kCmReportLostLines = 322;
 constexpr int kCmReportUnfilledOfDay = 325;
+constexpr int kCmBoxCheck = 315;
 constexpr int kCmPrintDeliveryNote = 306;
 constexpr int kCmPrintOffer = 307;
 constexpr int kCmPrintCopy = 308;
@@ -109,6 +110,7 @@ void ShowReceivedOrders() {
     AddCommandItem(menu, FileToScreen("N&abídka"_kam), kCmPrintOffer, QKeySequence(Qt::ALT | Qt::Key_F3));
     AddCommandItem(menu, FileToScreen("Opis objednávky"_kam), kCmPrintCopy);
     AddCommandItem(menu, FileToScreen("&Odemknutí"_kam), kCmUnlock);
+    AddCommandItem(menu, FileToScreen("Kontrola &bedny"_kam), kCmBoxCheck)->setVisible(false);
 
     AddCommandItem(menu, FileToScreen("Opakuj hledání"_kam), kCmRepeatSearch, QKeySequence(Qt::ALT | Qt::Key_L));
     window->SetPopupMenu(menu);
@@ -174,6 +176,12 @@ void ShowReceivedOrders() {
             case kCmReportLostLines:
                 ReportLostOrderLines();
                 return true;
+            case kCmBoxCheck: {
+                OrderRecord order{};
+                if (w.CurrentIndex() < 0 || !orders.FindRecord(w.CurrentIndex(), &order)) return true;
+                PrintOrderInBox(order);
+                return true;
+            }
             case kCmExchangeRates:
                 EditExchangeRateSheet(&w);
                 return true;

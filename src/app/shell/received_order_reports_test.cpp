@@ -327,5 +327,23 @@ TEST_F(ReceivedOrderReportsTest, LostLinesListAnOpenLineOfADeletedOrderWithoutIt
     EXPECT_EQ(listed, 1) << Joined(lines);
 }
 
+// 315 without a box source: an item ordered on two lines is one line, the
+// box holds nothing and the whole ordered quantity is missing.
+TEST_F(ReceivedOrderReportsTest, TheBoxCheckWithoutABoxSourceMissesWhatWasOrdered) {
+    Start();
+    WriteOrder(12, 5, Day(5, 3), {{1001, 4, 0}, {1001, 6, 1}, {1001, 2, 0, "", "700"}});
+    const auto files = RunFromMenu({{315, [] { testing::NextReportToFile(kOut); }}});
+    ASSERT_EQ(files.size(), 1u);
+    const auto& lines = files[0];
+    EXPECT_TRUE(Has(lines, "Objednávka:   000012   Odběratel:")) << Joined(lines);
+    EXPECT_TRUE(Has(lines, "10-000.00000.00000")) << Joined(lines);
+    EXPECT_TRUE(Has(lines, "     10.00      0.00     10.00")) << Joined(lines);
+    EXPECT_TRUE(Has(lines, "      2.00      0.00      2.00")) << Joined(lines);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("0.00     ") != std::string::npos; }),
+              2)
+        << Joined(lines);
+}
+
 }  // namespace
 }  // namespace kavlen
