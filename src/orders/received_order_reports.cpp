@@ -97,23 +97,30 @@ bool ActivityItem(std::int32_t warehouse, std::string_view storedItem) {
     return activities != 0 && CardMaterialGroupOf(storedItem, WarehouseNumberText(warehouse)) == activities;
 }
 
+// Every order of the year's order file; nothing when the file is missing.
+template <class Visit>
+void ForEachOrder(int yy, Visit visit) {
+    std::unique_ptr<OrderFile> orders = OpenOrderFileReader(yy);
+    if (!orders || orders->First()) return;
+    OrderRecord order{};
+    while (!orders->Eof() && orders->OK()) {
+        orders->ReadSE(&order);
+        if (!orders->OK()) break;
+        visit(order);
+    }
+}
+
 // Walks the lines of every live order of the year (`accept` picks the
 // orders), calling `visit` with the order and each line of its chain.
 template <class AcceptOrder, class Visit>
 void WalkOrderLines(AcceptOrder accept, Visit visit) {
     const int yy = WorkingPeriod.Year2;
-    std::unique_ptr<OrderFile> orders = OpenOrderFileReader(yy);
-    if (!orders) return;
     OrderLineFile lines(yy);
     const std::int32_t size = lines.Records();
-    OrderRecord order{};
     std::int32_t n = 0;
-    if (orders->First()) return;
-    while (!orders->Eof() && orders->OK()) {
-        orders->ReadSE(&order);
-        if (!orders->OK()) break;
+    ForEachOrder(yy, [&](const OrderRecord& order) {
         ReportProgress(++n);
-        if (!(order.flags & kOrderActive) || !accept(order)) continue;
+        if (!(order.flags & kOrderActive) || !accept(order)) return;
         std::unordered_set<std::int32_t> seen;
         for (std::int32_t r = order.firstLine; r >= 0 && r < size && seen.insert(r).second;) {
             OrderLineRecord line{};
@@ -121,7 +128,7 @@ void WalkOrderLines(AcceptOrder accept, Visit visit) {
             visit(order, line);
             r = line.nextLine;
         }
-    }
+    });
 }
 
 OrderLineRow RowOf(const OrderRecord& order, const OrderLineRecord& line) {
@@ -139,14 +146,29 @@ OrderLineRow RowOf(const OrderRecord& order, const OrderLineRecord& line) {
     return row;
 }
 
+// A report over rows prepared in memory: each read takes the next row into
+// current_, where the report's fields watch it.
+template <class Row>
+class RowReport : public TDataReport {
+public:
+    using TDataReport::TDataReport;
+    void ReadRecord() override { current_ = rows_[static_cast<std::size_t>(next_++)]; }
+    bool AtEnd() override { return next_ >= static_cast<std::int32_t>(rows_.size()); }
+    std::int32_t RecordCount() override { return static_cast<std::int32_t>(rows_.size()); }
+
+    std::vector<Row> rows_;
+    Row current_{};
+    std::int32_t next_ = 0;
+};
+
 // Reports 1 to 4 over the order lines.
-class OrderLineReport : public TDataReport {
+class OrderLineReport : public RowReport<OrderLineRow> {
 public:
     // kind 0: report 1; 1, 2, 3: reports 2, 3, 4.
     OrderLineReport(int kind, std::string_view title, std::string_view head1, std::string_view head2,
                     std::int32_t pageLength)
-        : TDataReport(ReportPeriodHeading(), FileToScreen(title),
-                      static_cast<std::int32_t>(std::max(head1.size(), head2.size())), pageLength,
+        : RowReport(ReportPeriodHeading(), FileToScreen(title),
+                    static_cast<std::int32_t>(std::max(head1.size(), head2.size())), pageLength,
                       kind == 0 ? std::string("Soupis došlých objednávek"_kam)
                                 : std::string("Nevykryté došlé objednávky"_kam),
                       head1, head2, ""),
@@ -212,16 +234,13 @@ public:
     }
 
     void ReadRecord() override {
-        current_ = rows_[static_cast<std::size_t>(next_++)];
+        RowReport::ReadRecord();
         orderDigits_.Assign(std::to_string(OrderKeyNumber(current_.order.View())), true);
         customer_ = static_cast<std::int16_t>(current_.customer);
         ordered_ = static_cast<long double>(current_.quantity.ToDouble() + current_.covered.ToDouble());
         value_ = static_cast<long double>(current_.quantity.ToDouble() * current_.price.ToDouble());
         subKey_.Assign(current_.item.View().substr(0, static_cast<std::size_t>(SubKeyLength)), true);
     }
-    bool AtEnd() override { return next_ >= static_cast<std::int32_t>(rows_.size()); }
-    std::int32_t RecordCount() override { return static_cast<std::int32_t>(rows_.size()); }
-
     void PageHeader() override {
         if (kind_ == 2) {
             std::string warehouse = WarehouseNumberText(current_.warehouse);
@@ -340,7 +359,6 @@ public:
     int Mode = 1;
     DateNum Day = 0;
     int SubKeyLength = 0;
-    OrderLineRow current_{};
     ShortString<15> subKey_;
     Real48 ordered_;
     Real48 value_;
@@ -365,9 +383,7 @@ private:
 
     int kind_;
     std::string title_;
-    std::vector<OrderLineRow> rows_;
     OrderLineRow last_{};
-    std::int32_t next_ = 0;
     ShortString<8> orderDigits_;
     std::int16_t customer_ = 0;
     bool firstWarehouse_ = true;
@@ -455,10 +471,10 @@ std::unique_ptr<OrderLineReport> MakeUnfilledReport(int kind, int mode, DateNum 
 }
 
 // Report 5: the unfilled orders read from the order file in key order.
-class UnfilledWithNotesReport : public TDataReport {
+class UnfilledWithNotesReport : public RowReport<OrderRecord> {
 public:
     UnfilledWithNotesReport()
-        : TDataReport(ReportPeriodHeading(), FileToScreen("Seznam nevykrytých došlých objednávek"_kam), 0,
+        : RowReport(ReportPeriodHeading(), FileToScreen("Seznam nevykrytých došlých objednávek"_kam), 0,
                       kFixedPageLength,
                       "Seznam nevykrytých došlých objednávek"_kam,
                       "objednávka   ze dne      o d b ě r a t e l     poznámka"_kam, "", "") {
@@ -466,20 +482,12 @@ public:
     }
     void PrepareData() override {
         rows_.clear();
-        std::unique_ptr<OrderFile> orders = OpenOrderFileReader(WorkingPeriod.Year2);
-        if (!orders || orders->First()) return;
-        OrderRecord order{};
-        while (!orders->Eof() && orders->OK()) {
-            orders->ReadSE(&order);
-            if (!orders->OK()) break;
+        ForEachOrder(WorkingPeriod.Year2, [this](const OrderRecord& order) {
             if ((order.flags & kOrderActive) && !(order.flags & kOrderCovered)) rows_.push_back(order);
-        }
+        });
         std::stable_sort(rows_.begin(), rows_.end(),
                          [](const OrderRecord& a, const OrderRecord& b) { return a.key.Str() < b.key.Str(); });
     }
-    void ReadRecord() override { current_ = rows_[static_cast<std::size_t>(next_++)]; }
-    bool AtEnd() override { return next_ >= static_cast<std::int32_t>(rows_.size()); }
-    std::int32_t RecordCount() override { return static_cast<std::int32_t>(rows_.size()); }
     void PrintRecord() override {
         const std::string line = "    " + OrderNumberText(current_.key.View()) + " " +
                                  DateNumToShortText(current_.received) + IntToStrWidth(current_.customer, 5) + " " +
@@ -487,30 +495,27 @@ public:
                                  std::string(20, '_');
         PrintLine(PadRightCh(line, 78, '_'));
     }
+};
 
-private:
-    std::vector<OrderRecord> rows_;
-    OrderRecord current_{};
-    std::int32_t next_ = 0;
+struct LostLineRow {
+    std::string order;  // the line's order number right-aligned in 6
+    std::int32_t warehouse = 0;
+    std::string item;   // the item key as text
+    double quantity = 0;
+    double covered = 0;
+    DateNum coverDate = 0;
+    std::int32_t coverDocument = 0;
+    std::int16_t flags = 0;
 };
 
 // Report 6: open lines that no live order's chain reaches.
-class LostLinesReport : public TDataReport {
+class LostLinesReport : public RowReport<LostLineRow> {
 public:
-    struct Row {
-        std::string order;  // the line's order number right-aligned in 6
-        std::int32_t warehouse = 0;
-        std::string item;   // the item key as text
-        double quantity = 0;
-        double covered = 0;
-        DateNum coverDate = 0;
-        std::int32_t coverDocument = 0;
-        std::int16_t flags = 0;
-    };
+    using Row = LostLineRow;
 
     LostLinesReport(std::string_view title, std::string_view head)
-        : TDataReport(ReportPeriodHeading(), FileToScreen(title), static_cast<std::int32_t>(head.size()),
-                      kavlen::PageLength, title, head, "", "") {}
+        : RowReport(ReportPeriodHeading(), FileToScreen(title), static_cast<std::int32_t>(head.size()),
+                    kavlen::PageLength, title, head, "", "") {}
 
     void PrepareData() override {
         rows_.clear();
@@ -533,13 +538,8 @@ public:
                 OrderRecord order{};
                 if (ReceivedOrders->FindRecord(i, &order)) follow(order);
             }
-        } else if (std::unique_ptr<OrderFile> orders = OpenOrderFileReader(yy); orders && !orders->First()) {
-            OrderRecord order{};
-            while (!orders->Eof() && orders->OK()) {
-                orders->ReadSE(&order);
-                if (!orders->OK()) break;
-                follow(order);
-            }
+        } else {
+            ForEachOrder(yy, follow);
         }
         for (std::int32_t r = 0; r < size; ++r) {
             ReportProgress(r + 1);
@@ -559,9 +559,6 @@ public:
             return std::tie(a.order, a.item) < std::tie(b.order, b.item);
         });
     }
-    void ReadRecord() override { current_ = rows_[static_cast<std::size_t>(next_++)]; }
-    bool AtEnd() override { return next_ >= static_cast<std::int32_t>(rows_.size()); }
-    std::int32_t RecordCount() override { return static_cast<std::int32_t>(rows_.size()); }
     void PrintRecord() override {
         const Row& r = current_;
         const std::string stored = ItemKeyFromText(StripChar('R', ' ', r.item));
@@ -571,28 +568,25 @@ public:
                   RealToStr(r.quantity, 12, 2) + RealToStr(r.covered, 12, 2) + " " + DateNumToShortText(r.coverDate) +
                   IntToStrWidth(r.coverDocument, 10) + ((r.flags & kLineOrderDeleted) ? "&" : " "));
     }
+};
 
-private:
-    std::vector<Row> rows_;
-    Row current_{};
-    std::int32_t next_ = 0;
+struct BoxRow {
+    ShortString<15> item;  // the item key as text
+    Real48 ordered;
+    Real48 box;
+    Real48 missing;
 };
 
 // The box check: one line per item, the ordered and boxed quantities summed.
-class OrderInBoxReport : public TDataReport {
+class OrderInBoxReport : public RowReport<BoxRow> {
 public:
-    struct Row {
-        ShortString<15> item;  // the item key as text
-        Real48 ordered;
-        Real48 box;
-        Real48 missing;
-    };
+    using Row = BoxRow;
 
     OrderInBoxReport(const OrderRecord& order, std::string_view head)
-        : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(head.size()), kavlen::PageLength,
-                      "Objednávka: "_kam.str() + order.key.Str() + "   " + "Odběratel: "_kam.str() +
-                          ScreenToFile(PartnerName(order.customer)),
-                      head, "", ""),
+        : RowReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(head.size()), kavlen::PageLength,
+                    "Objednávka: "_kam.str() + order.key.Str() + "   " + "Odběratel: "_kam.str() +
+                        ScreenToFile(PartnerName(order.customer)),
+                    head, "", ""),
           order_(order) {
         AddBreakField('S', 15, &current_.item);
         AddSumField('R', 10, 2, &current_.ordered);
@@ -631,9 +625,6 @@ public:
         std::stable_sort(rows_.begin(), rows_.end(),
                          [](const Row& a, const Row& b) { return a.item.Str() < b.item.Str(); });
     }
-    void ReadRecord() override { current_ = rows_[static_cast<std::size_t>(next_++)]; }
-    bool AtEnd() override { return next_ >= static_cast<std::int32_t>(rows_.size()); }
-    std::int32_t RecordCount() override { return static_cast<std::int32_t>(rows_.size()); }
     void PrintRecord() override { last_ = current_; }
 
 private:
@@ -644,10 +635,7 @@ private:
     }
 
     OrderRecord order_;
-    std::vector<Row> rows_;
-    Row current_{};
     Row last_{};
-    std::int32_t next_ = 0;
 };
 
 }  // namespace
