@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
@@ -130,6 +131,7 @@ protected:
         FreeReceivedOrders();
         DoneCondition(ActiveCondition);
         Ks3ParConfig.activitiesGroup = 0;
+        ParamValues.shelfMode = 1;
         OrderSourceCode = "00";
         std::filesystem::current_path(cwd_);
         MainWindowFirmTest::TearDown();
@@ -272,8 +274,15 @@ TEST_F(ReceivedOrderReportsTest, UnfilledReportsLeaveActivitiesOutAndTheCustomer
         {305, [] { testing::NextReportToFile(kOut); }},
         {325, [] { testing::NextReportToFile(kOut); }},
         {304, [] { testing::NextReportToFile(kOut); }},
+        {303,
+         [] {
+             ParamValues.shelfMode = 3;  // [Global] REGAL=DODAVATEL: the weight column
+             testing::NextReportToFile(kOut);
+         }},
     });
-    ASSERT_EQ(files.size(), 5u);
+    ASSERT_EQ(files.size(), 6u);
+    EXPECT_TRUE(Has(files[5], "zbývá dodat        kg    množství       chybí")) << Joined(files[5]);
+    EXPECT_TRUE(Has(files[5], "4.00        1.00        3.00     0.000")) << Joined(files[5]);
     // The list of unfilled orders leaves room for a note to the line's end.
     EXPECT_EQ(LineWith(files[4], "05.03.26"), "          12 05.03.26    5" + std::string(23, ' ') + std::string(29, '_'))
         << Joined(files[4]);
