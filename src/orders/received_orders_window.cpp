@@ -11,7 +11,10 @@
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "codelists/exchange_rate_sheet.h"
+#include "orders/order_batches.h"
+#include "orders/order_box_check.h"
 #include "orders/order_header_dialog.h"
+#include "orders/order_lines.h"
 #include "orders/order_lines_window.h"
 #include "orders/received_order_print.h"
 #include "orders/received_orders.h"
@@ -29,6 +32,7 @@ constexpr int kCmOrderLines = 203;
 constexpr int kCmPrintDeliveryNote = 306;
 constexpr int kCmPrintOffer = 307;
 constexpr int kCmPrintCopy = 308;
+constexpr int kCmBoxCheck = 315;
 constexpr int kCmExchangeRates = 312;
 constexpr int kCmUnlock = 316;
 constexpr int kCmRepeatSearch = 801;
@@ -94,6 +98,10 @@ void ShowReceivedOrders() {
     AddCommandItem(menu, FileToScreen("&Odemknutí"_kam), kCmUnlock);
 
     AddCommandItem(menu, FileToScreen("Opakuj hledání"_kam), kCmRepeatSearch, QKeySequence(Qt::ALT | Qt::Key_L));
+    AddCommandItem(menu, FileToScreen("Kontrola &bedny"_kam), kCmBoxCheck)->setVisible(false);
+    // The archive of taken-over batches has no command of its own.
+    QObject::connect(menu->addAction(ScreenToQString(FileToScreen("Ukaž staré převzaté"_kam))), &QAction::triggered,
+                     window, [] { ShowTakenOverBatches(); });
     window->SetPopupMenu(menu);
     auto* f2 = new QAction(window);
     f2->setShortcut(Qt::Key_F2);
@@ -136,6 +144,14 @@ void ShowReceivedOrders() {
                 OrderRecord order{};
                 if (w.CurrentIndex() < 0 || !orders.FindRecord(w.CurrentIndex(), &order)) return true;
                 PrintReceivedOrder(order, static_cast<OrderPrintKind>(command - kCmPrintDeliveryNote));
+                return true;
+            }
+            case kCmBoxCheck: {
+                OrderRecord order{};
+                if (w.CurrentIndex() < 0 || !orders.FindRecord(w.CurrentIndex(), &order)) return true;
+                OpenOrderLines(WorkingPeriod.Year2, order);
+                if (OrderLines) PrintOrderInBox(*OrderLines);
+                CloseOrderLines();
                 return true;
             }
             case kCmExchangeRates:
