@@ -23,6 +23,7 @@
 #include "orders/blocking_card_file.h"
 #include "orders/blocking_card_list.h"
 #include "orders/goods_offer.h"
+#include "sales/invoice_book_test_support.h"
 #include "stock/document_test_support.h"
 #include "ui/choice_controls.h"
 #include "ui/ui_test_support.h"
@@ -93,11 +94,6 @@ protected:
         EXPECT_TRUE(shown);
         return lines;
     }
-    static std::string LineOf(const std::vector<std::string>& lines, const std::string& text) {
-        for (const std::string& l : lines)
-            if (l.find(text) != std::string::npos) return l;
-        return {};
-    }
 };
 
 TEST_F(GoodsOfferEntriesTest, TheOfferShowsTheLevelsPriceWithBlockedAndFreeAndTheItemsCardsOn212) {
@@ -122,11 +118,11 @@ TEST_F(GoodsOfferEntriesTest, TheOfferShowsTheLevelsPriceWithBlockedAndFreeAndTh
     });
     ASSERT_EQ(lines.size(), 2u) << "the cards of the first warehouse only";
     // Price A, balance 10, 7 blocked, 3 free.
-    const std::string screw = LineOf(lines, "100");
+    const std::string screw = testing::LineOf(lines, "100");
     EXPECT_NE(screw.find("20.00"), std::string::npos) << screw;
     EXPECT_TRUE(screw.ends_with("10.00        7.00        3.00")) << screw;
     EXPECT_EQ(screw.find("Sroub"), std::string::npos) << "blocked quantities stand for the name\n" << screw;
-    EXPECT_NE(LineOf(lines, "120").find(" 0.00"), std::string::npos) << "no price-list entry: price 0";
+    EXPECT_NE(testing::LineOf(lines, "120").find(" 0.00"), std::string::npos) << "no price-list entry: price 0";
     EXPECT_EQ(cardsCaption, "Seznam blokačních karet");
     EXPECT_EQ(cards, 1);
     EXPECT_NE(sum.find("7.00"), std::string::npos) << sum;
@@ -163,7 +159,7 @@ TEST_F(GoodsOfferEntriesTest, TheConfiguredLevelsCanBeChosenAndAChosenLevelClose
     // Kept in the parameter file: re-read, level B.
     ReadParamFile();
     EXPECT_EQ(ParamRecord().priceLevel, 2);
-    EXPECT_NE(LineOf(Offer(window, 1), "100").find("15.00"), std::string::npos);
+    EXPECT_NE(testing::LineOf(Offer(window, 1), "100").find("15.00"), std::string::npos);
 }
 
 TEST_F(GoodsOfferEntriesTest, WithoutLevelsThePriceCannotBeChosen) {
@@ -191,7 +187,7 @@ TEST_F(GoodsOfferEntriesTest, TheDisplaySwitchClosesTheOfferAndTheNextOneShowsNa
         QTest::keyClick(offer->ListBox, Qt::Key_Escape);
     });
     EXPECT_EQ(caption, QString::fromUtf8("Zobrazit &blokaci"));
-    EXPECT_NE(LineOf(lines, "100").find("Sroub M6"), std::string::npos) << LineOf(lines, "100");
+    EXPECT_NE(testing::LineOf(lines, "100").find("Sroub M6"), std::string::npos) << testing::LineOf(lines, "100");
 }
 
 // In the second warehouse "250" is its second card (the first of all
