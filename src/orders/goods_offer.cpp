@@ -57,6 +57,12 @@ void TScrPolozky::GetText(std::int32_t index, std::string& line) {
                          ItemKeyConfig.stationItemNames ? nullptr : BlockingCards);
 }
 
+bool TScrPolozky::SearchText(std::string_view text) {
+    std::string typed(text);
+    StripSearchPrefix(typed);
+    return TSeznamKaret::SearchText(typed);
+}
+
 // ------------------------------------------------------------------ TNabidkaListBox
 
 TNabidkaListBox::TNabidkaListBox(QWidget* owner, TScrPolozky* list) : TListBoxDialog2(owner), list_(list) {

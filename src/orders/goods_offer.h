@@ -33,6 +33,8 @@ class TScrPolozky : public TSeznamKaret {
 public:
     TScrPolozky(TStockCardFile& file, int warehouseNumber, int priceLevel);
     void GetText(std::int32_t index, std::string& line) override;
+    // The card list's search after the site's search prefix is taken off.
+    bool SearchText(std::string_view text) override;
 
     int PriceLevel;  // 1 to 5
 };
