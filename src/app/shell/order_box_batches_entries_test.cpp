@@ -14,6 +14,7 @@
 
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
+#include "app/shell/invoice_agenda_test_fixture.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "app/shell/report_file_test_support.h"
 #include "app/shell/stock_report_test_support.h"
@@ -26,6 +27,7 @@
 #include "orders/order_lines.h"
 #include "orders/received_order_file.h"
 #include "orders/received_orders.h"
+#include "partners/partner_calls.h"
 #include "platform/host_path.h"
 #include "testing/temp_dir.h"
 #include "stock/document_test_support.h"
@@ -53,11 +55,13 @@ protected:
         CloseBlockingCards();
         FreeReceivedOrders();
         if (CloseCardFile) CloseCardFile();
+        partner_calls::CloseRegister();
         OrderSourceCode = "00";
         MainWindowFirmTest::TearDown();
     }
     void Start(THlavni& window) {
         MainWindowFirmTest::Start(window);
+        testing::WriteOnePartner({{"CIF", "5"}, {"ZNAZ", "Pet"}}, File("VJ"));
         testing::UseMovementTypes({{10, 1}});
         testing::PostStockLines({{1, 10, 1001, "100", 10, 100, "Sroub M6"}, {1, 10, 1001, "120", 5, 10, "Matice M6"}});
     }
@@ -119,7 +123,7 @@ TEST_F(OrderBoxBatchesTest, TheBoxCheckSumsAnItemAndWithoutABoxSourceAllIsMissin
     });
     const std::vector<std::string> lines = testing::TextFileLines(out);
     const std::string all = testing::Joined(lines);
-    EXPECT_NE(all.find("Objednávka:   000012   Odběratel:"), std::string::npos) << all;
+    EXPECT_NE(all.find("Objednávka:   000012   Odběratel: Pet"), std::string::npos) << all;
     EXPECT_NE(all.find("objednávka     bedna     chybí"), std::string::npos) << all;
     std::vector<std::string> items;
     for (const std::string& l : lines)
@@ -199,7 +203,7 @@ TEST_F(OrderBoxBatchesTest, TakenOverBatchesListWithColonsAndShowTheirOrdersAndL
     });
     EXPECT_EQ(batches, (std::vector<std::string>{"NOVEOB00 2026-03-05 14:05:09.DAT", "NOVEOB00 2026-03-06 08:00:00.DAT"}));
     ASSERT_EQ(orders12.size(), 2u);
-    EXPECT_TRUE(orders12[0].starts_with("  000012 ")) << orders12[0];
+    EXPECT_TRUE(orders12[0].starts_with("  000012 Pet")) << orders12[0];
     EXPECT_TRUE(orders12[1].starts_with("  000013 ")) << orders12[1];
     const std::string pad(13, ' ');
     EXPECT_EQ(lines12, (std::vector<std::string>{"100" + pad + "Sroub M6", "999" + pad}));
