@@ -5,7 +5,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
@@ -570,74 +569,6 @@ public:
     }
 };
 
-struct BoxRow {
-    ShortString<15> item;  // the item key as text
-    Real48 ordered;
-    Real48 box;
-    Real48 missing;
-};
-
-// The box check: one line per item, the ordered and boxed quantities summed.
-class OrderInBoxReport : public RowReport<BoxRow> {
-public:
-    using Row = BoxRow;
-
-    OrderInBoxReport(const OrderRecord& order, std::string_view head)
-        : RowReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(head.size()), kavlen::PageLength,
-                    "Objednávka: "_kam.str() + order.key.Str() + "   " + "Odběratel: "_kam.str() +
-                        ScreenToFile(PartnerName(order.customer)),
-                    head, "", ""),
-          order_(order) {
-        AddBreakField('S', 15, &current_.item);
-        AddSumField('R', 10, 2, &current_.ordered);
-        AddSumField('R', 10, 2, &current_.box);
-        AddSumField('R', 10, 2, &current_.missing);
-        auto group = std::make_unique<TReportGroup>(this);
-        group->FooterRoutine = [this](TLineReport&) { ItemLine(); };
-        SetGroup(std::move(group));
-    }
-
-    void PrepareData() override {
-        rows_.clear();
-        OpenOrderLines(WorkingPeriod.Year2, order_);
-        for (std::int32_t i = 0; i < OrderLines->Count(); ++i) {
-            OrderLineRecord line{};
-            OrderLines->ReadLine(i, line);
-            Row row;
-            row.item.Assign(ItemKeyText(line.item.View()), true);
-            row.ordered = line.quantity;
-            row.missing = line.quantity;
-            rows_.push_back(row);
-        }
-        CloseOrderLines();
-        if (BoxContentOpen(2)) {
-            std::string item;
-            double quantity = 0;
-            while (!BoxContentAtEnd() && BoxContentNext(item, quantity)) {
-                Row row;
-                row.item.Assign(PadRightCh(item, 15, '0'), true);
-                row.box = static_cast<long double>(quantity);
-                row.missing = static_cast<long double>(-quantity);
-                rows_.push_back(row);
-            }
-            BoxContentClose();
-        }
-        std::stable_sort(rows_.begin(), rows_.end(),
-                         [](const Row& a, const Row& b) { return a.item.Str() < b.item.Str(); });
-    }
-    void PrintRecord() override { last_ = current_; }
-
-private:
-    void ItemLine() {
-        const std::string stored = StoredItem(last_.item);
-        const std::string name = ReadLineCard(CurrentWarehouseNumber(), stored) ? CardFile->Card.name.Str() : "";
-        PrintLine(FormatItemCode(stored) + " " + ItemNameField(name) + FormatSum(1) + FormatSum(2) + FormatSum(3));
-    }
-
-    OrderRecord order_;
-    Row last_{};
-};
-
 }  // namespace
 
 TParametryDlg::TParametryDlg() : TDialogSet(nullptr, sizeof(OrderListOptions)) {
@@ -711,16 +642,6 @@ void ReportUnfilledOrdersOfDay() {
     CondFieldList fields;
     auto report = NewUnfilledOrdersReport(3, 1, DateTextToNum(text, kDateLong), 0, &fields);
     PrintReport("", std::move(fields), std::move(report), kUnfilledConditionMode);
-}
-
-std::unique_ptr<TDataReport> NewOrderInBoxReport(const OrderRecord& order) {
-    const std::string head = ScreenToFile(ItemCodeHeading()) +
-                             " název                         objednávka     bedna     chybí"_kam.str();
-    return std::make_unique<OrderInBoxReport>(order, head);
-}
-
-void PrintOrderInBox(const OrderRecord& order) {
-    PrintReport("Objednávka v bedně"_kam, nullptr, NewOrderInBoxReport(order), 0);
 }
 
 void ReportUnfilledOrdersWithNotes() { PrintReport("", nullptr, NewUnfilledOrdersWithNotesReport(), 0); }

@@ -61,8 +61,5 @@ void ReportUnfilledOrders(int kind, int mode);  // 302, 303, 305
 void ReportUnfilledOrdersOfDay();               // 325
 void ReportUnfilledOrdersWithNotes();           // 304
 void ReportLostOrderLines();                    // 322
-// 315: "Objednávka v bedně" over the order's lines of the working year.
-void PrintOrderInBox(const OrderRecord& order);
-std::unique_ptr<TDataReport> NewOrderInBoxReport(const OrderRecord& order);
 
 }  // namespace kavlen

@@ -11,7 +11,10 @@
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "codelists/exchange_rate_sheet.h"
+#include "orders/order_batches.h"
+#include "orders/order_box_check.h"
 #include "orders/order_header_dialog.h"
+#include "orders/order_lines.h"
 #include "orders/order_lines_window.h"
 #include "orders/received_order_print.h"
 #include "orders/received_order_reports.h"
@@ -110,9 +113,12 @@ void ShowReceivedOrders() {
     AddCommandItem(menu, FileToScreen("N&abídka"_kam), kCmPrintOffer, QKeySequence(Qt::ALT | Qt::Key_F3));
     AddCommandItem(menu, FileToScreen("Opis objednávky"_kam), kCmPrintCopy);
     AddCommandItem(menu, FileToScreen("&Odemknutí"_kam), kCmUnlock);
-    AddCommandItem(menu, FileToScreen("Kontrola &bedny"_kam), kCmBoxCheck)->setVisible(false);
 
     AddCommandItem(menu, FileToScreen("Opakuj hledání"_kam), kCmRepeatSearch, QKeySequence(Qt::ALT | Qt::Key_L));
+    AddCommandItem(menu, FileToScreen("Kontrola &bedny"_kam), kCmBoxCheck)->setVisible(false);
+    // The archive of taken-over batches has no command of its own.
+    QObject::connect(menu->addAction(ScreenToQString(FileToScreen("Ukaž staré převzaté"_kam))), &QAction::triggered,
+                     window, [] { ShowTakenOverBatches(); });
     window->SetPopupMenu(menu);
     auto* f2 = new QAction(window);
     f2->setShortcut(Qt::Key_F2);
@@ -179,7 +185,9 @@ void ShowReceivedOrders() {
             case kCmBoxCheck: {
                 OrderRecord order{};
                 if (w.CurrentIndex() < 0 || !orders.FindRecord(w.CurrentIndex(), &order)) return true;
-                PrintOrderInBox(order);
+                OpenOrderLines(WorkingPeriod.Year2, order);
+                if (OrderLines) PrintOrderInBox(*OrderLines);
+                CloseOrderLines();
                 return true;
             }
             case kCmExchangeRates:

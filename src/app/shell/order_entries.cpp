@@ -3,6 +3,7 @@
 #include "app/shell/agenda_entries.h"
 #include "orders/blocking_card_file.h"
 #include "orders/blocking_card_reinstall.h"
+#include "orders/goods_offer.h"
 #include "orders/order_links.h"
 #include "orders/order_lookup.h"
 #include "orders/order_stock_hooks.h"
@@ -34,6 +35,7 @@ void InstallOrderEntries() {
     UndeliveredOrderLines = UndeliveredLineTexts;
     FetchOrderBatches = [] { return RunWWWMailboxTransfer && RunWWWMailboxTransfer(2); };
     OpenReceivedOrdersAgenda = ShowReceivedOrders;
+    OpenGoodsOffer = ShowGoodsOffer;
     DocumentOrderCalls.makeLineLink = MakeOrderLineLink;
     DocumentOrderCalls.openByOrderNumber = OpenCustomerOrderByNumber;
     DocumentOrderCalls.openByDeliveryNote = OpenCustomerOrderByDeliveryNote;
