@@ -67,6 +67,32 @@ void TBloKarty::GetText(std::int32_t index, std::string& line) {
     line = ListMode == 1 ? CardLineFull(card, PartnerNameText) : CardLineShort(card, PartnerNameText);
 }
 
+void TBloKarty::TakeOut(std::int32_t index, void* record) {
+    TAccessCollectionF::TakeOut(index, record);
+    std::memcpy(&takenOut_, record, sizeof takenOut_);
+}
+
+// Under the update lock of the take-in. A booking of another station may have
+// changed the card since the take-out (an order line, a delivery); the user's
+// record carries what the card was then, so only the fields the user changed
+// go onto the card as it is now. A quantity typed by hand makes it live.
+void TBloKarty::BeforeWrite(void* record) {
+    if (IsNew || !file_) return;
+    auto* edited = static_cast<BlockingCardRecord*>(record);
+    BlockingCardRecord stored{};
+    stored.key = edited->key;
+    bool found = false;
+    file_->ReadIS(&stored, found);
+    if (!found) return;
+    if (std::memcmp(edited->quantity.bytes, takenOut_.quantity.bytes, sizeof edited->quantity.bytes) != 0) {
+        stored.quantity = edited->quantity;
+        stored.live = 1;
+    }
+    if (edited->validUntil != takenOut_.validUntil) stored.validUntil = edited->validUntil;
+    stored.editMark = 0;
+    *edited = stored;
+}
+
 void TBloKarty::AddLoadedCard(const BlockingCardRecord& card) {
     AddKey(card.key.View());
     RunningSum += card.quantity.ToDouble();
@@ -174,6 +200,7 @@ void TBloKarty::ChangeCardsFirm(std::int32_t customer) {
         // A card already standing under the new key takes the quantity.
         BlockingCardRecord there = moved;
         file_->ReadIS(&there, found);
+        moved.editMark = found ? there.editMark : 0;  // the mark belongs to the old key's dialog
         if (found && there.live == 1)
             moved.quantity = static_cast<long double>(there.quantity.ToDouble() + moved.quantity.ToDouble());
         file_->Store(&moved, found);

@@ -44,6 +44,11 @@ public:
 
     // 1 all cards (full line), 2 cards of one item (short line).
     void GetText(std::int32_t index, std::string& line) override;
+    // The edit of a card by hand (RecordLocking): the card as taken out is
+    // kept, and the take-in writes onto the card as it stands then only the
+    // quantity and the validity that the user changed.
+    void TakeOut(std::int32_t index, void* record) override;
+    void BeforeWrite(void* record) override;
 
     BlockingCardFile* CardFile() { return file_; }
     // Cards switched off, or the file exists and its last operation succeeded.
@@ -96,6 +101,7 @@ private:
     template <typename Change>
     void UpdateCard(std::string_view key, Change change);
     BlockingCardFile* file_ = nullptr;
+    BlockingCardRecord takenOut_{};
 };
 
 // The program's one card list (none at start-up).

@@ -14,6 +14,7 @@
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "orders/blocking_card_list.h"
+#include "orders/blocking_card_windows.h"
 #include "orders/order_line_dialog.h"
 #include "orders/order_lines.h"
 #include "orders/received_order_file.h"
@@ -41,18 +42,12 @@ std::string Heading() {
     return h;
 }
 
-// The blocking cards of the line's warehouse and item, as a list.
-void ShowItemCards(TPolozkyObj& lines, std::int32_t index) {
+// The blocking cards of the line's warehouse and item.
+void ShowLineCards(TPolozkyObj& lines, std::int32_t index) {
     if (!BlockingCards || index < 0 || index >= lines.Count()) return;
     OrderLineRecord line{};
     lines.ReadLine(index, line);
-    BlockingCards->LoadItemCards(line.warehouse, line.item.View());
-    auto* window = CreateListBoxDialog(nullptr, "Blokační karty položky "_kam.str() + ItemKeyText(line.item.View()),
-                                       BlockingCards, " sklad  odběratel"_kam.str());
-    window->KeepCollection();
-    window->DisableCommands(Commands({kCmEdit, kCmNew, kCmDelete}));
-    ExecuteDialog(window);
-    BlockingCards->FreeAll();
+    ShowBlockingCardsOfItem(line.warehouse, line.item.View(), false);
 }
 
 }  // namespace
@@ -134,7 +129,7 @@ void RunOrderLinesWindow(OrderRecord& order, TPolozkyObj& lines, bool editable) 
     if (PeriodIsLocked() || !editable) window->DisableCommands(Commands({kCmEdit, kCmNew, kCmDelete}));
     window->OnCommand = [&order, &lines](int command, TListBoxDialog& w) {
         if (command == kCmBlockingCards) {
-            ShowItemCards(lines, w.CurrentIndex());
+            ShowLineCards(lines, w.CurrentIndex());
             return true;
         }
         if (command != kCmMoveLine) return false;

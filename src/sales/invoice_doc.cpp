@@ -1,6 +1,7 @@
 #include "sales/invoice_doc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/core/param_sections.h"
@@ -140,6 +141,16 @@ void TInvoiceDoc::Recalculate() {
     if (withoutVat > 0 && Header.receivablesAccount == withoutVat) ClearLineByte91(*Items);
     RecalcInvoiceHeader(Header, Entry(), *Items);
     FreePrintItems();
+}
+
+void SetInvoiceDiscount(std::int32_t number, double percent) {
+    if (!InvoiceList) return;
+    TInvoiceDoc invoice;
+    invoice.Open(number);
+    if (!invoice.HasEntry()) return;
+    invoice.Header.discount1 = static_cast<std::int16_t>(std::lround(percent * 100));
+    invoice.Recalculate();
+    invoice.SaveHeader();
 }
 
 void RecalcInvoiceHeader(InvoiceHeaderRecord& header, InvoiceListEntry* entry, const TSeznamPOL& items) {

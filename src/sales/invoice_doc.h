@@ -63,6 +63,11 @@ private:
     bool locked_ = false;  // the in-use mark is this object's
 };
 
+// The discount of the whole invoice of the month's list (per cent, kept in
+// hundredths) set, the invoice recalculated and saved; nothing when the list
+// does not hold the number.
+void SetInvoiceDiscount(std::int32_t number, double percent);
+
 // The header recomputed from the items: flags 0x0800 and 0x0100, the entry's
 // flags, the VAT recapitulation, the total, the order numbers text.
 void RecalcInvoiceHeader(InvoiceHeaderRecord& header, InvoiceListEntry* entry, const TSeznamPOL& items);

@@ -2,8 +2,11 @@
 
 #include "stock/dkp_stock_hooks.h"
 
+#include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <cstring>
 
 #include "app/core/business_predicates.h"
@@ -253,6 +256,64 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
         if (ActiveControl() == OKButton) HandleCommand(OrderCommand, 0);
     });
     FitWindowToChildren(this);
+    // The switch between the invoice number and an order, right of field 4.
+    const QRect invoiceField = dCisFak->geometry();
+    PrepniPnl = new QFrame(this);
+    PrepniPnl->setObjectName(QStringLiteral("PrepniPnl"));
+    PrepniPnl->setGeometry(invoiceField.right() + 12, invoiceField.top() - 2, 250, invoiceField.height() + 4);
+    CisFakBtn = new QRadioButton(ScreenToQString("číslo &faktury"_win), PrepniPnl);
+    CisFakBtn->setObjectName(QStringLiteral("CisFakBtn"));
+    CisFakBtn->setGeometry(0, 0, 115, PrepniPnl->height());
+    CisFakBtn->setChecked(true);
+    CisObjBtn = new QRadioButton(ScreenToQString("číslo &objednávky"_win), PrepniPnl);
+    CisObjBtn->setObjectName(QStringLiteral("CisObjBtn"));
+    CisObjBtn->setGeometry(120, 0, 130, PrepniPnl->height());
+    PrepniPnl->hide();
+    ObjednBox = new QComboBox(this);
+    ObjednBox->setObjectName(QStringLiteral("ObjednBox"));
+    ObjednBox->setGeometry(width() - 12 - 330, invoiceField.top(), 330, invoiceField.height());
+    ObjednBox->hide();
+    connect(CisObjBtn, &QRadioButton::clicked, this, [this] { ShowOrderBox(); });
+    connect(CisFakBtn, &QRadioButton::clicked, this, [this] {
+        ObjednBox->hide();
+        dCisFak->setFocus(Qt::OtherFocusReason);
+    });
+    connect(ObjednBox, qOverload<int>(&QComboBox::activated), this, [this](int index) { TakeOrderOfBox(index); });
+}
+
+void TPoriVetaA::ShowOrderBox() {
+    ObjednBox->clear();
+    std::unique_ptr<TLookupColl> orders;
+    if (DocumentOrderCalls.orderLookup) orders = DocumentOrderCalls.orderLookup(OrderLinkKind::kReceived, 0);
+    if (!orders || orders->Count() == 0) {
+        ObjednBox->addItem(ScreenToQString(FileToScreen("nejsou položky"_kam)));
+        ObjednBox->setEnabled(false);
+        ObjednBox->show();
+        return;
+    }
+    // The lines in the file code page, as the pick list keeps them.
+    for (std::int32_t i = 0; i < orders->Count(); ++i)
+        ObjednBox->addItem(ScreenToQString(FileToScreen(orders->LineAt(i))), QString::fromLatin1(orders->LineAt(i).c_str()));
+    ObjednBox->setCurrentIndex(0);
+    ObjednBox->setEnabled(true);
+    ObjednBox->show();
+    ObjednBox->setFocus(Qt::OtherFocusReason);
+    ObjednBox->showPopup();
+}
+
+void TPoriVetaA::TakeOrderOfBox(int index) {
+    if (index < 0 || !ObjednBox->isEnabled()) return;
+    const QByteArray latin = ObjednBox->itemData(index).toString().toLatin1();
+    const std::string line(latin.constData(), static_cast<std::size_t>(latin.size()));
+    // " <key of 8> <date> (<customer>) <name>"
+    const std::string key = line.size() > 1 ? line.substr(1, 8) : std::string();
+    const std::size_t open = line.find('('), close = line.find(')', open == std::string::npos ? 0 : open);
+    std::int32_t customer = 0;
+    if (open != std::string::npos && close != std::string::npos) customer = TextToLong(line.substr(open + 1, close - open - 1));
+    if (customer <= 0 || !OpenCustomerOrder(key, customer)) return;
+    linesFromOrder_ = true;
+    ObjednBut->hide();
+    CisFakBtn->setChecked(true);
 }
 
 int TPoriVetaA::TypedType() const { return static_cast<int>(TextToLong(ScreenToFile(dDP->ScreenText()))); }
@@ -343,6 +404,7 @@ void TPoriVetaA::SetFieldsByDP() {
     if (c == 11) FaCena->Disable();
     // A sale from any warehouse numbered by its type names no warehouse; the
     // warehouse of a stored document stays as it is.
+    PrepniPnl->setVisible(IsNewDocument && GlobalSettings.ftpMailboxOn && (c == 4 || c == 5));
     if (ProgramOptionOn(kOptNumberingByMovementType) && (t == 88 || t == 89)) dSklad->HideItem();
     else if (IsNewDocument && !ProgramOptionOn(kOptDocumentListPerWarehouse) && !IsOtherStationData() && !OldPeriod)
         dSklad->ShowItem();
@@ -614,7 +676,11 @@ bool TPoriVetaA::ValidCheck(int n) {
             ShowError("Číslo faktury nutno vyplnit !"_kam);
             return false;
         }
-        if (c == 4 && !AttachInvoice(invoice)) return false;
+        // An order taken from the order box names the customer; otherwise the invoice is attached.
+        if (c == 4 && (invoice == 0 || CisObjBtn->hasFocus()) && HeaderOrder)
+            InpStr2->ShowText(std::to_string(HeaderOrder->Customer()));
+        else if (c == 4 && !AttachInvoice(invoice))
+            return false;
     }
     if (n == kHfFirm && InpStr2->isEnabled() && !CheckFirm()) return false;
     if (n == kHfPairing && !CheckPairing()) return false;
@@ -646,6 +712,8 @@ bool TPoriVetaA::ValidCheck(int n) {
             Header.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) & ~kDocMarkB);
             return false;
         }
+        if (linesFromOrder_ && HeaderOrder)
+            Header.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) | kDocMarkB);
         // Lines from an order of a receipt want its supplier.
         if ((static_cast<std::uint16_t>(Header.flags) & kDocMarkB) != 0 && (t == 3 || (t >= 5 && t <= 49)) &&
             TextToLong(ScreenToFile(InpStr2->ScreenText())) == 0) {

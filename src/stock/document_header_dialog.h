@@ -26,9 +26,12 @@ namespace kavlen {
 
 class TInpStr;
 }  // namespace kavlen
+class QComboBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QKeyEvent;
+class QRadioButton;
 namespace kavlen {
 
 // The number field's look-up "Číslo dokladu": the last entered number + 1
@@ -64,6 +67,13 @@ public:
     // mode.
     QPushButton* ObjednBut = nullptr;
     int OrderCommand = 121;
+    // With the FTP mailbox, a new issued invoice or cash sale may take its
+    // lines from any open received order: "číslo &objednávky" lists them in
+    // ObjednBox; the one chosen is opened and its customer becomes the firm.
+    QFrame* PrepniPnl = nullptr;
+    QRadioButton* CisFakBtn = nullptr;
+    QRadioButton* CisObjBtn = nullptr;
+    QComboBox* ObjednBox = nullptr;
 
     void FieldEntered(int fieldNumber) override;
     bool FormKeyDown(QKeyEvent* event) override;
@@ -111,6 +121,11 @@ private:
     // OK with flag 0x0800 on an issue: the customer order, chosen from the
     // firm's open orders or found by the delivery note.
     bool OpenHeaderOrder();
+    // "číslo &objednávky": the open received orders of every customer in ObjednBox.
+    void ShowOrderBox();
+    // A line of ObjednBox chosen: its order opened for its customer.
+    void TakeOrderOfBox(int index);
+    bool linesFromOrder_ = false;  // an order was taken from ObjednBox
 };
 
 }  // namespace kavlen

@@ -66,6 +66,9 @@ struct DocumentInvoiceServices {
     // closed with no lines window to follow, or the lines window closed
     // (sales/document_invoice_intent.h).
     std::function<void()> endWork;
+    // The discount of the whole invoice (per cent) set and the invoice
+    // recalculated: an issue made from a customer order carries the order's.
+    std::function<void(std::int32_t number, double percent)> setDiscount;
 };
 extern DocumentInvoiceServices DocumentInvoiceCalls;
 

@@ -13,7 +13,9 @@
 #include "base/text_routines.h"
 #include "codelists/line_accounts.h"
 #include "codelists/movement_types.h"
+#include "codelists/origin_balances.h"
 #include "stock/document_file.h"
+#include "stock/document_invoice_link.h"
 #include "stock/document_lines.h"
 #include "stock/document_registry.h"
 #include "stock/movement_posting.h"
@@ -159,6 +161,8 @@ void CreateFromCustomerOrder(DocumentRecord& header) {
             break;
         }
         line.ordinal = static_cast<std::uint8_t>(++ordinal);
+        // The country of origin, when the card's balance comes from only one.
+        AssignOriginFromBalances(line, static_cast<long double>(balance));
         std::int32_t recno = -1;
         if (!PostMovement(*CardFile, line, recno, previous, kOpNew, false)) {
             --ordinal;
@@ -176,7 +180,12 @@ void CreateFromCustomerOrder(DocumentRecord& header) {
     if (const std::string note = order.Note(); !StripChar('B', ' ', note).empty())
         StoreDocumentNote(header.number, note);
     order.WriteBack();
+    const double discount = order.Discount();
     CloseHeaderOrder();
+    // Offset 16 names an invoice only for an issued invoice (a cash sale keeps its cash desk there).
+    const bool invoiced = SeznamDP && SeznamDP->IsIssuedInvoiceDP(header.movementType);
+    if (discount != 0 && invoiced && header.invoiceNumber > 0 && DocumentInvoiceCalls.setDiscount)
+        DocumentInvoiceCalls.setDiscount(header.invoiceNumber, discount);
     if (zeroPrice) ShowErrorBox("Některá položka má nulovou prodejní cenu !!!"_kam);
 }
 

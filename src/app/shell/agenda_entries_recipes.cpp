@@ -4,6 +4,7 @@
 #include "agendas/recipe_issue.h"
 #include "agendas/recipe_windows.h"
 #include "app/shell/agenda_entries.h"
+#include "app/shell/card_list_commands.h"
 #include "stock/document_line_posting.h"
 #include "stock/stock_card_list.h"
 
@@ -14,14 +15,7 @@ void InstallRecipeEntries() {
     DocumentLineDialogSteps.recipeJobCode = PrepareLineRecipeIssue;
     DocumentLineDialogSteps.checkRawMaterialIssue = CheckLineRecipeIssue;
     DocumentLineDialogSteps.recipeMaterials = LineRecipeMaterials;
-    auto previous = StockCardListCalls.cardCommand;
-    StockCardListCalls.cardCommand = [previous](int command) {
-        if (command == 0) {
-            AssignRecipeToCurrentCard();
-            return;
-        }
-        if (previous) previous(command);
-    };
+    AddCardListCommand(0, AssignRecipeToCurrentCard);
 }
 
 }  // namespace kavlen

@@ -233,6 +233,7 @@ void InstallDocumentInvoiceEntries() {
     DocumentInvoiceCalls.update = UpdateInvoiceFromDocument;
     DocumentInvoiceCalls.afterLines = AfterLines;
     DocumentInvoiceCalls.vatRecap = VatRecapOfDocument;
+    DocumentInvoiceCalls.setDiscount = SetInvoiceDiscount;
     DocumentInvoiceCalls.cashEntryState = [](std::int32_t n) {
         if (!InvoiceList || InvoiceList->IndexOfNumber(n) < 0 || !CheckInvoiceCashEntry) return 0;
         InvoiceHeaderRecord header{};

@@ -1,9 +1,11 @@
 #include "app/shell/order_entries.h"
 
 #include "app/shell/agenda_entries.h"
+#include "app/shell/card_list_commands.h"
 #include "orders/blocking_card_file.h"
 #include "orders/blocking_card_reinstall.h"
 #include "orders/goods_offer.h"
+#include "orders/blocking_card_windows.h"
 #include "orders/order_links.h"
 #include "orders/order_lookup.h"
 #include "orders/order_stock_hooks.h"
@@ -36,10 +38,18 @@ void InstallOrderEntries() {
     FetchOrderBatches = [] { return RunWWWMailboxTransfer && RunWWWMailboxTransfer(2); };
     OpenReceivedOrdersAgenda = ShowReceivedOrders;
     OpenGoodsOffer = ShowGoodsOffer;
+    OpenBlockingCardsAgenda = ShowAllBlockingCards;
+    AddCardListCommand(710, ShowBlockingCardsOfCurrentCard);
     DocumentOrderCalls.makeLineLink = MakeOrderLineLink;
     DocumentOrderCalls.openByOrderNumber = OpenCustomerOrderByNumber;
     DocumentOrderCalls.openByDeliveryNote = OpenCustomerOrderByDeliveryNote;
     DocumentOrderCalls.chooseCustomerOrder = ChooseCustomerOrder;
+    // The customers' open orders (partner 0: of every customer); the sent
+    // orders' installer puts its own in front for receipts.
+    DocumentOrderCalls.orderLookup = [](OrderLinkKind kind, std::int32_t partner) -> std::unique_ptr<TLookupColl> {
+        if (kind != OrderLinkKind::kReceived) return nullptr;
+        return std::make_unique<TLookupObjD>(partner, partner == 0);
+    };
 }
 
 }  // namespace kavlen

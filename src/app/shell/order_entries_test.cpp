@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
@@ -19,8 +20,10 @@
 
 #include "app/core/config_test_fixture.h"
 #include "app/core/data_file_names.h"
+#include "app/core/invoice_header_record.h"
 #include "app/core/item_keys.h"
 #include "app/core/period_state.h"
+#include "app/core/program_ini.h"
 #include "app/core/semaphore_file.h"
 #include "app/core/station_files.h"
 #include "app/shell/agenda_entries.h"
@@ -32,6 +35,7 @@
 #include "platform/file_system.h"
 #include "ui/choice_controls.h"
 #include "base/code_page_literal.h"
+#include "base/date_num.h"
 #include "base/message_box_script.h"
 #include "base/storage/rda_file.h"
 #include "codelists/code_list_loading.h"
@@ -39,6 +43,7 @@
 #include "codelists/warehouses.h"
 #include "orders/blocking_card_list.h"
 #include "orders/blocking_card_reinstall.h"
+#include "orders/blocking_card_windows.h"
 #include "orders/order_header_dialog.h"
 #include "orders/order_line_dialog.h"
 #include "orders/order_lines.h"
@@ -50,9 +55,11 @@
 #include "print/document_printers.h"
 #include "print/print_test_fixture.h"
 #include "print/windows_printer.h"
+#include "sales/invoice_list.h"
 #include "testing/program_output.h"
 #include "stock/document_header_dialog.h"
 #include "stock/document_registry.h"
+#include "stock/order_link.h"
 #include "stock/stock_item_fields.h"
 #include "stock/document_line_dialog.h"
 #include "stock/document_lines_window.h"
@@ -123,13 +130,13 @@ double CardOf(std::int32_t reference, int customer) {
     return found && card.live == 1 ? card.quantity.ToDouble() : 0.0;
 }
 
-// A card of item 100 entered by hand (no order) for a customer.
-void PutHandCard(int customer, double quantity) {
+// A card of item 100 entered by hand (no order, unless given) for a customer.
+void PutHandCard(int customer, double quantity, std::int32_t reference = 0) {
     BlockingCardFile file;
     file.Open();
     file.LockWhole();
     BlockingCardRecord card{};
-    card.key.Assign(BlockingCardKey(1001, Item100(), 0, customer), true);
+    card.key.Assign(BlockingCardKey(1001, Item100(), reference, customer), true);
     card.quantity = static_cast<long double>(quantity);
     card.live = 1;
     file.Store(&card, false);
@@ -363,6 +370,182 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
     EXPECT_DOUBLE_EQ(afterDelete, 10);
 }
 
+
+// 148: an existing card changes only its quantity (and validity), a new one
+// refuses customer 0 and a key that exists; a closed period only shows.
+TEST_F(OrderEntriesTest, BlockingCardsAreKeptByHandIn148AndOnlyShownInAClosedPeriod) {
+    AppendPartner(7, "Sedm");
+    Start();
+    PostReceiptOfItem100();
+    PutHandCard(5, 10);
+    bool keyFieldsOpen = true, orderShown = true, leftCustomer0 = true;
+    std::int32_t rows = 0;
+    testing::OnNextModalOf<TListBoxDialog2>([&](TListBoxDialog2* list) {
+        testing::OnNextModalOf<TBloEdit>([&](TBloEdit* d) {
+            for (int field = 1; field <= 4; ++field) keyFieldsOpen = keyFieldsOpen && d->ValidEdit(field);
+            orderShown = !d->FieldHasStatus(3, kItemBlanked);
+            EXPECT_TRUE(d->ValidEdit(5));
+            Type(d->InpStr4, "7");
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        list->SelectItem(0);
+        QTest::keyClick(list->ListBox, Qt::Key_Return);
+        testing::OnNextModalOf<TBloEdit>([&](TBloEdit* d) {
+            Type(d->InpStr1, "1001");
+            Type(d->InpSklPol1, "100");
+            EXPECT_EQ(d->NoteNazev->text(), QStringLiteral("Hrebik"));
+            Type(d->InpStr3, "0");
+            leftCustomer0 = d->ActiveFieldNumber() != 4;
+            Type(d->InpStr3, "5");  // customer 5's hand card exists
+            Type(d->InpStr3, "7");
+            Type(d->InpStr4, "3");
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        rows = list->ItemCount();
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(148);
+    EXPECT_FALSE(keyFieldsOpen);
+    EXPECT_FALSE(orderShown) << "a card of no order";
+    EXPECT_FALSE(leftCustomer0);
+    EXPECT_EQ(rows, 2);
+    EXPECT_DOUBLE_EQ(CardOf(0, 5), 7);
+    EXPECT_DOUBLE_EQ(CardOf(0, 7), 3);
+    ASSERT_EQ(script_.Boxes().size(), 1u);
+    EXPECT_EQ(script_.Boxes()[0].text, "Blokovací karta již existuje!!!"_win.str());
+
+    PeriodSettings.periodLockSwitch = 1;
+    bool editable = true;
+    testing::OnNextModalOf<TListBoxDialog2>([&](TListBoxDialog2* list) {
+        editable = list->Oprava->isEnabled() || list->Nova->isEnabled() || list->Ruseni->isEnabled();
+        QTest::keyClick(list->ListBox, Qt::Key_Delete);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(148);
+    PeriodSettings.periodLockSwitch = 0;
+    EXPECT_FALSE(editable);
+    EXPECT_DOUBLE_EQ(CardOf(0, 5), 7);
+    EXPECT_EQ(script_.Boxes().size(), 1u) << "no delete question";
+}
+
+// A station that has the card of the key in its edit dialog; on "go" it
+// takes it in with a new validity and the quantity it took out.
+KAVLEN_TEST_CHILD(EditBlockingCardElsewhere) {
+    DataDirectory = "F:\\FIRMA";
+    UserLetter = args.at(1);
+    OpenSemaphoreFile();
+    {
+        TBloKarty cards;
+        cards.RecordLocking = true;
+        cards.AddKey(args.at(0));
+        BlockingCardRecord card{};
+        cards.IsNew = false;
+        cards.TakeOut(0, &card);
+        testing::TellParent(cards.LockState == kLockTaken ? "held" : "refused");
+        testing::WaitForParent();
+        card.validUntil = EncodeDateNum(31, 12, 2026);
+        cards.Accepted = true;
+        cards.TakeIn(&card);
+    }
+    testing::TellParent("done");
+    CloseSemaphoreFile();
+    return 0;
+}
+
+// A station entering a line of 5 of item 100 into order 12 of customer 5
+// (the item key of the type given).
+KAVLEN_TEST_CHILD(BookOrderLineElsewhere) {
+    DataDirectory = "F:\\FIRMA";
+    UserLetter = args.at(1);
+    WorkingPeriod.ItemKeyType = std::stoi(args.at(0));
+    OpenSemaphoreFile();
+    {
+        TBloKarty cards;
+        cards.OrderFirm = 5;
+        cards.ClearLineSums();
+        cards.AddOrderLineQuantity(1001, TextToItemKey("100", ItemKeyType()), 26000012, 5);
+    }
+    testing::TellParent("booked");
+    CloseSemaphoreFile();
+    return 0;
+}
+
+TEST_F(OrderEntriesTest, ACardInAnotherStationsDialogIsRefusedAndABookingMadeMeanwhileSurvivesItsTakeIn) {
+    Start();
+    PutHandCard(5, 10, 26000012);
+    const std::string key = BlockingCardKey(1001, Item100(), 26000012, 5);
+    testing::ChildProcess editor("EditBlockingCardElsewhere", {key, UserLetter});
+    ASSERT_EQ(editor.ReadLine(), "held");
+
+    bool dialogOpened = false;
+    testing::OnNextModalOf<TListBoxDialog2>([&](TListBoxDialog2* list) {
+        testing::OnNextModalOf<TBloEdit>([&](TBloEdit* d) {
+            dialogOpened = true;
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        list->SelectItem(0);
+        QTest::keyClick(list->ListBox, Qt::Key_Return);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(148);
+    EXPECT_FALSE(dialogOpened);
+    ASSERT_EQ(script_.Boxes().size(), 1u);
+    EXPECT_EQ(script_.Boxes()[0].text, "Blokační kartu uzamkla jiná stanice"_win.str());
+
+    testing::ChildProcess booking("BookOrderLineElsewhere", {std::to_string(ItemKeyType()), UserLetter});
+    EXPECT_EQ(booking.ReadLine(), "booked");
+    EXPECT_EQ(booking.Wait(), 0);
+    editor.WriteLine("go");
+    EXPECT_EQ(editor.ReadLine(), "done");
+    EXPECT_EQ(editor.Wait(), 0);
+
+    BlockingCardFile file;
+    file.Open();
+    BlockingCardRecord card{};
+    card.key.Assign(key, true);
+    bool found = false;
+    file.ReadIS(&card, found);
+    file.Done();
+    ASSERT_TRUE(found);
+    EXPECT_DOUBLE_EQ(card.quantity.ToDouble(), 15) << "the booking stays";
+    EXPECT_EQ(static_cast<int>(card.validUntil), EncodeDateNum(31, 12, 2026)) << "the editor's change is written";
+    EXPECT_EQ(static_cast<int>(card.editMark), 0);
+    EXPECT_EQ(static_cast<int>(card.live), 1);
+}
+
+// 710 of the card list (300): the current card's blocking cards and their
+// sum, with names shown (the cards opened for the window) and without (the
+// list's own cards).
+TEST_F(OrderEntriesTest, TheCardListShowsTheBlockingCardsOfItsCurrentCard) {
+    Start();
+    PostReceiptOfItem100();
+    PutHandCard(5, 10);
+    PutHandCard(9, 2.5);
+    for (bool names : {true, false}) {
+        ItemKeyConfig.stationItemNames = names;
+        std::int32_t rows = 0;
+        QString sum;
+        testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* window) {
+            QAction* cards = nullptr;
+            for (QAction* a : window->findChildren<QAction*>())
+                if (a->text().remove(QLatin1Char('&')) == QString::fromUtf8("Blokační karty")) cards = a;
+            ASSERT_NE(cards, nullptr);
+            testing::OnNextModalOf<TListBoxDialog2>([&](TListBoxDialog2* list) {
+                rows = list->ItemCount();
+                if (auto* label = list->findChild<QLabel*>(QStringLiteral("Blokovano"))) sum = label->text();
+                QTest::keyClick(list->ListBox, Qt::Key_Escape);
+            });
+            window->SelectItem(0);
+            cards->trigger();
+            QTest::keyClick(window->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(300);
+        EXPECT_EQ(rows, 2) << names;
+        EXPECT_EQ(sum.simplified(), QStringLiteral("Blokováno: 12.50")) << names;
+    }
+    EXPECT_EQ(BlockingCards, nullptr);
+}
 
 // Order 12 of 2026 as its file holds it, and its lines (quantity, covered).
 struct StoredOrder {
@@ -625,12 +808,14 @@ KAVLEN_TEST_CHILD(OrdersOtherStation) {
 }
 
 // An order of a year with lines (item 100 in 01/001): quantity and covered.
-void WriteOrder(int yy, std::int32_t number, int customer, const std::vector<std::pair<double, double>>& lines) {
+void WriteOrder(int yy, std::int32_t number, int customer, const std::vector<std::pair<double, double>>& lines,
+                double discount = 0) {
     auto file = OpenOrderFile(yy);
     OrderRecord order{};
     file->InitRecord(&order);
     order.key.Assign(OrderKeyOf(OrderKeyPrefix(), number), true);
     order.customer = static_cast<std::int16_t>(customer);
+    order.discount = static_cast<long double>(discount);
     file->LockWhole();
     file->InsertOrUpdate(&order);
     file->UnlockWhole();
@@ -647,6 +832,45 @@ void WriteOrder(int yy, std::int32_t number, int customer, const std::vector<std
         list.TakeIn(&buffer);
     }
     PendingListCommand = 0;
+}
+
+// The lines an issued invoice's document makes from order 12 (discount
+// 2.5 %): the invoice gets the order's discount.
+TEST_F(OrderEntriesTest, AnInvoicedIssueMadeFromAnOrderCarriesItsDiscountToTheInvoice) {
+    Start();
+    SingleEntryBookkeeping = true;
+    PostReceiptOfItem100();
+    WriteOrder(26, 12, 5, {{4, 0}}, 2.5);
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    InvoiceHeaderRecord invoice{};
+    InvoiceList->SetNew(invoice);
+    invoice.partner = 5;
+    ASSERT_TRUE(InvoiceList->ReserveNumber(invoice.number, 5, WorkingPeriod.MonthText));
+    InvoiceList->Store(invoice, true);
+    InvoiceList->UnlockInvoice(invoice.number);
+
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    ASSERT_TRUE(OpenCardFile("01/001"));
+    DocumentRecord header{};
+    TDocumentFile::InitRecord(header);
+    header.number = 58;
+    header.warehouse = 1001;
+    header.movementType = 61;
+    header.invoiceNumber = invoice.number;
+    header.firm = 5;
+    header.dayMonth = 503;
+    ASSERT_TRUE(DocumentFile->RegisterDocument(58, 1001, 5));
+    HeaderOrder = DocumentOrderCalls.openByOrderNumber("12", 5);
+    ASSERT_EQ(HeaderOrder->Status, 0);
+    CreateFromCustomerOrder(header);
+    DocumentFile->ReleaseDocument(58);
+    InvoiceHeaderRecord stored{};
+    stored.number = invoice.number;
+    InvoiceList->ReadByNumber(stored);
+    EXPECT_EQ(static_cast<int>(stored.discount1), 250);
+    FreeCurrentInvoiceList();
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
 }
 
 // 306, 307 and 308 of the orders' menu print order 12 (no delivery note

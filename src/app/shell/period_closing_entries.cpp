@@ -1,6 +1,7 @@
 #include "app/shell/period_closing_entries.h"
 
 #include "app/shell/agenda_entries.h"
+#include "app/shell/card_list_commands.h"
 #include "app/core/data_file_names.h"
 #include "orders/blocking_card_file.h"
 #include "orders/received_order_file.h"
@@ -26,14 +27,7 @@ void InstallPeriodClosingEntries() {
     PeriodClosingCalls.runAccountingTransfer = [](int mode) {
         if (RunAccountingTransfer) RunAccountingTransfer(mode);
     };
-    auto previous = StockCardListCalls.cardCommand;
-    StockCardListCalls.cardCommand = [previous](int command) {
-        if (command == 180) {
-            RecalculateCurrentWarehouse(1);
-            return;
-        }
-        if (previous) previous(command);
-    };
+    AddCardListCommand(180, [] { RecalculateCurrentWarehouse(1); });
 }
 
 }  // namespace kavlen

@@ -3,6 +3,7 @@
 #include "app/core/business_predicates.h"
 #include "app/core/cooperative_settings.h"
 #include "app/shell/agenda_entries.h"
+#include "app/shell/card_list_commands.h"
 #include "reports/card_dbf_export.h"
 #include "reports/document_dbf_export.h"
 #include "period/period_calls.h"
@@ -31,14 +32,7 @@ void InstallReportExportEntries() {
     PrintGoodsOffer = [](int scope) { RunGoodsOffer(scope); };
     PrintSalesRecap = [](int scope) { RunMarketSalesRecap(scope); };
     PrintStockLimits = [](int scope) { RunStockLimits(scope); };
-    auto previous = StockCardListCalls.cardCommand;
-    StockCardListCalls.cardCommand = [previous](int command) {
-        if (command == 713) {
-            ExportCardsDbf();
-            return;
-        }
-        if (previous) previous(command);
-    };
+    AddCardListCommand(713, ExportCardsDbf);
     auto previousDocumentCommand = DocumentWindowCalls.otherCommand;
     DocumentWindowCalls.otherCommand = [previousDocumentCommand](int command, int position) {
         if (command == 1751) {

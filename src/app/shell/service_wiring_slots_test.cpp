@@ -222,6 +222,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.endWork),
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.cashEntryState),
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.otherCashDesk),
+        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.setDiscount),
         // stock/document_line_posting.h
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.collectCustomerPrices),
         KAVLEN_WIRING_SLOT(DocumentLineDialogSteps.storeCustomerPrice),

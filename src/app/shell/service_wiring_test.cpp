@@ -223,9 +223,7 @@ struct PendingSlot {
 // Slots whose service is not built yet, each with the subsystem that builds it.
 const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"DocumentWindowCalls.otherCommand 506", 9, "INTRASTAT statistics of a document"},
-    {"StockCardListCalls.cardCommand 710", 8, "blocking cards of a card"},
     {"EditStationNames", 13, "416: names of stations 1 to 9 (their place in the parameter record is the parameter editors')"},
-    {"OpenBlockingCardsAgenda", 8, "148"},
     {"ShowSalesPieChart", 10, "385"},
     {"ExportJobCostsDbf", 10, "452"},
     {"PrintMaterialCostAnalysis", 10, "1360"},

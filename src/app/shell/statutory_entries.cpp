@@ -12,6 +12,7 @@
 #include "accounting/intrastat_work.h"
 #include "accounting/oro_notification.h"
 #include "app/shell/agenda_entries.h"
+#include "app/shell/card_list_commands.h"
 #include "platform/file_system.h"
 #include "sales/excise_note.h"
 #include "stock/document_file.h"
@@ -57,14 +58,7 @@ void InstallCardListCommands() {
     StockCardListCalls.cardMark = [](int warehouse, const StockCardRecord& card) {
         return HasExciseItem(warehouse, card.item.View()) ? '*' : ' ';
     };
-    auto previous = StockCardListCalls.cardCommand;
-    StockCardListCalls.cardCommand = [previous](int command) {
-        if (command == 725) {
-            EditExciseItemOfCurrentCard();
-            return;
-        }
-        if (previous) previous(command);
-    };
+    AddCardListCommand(725, EditExciseItemOfCurrentCard);
 }
 
 }  // namespace
