@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "agendas/recipe_job_codes.h"
 #include "agendas/recipe_list.h"
 #include "agendas/recipe_raw_materials.h"
 #include "app/core/item_keys.h"
@@ -237,6 +238,7 @@ void TReceptEdit3::GetData(void* record, std::size_t size) {
     r.product = RecipeNumberKey(f.number);
     r.name = f.name.View();
     std::memcpy(record, &r, std::min(size, sizeof r));
+    CreateRecipeJobCodes(f.number, r.name.View());
 }
 
 bool TReceptEdit3::ValidCheck(int n) {
@@ -438,6 +440,7 @@ void RunRecipes() {
     };
     OpenCardFile(WarehouseCodeAt(1));
     ExecuteDialog(window);
+    if (SiteSwitches.site392) WriteOverheadCoefficients(recipes);
     CloseRecipeList();
 }
 
