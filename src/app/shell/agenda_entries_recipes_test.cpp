@@ -5,6 +5,7 @@
 
 #include <QListView>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 
 #include "agendas/recipe_list.h"
@@ -15,6 +16,10 @@
 #include "app/shell/main_window_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "base/program_values.h"
+#include "app/core/data_file_names.h"
+#include "codelists/rda_fixture_test_support.h"
+#include "platform/host_path.h"
 #include "stock/stock_item_fields.h"
 #include "ui/list_box_dialog.h"
 #include "ui/screen_text.h"
@@ -97,6 +102,17 @@ TEST_F(RecipeEntriesTest, NumberedRecipesAtSite392) {
     Start(window);
     testing::CreateCurrentCardFile();
     SiteSwitches.site392 = true;
+    // The accounting system's job list and combinations, and its directory.
+    using codelist_test::RdaColumn;
+    ProductFolder = DataDirectory + "\\QD\\";
+    VjDataDirectory = DataDirectory + "\\VJ\\";
+    ASSERT_TRUE(codelist_test::WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY07",
+                                             {{"ZAK", kRdaText, 4}, {"N07", kRdaText, 30}}, {}));
+    ASSERT_TRUE(codelist_test::WriteRdaTable(
+        ProductFolder, VjDataDirectory, "VAZBY19",
+        {{"ZAV", kRdaText, 2}, {"STR", kRdaText, 3}, {"VYK", kRdaText, 3}, {"ZAK", kRdaText, 4}}, {}));
+    AccountingDataDirectory = DataDirectory + "\\UCTO\\";
+    std::filesystem::create_directories(HostPath(AccountingDataDirectory));
     MessageBoxScript script;
     testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
         testing::OnNextModalOf<TReceptEdit3>([](TReceptEdit3* d) {
@@ -145,6 +161,17 @@ TEST_F(RecipeEntriesTest, NumberedRecipesAtSite392) {
     ASSERT_TRUE(FindRecipe(ItemKeyText(RecipeNumberKey(7)), r));
     EXPECT_EQ(r.name.View().substr(0, 6), "Chleb ");
     EXPECT_DOUBLE_EQ(r.overheadCoefficient.ToDouble(), 1.25);
+    // The stored recipe owns its ten jobs; closing the window handed its coefficient over.
+    const auto count = [](const std::string& definition, const std::string& data) {
+        TRdaFile t;
+        t.Init('R', definition, data);
+        const std::int32_t n = t.OK() ? t.RecordCount() : -1;
+        t.Done();
+        return n;
+    };
+    EXPECT_EQ(count(ProductFolder + "NAZVY07", VjDataDirectory + "NAZVY07"), 10);
+    EXPECT_EQ(count(ProductFolder + "VAZBY19", VjDataDirectory + "VAZBY19"), 10);
+    EXPECT_EQ(count(DataDirectory + "\\KoefZak.Rdf", AccountingDataDirectory + "KoefZak.Rda"), 10);
 }
 
 TEST(RecipeListHeadingTest, NeverWiderThan74) {
