@@ -8,12 +8,18 @@
 #include <filesystem>
 #include <fstream>
 
+#include "agendas/recipe_assignment.h"
 #include "agendas/recipe_list.h"
 #include "agendas/recipe_windows.h"
 #include "app/core/item_keys.h"
 #include "app/core/site_switches.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
+#include "app/shell/stock_report_test_support.h"
+#include "app/core/working_period.h"
+#include "stock/document_test_support.h"
+#include "sales/invoice_list.h"
+#include "stock/stock_card_list.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/program_values.h"
@@ -172,6 +178,61 @@ TEST_F(RecipeEntriesTest, NumberedRecipesAtSite392) {
     EXPECT_EQ(count(ProductFolder + "NAZVY07", VjDataDirectory + "NAZVY07"), 10);
     EXPECT_EQ(count(ProductFolder + "VAZBY19", VjDataDirectory + "VAZBY19"), 10);
     EXPECT_EQ(count(DataDirectory + "\\KoefZak.Rdf", AccountingDataDirectory + "KoefZak.Rda"), 10);
+}
+
+// "Receptůra" (F3) of the card list at site 392: the item without a recipe
+// year shows the working year; the empty recipe 999 is stored with it.
+TEST_F(RecipeEntriesTest, CardListAssignsARecipeInTheWorkingYear) {
+    THlavni window;
+    Start(window);
+    SiteSwitches.site392 = true;
+    testing::UseMovementTypes({{10, 1}});
+    testing::PostStockLines({{1, 10, 1001, "5", 10, 100, "Chleba"}});
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);  // the card list looks for it
+    MessageBoxScript script;
+    std::string year, title;
+    bool yearEnabled = false;
+    testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
+        list->SelectItem(0);
+        testing::OnNextModalOf<TPriRecpEdi>([&](TPriRecpEdi* d) {
+            year = d->InpStr2->text().trimmed().toStdString();
+            yearEnabled = d->InpStr2->isEnabled();
+            title = d->Title->text().toStdString();
+            Type(d->InpStr1, "999");
+            QTest::keyClick(d->InpStr1, Qt::Key_Return);
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        QTest::keyClick(list->ListBox, Qt::Key_F3);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(300);
+    EXPECT_EQ(year, std::to_string(WorkingPeriod.Year));
+    EXPECT_TRUE(yearEnabled);
+    EXPECT_NE(title.find("Chleba"), std::string::npos) << title;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+
+    // The stored link comes back in the dialog; Cancel changes nothing.
+    std::string number;
+    for (int run = 0; run < 2; ++run) {
+        testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
+            list->SelectItem(0);
+            testing::OnNextModalOf<TPriRecpEdi>([&](TPriRecpEdi* d) {
+                number = d->InpStr1->text().trimmed().toStdString();
+                year = d->InpStr2->text().trimmed().toStdString();
+                Type(d->InpStr2, "2019");
+                QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+            });
+            list->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+            QTest::keyClick(list->ListBox, Qt::Key_F3);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(300);
+        EXPECT_EQ(number, "999");
+        EXPECT_EQ(year, std::to_string(WorkingPeriod.Year));
+    }
 }
 
 TEST(RecipeListHeadingTest, NeverWiderThan74) {
