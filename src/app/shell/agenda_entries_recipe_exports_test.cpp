@@ -11,6 +11,7 @@
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
 #include "app/core/site_switches.h"
+#include "app/shell/dbf_read_test_support.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "base/code_page_literal.h"
@@ -55,18 +56,7 @@ private:
     SiteSwitchValues savedSite_;
 };
 
-// dbfread's view: the fields (name:type:length:decimals), then the records,
-// fields joined by "|", texts decoded as CP852.
-std::string DbfRead(const std::string& hostPath) {
-    return testing::ProgramOutput({"/usr/bin/python3", "-c", R"(
-import sys, dbfread
-t = dbfread.DBF(sys.argv[1], encoding='cp852')
-print(' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))
-for r in t:
-    print('|'.join(str(v) for v in r.values()))
-)",
-                                   hostPath});
-}
+std::string DbfRead(const std::string& hostPath) { return testing::DbfReadView(hostPath); }
 
 // The raw text of one field of record 1 as stored.
 std::string RawField(const std::string& hostPath, int offset, int length) {

@@ -80,6 +80,19 @@ protected:
         std::ofstream out(HostPath(KS3M02DatPath()), std::ios::binary | std::ios::trunc);
         for (const auto& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
     }
+    // A firm with the recipes and cards; the report of the popup item below
+    // its title line (which holds the day of printing); no box shown.
+    std::string PrintedBelowTitle(const char* item) {
+        THlavni window;
+        Start(window);
+        WriteRecipesAndCards();
+        MessageBoxScript script;
+        const auto lines = Print(window, item);
+        for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+        std::string all;
+        for (std::size_t i = 1; i < lines.size(); ++i) all += lines[i] + "\n";
+        return all;
+    }
     // Opens the recipe window and prints the report of the popup item to a file.
     std::vector<std::string> Print(THlavni& window, const char* item) {
         const std::string file = "C:\\OUT\\RECEPTY.TXT";
@@ -95,24 +108,11 @@ protected:
     }
 };
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const auto& l : lines) all += l + "\n";
-    return all;
-}
-
 // Products and their raw materials in key order, the cake without a plan
 // included, the recipe without raw materials left out; a raw material
 // without a card prints without name and price.
 TEST_F(RecipeReportEntriesTest, RecipeBookListsEveryRecipeInKeyOrder) {
-    THlavni window;
-    Start(window);
-    WriteRecipesAndCards();
-    MessageBoxScript script;
-    const auto lines = Print(window, "Receptury");
-    ASSERT_FALSE(lines.empty());
-    // Under the title line with the day of printing:
-    EXPECT_EQ(Joined({lines.begin() + 1, lines.end()}), R"(
+    EXPECT_EQ(PrintedBelowTitle("Receptury"), R"(
 Receptář výrobků
 
                                          ----------------------------------  s u r o v i n a  -----------------------------------
@@ -131,20 +131,12 @@ P3         Kolac                        g C1         Cukr                    001
 
 
 )");
-    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
 // Flour: plans 10 and 20 against a stock of 15 give plan 30, stock 15 (not
 // 30), shortage 15 worth 150.00; the cake without a plan needs no sugar.
 TEST_F(RecipeReportEntriesTest, RawMaterialPlanCountsTheStockOnce) {
-    THlavni window;
-    Start(window);
-    WriteRecipesAndCards();
-    MessageBoxScript script;
-    const auto lines = Print(window, "PlanDleSurovin");
-    ASSERT_FALSE(lines.empty());
-    // Under the title line with the day of printing:
-    EXPECT_EQ(Joined({lines.begin() + 1, lines.end()}), R"(
+    EXPECT_EQ(PrintedBelowTitle("PlanDleSurovin"), R"(
 Plán spotřeby surovin
 
                                             výroba    spotřeba ------------  množství  -----------
@@ -174,18 +166,10 @@ Plán spotřeby surovin
                                                                                                         150.00
 
 )");
-    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
 TEST_F(RecipeReportEntriesTest, ProductPlanLeavesOutRecipesWithoutPlan) {
-    THlavni window;
-    Start(window);
-    WriteRecipesAndCards();
-    MessageBoxScript script;
-    const auto lines = Print(window, "PlanDleVyrobku");
-    ASSERT_FALSE(lines.empty());
-    // Under the title line with the day of printing:
-    EXPECT_EQ(Joined({lines.begin() + 1, lines.end()}), R"(
+    EXPECT_EQ(PrintedBelowTitle("PlanDleVyrobku"), R"(
 Plán spotřeby surovin dle výrobků
 
                                                                           --------------  spotřeba  -------------
@@ -208,7 +192,6 @@ Plán spotřeby surovin dle výrobků
 
 
 )");
-    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "agendas/recipe_assignment.h"
 #include "agendas/recipe_list.h"
@@ -15,6 +16,9 @@
 #include "app/core/site_switches.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
+#include "app/shell/card_probe_test_support.h"
+#include "app/shell/report_export_test_support.h"
+#include "stock/document_registry.h"
 #include "app/shell/stock_report_test_support.h"
 #include "app/core/working_period.h"
 #include "stock/document_test_support.h"
@@ -182,6 +186,19 @@ TEST_F(RecipeEntriesTest, NumberedRecipesAtSite392) {
 
 // "Receptůra" (F3) of the card list at site 392: the item without a recipe
 // year shows the working year; the empty recipe 999 is stored with it.
+// The card list (300), F3 on its first card, `act` in the assignment dialog.
+void AssignFromCardList(const std::function<void(TPriRecpEdi*)>& act) {
+    testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
+        list->SelectItem(0);
+        testing::OnNextModalOf<TPriRecpEdi>(act);
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        QTest::keyClick(list->ListBox, Qt::Key_F3);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(300);
+}
+
 TEST_F(RecipeEntriesTest, CardListAssignsARecipeInTheWorkingYear) {
     THlavni window;
     Start(window);
@@ -192,47 +209,35 @@ TEST_F(RecipeEntriesTest, CardListAssignsARecipeInTheWorkingYear) {
     MessageBoxScript script;
     std::string year, title;
     bool yearEnabled = false;
-    testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
-        list->SelectItem(0);
-        testing::OnNextModalOf<TPriRecpEdi>([&](TPriRecpEdi* d) {
-            year = d->InpStr2->text().trimmed().toStdString();
-            yearEnabled = d->InpStr2->isEnabled();
-            title = d->Title->text().toStdString();
-            Type(d->InpStr1, "999");
-            QTest::keyClick(d->InpStr1, Qt::Key_Return);
-            QTest::mouseClick(d->OKButton, Qt::LeftButton);
-        });
-        list->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
-        QTest::keyClick(list->ListBox, Qt::Key_F3);
-        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    AssignFromCardList([&](TPriRecpEdi* d) {
+        year = d->InpStr2->text().trimmed().toStdString();
+        yearEnabled = d->InpStr2->isEnabled();
+        title = d->Title->text().toStdString();
+        Type(d->InpStr1, "999");
+        QTest::keyClick(d->InpStr1, Qt::Key_Return);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
-    testing::PostAndWait(300);
     EXPECT_EQ(year, std::to_string(WorkingPeriod.Year));
     EXPECT_TRUE(yearEnabled);
     EXPECT_NE(title.find("Chleba"), std::string::npos) << title;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 
     // The stored link comes back in the dialog; Cancel changes nothing.
-    std::string number;
     for (int run = 0; run < 2; ++run) {
-        testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
-            list->SelectItem(0);
-            testing::OnNextModalOf<TPriRecpEdi>([&](TPriRecpEdi* d) {
-                number = d->InpStr1->text().trimmed().toStdString();
-                year = d->InpStr2->text().trimmed().toStdString();
-                Type(d->InpStr2, "2019");
-                QTest::mouseClick(d->CancelButton, Qt::LeftButton);
-            });
-            list->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
-            QTest::keyClick(list->ListBox, Qt::Key_F3);
-            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        std::string number;
+        AssignFromCardList([&](TPriRecpEdi* d) {
+            number = d->InpStr1->text().trimmed().toStdString();
+            year = d->InpStr2->text().trimmed().toStdString();
+            Type(d->InpStr2, "2019");
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
         });
-        testing::PostAndWait(300);
         EXPECT_EQ(number, "999");
         EXPECT_EQ(year, std::to_string(WorkingPeriod.Year));
     }
+    // The price list, card and document files the card list and the posting left open.
+    testing::CloseOpenPriceList();
+    testing::CloseProgramCardFile();
+    CloseMonthDocumentFile();
 }
 
 TEST(RecipeListHeadingTest, NeverWiderThan74) {
