@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "agendas/append_lock.h"
+#include "agendas/recipe_job_codes.h"
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
 #include "app/core/site_switches.h"
@@ -117,6 +118,7 @@ bool TSeznamRecp::ConfirmDelete(void* record) {
     auto& r = *static_cast<RecipeRecord*>(record);
     r.inUse = 0;
     WriteRecord(r);
+    if (SiteSwitches.site392) CancelRecipeJobCodes(RecipeNumberOf(RecipeKeyText(r)));
     return true;
 }
 

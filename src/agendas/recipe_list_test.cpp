@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "agendas/recipe_test_support.h"
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
 #include "base/message_box_script.h"
@@ -64,18 +65,10 @@ std::string Hex(std::string_view bytes) {
 }
 
 RecipeRecord Recipe(std::string_view keyText, std::string_view name) {
-    RecipeRecord r{};
-    r.inUse = 1;
-    r.product = ItemKeyFromText(keyText);
-    r.name = name;
-    r.unused478 = -1;
-    return r;
+    return testing::LiveRecipe(ItemKeyFromText(keyText), name);
 }
 
-void WriteRecipeFile(const std::vector<RecipeRecord>& records) {
-    std::ofstream out(RecipeFileHost(), std::ios::binary | std::ios::trunc);
-    for (const auto& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
-}
+using testing::WriteRecipeFile;
 
 // Adds a recipe as the list's new-record command does once its dialog is confirmed.
 void AddRecipe(TSeznamRecp& list, std::string_view keyText, std::string_view name) {

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "agendas/recipe_job_codes.h"
 #include "agendas/recipe_list.h"
 #include "agendas/recipe_raw_materials.h"
+#include "agendas/recipe_reports.h"
 #include "app/core/item_keys.h"
 #include "app/core/working_period.h"
 #include "app/core/site_switches.h"
@@ -237,6 +239,7 @@ void TReceptEdit3::GetData(void* record, std::size_t size) {
     r.product = RecipeNumberKey(f.number);
     r.name = f.name.View();
     std::memcpy(record, &r, std::min(size, sizeof r));
+    CreateRecipeJobCodes(f.number, r.name.View());
 }
 
 bool TReceptEdit3::ValidCheck(int n) {
@@ -398,12 +401,16 @@ void EditRecipeRawMaterials(RecipeRecord& recipe) {
 
 // ------------------------------------------------------------ the agenda
 
+void TReceptyListBox::MenuItemClick(QObject* sender) {
+    if (const int tag = sender->property("tag").toInt(); tag != 0) HandleCommand(tag);
+}
+
 void RunRecipes() {
     int nameWidth = 0;
     const std::string heading = RecipeListHeading(nameWidth);
     OpenRecipeList(nameWidth);
     TSeznamRecp& recipes = *RecipeList;
-    auto* window = new TListBoxDialog2(nullptr);
+    auto* window = new TReceptyListBox(nullptr);
     window->setObjectName(QStringLiteral("TReceptyListBox"));
     window->setWindowTitle(ScreenToQString(FileToScreen("Receptář vlastních výrobků"_kam)));
     window->SetCollection(&recipes);
@@ -415,8 +422,18 @@ void RunRecipes() {
     popup->setObjectName(QStringLiteral("PopupMenu1"));
     AddCommandItem(popup, FileToScreen("&Receptura"_kam), kCmRecipeRawMaterials, QKeySequence(Qt::Key_F2))
         ->setObjectName(QStringLiteral("Receptura"));
+    popup->addSeparator();
+    AddCommandItem(popup, FileToScreen("R&eceptury výrobků"_kam), kCmRecipeBook)
+        ->setObjectName(QStringLiteral("Receptury"));
+    QMenu* plans = popup->addMenu(ScreenToQString(FileToScreen("&Plán spotřeby surovin"_kam)));
+    plans->setObjectName(QStringLiteral("Plnspotebysurovin1"));
+    AddCommandItem(plans, FileToScreen("dle surovin"_kam), kCmRawMaterialPlan)
+        ->setObjectName(QStringLiteral("PlanDleSurovin"));
+    AddCommandItem(plans, FileToScreen("dle výrobků"_kam), kCmProductPlan)
+        ->setObjectName(QStringLiteral("PlanDleVyrobku"));
     window->SetPopupMenu(popup);
-    window->Commands.Include(kCmRecipeRawMaterials);
+    for (int command : {kCmRecipeRawMaterials, kCmRecipeBook, kCmRawMaterialPlan, kCmProductPlan})
+        window->Commands.Include(command);
     window->DialogFactory = [&recipes, window](TAccessCollection&) -> AccessDialogPtr {
         OpenCardFile(CurrentWarehouse);
         if (SiteSwitches.site392) return WrapDialog(new TReceptEdit3(nullptr, recipes.IsNew));
@@ -425,6 +442,12 @@ void RunRecipes() {
         return WrapDialog(new TReceptEdit(nullptr, recipes.IsNew, std::move(own)));
     };
     window->OnCommand = [&recipes](int command, TListBoxDialog& w) {
+        switch (command) {
+            case kCmRecipeBook: PrintRecipeBook(); return true;
+            case kCmRawMaterialPlan: PrintRawMaterialPlan(); return true;
+            case kCmProductPlan: PrintProductPlan(); return true;
+            default: break;
+        }
         if (command != kCmRecipeRawMaterials) return false;
         const std::int32_t i = w.CurrentIndex();
         if (i < 0 || i >= recipes.Count()) return true;  // no recipe: nothing to edit
@@ -438,6 +461,7 @@ void RunRecipes() {
     };
     OpenCardFile(WarehouseCodeAt(1));
     ExecuteDialog(window);
+    if (SiteSwitches.site392) WriteOverheadCoefficients(recipes);
     CloseRecipeList();
 }
 

@@ -20,6 +20,9 @@ class TSeznamSur;
 
 // Commands of the recipe windows.
 constexpr int kCmRecipeRawMaterials = 1001;
+constexpr int kCmRecipeBook = 1002;
+constexpr int kCmRawMaterialPlan = 1003;
+constexpr int kCmProductPlan = 1004;
 constexpr int kCmGroupRawMaterials = 1101;
 constexpr int kCmUngroupRawMaterials = 1102;
 constexpr int kCmRawMaterialUp = 1103;
@@ -107,6 +110,14 @@ public:
 private:
     std::vector<std::int32_t> Selected() const;
     TSeznamSur& list_;
+};
+
+// The recipe list: its popup items run their commands (1001 to 1004).
+class TReceptyListBox : public TListBoxDialog2 {
+    Q_OBJECT
+public:
+    explicit TReceptyListBox(QWidget* owner) : TListBoxDialog2(owner) {}
+    void MenuItemClick(QObject* sender) override;
 };
 
 // Edits the raw materials of the recipe (stored into it on closing).

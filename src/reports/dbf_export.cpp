@@ -107,7 +107,9 @@ bool ExportTable::Open(const std::vector<DbfColumn>& columns, const std::string&
         ShowErrorBox("Adresář nezadán nebo neexistuje"_kam);
         return false;
     }
-    passing_ = folder + "~" + std::to_string(getpid()) + ".DBF";
+    // A second table open at the same time gets a name of its own.
+    static int opened = 0;
+    passing_ = folder + "~" + std::to_string(getpid()) + "_" + std::to_string(++opened) + ".DBF";
     const bool made = table_.Init(
         'W',
         [&columns](int n, TDbfField& d) {

@@ -1,6 +1,7 @@
 #include "app/shell/agenda_entries_recipes.h"
 
 #include "agendas/recipe_assignment.h"
+#include "agendas/recipe_dbf_export.h"
 #include "agendas/recipe_issue.h"
 #include "agendas/recipe_windows.h"
 #include "app/shell/agenda_entries.h"
@@ -12,6 +13,8 @@ namespace kavlen {
 
 void InstallRecipeEntries() {
     OpenRecipesAgenda = [] { RunRecipes(); };
+    ExportCustomerPriceListDbf = [] { WriteCustomerPriceListDbf(); };
+    ExportRecipesDbf = [] { WriteRecipesDbf(); };
     DocumentLineDialogSteps.recipeJobCode = PrepareLineRecipeIssue;
     DocumentLineDialogSteps.checkRawMaterialIssue = CheckLineRecipeIssue;
     DocumentLineDialogSteps.recipeMaterials = LineRecipeMaterials;

@@ -5,16 +5,31 @@
 
 #include <QListView>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "agendas/recipe_assignment.h"
 #include "agendas/recipe_list.h"
 #include "agendas/recipe_windows.h"
 #include "app/core/item_keys.h"
 #include "app/core/site_switches.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
+#include "app/shell/card_probe_test_support.h"
+#include "app/shell/report_export_test_support.h"
+#include "stock/document_registry.h"
+#include "app/shell/stock_report_test_support.h"
+#include "app/core/working_period.h"
+#include "stock/document_test_support.h"
+#include "sales/invoice_list.h"
+#include "stock/stock_card_list.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "base/program_values.h"
+#include "app/core/data_file_names.h"
+#include "codelists/rda_fixture_test_support.h"
+#include "platform/host_path.h"
 #include "stock/stock_item_fields.h"
 #include "ui/list_box_dialog.h"
 #include "ui/screen_text.h"
@@ -97,6 +112,17 @@ TEST_F(RecipeEntriesTest, NumberedRecipesAtSite392) {
     Start(window);
     testing::CreateCurrentCardFile();
     SiteSwitches.site392 = true;
+    // The accounting system's job list and combinations, and its directory.
+    using codelist_test::RdaColumn;
+    ProductFolder = DataDirectory + "\\QD\\";
+    VjDataDirectory = DataDirectory + "\\VJ\\";
+    ASSERT_TRUE(codelist_test::WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY07",
+                                             {{"ZAK", kRdaText, 4}, {"N07", kRdaText, 30}}, {}));
+    ASSERT_TRUE(codelist_test::WriteRdaTable(
+        ProductFolder, VjDataDirectory, "VAZBY19",
+        {{"ZAV", kRdaText, 2}, {"STR", kRdaText, 3}, {"VYK", kRdaText, 3}, {"ZAK", kRdaText, 4}}, {}));
+    AccountingDataDirectory = DataDirectory + "\\UCTO\\";
+    std::filesystem::create_directories(HostPath(AccountingDataDirectory));
     MessageBoxScript script;
     testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
         testing::OnNextModalOf<TReceptEdit3>([](TReceptEdit3* d) {
@@ -145,6 +171,73 @@ TEST_F(RecipeEntriesTest, NumberedRecipesAtSite392) {
     ASSERT_TRUE(FindRecipe(ItemKeyText(RecipeNumberKey(7)), r));
     EXPECT_EQ(r.name.View().substr(0, 6), "Chleb ");
     EXPECT_DOUBLE_EQ(r.overheadCoefficient.ToDouble(), 1.25);
+    // The stored recipe owns its ten jobs; closing the window handed its coefficient over.
+    const auto count = [](const std::string& definition, const std::string& data) {
+        TRdaFile t;
+        t.Init('R', definition, data);
+        const std::int32_t n = t.OK() ? t.RecordCount() : -1;
+        t.Done();
+        return n;
+    };
+    EXPECT_EQ(count(ProductFolder + "NAZVY07", VjDataDirectory + "NAZVY07"), 10);
+    EXPECT_EQ(count(ProductFolder + "VAZBY19", VjDataDirectory + "VAZBY19"), 10);
+    EXPECT_EQ(count(DataDirectory + "\\KoefZak.Rdf", AccountingDataDirectory + "KoefZak.Rda"), 10);
+}
+
+// "Receptůra" (F3) of the card list at site 392: the item without a recipe
+// year shows the working year; the empty recipe 999 is stored with it.
+// The card list (300), F3 on its first card, `act` in the assignment dialog.
+void AssignFromCardList(const std::function<void(TPriRecpEdi*)>& act) {
+    testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
+        list->SelectItem(0);
+        testing::OnNextModalOf<TPriRecpEdi>(act);
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        QTest::keyClick(list->ListBox, Qt::Key_F3);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(300);
+}
+
+TEST_F(RecipeEntriesTest, CardListAssignsARecipeInTheWorkingYear) {
+    THlavni window;
+    Start(window);
+    SiteSwitches.site392 = true;
+    testing::UseMovementTypes({{10, 1}});
+    testing::PostStockLines({{1, 10, 1001, "5", 10, 100, "Chleba"}});
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);  // the card list looks for it
+    MessageBoxScript script;
+    std::string year, title;
+    bool yearEnabled = false;
+    AssignFromCardList([&](TPriRecpEdi* d) {
+        year = d->InpStr2->text().trimmed().toStdString();
+        yearEnabled = d->InpStr2->isEnabled();
+        title = d->Title->text().toStdString();
+        Type(d->InpStr1, "999");
+        QTest::keyClick(d->InpStr1, Qt::Key_Return);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(year, std::to_string(WorkingPeriod.Year));
+    EXPECT_TRUE(yearEnabled);
+    EXPECT_NE(title.find("Chleba"), std::string::npos) << title;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+
+    // The stored link comes back in the dialog; Cancel changes nothing.
+    for (int run = 0; run < 2; ++run) {
+        std::string number;
+        AssignFromCardList([&](TPriRecpEdi* d) {
+            number = d->InpStr1->text().trimmed().toStdString();
+            year = d->InpStr2->text().trimmed().toStdString();
+            Type(d->InpStr2, "2019");
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        EXPECT_EQ(number, "999");
+        EXPECT_EQ(year, std::to_string(WorkingPeriod.Year));
+    }
+    // The price list, card and document files the card list and the posting left open.
+    testing::CloseOpenPriceList();
+    testing::CloseProgramCardFile();
+    CloseMonthDocumentFile();
 }
 
 TEST(RecipeListHeadingTest, NeverWiderThan74) {

@@ -19,6 +19,7 @@
 #include "app/core/working_period.h"
 #include "app/shell/agenda_entries.h"
 #include "app/shell/main_window_test_fixture.h"
+#include "app/shell/dbf_read_test_support.h"
 #include "app/shell/report_file_test_support.h"
 #include "app/shell/report_export_test_support.h"
 #include "app/shell/stock_report_test_support.h"
@@ -336,18 +337,7 @@ TEST_F(ReportExportEntriesTest, MarketPricesSetSalesAgainstTheAverageIssuePrice)
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
-// dbfread's view of a table: per field name, type, length and decimals; then
-// the rows, one per line, fields joined by "|" (texts decoded as CP852).
-std::string ReadTable(const std::string& hostPath) {
-    return testing::ProgramOutput({"/usr/bin/python3", "-c", R"(
-import sys, dbfread
-t = dbfread.DBF(sys.argv[1], encoding='cp852')
-print(' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))
-for r in t:
-    print('|'.join(str(v) for v in r.values()))
-)",
-                                   hostPath});
-}
+std::string ReadTable(const std::string& hostPath) { return testing::DbfReadView(hostPath); }
 
 class CardExportTest : public ReportExportEntriesTest {
 protected:

@@ -227,8 +227,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"ShowSalesPieChart", 10, "385"},
     {"ExportJobCostsDbf", 10, "452"},
     {"PrintMaterialCostAnalysis", 10, "1360"},
-    {"ExportCustomerPriceListDbf", 10, "CenikDBF"},
-    {"ExportRecipesDbf", 10, "ReceptyDBF"},
 };
 
 // Services of subsystem 7 that are not built yet although their subsystem
