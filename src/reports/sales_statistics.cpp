@@ -214,7 +214,7 @@ void TParametryStaDlg::SestavaChange(const QString& text) { CaptionFor(ScreenToF
 bool ChooseStatisticsParams(int workingMonth) {
     StatParams = PresetStatisticsParams(workingMonth);
     ChartParams.itemIdentification = 0;
-    ChartParams.noneChosen = 0;
+    ChartParams.allGoods = 0;
     auto* dialog = new TParametryStaDlg(workingMonth);
     const bool ok = ExecuteDialog(dialog, StatParams) == kResultOk;
     AdjustStatisticsParams(StatParams, workingMonth);
@@ -405,9 +405,11 @@ void TStatisticsReport::PrepareData() {
     }
     StatWorkFile = &work_;
     StatConditionFields = &buildFields_;
+    StatConditionRecord = &Rec;
     bool stop = false;
     BuildStatWorkFile(stop);
     StatConditionFields = nullptr;
+    StatConditionRecord = nullptr;
     SetReportName(Title + " v měsíci "_kam.str() + SelectedMonthsText);
     DataFailed = !SortedWorkFileReady(work_, SortStatWorkFile());
 }
