@@ -327,8 +327,8 @@ void TDialogGraf::GenerujData() {
     bool stop = false;
     BuildStatWorkFile(stop);
     Selekce->Bar->setValue(12);
-    StatWorkFile = nullptr;
     (void)SortedWorkFileReady(*PieWorkFile, SortStatWorkFile());
+    StatWorkFile = nullptr;
 }
 
 // ------------------------------------------------------------ the chart

@@ -227,7 +227,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"EditStationNames", 13, "416: names of stations 1 to 9 (their place in the parameter record is the parameter editors')"},
     {"OpenBlockingCardsAgenda", 8, "148"},
     {"OpenGoodsOffer", 8, "600..640"},
-    {"ShowSalesPieChart", 10, "385"},
     {"ExportJobCostsDbf", 10, "452"},
     {"PrintMaterialCostAnalysis", 10, "1360"},
     {"ExportCustomerPriceListDbf", 10, "CenikDBF"},
