@@ -25,7 +25,9 @@
 #include "partners/customer_prices.h"
 #include "reports/purchase_sales_recap.h"
 #include "sales/invoice_list.h"
+#include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "base/text_routines.h"
 #include "print/report_print_dialog.h"
 #include "reports/chart_window.h"
 #include "reports/sales_pie_chart.h"
@@ -196,6 +198,40 @@ TEST_F(SalesReportEntriesTest, SalesPieChartShowsPrintsAndCloses) {
     EXPECT_NE(text.find("40.00"), std::string::npos) << text;
     EXPECT_NE(text.find("20.00"), std::string::npos) << text;
     EXPECT_NE(text.find("60.00"), std::string::npos) << text;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+TEST_F(SalesReportEntriesTest, SalesPieChartOfACustomersItemByMonth) {
+    THlavni window;
+    Start(window);
+    UseNarrowItems();
+    testing::UseMovementTypes({{61, 4}});
+    // Period 3/26: customer 9 bought item 100 in February and March; customer
+    // 7 and item 120 stay out of the chart.
+    testing::WriteDocuments("0", "02", {{1, 61, 9, 102, {{"100", 1, 10}, {"120", 5, 10}}}, {2, 61, 7, 102, {{"100", 9, 10}}}});
+    testing::WriteDocuments("C", "03", {{1, 61, 9, 103, {{"100", 3, 10}}}});
+    PieChartParams saved = PresetPieChartParams(3);
+    saved.months = 0b110;
+    saved.customer = 9;
+    saved.item.Assign(TextToItemKey("100", ItemKeyType()), true);
+    ASSERT_TRUE(WritePieChart("Mesice", saved));
+    MessageBoxScript script;
+    std::vector<std::string> legend;
+    std::string caption;
+    testing::OnNextModalOf<TDialogGraf>([](TDialogGraf* dialog) {
+        ASSERT_EQ(dialog->Sestava->count(), 1);
+        dialog->SestavaClick(0);  // the saved definition
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    testing::OnNextModalOf<TGraphForm>([&](TGraphForm* form) {
+        caption = form->windowTitle().toStdString();
+        for (const GraphItem& item : form->Chart.Series->front().items) legend.push_back(*item.label);
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    window.Dispatch(385);
+    EXPECT_EQ(legend, (std::vector<std::string>{PadRight(30, "březen  "_kam.str()) + "     30.00",
+                                                PadRight(30, "únor  "_kam.str()) + "     10.00"}));
+    EXPECT_EQ(caption.substr(caption.size() - 5), " 2026") << caption;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
