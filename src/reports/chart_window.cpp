@@ -55,6 +55,8 @@ void TGraphForm::keyPressEvent(QKeyEvent* event) {
 
 void TGraphForm::TiskClick() {
     (void)RunPrinterSetup();  // the chart prints whatever the answer
+    // The page lays its legend out for itself; the window keeps its own.
+    const int screenLegendLeft = Chart.LegendLeft, screenLegendTop = Chart.LegendTop;
     Chart.LegendLeft = 0;
     Chart.LegendTop = 200;
     SetPrinterOrientation(true);
@@ -78,6 +80,8 @@ void TGraphForm::TiskClick() {
         device.EndJob();
     }
     SetPrinterOrientation(false);
+    Chart.LegendLeft = screenLegendLeft;
+    Chart.LegendTop = screenLegendTop;
     update();
 }
 

@@ -161,7 +161,9 @@ TEST_F(SalesReportEntriesTest, SalesPieChartShowsPrintsAndCloses) {
         windowPixels = PngPixels(png, MidPoints(form->Chart));
         // "&Tisk" to a PDF file: the page drawn in landscape.
         SelectPdfPrinter(pdf);
+        const int legendLeft = form->Chart.LegendLeft;
         QTest::mouseClick(form->Tisk, Qt::LeftButton);
+        EXPECT_EQ(form->Chart.LegendLeft, legendLeft) << "the window keeps its legend after printing";
         QPrinter& printer = CurrentQPrinter();
         SetPrinterOrientation(true);
         const int dpi = printer.resolution();
@@ -172,6 +174,15 @@ TEST_F(SalesReportEntriesTest, SalesPieChartShowsPrintsAndCloses) {
         (void)testing::ProgramOutput({"pdftoppm", "-png", "-r", "50", "-singlefile", pdf, (folder / "page").string()}, &code);
         EXPECT_EQ(code, 0);
         pagePixels = PngPixels((folder / "page.png").string(), onPage);
+        // Ctrl+P: the window's image on a page of its own.
+        const std::string image = (folder / "okno.pdf").string();
+        SelectPdfPrinter(image);
+        QTest::keyClick(form, Qt::Key_P, Qt::ControlModifier);
+        const std::string pages = testing::ProgramOutput({"pdfinfo", image});
+        int count = 0;
+        const std::size_t at = pages.find("Pages:");
+        if (at != std::string::npos) std::sscanf(pages.c_str() + at, "Pages: %d", &count);
+        EXPECT_EQ(count, 1) << pages;
         QTest::keyClick(form, Qt::Key_Escape);
     });
     window.Dispatch(385);
