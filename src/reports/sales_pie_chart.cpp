@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "base/message_box.h"
 #include "base/path_parts.h"
 #include "base/program_values.h"
+#include "base/status_hints.h"
 #include "base/storage/work_file.h"
 #include "base/text_routines.h"
 #include "partners/partner_register.h"
@@ -323,10 +325,16 @@ void TDialogGraf::GenerujData() {
     if (PieWorkFile == nullptr) return;
     StatWorkFile = PieWorkFile;
     StatConditionFields = nullptr;
-    Selekce->Bar->setRange(0, 12);
+    // The builder's progress shows on this dialog's bar "Selekce dat:".
+    const ProgressWindowHooks previous = CurrentProgressWindowHooks();
+    ProgressWindowHooks own;
+    own.setCaption = [this](const std::string& caption) { Selekce->setTitle(ScreenToQString(caption)); };
+    own.setMax = [this](std::int32_t n) { Selekce->Bar->setRange(0, std::max(n, 1)); };
+    own.setPos = [this](std::int32_t n) { Selekce->Bar->setValue(n); };
+    SetProgressWindowHooks(own);
     bool stop = false;
     BuildStatWorkFile(stop);
-    Selekce->Bar->setValue(12);
+    SetProgressWindowHooks(previous);
     (void)SortedWorkFileReady(*PieWorkFile, SortStatWorkFile());
     StatWorkFile = nullptr;
 }

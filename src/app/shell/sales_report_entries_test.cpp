@@ -229,10 +229,12 @@ TEST_F(SalesReportEntriesTest, SalesPieChartOfACustomersItemByMonth) {
     MessageBoxScript script;
     std::vector<std::string> legend;
     std::string caption;
-    testing::OnNextModalOf<TDialogGraf>([](TDialogGraf* dialog) {
+    QString progress;
+    testing::OnNextModalOf<TDialogGraf>([&progress](TDialogGraf* dialog) {
         ASSERT_EQ(dialog->Sestava->count(), 1);
         dialog->SestavaClick(0);  // the saved definition
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        progress = dialog->Selekce->title();
     });
     testing::OnNextModalOf<TGraphForm>([&](TGraphForm* form) {
         caption = form->windowTitle().toStdString();
@@ -243,6 +245,8 @@ TEST_F(SalesReportEntriesTest, SalesPieChartOfACustomersItemByMonth) {
     EXPECT_EQ(legend, (std::vector<std::string>{PadRight(30, "březen  "_kam.str()) + "     30.00",
                                                 PadRight(30, "únor  "_kam.str()) + "     10.00"}));
     EXPECT_EQ(caption.substr(caption.size() - 5), " 2026") << caption;
+    // The selection showed its progress on the dialog's own bar.
+    EXPECT_TRUE(progress.contains(QString::fromUtf8("měsíc 03 - C"))) << progress.toStdString();
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
