@@ -26,6 +26,7 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "reports/chart_window.h"
+#include "reports/named_sets.h"
 #include "reports/report_work_sort.h"
 #include "ui/choice_controls.h"
 #include "ui/dialog_runner.h"
@@ -38,29 +39,30 @@ namespace kavlen {
 
 // ------------------------------------------------------------ definitions
 
-std::string PieChartFileName(std::string_view name) { return DataDirectory + "\\" + std::string(name) + ".GRF"; }
+namespace {
 
-std::vector<std::string> PieChartNames() {
-    std::vector<std::string> names;
-    SearchRec rec;
-    for (int rc = FindFirst(DataDirectory + "\\*.GRF", kFaAnyFile, rec); rc == 0; rc = FindNext(rec))
-        if ((rec.attr & kFaDirectory) == 0 && rec.name != "." && rec.name != "..")
-            names.push_back(FileBaseName(rec.name));
-    FindClose(rec);
-    return names;
+const NamedSetKind& PieCharts() {
+    static const NamedSetKind kind{"GRF",
+                                   "Zadejte jméno grafu."_kam,
+                                   "Špatné jméno grafu."_kam,
+                                   "Graf \""_kam,
+                                   "\" již existuje. Mám ho přepsat?"_kam,
+                                   "Mám zrušit graf \""_kam};
+    return kind;
 }
 
+}  // namespace
+
+std::string PieChartFileName(std::string_view name) { return NamedSetFileName(PieCharts(), name); }
+
+std::vector<std::string> PieChartNames() { return NamedSetNames(PieCharts()); }
+
 bool ReadPieChart(std::string_view name, PieChartParams& params) {
-    std::ifstream in(HostPath(PieChartFileName(name)), std::ios::binary);
-    PieChartParams read{};
-    if (!in.read(reinterpret_cast<char*>(&read), sizeof read)) return false;
-    params = read;
-    return true;
+    return ReadNamedSet(PieCharts(), name, &params, sizeof params);
 }
 
 bool WritePieChart(std::string_view name, const PieChartParams& params) {
-    const std::string bytes(reinterpret_cast<const char*>(&params), sizeof params);
-    return ReplaceFileContents(PieChartFileName(name), bytes) == 0;
+    return WriteNamedSet(PieCharts(), name, &params, sizeof params);
 }
 
 namespace {
@@ -213,10 +215,6 @@ void TDialogGraf::ReadParams(PieChartParams& params) {
     params.itemIdentification = r.itemIdentification;
 }
 
-std::string TDialogGraf::TypedName() const {
-    return StripChar('B', ' ', ScreenToFile(QStringToScreen(Sestava->currentText())));
-}
-
 void TDialogGraf::CaptionFor(std::string_view name) {
     SetCaption("Odbyt - koláčový graf: "_kam.str() + std::string(name));
 }
@@ -225,20 +223,7 @@ void TDialogGraf::MesiceEnter() {
     if (!Mesice->Boxes().empty()) Mesice->Boxes().back()->setFocus(Qt::OtherFocusReason);
 }
 
-std::string TDialogGraf::CheckedName() const {
-    const std::string name = TypedName();
-    if (name.empty()) {
-        ShowErrorBox("Zadejte jméno grafu."_kam);
-        return {};
-    }
-    // The name becomes a file name: only an identifier keeps the file in the
-    // data directory.
-    if (!IsIdentifier(name)) {
-        ShowErrorBox("Špatné jméno grafu."_kam);
-        return {};
-    }
-    return name;
-}
+std::string TDialogGraf::CheckedName() const { return CheckedSetName(PieCharts(), *Sestava); }
 
 void TDialogGraf::UlozitBtnClick() {
     const std::string name = CheckedName();
@@ -246,30 +231,14 @@ void TDialogGraf::UlozitBtnClick() {
     PieChartParams params = ChartParams;
     ReadParams(params);
     ChartParams = params;
-    if (FileOrFolderExists(PieChartFileName(name))) {
-        if (!AskYesNo("Graf \""_kam.str() + name + "\" již existuje. Mám ho přepsat?"_kam.str())) {
-            ShowErrorBox("Zadejte jiné jméno a opakujte."_kam);
-            return;
-        }
-    } else {
-        Sestava->addItem(ScreenToQString(FileToScreen(name)));
-    }
-    if (!WritePieChart(name, params)) ShowIOError(PieChartFileName(name), 5);
+    SaveNamedSet(PieCharts(), *Sestava, name, &params, sizeof params);
     CaptionFor(name);
 }
 
 void TDialogGraf::ZrusBtnClick() {
     const std::string name = CheckedName();
     if (name.empty()) return;
-    const std::string file = PieChartFileName(name);
-    if (FileOrFolderExists(file)) {
-        if (AskYesNo("Mám zrušit graf \""_kam.str() + name + "\"?") && DeleteFile(file) == 0) {
-            const int index = Sestava->findText(ScreenToQString(FileToScreen(name)), Qt::MatchFixedString);
-            if (index >= 0) Sestava->removeItem(index);
-        }
-    } else {
-        ShowErrorBox("Graf \""_kam.str() + name + "\" neexistuje");
-    }
+    DeleteNamedSet(PieCharts(), *Sestava, name);
     CaptionFor(name);
 }
 

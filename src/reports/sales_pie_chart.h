@@ -73,7 +73,6 @@ public:
     void GenerujData();
 
 private:
-    std::string TypedName() const;
     std::string CheckedName() const;
     void CaptionFor(std::string_view name);
 };
