@@ -2,6 +2,8 @@
 
 #include "reports/named_sets.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <fstream>
 
 #include "base/code_page.h"
@@ -41,6 +43,30 @@ bool ReadNamedSet(const NamedSetKind& kind, std::string_view name, void* bytes, 
 
 bool WriteNamedSet(const NamedSetKind& kind, std::string_view name, const void* bytes, std::size_t size) {
     return ReplaceFileContents(NamedSetFileName(kind, name), std::string(static_cast<const char*>(bytes), size)) == 0;
+}
+
+NamedSetControls AddNamedSetControls(QWidget* dialog, const NamedSetKind& kind, std::string_view label,
+                                     std::string_view saveCaption, std::string_view deleteCaption, int top) {
+    NamedSetControls c;
+    auto* caption = new QLabel(ScreenToQString(label), dialog);
+    caption->setGeometry(12, top, 110, 22);
+    c.names = new QComboBox(dialog);
+    c.names->setObjectName(QStringLiteral("Sestava"));
+    c.names->setEditable(true);
+    c.names->setInsertPolicy(QComboBox::NoInsert);
+    c.names->setGeometry(124, top, 180, 24);
+    for (const std::string& name : NamedSetNames(kind)) c.names->addItem(ScreenToQString(FileToScreen(name)));
+    c.names->setCurrentIndex(-1);
+    const auto button = [dialog, top](const char* object, std::string_view text, int x) {
+        auto* b = new QPushButton(ScreenToQString(text), dialog);
+        b->setObjectName(QString::fromLatin1(object));
+        b->setGeometry(x, top, 110, 25);
+        b->setAutoDefault(false);
+        return b;
+    };
+    c.save = button("Ulozit", saveCaption, 320);
+    c.erase = button("Zrusit", deleteCaption, 440);
+    return c;
 }
 
 std::string CheckedSetName(const NamedSetKind& kind, const QComboBox& names) {

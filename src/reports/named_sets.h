@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+class QPushButton;
+class QWidget;
+
 namespace kavlen {
 
 // What one kind of set is called, in the file code page.
@@ -29,6 +32,16 @@ std::vector<std::string> NamedSetNames(const NamedSetKind& kind);
 bool ReadNamedSet(const NamedSetKind& kind, std::string_view name, void* bytes, std::size_t size);
 // The set's file made anew with exactly the bytes; false on a write error.
 bool WriteNamedSet(const NamedSetKind& kind, std::string_view name, const void* bytes, std::size_t size);
+
+// The controls of the sets at `top` of the dialog: the label, the editable
+// combo "Sestava" listing the kind's sets, and the save and delete buttons.
+struct NamedSetControls {
+    QComboBox* names = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* erase = nullptr;
+};
+NamedSetControls AddNamedSetControls(QWidget* dialog, const NamedSetKind& kind, std::string_view label,
+                                     std::string_view saveCaption, std::string_view deleteCaption, int top);
 
 // The combo's typed name when it may name a set; otherwise told why, and empty.
 std::string CheckedSetName(const NamedSetKind& kind, const QComboBox& names);

@@ -168,23 +168,11 @@ TDialogGraf::TDialogGraf(int workingMonth) : TDialogSet(nullptr, sizeof(PieDialo
     Selekce->setObjectName(QStringLiteral("Selekce"));
     Selekce->SetTitle("Selekce dat:"_kam);
     Selekce->setGeometry(150, 260, 300, 40);
-    auto* nameLabel = new QLabel(ScreenToQString("Název grafu:"_win), this);
-    nameLabel->setGeometry(12, 320, 110, 22);
-    Sestava = new QComboBox(this);
-    Sestava->setObjectName(QStringLiteral("Sestava"));
-    Sestava->setEditable(true);
-    Sestava->setInsertPolicy(QComboBox::NoInsert);
-    Sestava->setGeometry(124, 320, 180, 24);
-    for (const std::string& name : PieChartNames()) Sestava->addItem(ScreenToQString(FileToScreen(name)));
-    Sestava->setCurrentIndex(-1);
-    Ulozit = new QPushButton(ScreenToQString("Ulož graf"_win), this);
-    Ulozit->setObjectName(QStringLiteral("Ulozit"));
-    Ulozit->setGeometry(320, 320, 110, 25);
-    Ulozit->setAutoDefault(false);
-    Zrusit = new QPushButton(ScreenToQString("Zruš graf"_win), this);
-    Zrusit->setObjectName(QStringLiteral("Zrusit"));
-    Zrusit->setGeometry(440, 320, 110, 25);
-    Zrusit->setAutoDefault(false);
+    const NamedSetControls sets = AddNamedSetControls(this, PieCharts(), "Název grafu:"_win, "Ulož graf"_win,
+                                                      "Zruš graf"_win, 320);
+    Sestava = sets.names;
+    Ulozit = sets.save;
+    Zrusit = sets.erase;
     EnsureBuilt();
     connect(Ulozit, &QPushButton::clicked, this, [this] { UlozitBtnClick(); });
     connect(Zrusit, &QPushButton::clicked, this, [this] { ZrusBtnClick(); });

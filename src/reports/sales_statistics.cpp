@@ -121,23 +121,11 @@ TParametryStaDlg::TParametryStaDlg(int workingMonth) : TDialogSet(nullptr, sizeo
     DleMesicu = Check(this, "DleMesicu", "dle měsíců"_win, 480, 200);
     DleSkladu = Check(this, "DleSkladu", "dle skladů"_win, 480, 224);
     DleSlev = Check(this, "DleSlev", "dle slev"_win, 480, 248);
-    auto* setLabel = new QLabel(ScreenToQString("Název sestavy:"_win), this);
-    setLabel->setGeometry(12, 330, 110, 22);
-    Sestava = new QComboBox(this);
-    Sestava->setObjectName(QStringLiteral("Sestava"));
-    Sestava->setEditable(true);
-    Sestava->setInsertPolicy(QComboBox::NoInsert);
-    Sestava->setGeometry(124, 330, 180, 24);
-    for (const std::string& name : StatisticsSetNames()) Sestava->addItem(ScreenToQString(FileToScreen(name)));
-    Sestava->setCurrentIndex(-1);
-    Ulozit = new QPushButton(ScreenToQString("Ulož sestavu"_win), this);
-    Ulozit->setObjectName(QStringLiteral("Ulozit"));
-    Ulozit->setGeometry(320, 330, 110, 25);
-    Ulozit->setAutoDefault(false);
-    Zrusit = new QPushButton(ScreenToQString("Zruš sestavu"_win), this);
-    Zrusit->setObjectName(QStringLiteral("Zrusit"));
-    Zrusit->setGeometry(440, 330, 110, 25);
-    Zrusit->setAutoDefault(false);
+    const NamedSetControls sets = AddNamedSetControls(this, StatisticsSets(), "Název sestavy:"_win,
+                                                      "Ulož sestavu"_win, "Zruš sestavu"_win, 330);
+    Sestava = sets.names;
+    Ulozit = sets.save;
+    Zrusit = sets.erase;
     EnsureBuilt();
     connect(Ulozit, &QPushButton::clicked, this, [this] { UlozitBtnClick(); });
     connect(Zrusit, &QPushButton::clicked, this, [this] { ZrusBtnClick(); });
