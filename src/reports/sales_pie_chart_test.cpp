@@ -17,6 +17,7 @@
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
+#include "base/message_box_script.h"
 #include "base/text_routines.h"
 #include "platform/host_path.h"
 #include "reports/stat_work_test_support.h"
@@ -127,13 +128,8 @@ protected:
         DocumentTest::SetUp();
         testing::UseTextItemKeys();
         ChartParams = PieChartParams{};
-        previousHook_ = SetMessageBoxHook([this](const MessageBoxRequest& r) {
-            boxes_.push_back(r.text);
-            return answer_;
-        });
     }
     void TearDown() override {
-        SetMessageBoxHook(previousHook_);
         ChartParams = PieChartParams{};
         StatParams = StatSettings{};
         DocumentTest::TearDown();
@@ -159,9 +155,14 @@ protected:
             grouping, byMonths, chart);
     }
 
-    MessageBoxHook previousHook_;
-    std::vector<std::string> boxes_;
-    std::int16_t answer_ = kResultYes;
+    // The texts of the boxes shown from the n-th on.
+    std::vector<std::string> BoxesFrom(std::size_t n) const {
+        std::vector<std::string> texts;
+        for (std::size_t i = n; i < script_.Boxes().size(); ++i) texts.push_back(script_.Boxes()[i].text);
+        return texts;
+    }
+
+    MessageBoxScript script_;
 };
 
 TEST_F(SalesPieChartTest, NineGroupsThenTheRemainder) {
@@ -256,9 +257,7 @@ TEST_F(SalesPieChartTest, DefinitionsAreSavedAskedOverAndDeleted) {
     };
     save("..\\Rocni");
     save("  ");
-    ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[0], "Špatné jméno grafu."_win.str());
-    EXPECT_EQ(boxes_[1], "Zadejte jméno grafu."_win.str());
+    EXPECT_EQ(BoxesFrom(0), (std::vector<std::string>{"Špatné jméno grafu."_win.str(), "Zadejte jméno grafu."_win.str()}));
     save("Leden");
     const std::string file = HostPath(PieChartFileName("Leden"));
     ASSERT_EQ(std::filesystem::file_size(file), 53u);
@@ -270,27 +269,26 @@ TEST_F(SalesPieChartTest, DefinitionsAreSavedAskedOverAndDeleted) {
     EXPECT_EQ(read, std::to_string(params.months) + " 12 " + std::to_string(params.item.View().size()) +
                         " 1 0 1 0\n");
     // Overwriting asks; "No" keeps the file and the list.
-    boxes_.clear();
-    answer_ = kResultNo;
+    const std::size_t shown = script_.Boxes().size();
+    script_.Answer(kResultNo);
     params.customer = 3;
     dialog.ShowParams(params);
     save("Leden");
     PieChartParams stored{};
     ASSERT_TRUE(ReadPieChart("Leden", stored));
     EXPECT_EQ(+stored.customer, 12);
-    ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[0], "Graf \"Leden\" již existuje. Mám ho přepsat?"_win.str());
-    EXPECT_EQ(boxes_[1], "Zadejte jiné jméno a opakujte."_win.str());
+    EXPECT_EQ(BoxesFrom(shown), (std::vector<std::string>{"Graf \"Leden\" již existuje. Mám ho přepsat?"_win.str(),
+                                                           "Zadejte jiné jméno a opakujte."_win.str()}));
     // A new dialog lists it; choosing it shows its fields; deleting removes it.
     TDialogGraf second(WorkingPeriod.Month);
     ASSERT_EQ(second.Sestava->count(), 1);
     second.SestavaClick(0);
-    PieChartParams shown{};
-    second.ReadParams(shown);
-    EXPECT_EQ(+shown.customer, 12);
-    EXPECT_EQ(shown.item.View(), params.item.View());
-    EXPECT_EQ(+shown.itemIdentification, 1);
-    answer_ = kResultYes;
+    PieChartParams chosen{};
+    second.ReadParams(chosen);
+    EXPECT_EQ(+chosen.customer, 12);
+    EXPECT_EQ(chosen.item.View(), params.item.View());
+    EXPECT_EQ(+chosen.itemIdentification, 1);
+    script_.Answer(kResultYes);
     second.Sestava->setEditText(QStringLiteral("Leden"));
     second.ZrusBtnClick();
     EXPECT_FALSE(std::filesystem::exists(file));
