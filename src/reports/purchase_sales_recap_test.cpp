@@ -107,6 +107,41 @@ TEST_F(PurchaseSalesRecapTest, PurchasesCarryTheirDocumentsDate) {
     EXPECT_NE(testing::LineOf(body, "Zbozi 100").find("       2.00       9.00        18.00"), std::string::npos) << all;
 }
 
+TEST_F(PurchaseSalesRecapTest, PurchasesBySupplierInDetail) {
+    const int m = WorkingPeriod.Month;
+    WriteDocuments("0", mm_, {{6, 10, 3, 1500 + m, {{"100", 9, 4}, {"120", 1, 2}}}, {7, 61, 7, 300 + m, {{"100", 2, 10}}}});
+    WriteDocuments("C", mm_, {{9, 10, 3, 1600 + m, {{"100", 1, 6}}}, {4, 10, 5, 200 + m, {{"120", 3, 2}}}});
+    const auto body = Body(Run(1, 2));
+    const std::string mmDot = IntToStrZero(m, 2);
+    const std::string rule(117, '-');
+    // Purchases at stock price (half the sale price of the fixture), by
+    // supplier over both station letters; the sale of type 61 is none.
+    const std::vector<std::string> want = {
+        "",
+        rule,
+        "    3",
+        rule,
+        "    3  01/001  100        Zbozi 100             15." + mmDot + ". 10      6     0           0       2.00       9.00        18.00",
+        "    3  01/001  100        Zbozi 100             16." + mmDot + ". 10      9     0           0       3.00       1.00         3.00",
+        "    3          100        Zbozi 100                                                                10.00        21.00",
+        "    3  01/001  120        Zbozi 120             15." + mmDot + ". 10      6     0           0       1.00       1.00         1.00",
+        rule,
+        "                                                                                                   11.00        22.00",
+        "",
+        rule,
+        "    5",
+        rule,
+        "    5  01/001  120        Zbozi 120              2." + mmDot + ". 10      4     0           0       1.00       3.00         3.00",
+        rule,
+        "                                                                                                    3.00         3.00",
+        "",
+        std::string(117, '='),
+        "                                                                                                   14.00        25.00",
+        "",
+    };
+    EXPECT_EQ(body, want) << testing::Joined(body);
+}
+
 TEST_F(PurchaseSalesRecapTest, DealersCountOnlyTheInvoicesOwnItemsWithoutADealer) {
     const int m = WorkingPeriod.Month;
     const DateNum issue = EncodeDateNum(20, static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(WorkingPeriod.Year));
