@@ -164,6 +164,32 @@ TEST_F(PurchaseSalesRecapTest, AtPurchasePriceBreaksByWarehouseWithTheLastPrice)
     EXPECT_NE(all.find("       01/001  100        Zbozi 100       7.00"), std::string::npos) << all;
     EXPECT_NE(all.find("5.00        31.00"), std::string::npos) << all;
     EXPECT_NE(all.find("       01/002  100        Zbozi 100       6.00"), std::string::npos) << all;
+    // The whole text but the second page's top line (it carries today's date):
+    // each warehouse starts a page.
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i].find(" list:") == std::string::npos) lines.push_back(body[i]);
+    }
+    const std::string rule(117, '-'), total(117, '=');
+    const std::vector<std::string> want = {
+        "       01/001  100        Zbozi 100       7.00                                                      5.00        31.00",
+        rule,
+        "                                                                                                    5.00        31.00",
+        "",
+        "",
+        "Prodej zboží v pořizovací ceně v měsíci " + mm_,
+        "",
+        "firma   sklad  skl.pol.   n á z e v             datum  DP doklad  zak.     faktura    cena/j.   množství    základ-Kč",
+        total,
+        "       01/002  100        Zbozi 100       6.00                                                      1.00         6.00",
+        rule,
+        "                                                                                                    1.00         6.00",
+        "",
+        total,
+        "                                                                                                    6.00        37.00",
+        "",
+    };
+    EXPECT_EQ(lines, want) << all;
 }
 
 TEST_F(PurchaseSalesRecapTest, ConsumptionAtStockPriceNegatedAndValueOnlyReceipts) {
@@ -179,6 +205,22 @@ TEST_F(PurchaseSalesRecapTest, ConsumptionAtStockPriceNegatedAndValueOnlyReceipt
     const std::string all = testing::Joined(body);
     EXPECT_NE(testing::LineOf(body, "Zbozi 100").find("5.00      -2.00       -10.00"), std::string::npos) << all;
     EXPECT_NE(testing::LineOf(body, "Zbozi 120").find("5.00       0.00        20.00"), std::string::npos) << all;
+    const std::string rule(117, '-'), mmDot = IntToStrZero(m, 2);
+    const std::vector<std::string> want = {
+        "",
+        rule,
+        "    7",
+        rule,
+        "    7  01/001  100        Zbozi 100              3." + mmDot + ". 70      5     0           0       5.00      -2.00       -10.00",
+        "    7  01/001  120        Zbozi 120              3." + mmDot + ". 06      6     0           0       5.00       0.00        20.00",
+        rule,
+        "                                                                                                   -2.00        10.00",
+        "",
+        std::string(117, '='),
+        "                                                                                                   -2.00        10.00",
+        "",
+    };
+    EXPECT_EQ(body, want) << all;
 }
 
 TEST_F(PurchaseSalesRecapTest, SoldWithoutIssueNoteTakesTheCashSalesUnissuedLines) {
@@ -192,6 +234,21 @@ TEST_F(PurchaseSalesRecapTest, SoldWithoutIssueNoteTakesTheCashSalesUnissuedLine
     EXPECT_NE(all.find("Zbozi 120"), std::string::npos) << all;
     EXPECT_EQ(all.find("Zbozi 100"), std::string::npos) << all;
     EXPECT_EQ(all.find("Zbozi 130"), std::string::npos) << all;
+    const std::string rule(117, '-'), mmDot = IntToStrZero(m, 2);
+    const std::vector<std::string> want = {
+        "",
+        rule,
+        "    7",
+        rule,
+        "    7  01/001  120        Zbozi 120              3." + mmDot + ". 52      5     0           0       8.00       1.00         8.00",
+        rule,
+        "                                                                                                    1.00         8.00",
+        "",
+        std::string(117, '='),
+        "                                                                                                    1.00         8.00",
+        "",
+    };
+    EXPECT_EQ(body, want) << all;
 }
 
 }  // namespace
