@@ -64,6 +64,8 @@ void ShowLockWaitHint(const std::string& name, int kind) {
 
 void SetProgressWindowHooks(ProgressWindowHooks hooks) { progress = std::move(hooks); }
 
+ProgressWindowHooks CurrentProgressWindowHooks() { return progress; }
+
 void OpenProgressWindow(std::string_view storedCaption, std::int32_t low, std::int32_t high) {
     if (progress.open) progress.open(FileToScreen(storedCaption), low, high);
 }

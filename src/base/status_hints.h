@@ -61,6 +61,8 @@ struct ProgressWindowHooks {
 };
 // Installs the windows behind the routines below (empty members: nothing).
 void SetProgressWindowHooks(ProgressWindowHooks hooks);
+// The hooks installed now (a dialog with a bar of its own puts them back).
+ProgressWindowHooks CurrentProgressWindowHooks();
 
 // Caption is a stored text (shown through FileToScreen). The bar runs from the
 // smaller of low and high to high.

@@ -107,6 +107,41 @@ TEST_F(PurchaseSalesRecapTest, PurchasesCarryTheirDocumentsDate) {
     EXPECT_NE(testing::LineOf(body, "Zbozi 100").find("       2.00       9.00        18.00"), std::string::npos) << all;
 }
 
+TEST_F(PurchaseSalesRecapTest, PurchasesBySupplierInDetail) {
+    const int m = WorkingPeriod.Month;
+    WriteDocuments("0", mm_, {{6, 10, 3, 1500 + m, {{"100", 9, 4}, {"120", 1, 2}}}, {7, 61, 7, 300 + m, {{"100", 2, 10}}}});
+    WriteDocuments("C", mm_, {{9, 10, 3, 1600 + m, {{"100", 1, 6}}}, {4, 10, 5, 200 + m, {{"120", 3, 2}}}});
+    const auto body = Body(Run(1, 2));
+    const std::string mmDot = IntToStrZero(m, 2);
+    const std::string rule(117, '-');
+    // Purchases at stock price (half the sale price of the fixture), by
+    // supplier over both station letters; the sale of type 61 is none.
+    const std::vector<std::string> want = {
+        "",
+        rule,
+        "    3",
+        rule,
+        "    3  01/001  100        Zbozi 100             15." + mmDot + ". 10      6     0           0       2.00       9.00        18.00",
+        "    3  01/001  100        Zbozi 100             16." + mmDot + ". 10      9     0           0       3.00       1.00         3.00",
+        "    3          100        Zbozi 100                                                                10.00        21.00",
+        "    3  01/001  120        Zbozi 120             15." + mmDot + ". 10      6     0           0       1.00       1.00         1.00",
+        rule,
+        "                                                                                                   11.00        22.00",
+        "",
+        rule,
+        "    5",
+        rule,
+        "    5  01/001  120        Zbozi 120              2." + mmDot + ". 10      4     0           0       1.00       3.00         3.00",
+        rule,
+        "                                                                                                    3.00         3.00",
+        "",
+        std::string(117, '='),
+        "                                                                                                   14.00        25.00",
+        "",
+    };
+    EXPECT_EQ(body, want) << testing::Joined(body);
+}
+
 TEST_F(PurchaseSalesRecapTest, DealersCountOnlyTheInvoicesOwnItemsWithoutADealer) {
     const int m = WorkingPeriod.Month;
     const DateNum issue = EncodeDateNum(20, static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(WorkingPeriod.Year));
@@ -129,6 +164,32 @@ TEST_F(PurchaseSalesRecapTest, AtPurchasePriceBreaksByWarehouseWithTheLastPrice)
     EXPECT_NE(all.find("       01/001  100        Zbozi 100       7.00"), std::string::npos) << all;
     EXPECT_NE(all.find("5.00        31.00"), std::string::npos) << all;
     EXPECT_NE(all.find("       01/002  100        Zbozi 100       6.00"), std::string::npos) << all;
+    // The whole text but the second page's top line (it carries today's date):
+    // each warehouse starts a page.
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i].find(" list:") == std::string::npos) lines.push_back(body[i]);
+    }
+    const std::string rule(117, '-'), total(117, '=');
+    const std::vector<std::string> want = {
+        "       01/001  100        Zbozi 100       7.00                                                      5.00        31.00",
+        rule,
+        "                                                                                                    5.00        31.00",
+        "",
+        "",
+        "Prodej zboží v pořizovací ceně v měsíci " + mm_,
+        "",
+        "firma   sklad  skl.pol.   n á z e v             datum  DP doklad  zak.     faktura    cena/j.   množství    základ-Kč",
+        total,
+        "       01/002  100        Zbozi 100       6.00                                                      1.00         6.00",
+        rule,
+        "                                                                                                    1.00         6.00",
+        "",
+        total,
+        "                                                                                                    6.00        37.00",
+        "",
+    };
+    EXPECT_EQ(lines, want) << all;
 }
 
 TEST_F(PurchaseSalesRecapTest, ConsumptionAtStockPriceNegatedAndValueOnlyReceipts) {
@@ -144,6 +205,22 @@ TEST_F(PurchaseSalesRecapTest, ConsumptionAtStockPriceNegatedAndValueOnlyReceipt
     const std::string all = testing::Joined(body);
     EXPECT_NE(testing::LineOf(body, "Zbozi 100").find("5.00      -2.00       -10.00"), std::string::npos) << all;
     EXPECT_NE(testing::LineOf(body, "Zbozi 120").find("5.00       0.00        20.00"), std::string::npos) << all;
+    const std::string rule(117, '-'), mmDot = IntToStrZero(m, 2);
+    const std::vector<std::string> want = {
+        "",
+        rule,
+        "    7",
+        rule,
+        "    7  01/001  100        Zbozi 100              3." + mmDot + ". 70      5     0           0       5.00      -2.00       -10.00",
+        "    7  01/001  120        Zbozi 120              3." + mmDot + ". 06      6     0           0       5.00       0.00        20.00",
+        rule,
+        "                                                                                                   -2.00        10.00",
+        "",
+        std::string(117, '='),
+        "                                                                                                   -2.00        10.00",
+        "",
+    };
+    EXPECT_EQ(body, want) << all;
 }
 
 TEST_F(PurchaseSalesRecapTest, SoldWithoutIssueNoteTakesTheCashSalesUnissuedLines) {
@@ -157,6 +234,21 @@ TEST_F(PurchaseSalesRecapTest, SoldWithoutIssueNoteTakesTheCashSalesUnissuedLine
     EXPECT_NE(all.find("Zbozi 120"), std::string::npos) << all;
     EXPECT_EQ(all.find("Zbozi 100"), std::string::npos) << all;
     EXPECT_EQ(all.find("Zbozi 130"), std::string::npos) << all;
+    const std::string rule(117, '-'), mmDot = IntToStrZero(m, 2);
+    const std::vector<std::string> want = {
+        "",
+        rule,
+        "    7",
+        rule,
+        "    7  01/001  120        Zbozi 120              3." + mmDot + ". 52      5     0           0       8.00       1.00         8.00",
+        rule,
+        "                                                                                                    1.00         8.00",
+        "",
+        std::string(117, '='),
+        "                                                                                                    1.00         8.00",
+        "",
+    };
+    EXPECT_EQ(body, want) << all;
 }
 
 }  // namespace

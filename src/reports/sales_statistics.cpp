@@ -26,6 +26,7 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "print/report_print_dialog.h"
+#include "reports/named_sets.h"
 #include "reports/report_work_sort.h"
 #include "reports/stock_list_report.h"
 #include "ui/choice_controls.h"
@@ -36,28 +37,30 @@ namespace kavlen {
 
 // ------------------------------------------------------------ parameter sets
 
-std::string StatisticsSetFileName(std::string_view name) { return DataDirectory + "\\" + std::string(name) + ".SES"; }
+namespace {
 
-std::vector<std::string> StatisticsSetNames() {
-    std::vector<std::string> names;
-    SearchRec rec;
-    for (int rc = FindFirst(DataDirectory + "\\*.SES", kFaAnyFile, rec); rc == 0; rc = FindNext(rec))
-        if ((rec.attr & kFaDirectory) == 0) names.push_back(FileBaseName(rec.name));
-    FindClose(rec);
-    return names;
+const NamedSetKind& StatisticsSets() {
+    static const NamedSetKind kind{"SES",
+                                   "Zadejte jméno sestavy."_kam,
+                                   "Špatné jméno sestavy."_kam,
+                                   "Sestava \""_kam,
+                                   "\" již existuje. Mám ji přepsat?"_kam,
+                                   "Mám zrušit sestavu \""_kam};
+    return kind;
 }
 
+}  // namespace
+
+std::string StatisticsSetFileName(std::string_view name) { return NamedSetFileName(StatisticsSets(), name); }
+
+std::vector<std::string> StatisticsSetNames() { return NamedSetNames(StatisticsSets()); }
+
 bool ReadStatisticsSet(std::string_view name, StatSettings& params) {
-    std::ifstream in(HostPath(StatisticsSetFileName(name)), std::ios::binary);
-    StatSettings read{};
-    if (!in.read(reinterpret_cast<char*>(&read), sizeof read)) return false;
-    params = read;
-    return true;
+    return ReadNamedSet(StatisticsSets(), name, &params, sizeof params);
 }
 
 bool WriteStatisticsSet(std::string_view name, const StatSettings& params) {
-    const std::string bytes(reinterpret_cast<const char*>(&params), sizeof params);
-    return ReplaceFileContents(StatisticsSetFileName(name), bytes) == 0;
+    return WriteNamedSet(StatisticsSets(), name, &params, sizeof params);
 }
 
 StatSettings PresetStatisticsParams(int workingMonth) {
@@ -118,32 +121,16 @@ TParametryStaDlg::TParametryStaDlg(int workingMonth) : TDialogSet(nullptr, sizeo
     DleMesicu = Check(this, "DleMesicu", "dle měsíců"_win, 480, 200);
     DleSkladu = Check(this, "DleSkladu", "dle skladů"_win, 480, 224);
     DleSlev = Check(this, "DleSlev", "dle slev"_win, 480, 248);
-    auto* setLabel = new QLabel(ScreenToQString("Název sestavy:"_win), this);
-    setLabel->setGeometry(12, 330, 110, 22);
-    Sestava = new QComboBox(this);
-    Sestava->setObjectName(QStringLiteral("Sestava"));
-    Sestava->setEditable(true);
-    Sestava->setInsertPolicy(QComboBox::NoInsert);
-    Sestava->setGeometry(124, 330, 180, 24);
-    for (const std::string& name : StatisticsSetNames()) Sestava->addItem(ScreenToQString(FileToScreen(name)));
-    Sestava->setCurrentIndex(-1);
-    Ulozit = new QPushButton(ScreenToQString("Ulož sestavu"_win), this);
-    Ulozit->setObjectName(QStringLiteral("Ulozit"));
-    Ulozit->setGeometry(320, 330, 110, 25);
-    Ulozit->setAutoDefault(false);
-    Zrusit = new QPushButton(ScreenToQString("Zruš sestavu"_win), this);
-    Zrusit->setObjectName(QStringLiteral("Zrusit"));
-    Zrusit->setGeometry(440, 330, 110, 25);
-    Zrusit->setAutoDefault(false);
+    const NamedSetControls sets = AddNamedSetControls(this, StatisticsSets(), "Název sestavy:"_win,
+                                                      "Ulož sestavu"_win, "Zruš sestavu"_win, 330);
+    Sestava = sets.names;
+    Ulozit = sets.save;
+    Zrusit = sets.erase;
     EnsureBuilt();
     connect(Ulozit, &QPushButton::clicked, this, [this] { UlozitBtnClick(); });
     connect(Zrusit, &QPushButton::clicked, this, [this] { ZrusBtnClick(); });
     connect(Sestava, qOverload<int>(&QComboBox::activated), this, [this](int i) { SestavaClick(i); });
     connect(Sestava, &QComboBox::editTextChanged, this, [this](const QString& t) { SestavaChange(t); });
-}
-
-std::string TParametryStaDlg::TypedName() const {
-    return StripChar('B', ' ', ScreenToFile(QStringToScreen(Sestava->currentText())));
 }
 
 void TParametryStaDlg::CaptionFor(std::string_view name) {
@@ -154,50 +141,21 @@ void TParametryStaDlg::MesiceEnter() {
     if (!Mesice->Boxes().empty()) Mesice->Boxes().back()->setFocus(Qt::OtherFocusReason);
 }
 
-std::string TParametryStaDlg::CheckedName() const {
-    const std::string name = TypedName();
-    if (name.empty()) {
-        ShowErrorBox("Zadejte jméno sestavy."_kam);
-        return {};
-    }
-    // The name becomes a file name: only an identifier keeps the file in the
-    // data directory.
-    if (!IsIdentifier(name)) {
-        ShowErrorBox("Špatné jméno sestavy."_kam);
-        return {};
-    }
-    return name;
-}
+std::string TParametryStaDlg::CheckedName() const { return CheckedSetName(StatisticsSets(), *Sestava); }
 
 void TParametryStaDlg::UlozitBtnClick() {
     const std::string name = CheckedName();
     if (name.empty()) return;
     StatSettings params{};
     GetRecord(params);
-    if (FileOrFolderExists(StatisticsSetFileName(name))) {
-        if (!AskYesNo("Sestava \""_kam.str() + name + "\" již existuje. Mám ji přepsat?"_kam.str())) {
-            ShowErrorBox("Zadejte jiné jméno a opakujte."_kam);
-            return;
-        }
-    } else {
-        Sestava->addItem(ScreenToQString(FileToScreen(name)));
-    }
-    if (!WriteStatisticsSet(name, params)) ShowIOError(StatisticsSetFileName(name), 5);
+    SaveNamedSet(StatisticsSets(), *Sestava, name, &params, sizeof params);
     CaptionFor(name);
 }
 
 void TParametryStaDlg::ZrusBtnClick() {
     const std::string name = CheckedName();
     if (name.empty()) return;
-    const std::string file = StatisticsSetFileName(name);
-    if (FileOrFolderExists(file)) {
-        if (AskYesNo("Mám zrušit sestavu \""_kam.str() + name + "\"?") && DeleteFile(file) == 0) {
-            const int index = Sestava->findText(ScreenToQString(FileToScreen(name)), Qt::MatchFixedString);
-            if (index >= 0) Sestava->removeItem(index);
-        }
-    } else {
-        ShowErrorBox("Sestava \""_kam.str() + name + "\" neexistuje");
-    }
+    DeleteNamedSet(StatisticsSets(), *Sestava, name);
     CaptionFor(name);
 }
 
@@ -214,7 +172,7 @@ void TParametryStaDlg::SestavaChange(const QString& text) { CaptionFor(ScreenToF
 bool ChooseStatisticsParams(int workingMonth) {
     StatParams = PresetStatisticsParams(workingMonth);
     ChartParams.itemIdentification = 0;
-    ChartParams.noneChosen = 0;
+    ChartParams.allGoods = 0;
     auto* dialog = new TParametryStaDlg(workingMonth);
     const bool ok = ExecuteDialog(dialog, StatParams) == kResultOk;
     AdjustStatisticsParams(StatParams, workingMonth);
@@ -405,9 +363,11 @@ void TStatisticsReport::PrepareData() {
     }
     StatWorkFile = &work_;
     StatConditionFields = &buildFields_;
+    StatConditionRecord = &Rec;
     bool stop = false;
     BuildStatWorkFile(stop);
     StatConditionFields = nullptr;
+    StatConditionRecord = nullptr;
     SetReportName(Title + " v měsíci "_kam.str() + SelectedMonthsText);
     DataFailed = !SortedWorkFileReady(work_, SortStatWorkFile());
 }

@@ -71,7 +71,6 @@ public:
     void SestavaChange(const QString& text);
 
 private:
-    std::string TypedName() const;
     // The typed name when it may name a set file; else told why, and empty.
     std::string CheckedName() const;
     void CaptionFor(std::string_view name);

@@ -32,7 +32,7 @@ protected:
         testing::UseTextItemKeys();
         testing::UseMovementTypes({{61, 4}, {52, 5}, {60, 0}});
         StatParams = PresetStatisticsParams(WorkingPeriod.Month);
-        ChartParams = ChartSettings{};
+        ChartParams = PieChartParams{};
         previousHook_ = SetMessageBoxHook([this](const MessageBoxRequest& r) {
             boxes_.push_back(r.text);
             return answer_;

@@ -33,7 +33,8 @@
 namespace kavlen {
 
 StatSettings StatParams{};
-ChartSettings ChartParams{};
+PieChartParams ChartParams{};
+StatRecord* StatConditionRecord = nullptr;
 TStdFile* StatWorkFile = nullptr;
 std::string SelectedMonthsText;
 const std::vector<const void*>* StatConditionFields = nullptr;
@@ -78,7 +79,7 @@ void WriteStatRecord(StatBuild& b) {
         r.partner = static_cast<std::int16_t>(r.groupKey & 0xFFFF);
         r.groupKey = -1;
     }
-    if (ChartParams.noneChosen != 0 && StatParams.byMonths == 1) {
+    if (ChartParams.allGoods != 0 && StatParams.byMonths == 1) {
         r.groupKey = 0;
         r.item.Assign(EmptyItemKey());
     }
@@ -90,6 +91,7 @@ void WriteStatRecord(StatBuild& b) {
     }
     r.keyPrefix.Assign(summing == 1 && StatParams.detail == 1 ? std::string(r.item.View().substr(0, 2)) : "");
     if (summing == 5) r.name.Assign(PadRight(28, r.name.View()).substr(0, 28));
+    if (StatConditionRecord != nullptr) *StatConditionRecord = r;
     const bool passes = StatConditionFields != nullptr ? EvalConditionFor(ActiveCondition, *StatConditionFields)
                                                        : EvalActiveCondition();
     if (passes) StatWorkFile->WriteRec(&r);

@@ -47,14 +47,28 @@ struct StatSettings {
 #pragma pack(pop)
 static_assert(sizeof(StatSettings) == 22);
 
-// The two fields of the sales chart's settings the builder reads.
-struct ChartSettings {
-    std::uint16_t itemIdentification = 0;  // 0 název položky, 1 číslo skl. položky
-    std::uint8_t noneChosen = 0;           // neither a customer nor an item chosen
+// The sales pie chart's definition: the dialog's record and the whole of a
+// "<name>.GRF" file of the data directory, no header. The builder reads the
+// item identification and the all-goods flag.
+#pragma pack(push, 1)
+struct PieChartParams {
+    std::uint16_t months;              // 0: bit m-1 selects month m
+    std::int16_t customer;             // 2: 0 none
+    ShortString<10> item;              // 4: stored item key; the period's empty key: none
+    std::uint16_t summing;             // 15: 0 dle odběratelů, 1 dle sortimentu
+    std::uint16_t detail;              // 17: 0 položky, 1 měsíční součty
+    std::uint16_t itemIdentification;  // 19: 0 název položky, 1 číslo skl. položky
+    ShortString<30> itemName;          // 21: filled while a chart is built
+    std::uint8_t allGoods;             // 52: neither a customer nor an item chosen
 };
+#pragma pack(pop)
+static_assert(sizeof(PieChartParams) == 53, "the chart definition");
 
 extern StatSettings StatParams;
-extern ChartSettings ChartParams;
+extern PieChartParams ChartParams;
+// Where the builder puts each record before it evaluates the condition (the
+// record the condition's fields point into); none: nowhere.
+extern StatRecord* StatConditionRecord;
 // The open work file the build appends to and the sort rewrites (its buffer a StatRecord).
 extern TStdFile* StatWorkFile;
 // The fields the active condition is evaluated on for each line (terms on

@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         DocumentTest::SetUp();
         StatParams = StatSettings{};
-        ChartParams = ChartSettings{};
+        ChartParams = PieChartParams{};
         file_.InitNamed("WORK001.Dat", &record_, sizeof record_);
         StatWorkFile = &file_;
     }

@@ -4,6 +4,7 @@
 #include "reports/customer_price_list_report.h"
 #include "reports/production_market_prices.h"
 #include "reports/purchase_sales_recap.h"
+#include "reports/sales_pie_chart.h"
 #include "reports/sales_statistics.h"
 
 namespace kavlen {
@@ -15,6 +16,7 @@ void InstallSalesReportEntries() {
     PrintPurchaseSalesRecap = [](int kind, int variant) { RunRecapitulation(kind, variant); };
     PrintSalesAtPurchasePrice = [](int variant) { RunRecapitulation(4, variant); };
     PrintGoodsTurnover = [] { RunGoodsTurnover(); };
+    ShowSalesPieChart = [] { RunSalesPieChart(); };
 }
 
 }  // namespace kavlen

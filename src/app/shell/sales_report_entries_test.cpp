@@ -8,7 +8,10 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <cmath>
+#include <cstdio>
 #include <functional>
+#include <sstream>
 
 #include "app/core/item_keys.h"
 #include "app/core/program_ini.h"
@@ -22,9 +25,15 @@
 #include "partners/customer_prices.h"
 #include "reports/purchase_sales_recap.h"
 #include "sales/invoice_list.h"
+#include "base/code_page_literal.h"
 #include "base/message_box_script.h"
+#include "base/text_routines.h"
 #include "print/report_print_dialog.h"
+#include "reports/chart_window.h"
+#include "reports/sales_pie_chart.h"
 #include "reports/sales_statistics.h"
+#include "print/windows_printer.h"
+#include "testing/program_output.h"
 #include "reports/stat_work_test_support.h"
 #include "sales/invoice_book_test_support.h"
 #include "stock/document_registry.h"
@@ -89,6 +98,155 @@ TEST_F(SalesReportEntriesTest, SalesStatisticsByCustomer) {
     EXPECT_NE(text.find("   7 "), std::string::npos) << text;
     EXPECT_NE(text.find("40.00"), std::string::npos) << text;
     EXPECT_NE(text.find("60.00"), std::string::npos) << text;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// "r g b" of the PNG's pixels at the points, by the project's own reader.
+std::vector<std::string> PngPixels(const std::string& file, const std::vector<QPoint>& points) {
+    std::vector<std::string> args{"python3", KAVLEN_TEST_DATA_DIR "/../../../reports/testdata/sample_png.py", file};
+    for (const QPoint& p : points) args.push_back(std::to_string(p.x()) + "," + std::to_string(p.y()));
+    int code = -1;
+    const std::string out = testing::ProgramOutput(args, &code);
+    EXPECT_EQ(code, 0) << out;
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (!lines.empty()) lines.erase(lines.begin());  // width and height
+    return lines;
+}
+
+std::string Rgb(const QColor& c) {
+    return std::to_string(c.red()) + " " + std::to_string(c.green()) + " " + std::to_string(c.blue());
+}
+
+// Half-way out from the centre along each slice's mid-angle, scaled.
+std::vector<QPoint> MidPoints(const TGraph& chart, double scale = 1.0, QPointF origin = {}) {
+    std::vector<QPoint> points;
+    for (const DrawnSlice& s : chart.Slices) {
+        const double mid = (s.start + s.end) / 2.0 * M_PI / 180.0;
+        const double x = chart.CentreX + std::cos(mid) * chart.Radius / 2, y = chart.CentreY - std::sin(mid) * chart.Radius / 2;
+        points.emplace_back(static_cast<int>(std::lround(origin.x() + x * scale)),
+                            static_cast<int>(std::lround(origin.y() + y * scale)));
+    }
+    return points;
+}
+
+TEST_F(SalesReportEntriesTest, SalesPieChartShowsPrintsAndCloses) {
+    THlavni window;
+    Start(window);
+    UseNarrowItems();
+    testing::UseMovementTypes({{61, 4}});
+    const int m = WorkingPeriod.Month;
+    testing::WriteDocuments("0", WorkingPeriod.MonthText,
+                            {{1, 61, 7, 100 + m, {{"100", 2, 10}}}, {2, 61, 9, 100 + m, {{"100", 4, 10}}}});
+    MessageBoxScript script;
+    const std::filesystem::path folder = std::filesystem::path(HostPath("C:\OUT"));
+    std::filesystem::create_directories(folder);
+    const std::string png = (folder / "graf.png").string(), pdf = (folder / "graf.pdf").string();
+    bool dialogSeen = false, chartSeen = false;
+    std::vector<std::string> windowPixels, pagePixels;
+    std::vector<int> colours;
+    std::string caption;
+    // All goods by customers: the dialog's presets.
+    testing::OnNextModalOf<TDialogGraf>([&](TDialogGraf* dialog) {
+        dialogSeen = true;
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Odbyt - koláčový graf"));
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    testing::OnNextModalOf<TGraphForm>([&](TGraphForm* form) {
+        chartSeen = true;
+        caption = form->windowTitle().toStdString();
+        ASSERT_TRUE(form->grab().save(QString::fromStdString(png)));
+        for (const DrawnSlice& s : form->Chart.Slices) colours.push_back(s.colour);
+        windowPixels = PngPixels(png, MidPoints(form->Chart));
+        // "&Tisk" to a PDF file: the page drawn in landscape.
+        SelectPdfPrinter(pdf);
+        const int legendLeft = form->Chart.LegendLeft;
+        QTest::mouseClick(form->Tisk, Qt::LeftButton);
+        EXPECT_EQ(form->Chart.LegendLeft, legendLeft) << "the window keeps its legend after printing";
+        QPrinter& printer = CurrentQPrinter();
+        SetPrinterOrientation(true);
+        const int dpi = printer.resolution();
+        const QPointF origin = printer.pageLayout().paintRectPixels(dpi).topLeft() * (50.0 / dpi);
+        SetPrinterOrientation(false);
+        const std::vector<QPoint> onPage = MidPoints(form->Chart, 50.0 / dpi, origin);
+        int code = -1;
+        (void)testing::ProgramOutput({"pdftoppm", "-png", "-r", "50", "-singlefile", pdf, (folder / "page").string()}, &code);
+        EXPECT_EQ(code, 0);
+        pagePixels = PngPixels((folder / "page.png").string(), onPage);
+        // Ctrl+P: the window's image on a page of its own.
+        const std::string image = (folder / "okno.pdf").string();
+        SelectPdfPrinter(image);
+        QTest::keyClick(form, Qt::Key_P, Qt::ControlModifier);
+        const std::string pages = testing::ProgramOutput({"pdfinfo", image});
+        int count = 0;
+        const std::size_t at = pages.find("Pages:");
+        if (at != std::string::npos) std::sscanf(pages.c_str() + at, "Pages: %d", &count);
+        EXPECT_EQ(count, 1) << pages;
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    window.Dispatch(385);
+    ASSERT_TRUE(dialogSeen);
+    ASSERT_TRUE(chartSeen);
+    const std::string year = " 20" + WorkingPeriod.YearText2;
+    EXPECT_EQ(caption, "Odbyt veškerého zboží v měsíci " + std::to_string(m) + year);
+    // Customer 9 bought more: its slice comes first in colour 13, then 7 in 12.
+    ASSERT_EQ(colours, (std::vector<int>{13, 12}));
+    EXPECT_EQ(windowPixels, (std::vector<std::string>{Rgb(GraphColor(13)), Rgb(GraphColor(12))}));
+    EXPECT_EQ(pagePixels, (std::vector<std::string>{Rgb(GraphColor(13)), Rgb(GraphColor(12))}));
+    int code = -1;
+    const std::string info = testing::ProgramOutput({"pdfinfo", pdf}, &code);
+    ASSERT_EQ(code, 0) << info;
+    const std::size_t at = info.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info;
+    double w = 0, h = 0;
+    std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &w, &h);
+    EXPECT_GT(w, h) << info;
+    const std::string text = testing::ProgramOutput({"pdftotext", "-layout", pdf, "-"}, &code);
+    EXPECT_NE(text.find("Odbyt veškerého zboží v měsíci"), std::string::npos) << text;
+    EXPECT_NE(text.find("C E L K E M"), std::string::npos) << text;
+    EXPECT_NE(text.find("1. "), std::string::npos) << text;
+    EXPECT_NE(text.find("40.00"), std::string::npos) << text;
+    EXPECT_NE(text.find("20.00"), std::string::npos) << text;
+    EXPECT_NE(text.find("60.00"), std::string::npos) << text;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+TEST_F(SalesReportEntriesTest, SalesPieChartOfACustomersItemByMonth) {
+    THlavni window;
+    Start(window);
+    UseNarrowItems();
+    testing::UseMovementTypes({{61, 4}});
+    // Period 3/26: customer 9 bought item 100 in February and March; customer
+    // 7 and item 120 stay out of the chart.
+    testing::WriteDocuments("0", "02", {{1, 61, 9, 102, {{"100", 1, 10}, {"120", 5, 10}}}, {2, 61, 7, 102, {{"100", 9, 10}}}});
+    testing::WriteDocuments("C", "03", {{1, 61, 9, 103, {{"100", 3, 10}}}});
+    PieChartParams saved = PresetPieChartParams(3);
+    saved.months = 0b110;
+    saved.customer = 9;
+    saved.item.Assign(TextToItemKey("100", ItemKeyType()), true);
+    ASSERT_TRUE(WritePieChart("Mesice", saved));
+    MessageBoxScript script;
+    std::vector<std::string> legend;
+    std::string caption;
+    QString progress;
+    testing::OnNextModalOf<TDialogGraf>([&progress](TDialogGraf* dialog) {
+        ASSERT_EQ(dialog->Sestava->count(), 1);
+        dialog->SestavaClick(0);  // the saved definition
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        progress = dialog->Selekce->title();
+    });
+    testing::OnNextModalOf<TGraphForm>([&](TGraphForm* form) {
+        caption = form->windowTitle().toStdString();
+        for (const GraphItem& item : form->Chart.Series->front().items) legend.push_back(*item.label);
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    window.Dispatch(385);
+    EXPECT_EQ(legend, (std::vector<std::string>{PadRight(30, "březen  "_kam.str()) + "     30.00",
+                                                PadRight(30, "únor  "_kam.str()) + "     10.00"}));
+    EXPECT_EQ(caption.substr(caption.size() - 5), " 2026") << caption;
+    // The selection showed its progress on the dialog's own bar.
+    EXPECT_TRUE(progress.contains(QString::fromUtf8("měsíc 03 - C"))) << progress.toStdString();
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
