@@ -11,6 +11,7 @@
 #include "reports/grower_sales_report.h"
 #include "reports/grower_turnover_report.h"
 #include "reports/market_sales_report.h"
+#include "reports/material_cost_analysis.h"
 #include "reports/price_list_report.h"
 #include "reports/stock_limits_report.h"
 #include "stock/document_list_window.h"
@@ -31,6 +32,8 @@ void InstallReportExportEntries() {
     PrintGoodsOffer = [](int scope) { RunGoodsOffer(scope); };
     PrintSalesRecap = [](int scope) { RunMarketSalesRecap(scope); };
     PrintStockLimits = [](int scope) { RunStockLimits(scope); };
+    PrintMaterialCostAnalysis = RunCostAnalysis;
+    ExportJobCostsDbf = ExportJobCosts;
     auto previous = StockCardListCalls.cardCommand;
     StockCardListCalls.cardCommand = [previous](int command) {
         if (command == 713) {

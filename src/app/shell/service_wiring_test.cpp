@@ -228,8 +228,6 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"OpenBlockingCardsAgenda", 8, "148"},
     {"OpenGoodsOffer", 8, "600..640"},
     {"ShowSalesPieChart", 10, "385"},
-    {"ExportJobCostsDbf", 10, "452"},
-    {"PrintMaterialCostAnalysis", 10, "1360"},
     {"ExportCustomerPriceListDbf", 10, "CenikDBF"},
     {"ExportRecipesDbf", 10, "ReceptyDBF"},
 };
