@@ -27,7 +27,7 @@
 
 namespace kavlen {
 namespace testing {
-// Job 7's lines of the working month (material_cost_postings_test.cpp).
+// Job 7's lines of the working month (report_document_postings_test.cpp).
 void WriteJobCostLines();
 }  // namespace testing
 namespace {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "app/core/business_predicates.h"
 #include "app/core/cooperative_settings.h"
@@ -49,6 +50,11 @@
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
+namespace testing {
+// A transfer and a receipt with a cancelled line in the working month
+// (report_document_postings_test.cpp).
+void WriteTransferAndPurchase();
+}  // namespace testing
 namespace {
 
 class ReportExportEntriesTest : public testing::MainWindowFirmTest {
@@ -476,6 +482,42 @@ TEST_F(CardExportTest, TheDocumentListWritesTheItemTableWithItsTwentyFields) {
                          "FAKCE:N:12:2 OBJEDN:N:8:0 KODPOL:C:15:0 NAZEV:C:30:0 MJ:C:10:0 SAZBADPH:N:2:0 "
                          "REGAL:N:5:0 CENAJE:N:10:2 CENAPR:N:10:2 MNOZ:N:10:2 SLEVA:N:5:2 MD:N:6:0 DAL:N:6:0"),
               std::string::npos)
+        << table;
+}
+
+// The rows of 1751: every live record of each document, the header first;
+// a transfer line is followed by its receiving side; cancelled lines never.
+TEST_F(CardExportTest, TheItemTableHasARowPerRecordAndTwoPerTransferLine) {
+    THlavni window;
+    Start(window);
+    testing::WriteTransferAndPurchase();
+    std::filesystem::create_directories(HostPath("C:\\EXPORT"));
+    MessageBoxScript script;
+    testing::OnNextModalOf<TDialogVetyA>([](TDialogVetyA* list) {
+        testing::OnNextModalOf<TSouborDBFEdi>([](TSouborDBFEdi* d) {
+            d->NazevSoub->ShowText("C:\\EXPORT\\DATA03.DBF");
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        list->HandleCommand(1751);
+        list->close();
+    });
+    testing::PostAndWait(101);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    const std::string table = ReadTable(HostPath("C:\\EXPORT\\DATA03.DBF"));
+    // Document, movement type, name and quantity of each row.
+    std::vector<std::string> rows;
+    std::istringstream in(table);
+    std::string line;
+    std::getline(in, line);  // the fields
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '|');) f.push_back(cell);
+        ASSERT_EQ(f.size(), 20u) << line;
+        rows.push_back(f[1] + " " + f[2] + " " + f[10] + " " + f[16]);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"5 80 Zbozi 0.0", "5 80 Vydej 3.0", "5 80 Prijem 3.0", "6 10 Zbozi 0.0",
+                                              "6 10 Matice 2.0"}))
         << table;
 }
 

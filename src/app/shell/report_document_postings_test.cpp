@@ -1,6 +1,7 @@
-// The job lines the material-cost tests of the main window read, written
-// apart from the main window's entries, whose names the card file's own
-// routines share.
+// Documents the report and export tests of the main window read (the job
+// lines of the material-cost analysis, a transfer for the item export),
+// written apart from the main window's entries, whose names the card file's
+// own routines share.
 
 #include <filesystem>
 
@@ -43,6 +44,24 @@ void WriteJobCostLines() {
                          {ReportLine(2, 61, 1005, "", 0, 0, day), CostLine(2, 61, "300", 4, 40, 7, day)});
     WriteStationDocument(UserLetter, WorkingPeriod.MonthText,
                          {ReportLine(3, 30, 1005, "", 0, 0, day), CostLine(3, 30, "100", 2, 20, 8, day)});
+}
+
+void WriteTransferAndPurchase() {
+    UseMovementTypes({{10, 1}, {80, 0}});
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CreateDocumentFile();
+    const int day = 15 * 100 + WorkingPeriod.Month;
+    // Document 5 moves 3 pieces of item 100 from 01/001 to 01/002: the
+    // receiving side follows the issuing line in the file, outside the chain.
+    WriteStationDocument(UserLetter, WorkingPeriod.MonthText,
+                         {ReportLine(5, 80, 1001, "", 0, 0, day), ReportLine(5, 80, 1001, "100", 3, 30, day, "Vydej")},
+                         {ReportLine(5, 80, 1002, "100", 3, 30, day, "Prijem")});
+    // Document 6: a receipt whose second line was cancelled.
+    DocumentRecord cancelled = ReportLine(6, 10, 1001, "120", 9, 90, day, "Zruseno");
+    cancelled.flags |= kDocCancelled;
+    WriteStationDocument(UserLetter, WorkingPeriod.MonthText,
+                         {ReportLine(6, 10, 1001, "", 0, 0, day), ReportLine(6, 10, 1001, "120", 2, 20, day, "Matice"),
+                          cancelled});
 }
 
 }  // namespace kavlen::testing
