@@ -23,6 +23,7 @@
 #include "print/report_print_dialog.h"
 #include "reports/dbf_export.h"
 #include "reports/station_month_documents.h"
+#include "reports/movement_type_selection.h"
 #include "reports/work_file_sort.h"
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
@@ -105,14 +106,7 @@ TRozborDlg::TRozborDlg(QWidget* owner) : TDialogSet(owner, sizeof(CostParams)) {
     setObjectName(QStringLiteral("TRozborDlg"));
     SetCaption("Rozbory materiálových nákladů"_kam);
     SetHelpContext(534);
-    InpStr1 = codelist_dialog::Field(this, ioString, 30, 160, 12,
-                                     codelist_dialog::Label(this, "Selekce dokladů s DP:"_win, 12));
-    InpStr1->setObjectName(QStringLiteral("InpStr1"));
-    InpStr1->SetMaxLength(30);
-    // A malformed list cannot leave the field.
-    InpStr1->CheckProc = [](const std::string& screenText) {
-        return CheckValueListText(StripChar('B', ' ', ScreenToFile(screenText)), 2);
-    };
+    InpStr1 = MovementTypesField(this, 12);
     KliceButt = new TRadioButtons(this);
     KliceButt->setObjectName(QStringLiteral("KliceButt"));
     KliceButt->setTitle(ScreenToQString("Klíčový údaj"_win));
@@ -178,10 +172,7 @@ bool SelectCostRecords(const CostParams& params, TWorkFile& work, CostRecord& re
         std::unique_ptr<TDocumentFile> documents = OpenStationMonthDocuments(IntToStrZero(month, 2));
         if (!documents) continue;  // a month without a document file is skipped
         DocumentRecord line{};
-        TCondition selection;
-        CondFieldList nodes = NewCondField("DP", 'B', &line.movementType);
-        InitCondition(selection, nodes, true);
-        AddValueListTerms(selection, StripChar('B', ' ', params.movementTypes.View()), 0, 'B');
+        const MovementTypeSelection chosen(params.movementTypes.View(), line);
         const std::int32_t size = documents->RecordCount();
         if (monthStarted) monthStarted(month, size);
         bool stopped = false;
@@ -194,7 +185,7 @@ bool SelectCostRecords(const CostParams& params, TWorkFile& work, CostRecord& re
             if ((line.flags & kDocCancelled) != 0 || (line.flags & kDocMovement) == 0) continue;
             if (LineKeyValue(line, params.key) == 0) continue;
             const bool own = ownProduction && MovementCharacteristic(line.movementType) == kOwnProductionCharacteristic;
-            if (!own && !EvalCondition(selection)) continue;
+            if (!own && !chosen.Holds()) continue;
             std::memset(static_cast<void*>(&rec), 0, sizeof rec);
             rec.plant = line.costPlant;
             rec.centre = line.costCentre;
@@ -216,7 +207,6 @@ bool SelectCostRecords(const CostParams& params, TWorkFile& work, CostRecord& re
             rec.account = line.accountMd1;
             if (EvalActiveCondition()) work.WriteRec(&rec);
         }
-        DoneCondition(selection);
         documents->Done();
         if (stopped) return false;
     }
@@ -349,17 +339,9 @@ void CostReport::GroupHeader(TLineReport& report) {
             // The name from the item's card in the warehouse of the centre;
             // the line's own name when that card cannot be read.
             itemName_ = FileToScreen(Rec.name.View());
-            const int warehouse = Rec.plant * 1000 + Rec.centre;
-            if (warehouse != cardsWarehouse_) {
-                cardsWarehouse_ = warehouse;
-                const std::string code = WarehouseNumberText(warehouse);
-                cards_.reset();
-                if (StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
-                    cards_ = NewKeyedCardFileObject(code);
-            }
-            if (cards_) {
-                cards_->ReadCard(itemKey_);
-                if (cards_->Found) itemName_ = FileToScreen(cards_->Card.name.View());
+            if (TStockCardFile* cards = cards_.Of(Rec.plant * 1000 + Rec.centre)) {
+                cards->ReadCard(itemKey_);
+                if (cards->Found) itemName_ = FileToScreen(cards->Card.name.View());
             }
             break;
         }

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +20,7 @@
 #include "base/short_string.h"
 #include "base/storage/work_file.h"
 #include "print/report_run.h"
+#include "reports/warehouse_cards.h"
 #include "ui/dialog_set.h"
 
 namespace kavlen {
@@ -29,7 +29,6 @@ class TCheckBoxes;
 class TInpStr;
 class TOneCheckBox;
 class TRadioButtons;
-class TStockCardFile;
 
 #pragma pack(push, 1)
 struct CostRecord {
@@ -122,8 +121,7 @@ private:
     std::int32_t lastAccount_ = 0;
     std::int32_t keyValue_ = 0;
     std::string itemKey_, itemName_;
-    int cardsWarehouse_ = -1;
-    std::unique_ptr<TStockCardFile> cards_;
+    WarehouseCards cards_;
 };
 
 CondFieldList CostFields(CostReport& report);

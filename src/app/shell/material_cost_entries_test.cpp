@@ -96,19 +96,6 @@ TEST_F(MaterialCostEntriesTest, AnalysisByJobsPrintsAndKeepsItsChoiceInTheParame
     EXPECT_EQ(StoredCostColumns(kCostJob) & 4, 4);
 }
 
-// dbfread's rows of a table, fields joined by "|" (texts as CP852), after a
-// line of the fields' name:type:length:decimals.
-std::string ReadTable(const std::string& hostPath) {
-    return testing::ProgramOutput({"/usr/bin/python3", "-c", R"(
-import sys, dbfread
-t = dbfread.DBF(sys.argv[1], encoding='cp852')
-print(' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))
-for r in t:
-    print('|'.join(str(v) for v in r.values()))
-)",
-                                   hostPath});
-}
-
 TEST_F(MaterialCostEntriesTest, JobCostsOfTheWorkingMonthGoToALatin2Table) {
     THlavni window;
     Start(window);
@@ -130,7 +117,7 @@ TEST_F(MaterialCostEntriesTest, JobCostsOfTheWorkingMonthGoToALatin2Table) {
     ASSERT_TRUE(fs::exists(table));
     const std::string year = std::to_string(WorkingPeriod.Year);
     const std::string mm = WorkingPeriod.MonthText;
-    EXPECT_EQ(ReadTable(table),
+    EXPECT_EQ(testing::DbfTableText(table),
               "ZAKAZKA:N:4:0 NAZEV:C:30:0 JEDNOTKA:C:10:0 CENA_JEDN:N:10:2 DATUM:D:8:0 MNOZSTVI:N:10:2 "
               "KORUNY:N:12:2 DOKLAD:N:6:0\n"
               "7|Hřebíky|        kg|10.0|" + year + "-" + mm + "-15|10.0|100.0|1\n"
