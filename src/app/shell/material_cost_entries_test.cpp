@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
@@ -94,6 +95,34 @@ TEST_F(MaterialCostEntriesTest, AnalysisByJobsPrintsAndKeepsItsChoiceInTheParame
     ReadParamFile();
     EXPECT_EQ(StoredCostSelection(), "20,61");
     EXPECT_EQ(StoredCostColumns(kCostJob) & 4, 4);
+}
+
+// A single-plant firm without performances analyses by job alone: the key
+// and the columns cannot be changed, the centre shows without its plant.
+TEST_F(MaterialCostEntriesTest, ASinglePlantFirmAnalysesByJobWithTheCentreAlone) {
+    THlavni window;
+    Start(window);
+    ASSERT_TRUE(SinglePlantMode) << "the test firm keeps one plant";
+    ParamValues.performanceFieldKept = false;
+    WriteJobLines();
+    MessageBoxScript script;
+    testing::OnNextModalOf<TRozborDlg>([](TRozborDlg* d) {
+        EXPECT_EQ(d->KliceButt->ItemIndex(), kCostJob);
+        EXPECT_FALSE(d->KliceButt->Button(kCostPerformance)->isEnabled());
+        for (QCheckBox* column : d->TiskUdaje->Boxes()) EXPECT_FALSE(column->isEnabled());
+        d->InpStr1->setFocus();
+        testing::TypeScreenText(d->InpStr1, "20");
+        QTest::keyClick(d->InpStr1, Qt::Key_Tab);
+        testing::NextReportToFile("C:\\OUT\\ROZBOR.TXT");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window.Dispatch(1360);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    const std::vector<std::string> lines = testing::TextFileLines("C:\\OUT\\ROZBOR.TXT");
+    const std::string all = testing::Joined(lines);
+    EXPECT_NE(all.find("Nákladové středisko: 005 -"), std::string::npos) << all;
+    EXPECT_EQ(all.find("výkon "), std::string::npos) << "the job column alone\n" << all;
+    EXPECT_FALSE(testing::LineOf(lines, "CELKEM za středisko   5 ").empty()) << all;
 }
 
 TEST_F(MaterialCostEntriesTest, JobCostsOfTheWorkingMonthGoToALatin2Table) {
