@@ -78,8 +78,9 @@ void ExportDocumentItemsDbf() {
             if ((r.flags & kDocCancelled) != 0) return true;
             WriteRow(table, r, params.coding);
             whole = table->AppendRecord();
-            // A transfer: the other side is the record after it.
-            if (whole && r.movementType == 80 && recno + 1 < records) {
+            // A transfer line: the other side is the record after it. The
+            // document's header carries the type too, but no side of its own.
+            if (whole && r.movementType == 80 && recno != file.HeaderRecordNo && recno + 1 < records) {
                 DocumentRecord other{};
                 file.ReadRecordInto(recno + 1, other);
                 WriteRow(table, other, params.coding);

@@ -12,6 +12,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/status_hints.h"
+#include "reports/movement_type_selection.h"
 #include "reports/work_file_sort.h"
 #include "base/text_routines.h"
 #include "codelists/dialog_fields.h"
@@ -55,14 +56,7 @@ TRozbKrmivDlg::TRozbKrmivDlg(QWidget* owner) : TDialogSet(owner, sizeof(FeedChoi
     setObjectName(QStringLiteral("TRozbKrmivDlg"));
     SetCaption("Spotřeba krmiv"_kam);
     SetHelpContext(535);
-    InpStr1 = codelist_dialog::Field(this, ioString, 30, 160, 12,
-                                     codelist_dialog::Label(this, "Selekce dokladů s DP:"_win, 12));
-    InpStr1->setObjectName(QStringLiteral("InpStr1"));
-    InpStr1->SetMaxLength(30);
-    // A malformed list cannot leave the field.
-    InpStr1->CheckProc = [](const std::string& screenText) {
-        return CheckValueListText(StripChar('B', ' ', ScreenToFile(screenText)), 2);
-    };
+    InpStr1 = MovementTypesField(this, 12);
     Podrobnost = new TRadioButtons(this);
     Podrobnost->setObjectName(QStringLiteral("Podrobnost"));
     Podrobnost->setTitle(ScreenToQString("Podrobnost sestavy:"_win));
@@ -115,10 +109,7 @@ void TFeedConsumptionReport::AddMonth(int month) {
     }
     // The movement types of the list, judged on each record read.
     DocumentRecord line{};
-    TCondition selection;
-    CondFieldList nodes = NewCondField("DP", 'B', &line.movementType);
-    InitCondition(selection, nodes, true);
-    AddValueListTerms(selection, StripChar('B', ' ', movementTypes_), 0, 'B');
+    const MovementTypeSelection chosen(movementTypes_, line);
     SetProgressWindowCaption("Zpracování měsíce "_kam.str() + PadLeft(2, std::to_string(month)));
     const std::int32_t size = documents->RecordCount();
     SetProgressMax(size);
@@ -130,7 +121,7 @@ void TFeedConsumptionReport::AddMonth(int month) {
         }
         documents->ReadRecordInto(n, line);
         if ((line.flags & kDocCancelled) != 0 || line.performance < 700 || line.performance > 799) continue;
-        if (!EvalCondition(selection)) continue;
+        if (!chosen.Holds()) continue;
         std::memset(static_cast<void*>(&Rec), 0, sizeof Rec);
         if (byStables_) {
             Rec.plant = line.costPlant;
@@ -148,7 +139,6 @@ void TFeedConsumptionReport::AddMonth(int month) {
         Rec.yearAmount = line.amount;
         if (EvalActiveCondition()) work_.WriteRec(&Rec);
     }
-    DoneCondition(selection);
     documents->Done();
 }
 

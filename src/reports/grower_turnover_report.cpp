@@ -84,20 +84,98 @@ TRadioButtons* Choice(QWidget* form, std::string_view title, std::string_view st
     return r;
 }
 
-// The partner pick list of a party field: 0 stands for all partners.
-class TOdberatele : public TLookupCIF {
+// A pick list with one line of its own before the base list's lines: index
+// 0 is that line, index i + 1 the base's line i. The base keeps its own
+// numbering: `Current` and the indexes are moved across every call.
+template <class Base>
+class WithFirstLine : public Base {
 public:
+    template <class... Args>
+    WithFirstLine(std::string firstLine, std::string firstKey, Args&&... args)
+        : Base(std::forward<Args>(args)...), firstLine_(std::move(firstLine)), firstKey_(std::move(firstKey)) {
+        EnsureFirstLine();
+    }
+
+    void GetText(std::int32_t index, std::string& line) override {
+        if (index == 0) line = firstLine_;
+        else Base::GetText(index - 1, line);
+    }
+    void GetKeyText(std::int32_t index, std::string& text) override {
+        if (index == 0) text = firstKey_;
+        else Base::GetKeyText(index - 1, text);
+    }
+    void Locate(std::string_view text) override {
+        if (IsFirstKey(text)) this->Current = 0;
+        else InBase([&] { Base::Locate(text); });
+    }
+    bool SearchTyped(std::string_view text) override {
+        bool done = false;
+        InBase([&] { done = Base::SearchTyped(text); });
+        return done;
+    }
     bool CheckKey(std::string_view text) override {
-        return LeadingNumber(text) == 0 || TLookupCIF::CheckKey(text);
+        bool valid = false;
+        InBase([&] { valid = Base::CheckKey(text); });
+        if (IsFirstKey(text)) this->Current = 0;
+        return valid;
+    }
+    void KeyCommand(std::uint16_t& command, std::int32_t index) override {
+        InBase([&] { Base::KeyCommand(command, index - 1); });
+    }
+    void AfterKeyCommand(std::int32_t& index) override {
+        InBase([&] {
+            --index;
+            Base::AfterKeyCommand(index);
+            if (index >= 0) ++index;
+        });
+    }
+    void AfterSelect(std::int32_t& index) override {
+        if (index == 0) return;
+        --index;
+        Base::AfterSelect(index);
+        ++index;
+    }
+    void BeforeLookup() override { InBase([&] { Base::BeforeLookup(); }); }
+    void ApplyFilter(std::string_view text) override { InBase([&] { Base::ApplyFilter(text); }); }
+
+private:
+    static constexpr int kMarker = 0;
+    bool IsFirstKey(std::string_view text) const { return StripChar('B', ' ', text) == firstKey_; }
+    // Runs a step of the base with its own Current; the base may rebuild
+    // its lines, and the first line is put back before them.
+    template <class F>
+    void InBase(F&& step) {
+        this->Current = std::max<std::int32_t>(0, this->Current - 1);
+        if (this->Count() > 0 && this->At(0) == Marker()) this->AtDelete(0);
+        step();
+        EnsureFirstLine();
+        this->Current += 1;
+    }
+    void EnsureFirstLine() {
+        if (this->Count() == 0 || this->At(0) != Marker()) this->AtInsert(0, Marker());
+        this->ClearCache();
+    }
+    void* Marker() const { return const_cast<int*>(&kMarker); }
+
+    std::string firstLine_;  // file code page
+    std::string firstKey_;   // screen code page
+};
+
+// The partner pick list of a party field: 0 stands for all partners.
+class TOdberatele : public WithFirstLine<TLookupCIF> {
+public:
+    TOdberatele() : WithFirstLine("     0  všichni"_kam.str(), "0") {}
+    bool CheckKey(std::string_view text) override {
+        return LeadingNumber(text) == 0 || WithFirstLine::CheckKey(text);
     }
 };
 
 // The item pick list of the cooperative warehouse: no item stands for all.
-class TLookupZbozi : public TLookupSklPol {
+class TLookupZbozi : public WithFirstLine<TLookupSklPol> {
 public:
-    TLookupZbozi() : TLookupSklPol(0, 0) {}
+    TLookupZbozi() : WithFirstLine(" 000000000000000 všechno"_kam.str(), "", 0, 0) {}
     bool CheckKey(std::string_view text) override {
-        return StripChar('B', ' ', text).empty() || TLookupSklPol::CheckKey(text);
+        return StripChar('B', ' ', text).empty() || WithFirstLine::CheckKey(text);
     }
 };
 

@@ -70,7 +70,7 @@ TPurchaseAnalysisReport::TPurchaseAnalysisReport(int variant, std::uint16_t mont
 }
 
 TPurchaseAnalysisReport::~TPurchaseAnalysisReport() {
-    cards_.reset();
+    cards_.Close();
     previousCards_.reset();
     work_.Done();
 }
@@ -83,16 +83,7 @@ CondFieldList PurchaseFields(TPurchaseAnalysisReport& report) {
     return NewCondField("Sklad", 'L', &r.warehouse, std::move(list));
 }
 
-TStockCardFile* TPurchaseAnalysisReport::Cards(int warehouse) {
-    if (warehouse != cardsWarehouse_) {
-        cardsWarehouse_ = warehouse;
-        const std::string code = WarehouseNumberText(warehouse);
-        cards_.reset();
-        if (StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
-            cards_ = NewKeyedCardFileObject(code);
-    }
-    return cards_.get();
-}
+TStockCardFile* TPurchaseAnalysisReport::Cards(int warehouse) { return cards_.Of(warehouse); }
 
 void TPurchaseAnalysisReport::AppendMonth(int month) {
     PeriodText += ", " + IntToStrZero(month, 2);
@@ -228,9 +219,9 @@ void TPurchaseAnalysisReport::PrepareData() {
             CollectBalances(TextToInt(month), TextToInt(year), 0);
         }
     }
-    cards_.reset();
+    cards_.Close();
     previousCards_.reset();
-    cardsWarehouse_ = previousWarehouse_ = -1;
+    previousWarehouse_ = -1;
     if (Aborted) {
         // Stopped by the user: nothing sorted, nothing printed.
         DataFailed = true;

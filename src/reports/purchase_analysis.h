@@ -19,6 +19,7 @@
 #include "base/short_string.h"
 #include "base/storage/work_file.h"
 #include "print/report_run.h"
+#include "reports/warehouse_cards.h"
 
 namespace kavlen {
 
@@ -70,8 +71,9 @@ private:
     TWorkFile work_;
     std::int32_t readPosition_ = 0;
     std::int32_t recordCount_ = 0;
-    std::unique_ptr<TStockCardFile> cards_, previousCards_;
-    int cardsWarehouse_ = -1, previousWarehouse_ = -1;
+    WarehouseCards cards_;
+    std::unique_ptr<TStockCardFile> previousCards_;
+    int previousWarehouse_ = -1;
     std::string previousPeriod_;
     long double initialPrice_ = 0, total1_ = 0, total2_ = 0;
 };

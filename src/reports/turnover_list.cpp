@@ -14,6 +14,7 @@
 #include "base/message_box.h"
 #include "reports/work_file_sort.h"
 #include "base/text_routines.h"
+#include "base/ui_language.h"
 #include "codelists/movement_types.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
@@ -71,23 +72,33 @@ std::string Overlay(std::string line, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// A text of the dialog: Czech, or in the English interface group 29's
+// (screen code page).
+std::string DialogText(int number, std::string_view storedCzech) {
+    return FileToScreen(GetProgText(29, number, storedCzech));
+}
+
+}  // namespace
+
 TObrSoupDlg::TObrSoupDlg(QWidget* owner) : TDialogSet(owner, sizeof(TurnoverChoice)) {
     setObjectName(QStringLiteral("TObrSoupDlg"));
-    SetCaption("Obratová soupiska"_kam);
+    SetCaption(GetProgText(29, 1, "Obratová soupiska"_kam));
     SetHelpContext(551);
     Podrobnost = new TRadioButtons(this);
     Podrobnost->setObjectName(QStringLiteral("Podrobnost"));
-    Podrobnost->setTitle(ScreenToQString("Podrobnost"_win));
-    Podrobnost->SetItemList("položková;součtová"_win);
+    Podrobnost->setTitle(ScreenToQString(DialogText(2, "Podrobnost")));
+    Podrobnost->SetItemList(DialogText(3, "položková"_kam) + ";" + DialogText(4, "součtová"_kam));
     Podrobnost->move(12, 10);
     Obsah = new TRadioButtons(this);
     Obsah->setObjectName(QStringLiteral("Obsah"));
-    Obsah->setTitle(ScreenToQString("Obsah"_win));
-    Obsah->SetItemList("měsíční;roční"_win);
+    Obsah->setTitle(ScreenToQString(DialogText(5, "Obsah")));
+    Obsah->SetItemList(DialogText(6, "měsíční"_kam) + ";" + DialogText(7, "roční"_kam));
     Obsah->move(12, 20 + Podrobnost->height());
     const int top = 30 + Podrobnost->height() + Obsah->height();
     InpPoslPoh = codelist_dialog::Field(this, ioDate, 10, 130, top,
-                                        codelist_dialog::Label(this, "Poslední pohyb:"_win, top));
+                                        codelist_dialog::Label(this, DialogText(8, "Poslední pohyb:"_kam), top));
     InpPoslPoh->setObjectName(QStringLiteral("InpPoslPoh"));
     InpPoslPoh->SetTypDate(daDDMMYYYY);
     resize(280, top + 80);

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -30,6 +32,7 @@
 #include "app/shell/document_entry_test_support.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
+#include "app/shell/report_file_test_support.h"
 #include "app/shell/shell_test_fixture.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -442,6 +445,143 @@ TEST_F(JobSheetEntriesTest, TheSheetPrintsOnThePdfPrinterOfKind4) {
     EXPECT_NE(printed.find("Technik:"), std::string::npos) << printed;
     EXPECT_EQ(printed.find('\f'), printed.rfind('\f')) << "one page";
     EXPECT_EQ(static_cast<int>(ReadSheet(1).flags), static_cast<int>(kJobSheetActive)) << "let go after the print";
+}
+
+// Runs `act` once the active modal window is the one of that object name:
+// the register and the repair list are both command list boxes, so their
+// type alone cannot tell them apart.
+void OnNextModalNamed(const char* name, std::function<void(TListBoxDialog*)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [name, act = std::move(act), poll]() mutable {
+        auto* w = dynamic_cast<TListBoxDialog*>(QApplication::activeModalWidget());
+        if (w && w->isVisible() && w->objectName() == QLatin1String(name)) {
+            auto run = std::move(act);
+            *poll = nullptr;
+            w->activateWindow();
+            (void)QTest::qWaitForWindowActive(w);
+            run(w);
+        } else {
+            QTimer::singleShot(5, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+class VehicleEntriesTest : public JobSheetEntriesTest {
+protected:
+    void TearDown() override {
+        SiteCode.clear();
+        JobSheetEntriesTest::TearDown();
+    }
+    // 149: a sheet of customer 5 for the plate "1A2 3456", then 210 with
+    // that vehicle entered (an unknown firm refused first); `more` works
+    // in the register afterwards.
+    void EnterSheetAndVehicle(const std::function<void(TListBoxDialog*)>& more) {
+        testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* sheets) {
+            testing::OnNextModalOf<TZakListEdi>([](TZakListEdi* d) {
+                Type(d->Objednavatel, "5");
+                Type(d->Spz, "1A2 3456");
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            });
+            QTest::keyClick(sheets->ListBox, Qt::Key_Insert);
+            OnNextModalNamed("TVozidlaDlg", [&](TListBoxDialog* vehicles) {
+                testing::OnNextModalOf<TEdiVozidlo>([](TEdiVozidlo* d) {
+                    Type(d->Firma, "9");
+                    EXPECT_TRUE(d->Firma->hasFocus()) << "an unknown firm is refused";
+                    Type(d->Firma, "5");
+                    Type(d->Spz, "1A2 3456");
+                    Type(d->Podvozek, "TMBJ123");
+                    Type(d->Motor, "M-77");
+                    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                });
+                QTest::keyClick(vehicles->ListBox, Qt::Key_Insert);
+                EXPECT_EQ(vehicles->GetCollection()->Count(), 1);
+                if (more) more(vehicles);
+                QTest::keyClick(vehicles->ListBox, Qt::Key_Escape);
+            });
+            sheets->HandleCommand(kCmVehicles);
+            QTest::keyClick(sheets->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(149);
+    }
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : script_.Boxes()) texts.push_back(box.text);
+        return texts;
+    }
+};
+
+// 210 from the sheets: a vehicle entered, a second one of the same key
+// refused, the register printed, and the vehicle's repair list.
+TEST_F(VehicleEntriesTest, TheRegisterFrom149EntersChecksPrintsAndListsTheRepairs) {
+    Start();
+    static std::int32_t repairs = -1;
+    static std::string repairLine, repairTitle;
+    EnterSheetAndVehicle([&](TListBoxDialog* vehicles) {
+        testing::OnNextModalOf<TEdiVozidlo>([](TEdiVozidlo* d) {
+            Type(d->Firma, "5");
+            Type(d->Spz, "1a23456");
+            EXPECT_TRUE(d->Spz->hasFocus()) << "the same key: blanks and case do not count";
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::keyClick(vehicles->ListBox, Qt::Key_Insert);
+        EXPECT_EQ(vehicles->GetCollection()->Count(), 1);
+
+        testing::NextReportToFile("C:\\OUT\\VOZIDLA.TXT");
+        vehicles->HandleCommand(kCmVehicleRegisterPrint);
+
+        OnNextModalNamed("TZakListyStDlg", [](TListBoxDialog* list) {
+            repairs = list->GetCollection()->Count();
+            if (repairs > 0) list->GetCollection()->GetText(0, repairLine);
+            repairTitle = list->windowTitle().toStdString();
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        vehicles->SelectItem(0);
+        vehicles->HandleCommand(kCmVehicleRepairs);
+    });
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 2u) << testing::Joined(boxes);
+    EXPECT_EQ(boxes[0], FileToScreen("Neznámá firma."_kam));
+    EXPECT_EQ(boxes[1], FileToScreen("Toto vozidli již existuje v číselníku."_kam));
+
+    const std::string printed = testing::Joined(testing::TextFileLines("C:\\OUT\\VOZIDLA.TXT"));
+    EXPECT_NE(printed.find("Opis číselníku vozidel"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("TMBJ123"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("M-77"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("5 Pet"), std::string::npos) << "the customer's footer\n" << printed;
+
+    EXPECT_EQ(repairTitle, "Opravy stroje");
+    EXPECT_EQ(repairs, 1);
+    EXPECT_EQ(repairLine.substr(0, 10), std::string(9, ' ') + "1") << repairLine;
+    EXPECT_EQ(repairLine.substr(repairLine.size() - 8), DateNumToShortText(ReadSheet(1).accepted));
+}
+
+// 1491: the register's variant opens a vehicle's repairs on one click.
+TEST_F(VehicleEntriesTest, JobsByVehicleOpenTheRepairsOnASingleClick) {
+    Start();
+    EnterSheetAndVehicle(nullptr);
+    static bool opened = false;
+    static std::int32_t repairs = -1;
+    opened = false;
+    OnNextModalNamed("TVozidlaDlg", [](TListBoxDialog* vehicles) {
+        EXPECT_FALSE(vehicles->Nova->isVisible()) << "no new vehicle here";
+        OnNextModalNamed("TZakListyStDlg", [](TListBoxDialog* list) {
+            opened = true;
+            repairs = list->GetCollection()->Count();
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        QListView* rows = vehicles->ListBox;
+        const QRect first = rows->visualRect(rows->model()->index(0, 0));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+        // The click opens the list after it has selected the row.
+        EXPECT_TRUE(QTest::qWaitFor([] { return opened; }, 10000));
+        QTest::keyClick(vehicles->ListBox, Qt::Key_Escape);
+    });
+    SiteCode = "220";  // the site whose menu shows "Zakázky dle vozidel"
+    window_->Dispatch(0);
+    testing::PostAndWait(1491);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(repairs, 1);
 }
 
 }  // namespace

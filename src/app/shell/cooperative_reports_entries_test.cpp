@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QListView>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "app/core/working_period.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "app/shell/report_file_test_support.h"
+#include "base/code_page_literal.h"
 #include "base/date_num.h"
 #include "period/period_calls.h"
 #include "print/report_print_dialog.h"
@@ -30,6 +32,7 @@
 #include "stock/stock_item_fields.h"
 #include "testing/program_output.h"
 #include "ui/choice_controls.h"
+#include "ui/lookup_window.h"
 #include "ui/month_choice.h"
 
 namespace kavlen {
@@ -274,6 +277,39 @@ TEST_F(CooperativeReportsTest, TurnoverByGrowersListsThePurchasesWithTheCustomer
     EXPECT_NE(text.find("15.03.26          1      1 1000.00     1000.00\n"), std::string::npos) << text;
     EXPECT_NE(text.find("15.03.26          5      1  500.00      500.00\n"), std::string::npos) << text;
     EXPECT_NE(text.find("      3  833.33     2500.00\n"), std::string::npos) << text;
+}
+
+TEST_F(CooperativeReportsTest, ThePickListsOfferAllPartnersAndAllItemsOnTheirFirstLine) {
+    THlavni window;
+    StartCooperative(window);
+    WriteMarch();
+    testing::CreateCurrentCardFile();
+    static std::string partnerLine, itemLine, partnerPicked, itemPicked;
+    partnerLine = itemLine = partnerPicked = itemPicked = "?";
+    // F4 in a field, then Enter on the first line of the list.
+    const auto pickFirst = [](TInpStr* field, std::string& line, std::string& picked) {
+        testing::OnNextModalOf<TLookupWin>([&line](TLookupWin* list) {
+            list->Collection().GetText(0, line);
+            QTest::keyClick(list->ListBox, Qt::Key_Home);
+            QTest::keyClick(list->ListBox, Qt::Key_Return);
+        });
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F4);
+        picked = StripChar('B', ' ', field->ScreenText());
+    };
+    testing::OnNextModalOf<TEditParam>([&](TEditParam* dialog) {
+        testing::TypeScreenText(dialog->InpOdb, "77");
+        pickFirst(dialog->InpOdb, partnerLine, partnerPicked);
+        testing::TypeScreenText(dialog->Zbozi, "1");
+        pickFirst(dialog->Zbozi, itemLine, itemPicked);
+        QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
+    });
+    window.Dispatch(1453);
+    EXPECT_EQ(partnerLine, "     0  všichni"_kam.str());
+    EXPECT_EQ(partnerPicked, "0");
+    EXPECT_EQ(itemLine, " 000000000000000 všechno"_kam.str());
+    // The item field shows the empty key, which selects every item.
+    EXPECT_EQ(itemPicked.find_first_not_of('0'), std::string::npos) << itemPicked;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "reports/grower_sales_report.h"
 #include "reports/grower_turnover_report.h"
 #include "reports/market_sales_report.h"
+#include "reports/material_cost_analysis.h"
 #include "reports/price_list_report.h"
 #include "reports/stock_limits_report.h"
 #include "stock/document_list_window.h"
@@ -33,6 +34,16 @@ void InstallReportExportEntries() {
     PrintSalesRecap = [](int scope) { RunMarketSalesRecap(scope); };
     PrintStockLimits = [](int scope) { RunStockLimits(scope); };
     AddCardListCommand(713, ExportCardsDbf);
+    PrintMaterialCostAnalysis = RunCostAnalysis;
+    ExportJobCostsDbf = ExportJobCosts;
+    auto previous = StockCardListCalls.cardCommand;
+    StockCardListCalls.cardCommand = [previous](int command) {
+        if (command == 713) {
+            ExportCardsDbf();
+            return;
+        }
+        if (previous) previous(command);
+    };
     auto previousDocumentCommand = DocumentWindowCalls.otherCommand;
     DocumentWindowCalls.otherCommand = [previousDocumentCommand](int command, int position) {
         if (command == 1751) {

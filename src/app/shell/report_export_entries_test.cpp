@@ -11,6 +11,7 @@
 #include <QTest>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "app/core/business_predicates.h"
 #include "app/core/cooperative_settings.h"
@@ -50,6 +51,11 @@
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
+namespace testing {
+// A transfer and a receipt with a cancelled line in the working month
+// (report_document_postings_test.cpp).
+void WriteTransferAndPurchase();
+}  // namespace testing
 namespace {
 
 class ReportExportEntriesTest : public testing::MainWindowFirmTest {
@@ -379,6 +385,24 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
         EXPECT_TRUE(asked) << "the file dialog ran";
     }
+    // 101, then "Konverze do DBF" of the document list into the default
+    // DATA03.DBF, put in C:\EXPORT; the table as dbfread reads it.
+    static std::string ExportItemsFromDocumentList() {
+        std::filesystem::create_directories(HostPath("C:\\EXPORT"));
+        MessageBoxScript script;
+        testing::OnNextModalOf<TDialogVetyA>([](TDialogVetyA* list) {
+            testing::OnNextModalOf<TSouborDBFEdi>([](TSouborDBFEdi* d) {
+                EXPECT_NE(d->NazevSoub->ScreenText().find("DATA03.DBF"), std::string::npos) << d->NazevSoub->ScreenText();
+                d->NazevSoub->ShowText("C:\\EXPORT\\DATA03.DBF");
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            });
+            list->HandleCommand(1751);
+            list->close();
+        });
+        testing::PostAndWait(101);
+        for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+        return testing::DbfTableText(HostPath("C:\\EXPORT\\DATA03.DBF"));
+    }
 };
 
 TEST_F(CardExportTest, MainRoadPriceListThenTheCardsOfTheWarehouseAsATable) {
@@ -395,7 +419,7 @@ TEST_F(CardExportTest, MainRoadPriceListThenTheCardsOfTheWarehouseAsATable) {
     ExportFromCardList("C:\\EXPORT\\KARTY.DBF", 1, false);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     const std::string host = HostPath("C:\\EXPORT\\KARTY.DBF");
-    const std::string table = ReadTable(host);
+    const std::string table = testing::DbfTableText(host);
     EXPECT_NE(table.find("SKLAD:C:5:0 IDENT:C:15:0 IDENT2:C:13:0 NAZEV:C:30:0 REGAL:N:5:0 JEDNOTKA:C:10:0 "
                          "CENA_JEDN:N:10:3 KONECNE_MN:N:10:3 KONECNE_KC:N:12:3 POCATEK_MN:N:10:3 "
                          "POCATEK_KC:N:12:3 PRIJEM_MN:N:10:3 PRIJEM_KC:N:12:3 VYDEJ_MN:N:10:3 VYDEJ_KC:N:12:3 "
@@ -422,7 +446,7 @@ TEST_F(CardExportTest, ZeroBalancesOnRequestAndPlainLettersWithoutAccents) {
     PostCardsToExport();
     std::filesystem::create_directories(HostPath("C:\\EXPORT"));
     ExportFromCardList("C:\\EXPORT\\KARTY.DBF", 4, true);
-    const std::string table = ReadTable(HostPath("C:\\EXPORT\\KARTY.DBF"));
+    const std::string table = testing::DbfTableText(HostPath("C:\\EXPORT\\KARTY.DBF"));
     EXPECT_NE(table.find("|Sroub pozinkovany M6 x 20|"), std::string::npos) << table;
     EXPECT_NE(table.find("|Matice M6|"), std::string::npos) << table;
 }
@@ -448,24 +472,35 @@ TEST_F(CardExportTest, TheDocumentListWritesTheItemTableWithItsTwentyFields) {
     THlavni window;
     Start(window);
     PostCardsToExport();
-    std::filesystem::create_directories(HostPath("C:\\EXPORT"));
-    MessageBoxScript script;
-    testing::OnNextModalOf<TDialogVetyA>([](TDialogVetyA* list) {
-        testing::OnNextModalOf<TSouborDBFEdi>([](TSouborDBFEdi* d) {
-            EXPECT_NE(d->NazevSoub->ScreenText().find("DATA03.DBF"), std::string::npos) << d->NazevSoub->ScreenText();
-            d->NazevSoub->ShowText("C:\\EXPORT\\DATA03.DBF");
-            QTest::mouseClick(d->OKButton, Qt::LeftButton);
-        });
-        list->HandleCommand(1751);
-        list->close();
-    });
-    testing::PostAndWait(101);
-    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
-    const std::string table = ReadTable(HostPath("C:\\EXPORT\\DATA03.DBF"));
+    const std::string table = ExportItemsFromDocumentList();
     EXPECT_NE(table.find("PORADI:N:3:0 DOKLAD:N:8:0 DRUHPO:N:2:0 DODLI:N:10:0 CISFAK:N:10:0 CIF:N:4:0 DATUM:D:8:0 "
                          "FAKCE:N:12:2 OBJEDN:N:8:0 KODPOL:C:15:0 NAZEV:C:30:0 MJ:C:10:0 SAZBADPH:N:2:0 "
                          "REGAL:N:5:0 CENAJE:N:10:2 CENAPR:N:10:2 MNOZ:N:10:2 SLEVA:N:5:2 MD:N:6:0 DAL:N:6:0"),
               std::string::npos)
+        << table;
+}
+
+// The rows of 1751: every live record of each document, the header first;
+// a transfer line is followed by its receiving side; cancelled lines never.
+TEST_F(CardExportTest, TheItemTableHasARowPerRecordAndTwoPerTransferLine) {
+    THlavni window;
+    Start(window);
+    testing::WriteTransferAndPurchase();
+    const std::string table = ExportItemsFromDocumentList();
+    // Document, movement type, name and quantity of each row.
+    std::vector<std::string> rows;
+    std::istringstream in(table);
+    std::string line;
+    std::getline(in, line);  // the fields
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '|');) f.push_back(cell);
+        ASSERT_EQ(f.size(), 20u) << line;
+        rows.push_back(f[1] + " " + f[2] + " " + f[10] + " " + f[16]);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"5 80 Zbozi 0.0", "5 80 Vydej 3.0", "5 80 Prijem 3.0", "6 10 Zbozi 0.0",
+                                              "6 10 Matice 2.0"}))
         << table;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host_path.h"
+#include "testing/program_output.h"
 #include "print/report_print_dialog.h"
 #include "sales/invoice_book_test_support.h"
 #include "ui/choice_controls.h"
@@ -41,6 +42,20 @@ inline void NextReportToFile(const std::string& name) {
 inline std::vector<std::string> TextFileLines(const std::string& name) {
     if (!std::filesystem::exists(HostPath(name))) return {};
     return ReportFileLines(HostPath(name));
+}
+
+// dbfread's view of a table: the fields as name:type:length:decimals on the
+// first line, then the rows, one per line, values joined by "|" (texts
+// decoded as CP852).
+inline std::string DbfTableText(const std::string& hostPath) {
+    return ProgramOutput({"/usr/bin/python3", "-c", R"(
+import sys, dbfread
+t = dbfread.DBF(sys.argv[1], encoding='cp852')
+print(' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))
+for r in t:
+    print('|'.join(str(v) for v in r.values()))
+)",
+                          hostPath});
 }
 
 }  // namespace kavlen::testing

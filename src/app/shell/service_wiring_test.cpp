@@ -224,8 +224,6 @@ struct PendingSlot {
 const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"DocumentWindowCalls.otherCommand 506", 9, "INTRASTAT statistics of a document"},
     {"EditStationNames", 13, "416: names of stations 1 to 9 (their place in the parameter record is the parameter editors')"},
-    {"ExportJobCostsDbf", 10, "452"},
-    {"PrintMaterialCostAnalysis", 10, "1360"},
 };
 
 // Services of subsystem 7 that are not built yet although their subsystem

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <filesystem>
@@ -28,6 +30,7 @@
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "ui/choice_controls.h"
+#include "ui/english_test_support.h"
 #include "ui/input_field.h"
 #include "ui/month_choice.h"
 #include "ui/removable_location.h"
@@ -111,6 +114,30 @@ TEST_F(StockSupplierReportEntriesTest, EachReportCommandOpensItsDialogAndPrints)
         const std::string text = Printed();
         EXPECT_NE(text.find(c.printed), std::string::npos) << text;
     }
+}
+
+// In English the turnover list's dialog takes its texts from group 29.
+TEST_F(StockSupplierReportEntriesTest, InEnglishTheTurnoverDialogTakesItsTextsFromGroup29) {
+    testing::EnglishInterface english(KAVLEN_TEST_STRING_LIBRARY);
+    THlavni window;
+    Start(window);
+    bool seen = false;
+    testing::OnNextModalOf<TObrSoupDlg>([&seen](TObrSoupDlg* d) {
+        seen = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("StrLang 29/1"));
+        EXPECT_EQ(d->Podrobnost->title(), QStringLiteral("StrLang 29/2"));
+        EXPECT_EQ(d->Podrobnost->Button(0)->text(), QStringLiteral("StrLang 29/3"));
+        EXPECT_EQ(d->Podrobnost->Button(1)->text(), QStringLiteral("StrLang 29/4"));
+        EXPECT_EQ(d->Obsah->title(), QStringLiteral("StrLang 29/5"));
+        EXPECT_EQ(d->Obsah->Button(0)->text(), QStringLiteral("StrLang 29/6"));
+        EXPECT_EQ(d->Obsah->Button(1)->text(), QStringLiteral("StrLang 29/7"));
+        ASSERT_NE(d->InpPoslPoh->MyLabel(), nullptr);
+        EXPECT_EQ(d->InpPoslPoh->MyLabel()->text(), QStringLiteral("StrLang 29/8"));
+        EXPECT_EQ(testing::EnglishLayoutFaults(d), std::vector<std::string>{});
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    });
+    window.Dispatch(357);
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(StockSupplierReportEntriesTest, FeedConsumptionKeepsItsSelectionInTheParameterRecord) {
