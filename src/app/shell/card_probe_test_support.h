@@ -17,6 +17,8 @@ void CreateWarehouseCards(std::string_view warehouse);
 bool StoredCard(std::string_view warehouse, std::string_view itemText, StockCardRecord& card);
 // Closes the program-wide card file.
 void CloseProgramCardFile();
+// Closes the program-wide price list.
+void CloseProgramPriceList();
 // Writes a card with these values (a new card when the item has none).
 void PutCard(std::string_view warehouse, std::string_view itemText, std::string_view name, int unit, int vatCode,
              std::uint16_t shelf, bool active);

@@ -31,6 +31,8 @@ bool StoredCard(std::string_view warehouse, std::string_view itemText, StockCard
 
 void CloseProgramCardFile() { CloseCardFile(); }
 
+void CloseProgramPriceList() { ClosePriceList(); }
+
 void PutSalePrices(std::string_view warehouse, std::string_view itemText, const std::array<double, 5>& prices) {
     OpenPriceList(warehouse);
     ASSERT_NE(PriceListFile, nullptr);
