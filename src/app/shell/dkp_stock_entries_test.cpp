@@ -36,6 +36,7 @@
 #include "stock/stock_item_fields.h"
 #include "stock/document_registry.h"
 #include "testing/program_output.h"
+#include "ui/dialog_walk_test_support.h"
 #include "ui/input_field.h"
 #include "ui/list_box_dialog.h"
 #include "ui/lookup_window.h"
@@ -43,19 +44,6 @@
 
 namespace kavlen {
 namespace {
-
-void Type(TInpStr* field, std::string_view text) {
-    field->setFocus();
-    field->selectAll();
-    testing::TypeScreenText(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-}
-
-std::string BoxTexts(const MessageBoxScript& script) {
-    std::string all;
-    for (const auto& box : script.Boxes()) all += box.text + "|";
-    return all;
-}
 
 class DkpStockEntriesTest : public testing::DkpFirmTest {
 protected:
@@ -108,12 +96,12 @@ protected:
                                    const std::function<void(TPoriVetaB*)>& onCentre, MessageBoxScript& script) {
         testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
             testing::OnNextModalOf<TPoriVetaA>([&](TPoriVetaA* d) {
-                Type(d->dDoklad, "57");
+                testing::TypeAndEnter(d->dDoklad, "57");
                 EXPECT_TRUE(QTest::qWaitFor([d] { return d->dDP->hasFocus(); }, 5000));
-                Type(d->dDP, "70");
+                testing::TypeAndEnter(d->dDP, "70");
                 ASSERT_TRUE(d->dOdpMi->isEnabled()) << "the responsible place of an asset document";
                 onPlace(d);
-                Type(d->InpStr7, "1503");
+                testing::TypeAndEnter(d->InpStr7, "1503");
                 QPointer<QWidget> alive = d;
                 for (int i = 0; i < 12 && alive && alive->isVisible() &&
                                 !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
@@ -121,21 +109,21 @@ protected:
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 if (alive && alive->isVisible()) {
                     ADD_FAILURE() << "the header stays open at field " << d->ActiveFieldNumber() << ": "
-                                  << BoxTexts(script);
+                                  << testing::BoxTexts(script);
                     QTest::keyClick(d, Qt::Key_Escape);
                 }
             });
             testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
                 ASSERT_NE(d->Objedn, nullptr);
                 ASSERT_NE(d->Stred, nullptr);
-                Type(d->Objedn, "4711");
-                Type(d->Stred, "20");
+                testing::TypeAndEnter(d->Objedn, "4711");
+                testing::TypeAndEnter(d->Stred, "20");
                 onCentre(d);
-                Type(d->SklPol, "100");
-                Type(d->Mnoz, "2");
+                testing::TypeAndEnter(d->SklPol, "100");
+                testing::TypeAndEnter(d->Mnoz, "2");
                 QTest::mouseClick(d->OKButton, Qt::LeftButton);
                 if (d->isVisible()) {
-                    ADD_FAILURE() << "the line stays open at field " << d->ActiveFieldNumber() << ": " << BoxTexts(script);
+                    ADD_FAILURE() << "the line stays open at field " << d->ActiveFieldNumber() << ": " << testing::BoxTexts(script);
                     d->reject();
                 }
                 testing::OnNextModalOf<TPoriVetaB>([](TPoriVetaB* next) {
@@ -163,9 +151,9 @@ TEST_F(DkpStockEntriesTest, AnAssetDocumentIsTakenOverAndTheMovementsAgendaRunsO
     EnterAssetDocument(
         [&](TPoriVetaA* d) {
             // The place comes from the register's list: an unknown number is refused, F4 picks one.
-            Type(d->dOdpMi, "999");
-            EXPECT_NE(BoxTexts(script).find("Odpovědnostní místo není v číselníku"_win.str()), std::string::npos)
-                << BoxTexts(script);
+            testing::TypeAndEnter(d->dOdpMi, "999");
+            EXPECT_NE(testing::BoxTexts(script).find("Odpovědnostní místo není v číselníku"_win.str()), std::string::npos)
+                << testing::BoxTexts(script);
             testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
                 ASSERT_EQ(w->Collection().Count(), 2);
                 std::string text;
@@ -184,7 +172,7 @@ TEST_F(DkpStockEntriesTest, AnAssetDocumentIsTakenOverAndTheMovementsAgendaRunsO
         },
         [](TPoriVetaB*) {}, script);
     EXPECT_TRUE(picked);
-    ASSERT_EQ(script.Boxes().size(), 1u) << "a new item in use is not warned of: " << BoxTexts(script);
+    ASSERT_EQ(script.Boxes().size(), 1u) << "a new item in use is not warned of: " << testing::BoxTexts(script);
 
     // The take-over wrote the line as a movement of type 70, and its change run the item.
     const std::string taken = DkpTakenOverFileName(WorkingPeriod.MonthText);
@@ -202,7 +190,7 @@ TEST_F(DkpStockEntriesTest, AnAssetDocumentIsTakenOverAndTheMovementsAgendaRunsO
             for (auto [n, text] : typed) {
                 for (int guard = 0; d->ActiveFieldNumber() < n && guard < 20; ++guard)
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                ASSERT_EQ(d->ActiveFieldNumber(), n) << BoxTexts(script);
+                ASSERT_EQ(d->ActiveFieldNumber(), n) << testing::BoxTexts(script);
                 field(n)->setText(QString::fromUtf8(text));
                 QTest::keyClick(field(n), Qt::Key_Return);
             }
@@ -214,11 +202,11 @@ TEST_F(DkpStockEntriesTest, AnAssetDocumentIsTakenOverAndTheMovementsAgendaRunsO
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
         QTest::keyClick(list->ListBox, Qt::Key_Insert);
-        EXPECT_EQ(list->ListBox->model()->rowCount(), 1) << BoxTexts(script);
+        EXPECT_EQ(list->ListBox->model()->rowCount(), 1) << testing::BoxTexts(script);
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
     window.MenuAction("PorizeniDKP")->trigger();
-    EXPECT_EQ(script.Boxes().size(), 1u) << BoxTexts(script);
+    EXPECT_EQ(script.Boxes().size(), 1u) << testing::BoxTexts(script);
     const std::string after = Read("state", state);
     EXPECT_NE(after.find(" 0 20 305 4711 1.000\n"), std::string::npos) << after;
     EXPECT_EQ(after.rfind("header 1 20", 0), 0u) << after;
@@ -234,8 +222,8 @@ TEST_F(DkpStockEntriesTest, AnItemInUseIsWarnedOfAndAnUnchangedDocumentIsNotTake
                         {testing::Item({0, 20, 305, 4711}, "Zidle", 1, 100)});
     MessageBoxScript script;
     std::string warned;
-    EnterAssetDocument([](TPoriVetaA* d) { Type(d->dOdpMi, "305"); },
-                       [&](TPoriVetaB*) { warned = BoxTexts(script); }, script);
+    EnterAssetDocument([](TPoriVetaA* d) { testing::TypeAndEnter(d->dOdpMi, "305"); },
+                       [&](TPoriVetaB*) { warned = testing::BoxTexts(script); }, script);
     EXPECT_NE(warned.find("Položka DKP již existuje"_win.str()), std::string::npos) << warned;
     const std::string taken = DkpTakenOverFileName(WorkingPeriod.MonthText);
     ASSERT_EQ(Read("movements", taken), "move 0 70 0 20 305 4711\n") << "the warning keeps the line";

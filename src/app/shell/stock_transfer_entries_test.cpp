@@ -62,8 +62,12 @@ protected:
         MainWindowFirmTest::SetUp();
         WriteFirm();
         // 5 sale, 10 received invoice, 30 goods to the shop, 80 transfer.
-        std::ofstream out(File("FIRMA/KVC01.DAT"), std::ios::binary);
-        for (auto [code, characteristic] : {std::pair{5, 4}, std::pair{10, 1}, std::pair{30, 8}, std::pair{80, 0}}) {
+        WriteTypes({{5, 4}, {10, 1}, {30, 8}, {80, 0}}, std::ios::trunc);
+    }
+    // KVC01.DAT with the types (code, characteristic), each named "Druh <code>".
+    void WriteTypes(const std::vector<std::pair<int, int>>& types, std::ios::openmode mode) {
+        std::ofstream out(File("FIRMA/KVC01.DAT"), std::ios::binary | std::ios::out | mode);
+        for (auto [code, characteristic] : types) {
             MovementTypeRecord r{};
             r.code = static_cast<decltype(r.code)>(code);
             r.name = "Druh " + std::to_string(code);
@@ -444,14 +448,7 @@ protected:
     void SetUp() override {
         StockTransferEntriesTest::SetUp();
         // 6 cash sale, 7 consumption, beside the fixture's types.
-        std::ofstream out(File("FIRMA/KVC01.DAT"), std::ios::binary | std::ios::app);
-        for (auto [code, characteristic] : {std::pair{6, 5}, std::pair{7, 6}}) {
-            MovementTypeRecord r{};
-            r.code = static_cast<decltype(r.code)>(code);
-            r.name = "Druh " + std::to_string(code);
-            r.characteristic = static_cast<decltype(r.characteristic)>(characteristic);
-            out.write(reinterpret_cast<const char*>(&r), sizeof r);
-        }
+        WriteTypes({{6, 5}, {7, 6}}, std::ios::app);
     }
     void TearDown() override {
         SiteCode.clear();
