@@ -11,11 +11,6 @@
 //   ratio BM_Reinstall / BM_SortAwk
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,12 +21,11 @@
 #include "app/core/item_keys.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
+#include "sort_awk_peer.h"
 #include "orders/blocking_card_file.h"
 #include "orders/blocking_card_reinstall.h"
 #include "orders/order_line_file.h"
 #include "orders/received_order_file.h"
-
-extern char** environ;
 
 namespace kavlen::bench {
 namespace {
@@ -102,58 +96,15 @@ Fixture& Shared() {
     return fixture;
 }
 
-std::vector<char*> Argv(std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-
 // sort -t TAB -k1,1 lines | awk (sum of ordered - covered above 0 per key) > sums
-void SortAndSum(const std::string& in, const std::string& out) {
-    std::vector<std::string> env = {"LC_ALL=C"};
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0) env.emplace_back(*e);
-    std::vector<char*> envp = Argv(env);
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) std::abort();
-    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (outFd < 0) std::abort();
-
-    std::vector<std::string> sortArgs = {"sort", "-t", "\t", "-k1,1", "-s", in};
-    posix_spawn_file_actions_t sortActions;
-    posix_spawn_file_actions_init(&sortActions);
-    posix_spawn_file_actions_adddup2(&sortActions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&sortActions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&sortActions, pipeFds[1]);
-    posix_spawn_file_actions_addclose(&sortActions, outFd);
-    pid_t sorter;
-    if (posix_spawnp(&sorter, "sort", &sortActions, nullptr, Argv(sortArgs).data(), envp.data()) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&sortActions);
-
-    std::vector<std::string> awkArgs = {
-        "awk", "-F", "\t",
-        // Keys are digits: compared as text, not as (rounded) numbers.
-        "($1 \"\") != key { if (key != \"\" && sum > 0) print key \"\\t\" sum; key = $1 \"\"; sum = 0 }"
-        " { open = $2 - $3; if (open > 0) sum += open }"
-        " END { if (key != \"\" && sum > 0) print key \"\\t\" sum }"};
-    posix_spawn_file_actions_t awkActions;
-    posix_spawn_file_actions_init(&awkActions);
-    posix_spawn_file_actions_adddup2(&awkActions, pipeFds[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&awkActions, outFd, STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&awkActions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&awkActions, pipeFds[1]);
-    posix_spawn_file_actions_addclose(&awkActions, outFd);
-    pid_t summer;
-    if (posix_spawnp(&summer, "awk", &awkActions, nullptr, Argv(awkArgs).data(), envp.data()) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&awkActions);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    close(outFd);
-    for (pid_t pid : {sorter, summer}) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-    }
+void SumOpenLines(const std::string& in, const std::string& out) {
+    bench::SortAndSum({"sort", "-t", "\t", "-k1,1", "-s", in},
+                      {"awk", "-F", "\t",
+                       // Keys are digits: compared as text, not as (rounded) numbers.
+                       "($1 \"\") != key { if (key != \"\" && sum > 0) print key \"\\t\" sum; key = $1 \"\"; sum = 0 }"
+                       " { open = $2 - $3; if (open > 0) sum += open }"
+                       " END { if (key != \"\" && sum > 0) print key \"\\t\" sum }"},
+                      out);
 }
 
 std::int64_t LinesOf(const std::string& path) {
@@ -191,7 +142,7 @@ void BM_Reinstall(benchmark::State& state) {
 
 void BM_SortAwk(benchmark::State& state) {
     Fixture& f = Shared();
-    for (auto _ : state) SortAndSum(f.peerInput, f.peerOutput);
+    for (auto _ : state) SumOpenLines(f.peerInput, f.peerOutput);
 }
 
 BENCHMARK(BM_SortAwk)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -331,6 +331,10 @@ void TStockJournalReport::GroupFooter() {
     const int level = Level();
     const bool reduced = Reduced();
     const int documentField = BreakCount(), invoiceField = BreakCount() - 1, typeField = 2;
+    // The record buffer already holds the next group's first record: the
+    // closing group's movement type is the saved break value.
+    const int closingType =
+        Journal.byJobs ? Rec.movementType : static_cast<int>(TextToLong(StripChar('L', ' ', FormatBreakField(typeField))));
     if (level == 1 && !Journal.byJobs && !Journal.byItems &&
         difference_.IsPending(std::numeric_limits<std::int32_t>::max())) {
         const TPriceDifference& d = difference_;
@@ -352,7 +356,7 @@ void TStockJournalReport::GroupFooter() {
         PrintLine(line);
         if (d.debit2 != 0 && d.credit2 != 0) PrintLine(PadLeft(Width, Account6(d.debit2) + "/" + Account6(d.credit2)));
     }
-    if (reduced && Journal.byFirm && level == 3 && SeznamDP && SeznamDP->HasHeaderField(Rec.movementType, 1)) {
+    if (reduced && Journal.byFirm && level == 3 && SeznamDP && SeznamDP->HasHeaderField(closingType, 1)) {
         PrintLine(RepeatChar('-', Width));
         const int width = ParamValues.kofOnlyMode ? Width : Width - 15;
         PrintLine(PadLeft(width, FormatBreakField(3) + "    " + RealToStr(SumValue(2, level), 12, 2)));
@@ -365,10 +369,10 @@ void TStockJournalReport::GroupFooter() {
     if (Journal.byJobs || !Itemized) return;
     if (level == TypeLevel()) {
         PrintLine(RepeatChar('=', Width));
-        std::string name = SeznamDP ? SeznamDP->NameOf(Rec.movementType) : std::string();
+        std::string name = SeznamDP ? SeznamDP->NameOf(closingType) : std::string();
         PrintLine(FormatBreakField(typeField) + "   " + PadRight(30, name).substr(0, 30) + "    " +
                   Spaces(std::max(DocumentNumberLength() - 6, 0)) + Totals(level, !reduced));
-        if (!reduced && site102_ && CharacteristicOf(Rec.movementType) == 6) {
+        if (!reduced && site102_ && CharacteristicOf(closingType) == 6) {
             for (int unit = 1; unit <= 99; ++unit) {
                 if (IsZeroAmount(unitTotals_[unit])) continue;
                 std::string unitName = UnitName(unit);

@@ -12,6 +12,7 @@
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
+#include "base/date_num.h"
 #include "base/file_helpers.h"
 #include "base/message_box.h"
 #include "base/real48.h"
@@ -22,10 +23,13 @@
 #include "codelists/posting_bindings.h"
 #include "codelists/warehouses.h"
 #include "platform/file_system.h"
+#include "partners/price_list.h"
+#include "sales/invoice_list.h"
 #include "sales/station_walk.h"
 #include "stock/card_lookups.h"
 #include "stock/document_arithmetic.h"
 #include "stock/document_file.h"
+#include "stock/stock_card_file.h"
 
 namespace kavlen {
 
@@ -357,6 +361,77 @@ void TStockLinkWriter::TransferDocuments(TDocumentFile& file, const std::functio
 
 void TStockLinkWriter::TransferOtherLetters(const std::function<void(int, int)>& progress) {
     ForEachMonthDocumentFile(3, [&](TDocumentFile& file) { TransferDocuments(file, progress); });
+}
+
+// ---------------------------------------------------------------- summary passes (site 392)
+
+namespace {
+
+// The zeroed record of a summary pass: the last day of the working month.
+DocumentRecord SummaryDocument(std::int32_t number) {
+    DocumentRecord r{};
+    const auto month = static_cast<std::uint16_t>(WorkingPeriod.Month);
+    r.dayMonth = static_cast<std::int16_t>(DaysInMonth(month, static_cast<std::uint16_t>(WorkingPeriod.Year)) * 100 + month);
+    r.number = number;
+    return r;
+}
+
+}  // namespace
+
+void TStockLinkWriter::WriteLinkSummaryRecord(const DocumentRecord& r, std::string_view account) {
+    table_.ClearRecord();
+    WriteLinkHeaderFields(r);
+    table_.SetText("HS", IntToStrWidth(r.costCentre, 3));
+    table_.SetText("ZA", IntToStrWidth(r.job, 4));
+    table_.SetText("SC", ItemKeyDigits(r));
+    if (table_.HasField("TEXT")) table_.SetText("TEXT", ConvertCP(r.name.View(), 0, 3));
+    table_.SetText("MD", account);
+    table_.SetText("DL", account);
+    table_.SetText("KM", Amount(r.quantity.ToDouble()));
+    Append();
+}
+
+void TStockLinkWriter::TransferRecipeCards() {
+    const std::string current = CurrentWarehouse;
+    if (!OpenCardFile(current) || !PriceListFile) return;
+    DocumentRecord r = SummaryDocument(999903);
+    for (int n = 1; n <= WarehouseCount(); ++n) {
+        if (!OpenCardFile(WarehouseCodeAt(n)) || !PriceListFile) continue;
+        for (std::int32_t i = 0; i < CardFile->TotalRecords(); ++i) {
+            CardFile->ReadCardAt(i);
+            const StockCardRecord& card = CardFile->Card;
+            std::uint16_t recipe = 0, year = 0;
+            PriceListFile->ReadRecipeLink(ItemKeyText(card.item.View()), recipe, year);
+            r.costCentre = 100;
+            r.job = static_cast<std::int16_t>(recipe * 10 + year % 10);
+            r.item = card.item;
+            r.name = card.name;
+            r.quantity = card.balanceQuantity;
+            if (r.job > 0 && r.quantity.ToDouble() > 0) WriteLinkSummaryRecord(r, "999503");
+        }
+    }
+    OpenCardFile(current);
+}
+
+void TStockLinkWriter::TransferJobInvoices() {
+    UseInvoiceList(WorkingPeriod.MonthText);
+    if (!InvoiceList) return;
+    DocumentRecord r = SummaryDocument(999904);
+    for (int i = 0; i < InvoiceList->Count(); ++i) {
+        InvoiceHeaderRecord h{};
+        InvoiceList->ReadHeader(i, h);
+        RecalcInvoiceVatRecap(h, false);
+        const std::string text = StripChar('L', ' ', h.transport.View());
+        const std::int32_t job = TextToLong(text.substr(0, text.find(' ')));
+        if (job <= 0) continue;
+        r.costCentre = 300;
+        r.job = static_cast<std::int16_t>(job);
+        r.item = ItemKeyFromText(IntToStrWidth(h.number, 10));
+        r.name = "Fakturovano";
+        r.invoiceNumber = h.number;
+        r.quantity = h.total.ToDouble() - h.vats[3].ToDouble() - h.vats[4].ToDouble();
+        WriteLinkSummaryRecord(r, "999904");
+    }
 }
 
 }  // namespace kavlen

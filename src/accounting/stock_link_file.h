@@ -102,6 +102,17 @@ public:
     void TransferDocuments(TDocumentFile& file, const std::function<void(int, int)>& progress = {});
     // The document pass over the month's files of every other station letter.
     void TransferOtherLetters(const std::function<void(int, int)>& progress = {});
+    // One record of a summary pass: the record's header fields, centre, job,
+    // item and name, the account as debit and credit, the quantity as debit.
+    void WriteLinkSummaryRecord(const DocumentRecord& record, std::string_view account);
+    // Site 392: the balance of every card whose item has a recipe, under the
+    // recipe's job (centre 100, account 999503); the current warehouse's
+    // cards are open again afterwards.
+    void TransferRecipeCards();
+    // Site 392: each invoice of the month whose transport text starts with a
+    // job number, its total less the VAT of codes 4 and 5 (centre 300,
+    // account 999904).
+    void TransferJobInvoices();
 
     TRdaFile& Table() { return table_; }
     std::int32_t DebitSymbol = 0;

@@ -109,6 +109,10 @@ void RunStockTransfer(int medium, int lastItem, int mode) {
             };
             if (DocumentFile) link.TransferDocuments(*DocumentFile, progress);
             if (GlobalSettings.postSatelliteDocuments) link.TransferOtherLetters(progress);
+            if (SiteCode == "392") {
+                link.TransferRecipeCards();
+                link.TransferJobInvoices();
+            }
             CloseProgressWindow();
             linked = link.Commit();
         }

@@ -12,6 +12,10 @@
 #include "base/code_page_literal.h"
 #include "base/condition.h"
 #include "base/message_box_script.h"
+#include "base/path_parts.h"
+#include "base/storage/external_sort.h"
+#include "base/work_folder.h"
+#include "platform/file_system.h"
 #include "print/report_run.h"
 #include "platform/host_path.h"
 #include "testing/temp_dir.h"
@@ -159,6 +163,31 @@ TEST_F(DkpReportsTest, InventoryOrdersByNumberOrCzechNameAndPrintsTheUsedFooterL
     lines = print();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().substr(0, 13), "CELKEM podnik");
+}
+
+// Ordered by name, a state too large for the sort's memory goes through its
+// work file; when that cannot be made the list says why and prints nothing.
+TEST_F(DkpReportsTest, InventoryByNameStopsOnAFailedSortAndPrintsNothing) {
+    std::vector<DkpStateRecord> items;
+    for (int n = 1; n <= 5000; ++n) items.push_back(Item({1, 20, 305, n}, n % 2 ? "Hrnek" : "Chlad", 1, 10));
+    testing::WriteState("03", "26", items);
+    SetProgramOption(8, 1);
+    CreateFolder(WorkFolder);
+    ASSERT_EQ(CreateFolder(AddBackslash(WorkFolder) + kSortWorkFileName), 0);
+    CreateFolder("C:\\OUT");
+    MessageBoxScript script;
+    OpenResponsiblePlaces();
+    TDkpInventoryReport report;
+    ReportRunOptions options;
+    options.output = kOutputFile;
+    options.fileName = "C:\\OUT\\DKP.TXT";
+    EXPECT_EQ(RunDataReport(report, options), ReportRunResult::kAborted);
+    CloseResponsiblePlaces();
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    const std::string shown = script.Boxes()[0].text, head = "Třídění prac. souboru\r"_win.str();
+    EXPECT_EQ(shown.rfind(head, 0), 0u) << shown;
+    EXPECT_GT(shown.size(), head.size()) << "the reason";
+    EXPECT_FALSE(FileOrFolderExists("C:\\OUT\\DKP.TXT"));
 }
 
 TEST_F(DkpReportsTest, MapSumsCentresAndPlantsWithTwoZeroColumnsInTheTotal) {

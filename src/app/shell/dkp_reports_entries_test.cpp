@@ -84,6 +84,27 @@ TEST_F(DkpReportsEntriesTest, EveryReportPrintsFromItsMenuItem) {
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
+// The map belongs to firms whose centres carry plants: hidden without them,
+// shown with them, and it sums each centre and each plant.
+TEST_F(DkpReportsEntriesTest, TheMapPrintsFromItsMenuItemInAFirmWithPlants) {
+    THlavni window;
+    Start(window);
+    WriteRegister();
+    ASSERT_TRUE(SinglePlantMode);
+    EXPECT_FALSE(window.MenuAction("MMapaDKP")->isVisible());
+    SinglePlantMode = false;
+    window.Dispatch(0);  // the menu as it stands after any command
+    ASSERT_TRUE(window.MenuAction("MMapaDKP")->isVisible());
+    MessageBoxScript script;
+    const std::string map = PrintFromMenu(window, "MMapaDKP", "MAPA.TXT");
+    SinglePlantMode = true;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    for (const char* line : {"   1       20              2.00       200.00", "   1       30              1.00       500.00",
+                             "   1                       3.00       700.00",
+                             "CELKEM podnik              3.00       700.00         0.00         0.00"})
+        EXPECT_NE(map.find(line), std::string::npos) << line << "\n" << map;
+}
+
 TEST_F(DkpReportsEntriesTest, TheFooterIsEditedAndWrittenWhole) {
     THlavni window;
     Start(window);

@@ -31,6 +31,8 @@ bool StoredCard(std::string_view warehouse, std::string_view itemText, StockCard
 
 void CloseProgramCardFile() { CloseCardFile(); }
 
+void CloseProgramPriceList() { ClosePriceList(); }
+
 void PutSalePrices(std::string_view warehouse, std::string_view itemText, const std::array<double, 5>& prices) {
     OpenPriceList(warehouse);
     ASSERT_NE(PriceListFile, nullptr);
@@ -49,6 +51,32 @@ void PutCard(std::string_view warehouse, std::string_view itemText, std::string_
     cards.Card.vatCode = static_cast<std::uint8_t>(vatCode);
     cards.Card.weight = static_cast<std::int16_t>(shelf);
     cards.Card.flags = active ? 1 : 0;
+    cards.LockWhole();
+    cards.Store(&cards.Card, cards.Found);
+    cards.UnlockWhole();
+    ASSERT_TRUE(cards.OK());
+}
+
+void PutRecipeLink(std::string_view warehouse, std::string_view itemText, int recipe, int year) {
+    OpenPriceList(warehouse);
+    ASSERT_NE(PriceListFile, nullptr);
+    PriceListFile->ReadItem(ItemKeyText(TextToItemKey(itemText, ItemKeyType())));
+    PriceListFile->WriteRecipeLink(static_cast<std::uint16_t>(recipe), static_cast<std::uint16_t>(year));
+    ClosePriceList();
+}
+
+void PutCardBalance(std::string_view warehouse, std::string_view itemText, std::string_view name, double quantity,
+                    double price) {
+    TStockCardFile cards;
+    ASSERT_TRUE(cards.InitKeyed(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+    cards.ReadCard(itemText);
+    cards.Card.name.Assign(name, true);
+    cards.Card.unit = 1;
+    cards.Card.vatCode = 2;
+    cards.Card.flags = 1;
+    cards.Card.balanceQuantity = quantity;
+    cards.Card.balanceValue = quantity * price;
+    cards.Card.averagePrice = price;
     cards.LockWhole();
     cards.Store(&cards.Card, cards.Found);
     cards.UnlockWhole();

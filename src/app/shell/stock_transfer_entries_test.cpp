@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QListView>
 #include <QTest>
 #include <filesystem>
 #include <numeric>
@@ -45,6 +46,10 @@
 #include "app/core/param_files.h"
 #include "period/archive_dialogs.h"
 #include "print/hardware_file.h"
+#include "print/windows_printer.h"
+#include "app/shell/card_probe_test_support.h"
+#include "sales/invoice_doc.h"
+#include "app/shell/report_file_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -57,8 +62,12 @@ protected:
         MainWindowFirmTest::SetUp();
         WriteFirm();
         // 5 sale, 10 received invoice, 30 goods to the shop, 80 transfer.
-        std::ofstream out(File("FIRMA/KVC01.DAT"), std::ios::binary);
-        for (auto [code, characteristic] : {std::pair{5, 4}, std::pair{10, 1}, std::pair{30, 8}, std::pair{80, 0}}) {
+        WriteTypes({{5, 4}, {10, 1}, {30, 8}, {80, 0}}, std::ios::trunc);
+    }
+    // KVC01.DAT with the types (code, characteristic), each named "Druh <code>".
+    void WriteTypes(const std::vector<std::pair<int, int>>& types, std::ios::openmode mode) {
+        std::ofstream out(File("FIRMA/KVC01.DAT"), std::ios::binary | std::ios::out | mode);
+        for (auto [code, characteristic] : types) {
             MovementTypeRecord r{};
             r.code = static_cast<decltype(r.code)>(code);
             r.name = "Druh " + std::to_string(code);
@@ -385,6 +394,209 @@ TEST_F(StockTransferEntriesTest, CodeListsGoIntoTheirArchiveAndOnlyASoundArchive
     ASSERT_FALSE(good.Boxes().empty());
     EXPECT_EQ(good.Boxes().back().text, "Ciselniky uspesne preneseny, bude proveden Restart programu.");
     SetArchiveDriveBytes(' ', ' ');
+}
+
+// Site 392 adds two passes: the balance of each card whose item has a
+// recipe, under the recipe's job, and each invoice whose transport text
+// starts with a job number, under that job.
+TEST_F(StockTransferEntriesTest, Site392AddsTheRecipeCardsAndTheJobInvoices) {
+    THlavni window;
+    Start(window);
+    WriteMonth(UserLetter, {});
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    const std::int32_t job = accounting_test::InvoiceOverNewDocument(103, {{100}});
+    const std::int32_t none = accounting_test::InvoiceOverNewDocument(104, {{40}});
+    for (auto [number, transport] : {std::pair{job, "  57 oprava"}, std::pair{none, "posta"}}) {
+        TInvoiceDoc doc;
+        doc.Open(number);
+        doc.Header.transport = transport;
+        doc.SaveHeader();
+        doc.Done();
+    }
+    FreeCurrentInvoiceList();
+    CloseMonthDocumentFile();
+    // What earlier runs left open belongs to other firms.
+    testing::CloseProgramCardFile();
+    testing::CloseProgramPriceList();
+    testing::CreateWarehouseCards("01/001");
+    testing::PutCardBalance("01/001", "100", "Polotovar", 5, 20);
+    testing::PutCardBalance("01/001", "200", "Surovina", 3, 10);  // no recipe
+    testing::PutCardBalance("01/001", "300", "Vyprodano", 0, 10);  // a recipe, nothing in stock
+    testing::PutRecipeLink("01/001", "100", 12, 2026);
+    testing::PutRecipeLink("01/001", "300", 13, 2026);
+    SiteCode = "392";
+    const auto boxes = Transfer(window, 0, 1);  // the link file alone: no KOF, no archive
+    SiteCode.clear();
+    EXPECT_EQ(CurrentWarehouse, "01/001");
+    testing::CloseProgramCardFile();
+    testing::CloseProgramPriceList();
+    const std::vector<std::string> expected = {
+        "999903|0|100|126|999503|999503|5.00|999999|31.03.26",
+        "999904|0|300|57|999904|999904|100.00|" + std::to_string(job) + "|31.03.26",
+    };
+    EXPECT_EQ(ReadLinkFile("CD|KS|HS|ZA|MD|DL|KM|VS|DATUM"), expected) << testing::Joined(boxes);
+}
+
+// The stock journal's month: a sale of two lines on the same accounts, a
+// received invoice with a price difference of 5 and one invoiced exactly, a
+// cancelled line of 77, a cash sale of 33 (invoice 1234) and a consumption of
+// four pieces (unit 1).
+class StockJournalEntriesTest : public StockTransferEntriesTest {
+protected:
+    void SetUp() override {
+        StockTransferEntriesTest::SetUp();
+        // 6 cash sale, 7 consumption, beside the fixture's types.
+        WriteTypes({{6, 5}, {7, 6}}, std::ios::app);
+    }
+    void TearDown() override {
+        SiteCode.clear();
+        ParamValues.kofOnlyMode = false;
+        StockTransferEntriesTest::TearDown();
+    }
+    static void WriteJournalMonth() {
+        const auto cancelled = static_cast<std::int16_t>(kDocMovement | kDocCancelled);
+        WriteMonth(UserLetter,
+                   {{.number = 101, .type = 5, .invoice = 7,
+                     .lines = {{.amount = 100, .md1 = 504000, .dal1 = 132000, .salePrice = 150},
+                               {.amount = 20, .md1 = 504000, .dal1 = 132000, .salePrice = 30}}},
+                    {.number = 102, .type = 10, .invoice = 8, .invoicedPrice = 55,
+                     .lines = {{.amount = 50, .md1 = 132000, .dal1 = 321000}}},
+                    {.number = 103, .type = 10, .invoice = 9, .invoicedPrice = 40,
+                     .lines = {{.amount = 40, .md1 = 132000, .dal1 = 321000}}},
+                    {.number = 104, .type = 5, .invoice = 11,
+                     .lines = {{.amount = 77, .md1 = 504000, .dal1 = 132000, .flags = cancelled}}},
+                    {.number = 105, .type = 6, .invoice = 1234, .lines = {{.amount = 33, .md1 = 504000, .dal1 = 132000}}},
+                    {.number = 106, .type = 7,
+                     .lines = {{.amount = 8, .md1 = 501000, .dal1 = 132000, .quantity = 4, .unit = 1}}}});
+    }
+    static std::vector<std::string> Print(THlavni& window, int tag) {
+        testing::NextReportToFile("C:\\OUT\\DENIK.TXT");
+        window.Dispatch(tag);
+        return testing::TextFileLines("C:\\OUT\\DENIK.TXT");
+    }
+    static std::vector<std::string> With(const std::vector<std::string>& lines, const std::string& text) {
+        std::vector<std::string> found;
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos) found.push_back(line);
+        return found;
+    }
+    // The positions of the unit-total lines: blanks, then one quantity and the unit's name.
+    static std::vector<std::size_t> UnitTotals(const std::vector<std::string>& lines) {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::size_t start = lines[i].find_first_not_of(' ');
+            if (start == std::string::npos || start < 40) continue;
+            const std::string rest = lines[i].substr(start);
+            if (rest.rfind("4.00", 0) == 0 && rest.find("  ") == std::string::npos) found.push_back(i);
+        }
+        return found;
+    }
+    // The width of the page: the length of its rule of "=".
+    static std::size_t RuleWidth(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines)
+            if (!line.empty() && line.find_first_not_of('=') == std::string::npos) return line.size();
+        return 0;
+    }
+};
+
+TEST_F(StockJournalEntriesTest, EachVariantPrintsWhatItSelects) {
+    THlavni window;
+    Start(window);
+    WriteJournalMonth();
+    MessageBoxScript script;
+
+    // The journal by documents: every live line, the cash sale under its invoice number / 10.
+    const auto journal = Print(window, 1310);
+    const std::string all = testing::Joined(journal);
+    EXPECT_NE(all.find("D E N Í K   Z Á S O B   sklad 01/001"), std::string::npos) << all;
+    for (const char* amount : {"100.00  504000/132000", "20.00  504000/132000", "50.00  132000/321000", "33.00  504000/132000"})
+        EXPECT_EQ(With(journal, amount).size(), 1u) << amount << "\n" << all;
+    EXPECT_TRUE(With(journal, "77.00").empty()) << "a cancelled line is not the journal's";
+    const auto cash = With(journal, "33.00  504000/132000");
+    ASSERT_EQ(cash.size(), 1u);
+    EXPECT_NE(cash[0].find("        123 "), std::string::npos) << cash[0];
+    EXPECT_EQ(cash[0].find("1234"), std::string::npos) << cash[0];
+    const auto differences = With(journal, "cenový rozdíl");
+    ASSERT_EQ(differences.size(), 1u) << "only the invoice not invoiced exactly: " << all;
+    EXPECT_NE(differences[0].find("102"), std::string::npos) << differences[0];
+    EXPECT_EQ(differences[0].substr(differences[0].size() - 4), "5.00");
+    EXPECT_TRUE(With(journal, "Cenový rozdíl CELKEM").empty());
+    // Each movement type's total under its own name.
+    for (const char* total : {" 5   Druh 5 ", " 6   Druh 6 ", " 7   Druh 7 ", "10   Druh 10 "})
+        EXPECT_EQ(With(journal, total).size(), 1u) << total << "\n" << all;
+    // Unit totals belong to site 102 alone.
+    EXPECT_TRUE(UnitTotals(journal).empty()) << all;
+
+    // 1321, the short price differences: the difference line, the rule and the total only.
+    const auto shortDifferences = Print(window, 1321);
+    const std::string shortAll = testing::Joined(shortDifferences);
+    EXPECT_EQ(With(shortDifferences, "cenový rozdíl").size(), 1u) << shortAll;
+    ASSERT_EQ(With(shortDifferences, "Cenový rozdíl CELKEM").size(), 1u) << shortAll;
+    EXPECT_EQ(With(shortDifferences, "Cenový rozdíl CELKEM")[0].substr(With(shortDifferences, "Cenový rozdíl CELKEM")[0].size() - 4), "5.00");
+    EXPECT_TRUE(With(shortDifferences, "132000/321000").empty()) << "no lines: " << shortAll;
+    EXPECT_TRUE(With(shortDifferences, "Druh 10").empty()) << "no type totals: " << shortAll;
+    EXPECT_NE(RuleWidth(shortDifferences), 0u);
+
+    // 437, the reduced journal: the sale's two lines on equal accounts are one of 120.
+    const auto reduced = Print(window, 437);
+    const std::string reducedAll = testing::Joined(reduced);
+    EXPECT_NE(reducedAll.find("D E N Í K   Z Á S O B   -   redukovaný"), std::string::npos) << reducedAll;
+    EXPECT_EQ(With(reduced, "120.00  504000/132000").size(), 1u) << reducedAll;
+    EXPECT_TRUE(With(reduced, "100.00  504000/132000").empty()) << reducedAll;
+    // The price difference closes its document here too.
+    const auto ofInvoice = With(reduced, "    102  ");
+    ASSERT_EQ(ofInvoice.size(), 2u) << reducedAll;
+    EXPECT_EQ(ofInvoice[1].substr(ofInvoice[1].size() - 4), "5.00") << reducedAll;
+
+    // 4132: the cancelled line alone.
+    const auto cancelled = Print(window, 4132);
+    const std::string cancelledAll = testing::Joined(cancelled);
+    EXPECT_NE(cancelledAll.find("zrušené položky"), std::string::npos) << cancelledAll;
+    EXPECT_EQ(With(cancelled, "/132000").size(), 1u) << cancelledAll;
+    EXPECT_EQ(With(cancelled, "77.00  504000/132000").size(), 1u) << cancelledAll;
+
+    // Site 102: the consumption's four pieces under its type total, nowhere else.
+    SiteCode = "102";
+    const auto site = Print(window, 1310);
+    const auto units = UnitTotals(site);
+    ASSERT_EQ(units.size(), 1u) << testing::Joined(site);
+    EXPECT_EQ(site[units[0] - 1].rfind(" 7   Druh 7", 0), 0u) << "under the consumption's total: " << testing::Joined(site);
+    SiteCode.clear();
+
+    // Without the account columns both heads and the page are 15 narrower.
+    const std::size_t width = RuleWidth(journal);
+    ParamValues.kofOnlyMode = true;
+    const auto kofOnly = Print(window, 1310);
+    EXPECT_EQ(RuleWidth(kofOnly) + 15, width) << testing::Joined(kofOnly);
+    EXPECT_TRUE(With(kofOnly, "504000/132000").empty());
+    ParamValues.kofOnlyMode = false;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// The journal on the PDF printer.
+TEST_F(StockJournalEntriesTest, TheJournalPrintsToPdf) {
+    THlavni window;
+    Start(window);
+    WriteJournalMonth();
+    MessageBoxScript script;
+    const std::string pdf = File("denik.pdf");
+    SelectPdfPrinter(pdf);
+    testing::OnNextModalOf<TTiskSestavy>([](TTiskSestavy* dialog) {
+        dialog->Vystup->SetItemIndex(kOutputPrinter);
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    window.Dispatch(1310);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    int code = -1;
+    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"}, &code);
+    ASSERT_EQ(code, 0) << text;
+    for (const char* expected : {"D E N Í K   Z Á S O B   sklad 01/001", "cenový rozdíl", "504000/132000", "132000/321000",
+                                 "120.00", "33.00"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
 }  // namespace
