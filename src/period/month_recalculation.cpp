@@ -15,7 +15,9 @@
 #include "base/message_box.h"
 #include "base/real48.h"
 #include "base/text_routines.h"
+#include "app/core/program_ini.h"
 #include "codelists/movement_types.h"
+#include "codelists/origin_balances.h"
 #include "codelists/warehouses.h"
 #include "period/annual_recalculation.h"
 #include "period/new_month.h"
@@ -126,6 +128,22 @@ const StockCardRecord* RenumberedSource(const DocumentRecord& line, const MonthS
     if (first == selection.renumbered.end() || first->second.empty()) return nullptr;
     const auto it = previousCards.find(OrderKey(first->second));
     return it == previousCards.end() ? nullptr : &it->second;
+}
+
+// The warehouse's balances by country of origin built again from the month
+// before and the month's live lines.
+bool RebuildWarehouseOrigins(std::string_view warehouse, const std::map<std::string, ItemWork>& items) {
+    std::vector<OriginLine> lines;
+    for (const auto& [key, w] : items)
+        for (const MonthLine& line : w.lines)
+            if (line.Live() && line.record.costPlant % 1000 != 0)
+                lines.push_back({std::string(line.record.item.View()), line.record.costPlant % 1000,
+                                 line.record.movementType, LineStockQuantity(line.record)});
+    int month = WorkingPeriod.Month, year = WorkingPeriod.Year2;
+    ShiftPeriod(-1, month, year);
+    if (RebuildOriginFile(warehouse, month, year, WorkingPeriod.Month, WorkingPeriod.Year2, lines)) return true;
+    ShowErrorBox(std::string("Sklad: "_kam) + std::string(warehouse) + "\r" + std::string("Změnový chod SP nelze zapsat"_kam));
+    return false;
 }
 
 }  // namespace
@@ -243,6 +261,7 @@ bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative
         ShowErrorBox(std::string("Chyba při třídění"_kam) + "\r" + out.ErrorMessage);
         return false;
     }
+    if (GlobalSettings.intrastatRecords && !RebuildWarehouseOrigins(warehouse, items)) return false;
     DropDayKey(warehouse);
     return true;
 }

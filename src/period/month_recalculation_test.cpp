@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <tuple>
 
+#include "app/core/data_file_names.h"
+#include "app/core/program_ini.h"
 #include "app/core/site_switches.h"
+#include "codelists/countries_of_origin.h"
+#include "codelists/origin_balances.h"
 #include "base/message_box_script.h"
 #include "period/passing_card_file.h"
 #include "stock/card_recalculation.h"
@@ -192,6 +199,81 @@ TEST_F(MonthRecalculationTest, ARenumberingMovesTheOldCardOntoTheNewItem) {
     const StockCardRecord renumbered = Card("NEW");
     EXPECT_DOUBLE_EQ(renumbered.balanceQuantity.ToDouble(), 4);
     EXPECT_DOUBLE_EQ(renumbered.balanceValue.ToDouble(), 40);
+}
+
+// The balances by country of origin of a month's file, by key.
+std::map<std::string, OriginBalanceRecord> OriginBalances(int month) {
+    std::map<std::string, OriginBalanceRecord> records;
+    TOriginBalanceFile file;
+    file.ResetSE(KviFileName(testing::CardWarehouseCode(), IntToStrZero(month, 2), WorkingPeriod.YearText2),
+                 file.Header);
+    if (!file.OK()) return records;
+    OriginBalanceRecord r;
+    for (bool more = !file.First(); more && !file.Eof(); ) {
+        file.ReadSE(&r);
+        if (!file.OK()) break;
+        records.emplace(r.key.Str(), r);
+    }
+    file.CloseIS();
+    return records;
+}
+
+// Under Intrastat evidence the warehouse's balances by country of origin are
+// built again: the month before carried with its month totals cleared (a
+// balance of 0 that the month does not touch dropped), the month's live
+// lines posted on, lines of country 0 and cancelled lines passed over; the
+// month's old file, stale record included, replaced.
+TEST_F(MonthRecalculationTest, OriginBalancesAreRebuiltFromTheMonthBefore) {
+    std::filesystem::create_directories(HostPath(ProgramDirectory));
+    std::ofstream(HostPath(ProgramDirectory + "CIS_ZEME.TXT"), std::ios::binary)
+        << "004|DE|Nemecko\r\n005|DK|Dansko\r\n009|PL|Polsko\r\n";
+    LoadCountriesOfOrigin();
+    GlobalSettings.intrastatRecords = true;
+    const std::string warehouse = testing::CardWarehouseCode();
+    const auto item = [](std::string_view text) { return TextToItemKey(text, ItemKeyType()); };
+    const auto fill = [&](int month, const std::vector<std::tuple<std::string, int, int, double>>& postings) {
+        OpenOriginFile(warehouse, month, WorkingPeriod.Year2);
+        for (const auto& [text, country, type, quantity] : postings)
+            PostCurrentOrigin(item(text), country, type, quantity);
+        CloseOriginFile();
+    };
+    fill(2, {{"1", 5, 10, 10}, {"2", 5, 10, 3}, {"2", 5, 60, 3}, {"3", 4, 10, 4}});
+    fill(3, {{"9", 4, 10, 50}});
+    const auto line = [](int number, int type, std::string_view text, double quantity, int country) {
+        DocumentRecord r = CardLine(number, type, text, quantity, quantity * 10);
+        r.costPlant = static_cast<std::int16_t>(2000 + country);  // the plant's thousands stay apart
+        return r;
+    };
+    Write(line(1, 10, "1", 3, 5));
+    Write(line(2, 60, "1", 2, 5));
+    Write(line(3, 10, "4", 6, 9));
+    Write(line(4, 10, "1", 7, 0));
+    DocumentRecord gone = line(5, 10, "1", 100, 5);
+    gone.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(gone.flags) | kDocCancelled);
+    Write(gone);
+
+    bool negative = false;
+    const bool ok = Recalculate(negative);
+    GlobalSettings.intrastatRecords = false;
+    FreeCountriesOfOrigin();
+    ASSERT_TRUE(ok);
+    const auto march = OriginBalances(3);
+    const auto key = [](std::string_view text, std::string_view country) {
+        std::string k = ItemKeyText(TextToItemKey(text, ItemKeyType()));
+        k.resize(15, ' ');
+        return k + std::string(country);
+    };
+    ASSERT_EQ(march.size(), 3u) << "1/DK, 3/DE and 4/PL; 2/DK at 0 dropped, the stale 9/DE gone";
+    const OriginBalanceRecord& one = march.at(key("1", "DK"));
+    EXPECT_DOUBLE_EQ(one.balance.ToDouble(), 11);
+    EXPECT_DOUBLE_EQ(one.receiptsMonth.ToDouble(), 3);
+    EXPECT_DOUBLE_EQ(one.issuesMonth.ToDouble(), 2);
+    EXPECT_DOUBLE_EQ(one.receipts.ToDouble(), 13);
+    const OriginBalanceRecord& three = march.at(key("3", "DE"));
+    EXPECT_DOUBLE_EQ(three.balance.ToDouble(), 4);
+    EXPECT_DOUBLE_EQ(three.receiptsMonth.ToDouble(), 0) << "February's month totals cleared";
+    EXPECT_DOUBLE_EQ(march.at(key("4", "PL")).balance.ToDouble(), 6);
+    EXPECT_EQ(OriginBalances(2).size(), 3u) << "the month before is only read";
 }
 
 // A station that holds the month's documents open.
