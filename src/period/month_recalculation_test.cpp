@@ -12,6 +12,9 @@
 #include "app/core/site_switches.h"
 #include "codelists/countries_of_origin.h"
 #include "codelists/origin_balances.h"
+#include "codelists/warehouses.h"
+#include "partners/price_list.h"
+#include "stock/month_document_file.h"
 #include "base/message_box_script.h"
 #include "period/passing_card_file.h"
 #include "stock/card_recalculation.h"
@@ -274,6 +277,103 @@ TEST_F(MonthRecalculationTest, OriginBalancesAreRebuiltFromTheMonthBefore) {
     EXPECT_DOUBLE_EQ(three.receiptsMonth.ToDouble(), 0) << "February's month totals cleared";
     EXPECT_DOUBLE_EQ(march.at(key("4", "PL")).balance.ToDouble(), 6);
     EXPECT_EQ(OriginBalances(2).size(), 3u) << "the month before is only read";
+}
+
+// At site 201 each station keeps its warehouses' documents in its own month
+// file: the warehouse of station 2 is rebuilt from KVD012 alone (its chain
+// linked there), a line of it in this station's own file is passed over.
+TEST_F(MonthRecalculationTest, Site201RebuildsAWarehouseFromItsStationsFile) {
+    {
+        std::ofstream out(HostPath(WarehouseFileName()), std::ios::binary | std::ios::trunc);
+        WarehouseFileRecord r{};
+        r.code.Assign(testing::CardWarehouseCode(), true);
+        r.name.Assign("Sklad", true);
+        r.station = 2;
+        out.write(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    FreeWarehouseList();
+    CreateWarehouseList();
+    Write(CardLine(1, 10, "1", 100, 1000));  // this station's file: not the warehouse's
+    CloseCardFile();
+    CloseMonthDocumentFile();
+    const std::string own = UserLetter;
+    UserLetter = "2";
+    CreateDocumentFile();
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    const std::int32_t first = Write(CardLine(2, 10, "1", 5, 50));
+    const std::int32_t second = Write(CardLine(3, 60, "1", 2, 20));
+    CloseMonthDocumentFile();
+    UserLetter = own;
+    SiteCode = "201";
+    CurrentWarehouse = testing::CardWarehouseCode();
+    MessageBoxScript boxes;
+    const int result = RecalculateMonth(kRecalculateQuiet, kCurrentWarehouse);
+    SiteCode = "";
+    EXPECT_EQ(result, kRecalculationDone);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(UserLetter, own);
+    ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+    const StockCardRecord card = Card("1");
+    EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 3);
+    EXPECT_DOUBLE_EQ(card.balanceValue.ToDouble(), 30);
+    EXPECT_EQ(std::int32_t{card.monthLinks[2]}, first);
+    EXPECT_EQ(std::int32_t{card.tail}, second);
+    CloseMonthDocumentFile();
+    UserLetter = "2";
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    EXPECT_EQ(std::int32_t{Line(first).cardLink}, second) << "linked in the station's file";
+    EXPECT_EQ(std::int32_t{Line(second).cardLink}, -1);
+    CloseMonthDocumentFile();
+    UserLetter = own;
+    OpenDocumentFile(WorkingPeriod.MonthText);
+}
+
+// January of the year 2000 at site 201 took each carried card's values from
+// the price list's base price; elsewhere December's values carry on.
+TEST_F(MonthRecalculationTest, Site201RevaluesJanuary2000FromThePriceList) {
+    for (const auto& [site, average, value] : {std::tuple{"201", 12.5, 50.0}, std::tuple{"", 10.0, 40.0}}) {
+        SCOPED_TRACE(site);
+        CloseCardFile();
+        CloseMonthDocumentFile();
+        testing::SetPeriod(1, 2000);
+        std::filesystem::create_directories(HostPath(YearDataDir("00")));
+        std::filesystem::create_directories(HostPath(YearDataDir("99")));
+        StockCardRecord december{};
+        december.item = TextToItemKey("1", ItemKeyType());
+        december.flags = 1;
+        december.balanceQuantity = 4;
+        december.balanceValue = 40;
+        december.yearOpeningQuantity = 4;
+        december.yearOpeningValue = 40;
+        december.averagePrice = 10;
+        for (int k = 0; k < 12; ++k) december.monthLinks[k] = -1;
+        december.tail = -1;
+        TPassingCardFile file;
+        ASSERT_TRUE(file.Begin(testing::CardWarehouseCode(), 12, 99));
+        file.Append(december);
+        ASSERT_TRUE(file.Commit());
+        {
+            TPriceList prices;
+            prices.Init(testing::CardWarehouseCode());
+            prices.ReadItem("1");
+            prices.WriteBasePrice(12.5);
+            prices.Done();
+        }
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+        SiteCode = site;
+        bool negative = false;
+        const bool ok = Recalculate(negative);
+        SiteCode = "";
+        ASSERT_TRUE(ok);
+        const StockCardRecord card = Card("1");
+        EXPECT_DOUBLE_EQ(card.averagePrice.ToDouble(), average);
+        EXPECT_DOUBLE_EQ(card.yearOpeningValue.ToDouble(), value);
+        EXPECT_DOUBLE_EQ(card.monthOpeningValue.ToDouble(), value);
+        EXPECT_DOUBLE_EQ(card.balanceValue.ToDouble(), value);
+    }
 }
 
 // A station that holds the month's documents open.
