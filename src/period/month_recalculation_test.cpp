@@ -47,6 +47,24 @@ protected:
         SiteSwitches.quantityOnlyCarryOver = false;
         testing::CardTest::TearDown();
     }
+    // The card file of the month before holding one card: 4 at 10, the
+    // year's opening.
+    static bool WriteMonthBefore(std::string_view item, int month, int year2) {
+        StockCardRecord card{};
+        card.item = TextToItemKey(item, ItemKeyType());
+        card.flags = 1;
+        card.balanceQuantity = 4;
+        card.balanceValue = 40;
+        card.yearOpeningQuantity = 4;
+        card.yearOpeningValue = 40;
+        card.averagePrice = 10;
+        for (int k = 0; k < 12; ++k) card.monthLinks[k] = -1;
+        card.tail = -1;
+        TPassingCardFile file;
+        if (!file.Begin(testing::CardWarehouseCode(), month, year2)) return false;
+        file.Append(card);
+        return file.Commit();
+    }
     DocumentRecord Line(std::int32_t recno) {
         DocumentRecord r{};
         DocumentFile->ReadRecordInto(recno, r);
@@ -179,20 +197,7 @@ TEST_F(MonthRecalculationTest, LinesTakeTheVatCodeCarriedAlongTheCard) {
 // Renumbering: the 83 clears the old item's card, the 43 of the same
 // document takes over what February's card of the old item held.
 TEST_F(MonthRecalculationTest, ARenumberingMovesTheOldCardOntoTheNewItem) {
-    StockCardRecord old{};
-    old.item = TextToItemKey("OLD", ItemKeyType());
-    old.flags = 1;
-    old.balanceQuantity = 4;
-    old.balanceValue = 40;
-    old.yearOpeningQuantity = 4;
-    old.yearOpeningValue = 40;
-    old.averagePrice = 10;
-    for (int k = 0; k < 12; ++k) old.monthLinks[k] = -1;
-    old.tail = -1;
-    TPassingCardFile february;
-    ASSERT_TRUE(february.Begin(testing::CardWarehouseCode(), 2, 26));
-    february.Append(old);
-    ASSERT_TRUE(february.Commit());
+    ASSERT_TRUE(WriteMonthBefore("OLD", 2, 26));
     Write(CardLine(9, 83, "OLD", 4, 40));
     Write(CardLine(9, 43, "NEW", 4, 40));
     bool negative = false;
@@ -338,20 +343,7 @@ TEST_F(MonthRecalculationTest, Site201RevaluesJanuary2000FromThePriceList) {
         testing::SetPeriod(1, 2000);
         std::filesystem::create_directories(HostPath(YearDataDir("00")));
         std::filesystem::create_directories(HostPath(YearDataDir("99")));
-        StockCardRecord december{};
-        december.item = TextToItemKey("1", ItemKeyType());
-        december.flags = 1;
-        december.balanceQuantity = 4;
-        december.balanceValue = 40;
-        december.yearOpeningQuantity = 4;
-        december.yearOpeningValue = 40;
-        december.averagePrice = 10;
-        for (int k = 0; k < 12; ++k) december.monthLinks[k] = -1;
-        december.tail = -1;
-        TPassingCardFile file;
-        ASSERT_TRUE(file.Begin(testing::CardWarehouseCode(), 12, 99));
-        file.Append(december);
-        ASSERT_TRUE(file.Commit());
+        ASSERT_TRUE(WriteMonthBefore("1", 12, 99));
         {
             TPriceList prices;
             prices.Init(testing::CardWarehouseCode());
