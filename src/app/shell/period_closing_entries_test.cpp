@@ -269,13 +269,9 @@ TEST_F(PeriodClosingTest, AnotherStationInTheNetworkRefusesTheClose) {
 // the fault seam at its n-th write (0: never); it says how many writes the
 // close made.
 KAVLEN_TEST_CHILD(CloseDecemberUntilKilled) {
-    testing::ResetConfiguration();
-    ProgramOptionsLow = 1;
-    UserLetter = "1";
-    testing::InstallAgendaEntriesForTestFirm();
+    testing::PrepareSecondStation();
     THlavni window;
-    window.show();
-    if (!QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000)) return 3;
+    if (!testing::ShowStarted(window)) return 3;
     PrepareDecember();
     MessageBoxScript script;
     script.Answer(kResultYes).Answer(kResultYes);
@@ -296,13 +292,7 @@ TEST_F(PeriodClosingTest, AStationKilledInTheCloseLeavesTheOldPeriodOrTheWholeNe
     WriteCards("01/001", 12, 26,
                {Card("ZERO", 0, 0), Card("KEEP", 5, 50), Card("ABCDEFGHIJK1", 2, 20), Card("ABCDEFGHIJK2", 3, 45)});
     WriteCards("01/002", 12, 26, {Card("OTHER", 4, 40)});
-    const std::filesystem::path root = std::filesystem::path(File("FIRMA")).parent_path();
-    const std::filesystem::path saved = root.string() + "-saved";
-    std::filesystem::copy(root, saved, std::filesystem::copy_options::recursive);
-    const auto restore = [&] {
-        for (const auto& e : std::filesystem::directory_iterator(root)) std::filesystem::remove_all(e.path());
-        std::filesystem::copy(saved, root, std::filesystem::copy_options::recursive);
-    };
+    const testing::SavedDrives saved(std::filesystem::path(File("FIRMA")).parent_path());
     const std::string ks3par = HostPath(DataDirectory + "\\KS3PAR.000");
     const std::vector<std::string> warehouses{"01/001", "01/002"};
     std::map<std::string, std::string> december, january;
@@ -320,7 +310,7 @@ TEST_F(PeriodClosingTest, AStationKilledInTheCloseLeavesTheOldPeriodOrTheWholeNe
     ASSERT_GT(writes, 4);
 
     for (std::int64_t n = 1; n <= writes; ++n) {
-        restore();
+        saved.Restore();
         {
             testing::ChildProcess station("CloseDecemberUntilKilled", {std::to_string(n)});
             EXPECT_EQ(station.Wait(), 128 + 9) << n;
@@ -343,7 +333,6 @@ TEST_F(PeriodClosingTest, AStationKilledInTheCloseLeavesTheOldPeriodOrTheWholeNe
         EXPECT_EQ(Read({"--period", ks3par}), "period 01 27\n") << n;
         for (const std::string& w : warehouses) EXPECT_EQ(Read({CardHost(w, 1, 27)}), january[w]) << n << " " << w;
     }
-    std::filesystem::remove_all(saved);
 }
 
 // 174 in March: every warehouse's March cards rebuilt from February's and

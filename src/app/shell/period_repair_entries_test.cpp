@@ -257,15 +257,11 @@ TEST_F(PeriodRepairEntriesTest, DifferenceWriteOffStopsAFullDocumentAndASecondRu
 // Another station writes off the differences through its own main window,
 // its n-th write failing (0: none). A failed write ends the program there.
 KAVLEN_TEST_CHILD(WriteOffDifferencesFailingAt) {
-    testing::ResetConfiguration();
-    ProgramOptionsLow = 1;
-    UserLetter = "1";
-    testing::InstallAgendaEntriesForTestFirm();
+    testing::PrepareSecondStation();
     MessageBoxScript script;
     script.Answer(kResultYes);  // the parent's run started the program here before: started again
     THlavni window;
-    window.show();
-    if (!QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000)) return 3;
+    if (!testing::ShowStarted(window)) return 3;
     ProgramOptionsLow &= ~1;
     SetWriteFault(std::stoll(args.at(0)), WriteFault::kFail);
     window.Dispatch(176);
@@ -289,13 +285,7 @@ TEST_F(PeriodRepairEntriesTest, AFailedWriteOfTheWriteOffLosesNoValueAndWritesNo
         testing::PutBalance("300", 2, 10, 5);
     }
     testing::ResetAfterMainWindow();
-    const std::filesystem::path root = std::filesystem::path(File("FIRMA")).parent_path();
-    const std::filesystem::path saved = root.string() + "-saved";
-    std::filesystem::copy(root, saved, std::filesystem::copy_options::recursive);
-    const auto restore = [&] {
-        for (const auto& e : std::filesystem::directory_iterator(root)) std::filesystem::remove_all(e.path());
-        std::filesystem::copy(saved, root, std::filesystem::copy_options::recursive);
-    };
+    const testing::SavedDrives saved(std::filesystem::path(File("FIRMA")).parent_path());
     const auto writtenOff = [] {
         std::multiset<std::string> amounts;
         for (const std::string& line : Read("documents", MonthDocuments()))
@@ -320,12 +310,11 @@ TEST_F(PeriodRepairEntriesTest, AFailedWriteOfTheWriteOffLosesNoValueAndWritesNo
     expectWhole(0);
     ASSERT_GT(writes, 2);
     for (std::int64_t n = 1; n <= writes; ++n) {
-        restore();
+        saved.Restore();
         run(n);
         run(0);
         expectWhole(n);
     }
-    std::filesystem::remove_all(saved);
 }
 
 // --- 477
