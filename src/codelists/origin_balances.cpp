@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "app/core/data_file_names.h"
 #include "app/core/document_record.h"
@@ -95,36 +97,78 @@ void PostCurrentOrigin(std::string_view item, int country, int type, long double
     if (CurrentOriginFile) PostOriginBalance(*CurrentOriginFile, item, country, type, quantity);
 }
 
-void CarryOverOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth, int toYear) {
-    const std::string target = FileOf(warehouse, toMonth, toYear);
-    // Built under a name of this process, so that two stations carrying the
-    // same month never write into one work file.
+namespace {
+
+// Every record of a month's file in key order, its month totals cleared; a
+// missing file has none.
+template <typename Each>
+void ReadCarriedRecords(const std::string& source, Each each) {
+    if (!FileFound(source)) return;
+    TOriginBalanceFile in;
+    in.ResetSE(source, in.Header);
+    if (in.OK() && !in.First()) {
+        OriginBalanceRecord r;
+        while (!in.Eof()) {
+            in.ReadSE(&r);
+            if (!in.OK()) break;
+            r.receiptsMonth = 0;
+            r.issuesMonth = 0;
+            each(r);
+        }
+    }
+    in.CloseIS();
+}
+
+// A month's file built under a name of this process, so that two stations
+// building the same month never write into one work file; "" when it
+// cannot be created.
+template <typename Load>
+std::string BuildWorkFile(std::string_view warehouse, int toYear, Load load) {
     const std::string work = KviFileName(warehouse, "$$", TwoDigits(toYear % 100)) + std::to_string(::getpid());
     DeleteFile(work);
-    {
-        TOriginBalanceFile out;
-        out.RewriteSE(work, kRecordLength, kBlockFactor, out.Header);
-        if (!out.OK()) return;
-        const std::string source = FileOf(warehouse, fromMonth, fromYear);
-        if (FileFound(source)) {
-            TOriginBalanceFile in;
-            in.ResetSE(source, in.Header);
-            if (in.OK() && !in.First()) {
-                OriginBalanceRecord r;
-                while (!in.Eof()) {
-                    in.ReadSE(&r);
-                    if (!in.OK()) break;
-                    r.receiptsMonth = 0;
-                    r.issuesMonth = 0;
-                    out.WriteSE(&r);
-                }
-            }
-            in.CloseIS();
-        }
-        out.CloseIS();
-    }
+    TOriginBalanceFile out;
+    out.RewriteSE(work, kRecordLength, kBlockFactor, out.Header);
+    if (!out.OK()) return {};
+    load(out);
+    out.CloseIS();
+    return work;
+}
+
+}  // namespace
+
+void CarryOverOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth, int toYear) {
+    const std::string work = BuildWorkFile(warehouse, toYear, [&](TOriginBalanceFile& out) {
+        ReadCarriedRecords(FileOf(warehouse, fromMonth, fromYear), [&](OriginBalanceRecord& r) { out.WriteSE(&r); });
+    });
+    if (work.empty()) return;
     // Into place only when no other station has made the month's file.
-    if (MoveFile(work, target) != 0) DeleteFile(work);
+    if (MoveFile(work, FileOf(warehouse, toMonth, toYear)) != 0) DeleteFile(work);
+}
+
+bool RebuildOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth, int toYear,
+                       const std::vector<OriginLine>& lines) {
+    std::map<std::string, OriginBalanceRecord> records;
+    std::set<std::string> posted;
+    ReadCarriedRecords(FileOf(warehouse, fromMonth, fromYear),
+                       [&](const OriginBalanceRecord& r) { records.emplace(r.key.Str(), r); });
+    for (const OriginLine& line : lines) {
+        if (line.country == 0) continue;
+        const std::string key = OriginKey(line.item, line.country);
+        auto [it, fresh] = records.try_emplace(key);
+        if (fresh) it->second.key.Assign(key);
+        ApplyOriginMovement(it->second, line.movementType, line.quantity);
+        posted.insert(key);
+    }
+    const std::string work = BuildWorkFile(warehouse, toYear, [&](TOriginBalanceFile& out) {
+        for (auto& [key, r] : records)
+            if (posted.count(key) != 0 || static_cast<long double>(r.balance) > 0) out.WriteSE(&r);
+    });
+    if (work.empty()) return false;
+    if (RenameFileOver(work, FileOf(warehouse, toMonth, toYear)) != 0) {
+        DeleteFile(work);
+        return false;
+    }
+    return true;
 }
 
 void OpenOriginFile(std::string_view warehouse, int month, int year) {

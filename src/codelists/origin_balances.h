@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/lookup_collection.h"
 #include "base/real48.h"
@@ -73,6 +74,19 @@ void PostCurrentOrigin(std::string_view item, int country, int movementType, lon
 
 // Warehouse code "ZZ/SSS", month 1..12, two-digit year.
 void CarryOverOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth, int toYear);
+// The month recalculation's rebuild of a warehouse's month file: the
+// balances carried from the month before (kept only while above 0 when the
+// month has no line for them) with the month's live lines posted on. The new
+// file replaces the month's file in one rename; false when it could not be
+// written (the month's file is then as it was).
+struct OriginLine {
+    std::string item;  // stored item key
+    int country = 0;   // lines of country 0 are passed over
+    int movementType = 0;
+    long double quantity = 0;  // in stock units
+};
+bool RebuildOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth, int toYear,
+                       const std::vector<OriginLine>& lines);
 void OpenOriginFile(std::string_view warehouse, int month, int year);
 void CloseOriginFile();
 

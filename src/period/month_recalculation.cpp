@@ -15,7 +15,9 @@
 #include "base/message_box.h"
 #include "base/real48.h"
 #include "base/text_routines.h"
+#include "app/core/program_ini.h"
 #include "codelists/movement_types.h"
+#include "codelists/origin_balances.h"
 #include "codelists/warehouses.h"
 #include "period/annual_recalculation.h"
 #include "period/new_month.h"
@@ -24,6 +26,7 @@
 #include "period/price_list_reconstruction.h"
 #include "period/transfer_bridge.h"
 #include "period/warehouse_carry_over.h"
+#include "partners/price_list.h"
 #include "platform/file_system.h"
 #include "stock/card_indexes.h"
 #include "stock/card_recalculation.h"
@@ -128,6 +131,41 @@ const StockCardRecord* RenumberedSource(const DocumentRecord& line, const MonthS
     return it == previousCards.end() ? nullptr : &it->second;
 }
 
+// At site 201 the first month of the year 2000 took its cards' values from
+// the price list: the average is the item's base price, the year's and the
+// month's opening values the year-opening quantity at that price.
+void RevalueFromPriceList(std::string_view warehouse, std::vector<StockCardRecord>& cards) {
+    TPriceList prices;
+    prices.Init(warehouse);
+    for (StockCardRecord& card : cards) {
+        const long double price =
+            prices.ReadItem(ItemKeyText(card.item.View())) ? static_cast<long double>(prices.Record.basePrice) : 0.0L;
+        card.averagePrice = price;
+        card.yearOpeningValue = RoundMoney(static_cast<long double>(card.yearOpeningQuantity) * price);
+        card.monthOpeningValue = card.yearOpeningValue;
+    }
+    prices.Done();
+}
+
+bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse, int choice, bool& negative,
+                            const MonthSelection& selection);
+
+// The warehouse's balances by country of origin built again from the month
+// before and the month's live lines.
+bool RebuildWarehouseOrigins(std::string_view warehouse, const std::map<std::string, ItemWork>& items) {
+    std::vector<OriginLine> lines;
+    for (const auto& [key, w] : items)
+        for (const MonthLine& line : w.lines)
+            if (line.Live() && line.record.costPlant % 1000 != 0)
+                lines.push_back({std::string(line.record.item.View()), line.record.costPlant % 1000,
+                                 line.record.movementType, LineStockQuantity(line.record)});
+    int month = WorkingPeriod.Month, year = WorkingPeriod.Year2;
+    ShiftPeriod(-1, month, year);
+    if (RebuildOriginFile(warehouse, month, year, WorkingPeriod.Month, WorkingPeriod.Year2, lines)) return true;
+    ShowErrorBox(std::string("Sklad: "_kam) + std::string(warehouse) + "\r" + std::string("Změnový chod SP nelze zapsat"_kam));
+    return false;
+}
+
 }  // namespace
 
 bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative) {
@@ -136,9 +174,15 @@ bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative
 }
 
 bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative, const MonthSelection& selection) {
-    if (!IsLocalWarehouse(warehouse)) return true;
     if (!DocumentFile) return false;
-    TDocumentFile& documents = *DocumentFile;
+    return RecalculateWarehouseIn(*DocumentFile, warehouse, choice, negative, selection);
+}
+
+namespace {
+
+bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse, int choice, bool& negative,
+                            const MonthSelection& selection) {
+    if (!IsLocalWarehouse(warehouse)) return true;
     const std::string mm = WorkingPeriod.MonthText, yy = WorkingPeriod.YearText2;
     TReorgSkladu carry;
     if (!carry.Init(choice, warehouse, WorkingPeriod.Month, WorkingPeriod.Year2)) return false;
@@ -146,6 +190,7 @@ bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative
     const bool carriedOk = carry.Ok;
     carry.Done();
     if (!carriedOk) return false;
+    if (SiteRules201() && WorkingPeriod.Month == 1 && WorkingPeriod.Year2 == 0) RevalueFromPriceList(warehouse, carried);
 
     if (!StockCardFileExists(warehouse, mm, yy)) CreateStockCardFile(warehouse, mm, yy);
     TStockCardFile file;
@@ -243,9 +288,50 @@ bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative
         ShowErrorBox(std::string("Chyba při třídění"_kam) + "\r" + out.ErrorMessage);
         return false;
     }
+    if (GlobalSettings.intrastatRecords && !RebuildWarehouseOrigins(warehouse, items)) return false;
     DropDayKey(warehouse);
     return true;
 }
+
+// At site 201 every station enters its warehouses' documents into its own
+// month file (user letter = the warehouse's station): a warehouse is rebuilt
+// from the lines of that file alone, each file opened for period work and
+// read once per run. A station's file that does not exist holds no lines.
+class StationDocuments {
+public:
+    explicit StationDocuments(const MonthSelection& own) : own_(own) {}
+    ~StationDocuments() {
+        for (auto& [letter, station] : files_)
+            if (station.file) station.file->Done();
+    }
+    // False when another station holds the file (the run must stop).
+    bool Recalculate(std::string_view warehouse, int choice, bool& negative) {
+        const std::string letter = WarehouseStationText(warehouse);
+        if (letter == UserLetter) return RecalculateWarehouseIn(*DocumentFile, warehouse, choice, negative, own_);
+        auto it = files_.find(letter);
+        if (it == files_.end()) {
+            Station station;
+            bool refused = false;
+            station.file = OpenStationDocumentsExclusive(WorkingPeriod.MonthText, letter, refused);
+            if (refused) return false;
+            if (station.file) station.selection = SelectMonthLines(*station.file);
+            it = files_.emplace(letter, std::move(station)).first;
+        }
+        Station& station = it->second;
+        return RecalculateWarehouseIn(station.file ? *station.file : *DocumentFile, warehouse, choice, negative,
+                                      station.selection);
+    }
+
+private:
+    struct Station {
+        std::unique_ptr<TDocumentFile> file;
+        MonthSelection selection;
+    };
+    const MonthSelection& own_;
+    std::map<std::string, Station> files_;
+};
+
+}  // namespace
 
 int RecalculateMonth(int mode, int scope) {
     const bool quiet = (mode & kRecalculateQuiet) != 0;
@@ -259,13 +345,18 @@ int RecalculateMonth(int mode, int scope) {
         bool negative = false;
         bool ok = true;
         const MonthSelection selection = SelectMonthLines(*DocumentFile);
+        StationDocuments stations(selection);
+        const auto one = [&](std::string_view warehouse) {
+            return SiteRules201() ? stations.Recalculate(warehouse, choice, negative)
+                                  : RecalculateWarehouse(warehouse, choice, negative, selection);
+        };
         if (scope == kCurrentWarehouse) {
-            ok = RecalculateWarehouse(CurrentWarehouse, choice, negative, selection);
+            ok = one(CurrentWarehouse);
         } else {
             view.SlideBar2->Init(0, WarehouseCount(), "Přepočítání"_kam);
             for (int n = 1; n <= WarehouseCount() && ok; ++n) {
                 view.SlideBar2->SetTitle(std::string("Změnový chod sklad: "_kam) + WarehouseCodeAt(n));
-                ok = RecalculateWarehouse(WarehouseCodeAt(n), choice, negative, selection);
+                ok = one(WarehouseCodeAt(n));
                 view.SlideBar2->SetPos(n);
             }
         }

@@ -2,9 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <tuple>
 
+#include "app/core/data_file_names.h"
+#include "app/core/program_ini.h"
 #include "app/core/site_switches.h"
+#include "codelists/countries_of_origin.h"
+#include "codelists/origin_balances.h"
+#include "codelists/warehouses.h"
+#include "partners/price_list.h"
+#include "stock/month_document_file.h"
 #include "base/message_box_script.h"
 #include "period/passing_card_file.h"
 #include "stock/card_recalculation.h"
@@ -36,6 +46,24 @@ protected:
     void TearDown() override {
         SiteSwitches.quantityOnlyCarryOver = false;
         testing::CardTest::TearDown();
+    }
+    // The card file of the month before holding one card: 4 at 10, the
+    // year's opening.
+    static bool WriteMonthBefore(std::string_view item, int month, int year2) {
+        StockCardRecord card{};
+        card.item = TextToItemKey(item, ItemKeyType());
+        card.flags = 1;
+        card.balanceQuantity = 4;
+        card.balanceValue = 40;
+        card.yearOpeningQuantity = 4;
+        card.yearOpeningValue = 40;
+        card.averagePrice = 10;
+        for (int k = 0; k < 12; ++k) card.monthLinks[k] = -1;
+        card.tail = -1;
+        TPassingCardFile file;
+        if (!file.Begin(testing::CardWarehouseCode(), month, year2)) return false;
+        file.Append(card);
+        return file.Commit();
     }
     DocumentRecord Line(std::int32_t recno) {
         DocumentRecord r{};
@@ -169,20 +197,7 @@ TEST_F(MonthRecalculationTest, LinesTakeTheVatCodeCarriedAlongTheCard) {
 // Renumbering: the 83 clears the old item's card, the 43 of the same
 // document takes over what February's card of the old item held.
 TEST_F(MonthRecalculationTest, ARenumberingMovesTheOldCardOntoTheNewItem) {
-    StockCardRecord old{};
-    old.item = TextToItemKey("OLD", ItemKeyType());
-    old.flags = 1;
-    old.balanceQuantity = 4;
-    old.balanceValue = 40;
-    old.yearOpeningQuantity = 4;
-    old.yearOpeningValue = 40;
-    old.averagePrice = 10;
-    for (int k = 0; k < 12; ++k) old.monthLinks[k] = -1;
-    old.tail = -1;
-    TPassingCardFile february;
-    ASSERT_TRUE(february.Begin(testing::CardWarehouseCode(), 2, 26));
-    february.Append(old);
-    ASSERT_TRUE(february.Commit());
+    ASSERT_TRUE(WriteMonthBefore("OLD", 2, 26));
     Write(CardLine(9, 83, "OLD", 4, 40));
     Write(CardLine(9, 43, "NEW", 4, 40));
     bool negative = false;
@@ -192,6 +207,165 @@ TEST_F(MonthRecalculationTest, ARenumberingMovesTheOldCardOntoTheNewItem) {
     const StockCardRecord renumbered = Card("NEW");
     EXPECT_DOUBLE_EQ(renumbered.balanceQuantity.ToDouble(), 4);
     EXPECT_DOUBLE_EQ(renumbered.balanceValue.ToDouble(), 40);
+}
+
+// The balances by country of origin of a month's file, by key.
+std::map<std::string, OriginBalanceRecord> OriginBalances(int month) {
+    std::map<std::string, OriginBalanceRecord> records;
+    TOriginBalanceFile file;
+    file.ResetSE(KviFileName(testing::CardWarehouseCode(), IntToStrZero(month, 2), WorkingPeriod.YearText2),
+                 file.Header);
+    if (!file.OK()) return records;
+    OriginBalanceRecord r;
+    for (bool more = !file.First(); more && !file.Eof(); ) {
+        file.ReadSE(&r);
+        if (!file.OK()) break;
+        records.emplace(r.key.Str(), r);
+    }
+    file.CloseIS();
+    return records;
+}
+
+// Under Intrastat evidence the warehouse's balances by country of origin are
+// built again: the month before carried with its month totals cleared (a
+// balance of 0 that the month does not touch dropped), the month's live
+// lines posted on, lines of country 0 and cancelled lines passed over; the
+// month's old file, stale record included, replaced.
+TEST_F(MonthRecalculationTest, OriginBalancesAreRebuiltFromTheMonthBefore) {
+    std::filesystem::create_directories(HostPath(ProgramDirectory));
+    std::ofstream(HostPath(ProgramDirectory + "CIS_ZEME.TXT"), std::ios::binary)
+        << "004|DE|Nemecko\r\n005|DK|Dansko\r\n009|PL|Polsko\r\n";
+    LoadCountriesOfOrigin();
+    GlobalSettings.intrastatRecords = true;
+    const std::string warehouse = testing::CardWarehouseCode();
+    const auto item = [](std::string_view text) { return TextToItemKey(text, ItemKeyType()); };
+    const auto fill = [&](int month, const std::vector<std::tuple<std::string, int, int, double>>& postings) {
+        OpenOriginFile(warehouse, month, WorkingPeriod.Year2);
+        for (const auto& [text, country, type, quantity] : postings)
+            PostCurrentOrigin(item(text), country, type, quantity);
+        CloseOriginFile();
+    };
+    fill(2, {{"1", 5, 10, 10}, {"2", 5, 10, 3}, {"2", 5, 60, 3}, {"3", 4, 10, 4}});
+    fill(3, {{"9", 4, 10, 50}});
+    const auto line = [](int number, int type, std::string_view text, double quantity, int country) {
+        DocumentRecord r = CardLine(number, type, text, quantity, quantity * 10);
+        r.costPlant = static_cast<std::int16_t>(2000 + country);  // the plant's thousands stay apart
+        return r;
+    };
+    Write(line(1, 10, "1", 3, 5));
+    Write(line(2, 60, "1", 2, 5));
+    Write(line(3, 10, "4", 6, 9));
+    Write(line(4, 10, "1", 7, 0));
+    DocumentRecord gone = line(5, 10, "1", 100, 5);
+    gone.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(gone.flags) | kDocCancelled);
+    Write(gone);
+
+    bool negative = false;
+    const bool ok = Recalculate(negative);
+    GlobalSettings.intrastatRecords = false;
+    FreeCountriesOfOrigin();
+    ASSERT_TRUE(ok);
+    const auto march = OriginBalances(3);
+    const auto key = [](std::string_view text, std::string_view country) {
+        std::string k = ItemKeyText(TextToItemKey(text, ItemKeyType()));
+        k.resize(15, ' ');
+        return k + std::string(country);
+    };
+    ASSERT_EQ(march.size(), 3u) << "1/DK, 3/DE and 4/PL; 2/DK at 0 dropped, the stale 9/DE gone";
+    const OriginBalanceRecord& one = march.at(key("1", "DK"));
+    EXPECT_DOUBLE_EQ(one.balance.ToDouble(), 11);
+    EXPECT_DOUBLE_EQ(one.receiptsMonth.ToDouble(), 3);
+    EXPECT_DOUBLE_EQ(one.issuesMonth.ToDouble(), 2);
+    EXPECT_DOUBLE_EQ(one.receipts.ToDouble(), 13);
+    const OriginBalanceRecord& three = march.at(key("3", "DE"));
+    EXPECT_DOUBLE_EQ(three.balance.ToDouble(), 4);
+    EXPECT_DOUBLE_EQ(three.receiptsMonth.ToDouble(), 0) << "February's month totals cleared";
+    EXPECT_DOUBLE_EQ(march.at(key("4", "PL")).balance.ToDouble(), 6);
+    EXPECT_EQ(OriginBalances(2).size(), 3u) << "the month before is only read";
+}
+
+// At site 201 each station keeps its warehouses' documents in its own month
+// file: the warehouse of station 2 is rebuilt from KVD012 alone (its chain
+// linked there), a line of it in this station's own file is passed over.
+TEST_F(MonthRecalculationTest, Site201RebuildsAWarehouseFromItsStationsFile) {
+    {
+        std::ofstream out(HostPath(WarehouseFileName()), std::ios::binary | std::ios::trunc);
+        WarehouseFileRecord r{};
+        r.code.Assign(testing::CardWarehouseCode(), true);
+        r.name.Assign("Sklad", true);
+        r.station = 2;
+        out.write(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    FreeWarehouseList();
+    CreateWarehouseList();
+    Write(CardLine(1, 10, "1", 100, 1000));  // this station's file: not the warehouse's
+    CloseCardFile();
+    CloseMonthDocumentFile();
+    const std::string own = UserLetter;
+    UserLetter = "2";
+    CreateDocumentFile();
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    const std::int32_t first = Write(CardLine(2, 10, "1", 5, 50));
+    const std::int32_t second = Write(CardLine(3, 60, "1", 2, 20));
+    CloseMonthDocumentFile();
+    UserLetter = own;
+    SiteCode = "201";
+    CurrentWarehouse = testing::CardWarehouseCode();
+    MessageBoxScript boxes;
+    const int result = RecalculateMonth(kRecalculateQuiet, kCurrentWarehouse);
+    SiteCode = "";
+    EXPECT_EQ(result, kRecalculationDone);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(UserLetter, own);
+    ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+    const StockCardRecord card = Card("1");
+    EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 3);
+    EXPECT_DOUBLE_EQ(card.balanceValue.ToDouble(), 30);
+    EXPECT_EQ(std::int32_t{card.monthLinks[2]}, first);
+    EXPECT_EQ(std::int32_t{card.tail}, second);
+    CloseMonthDocumentFile();
+    UserLetter = "2";
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    EXPECT_EQ(std::int32_t{Line(first).cardLink}, second) << "linked in the station's file";
+    EXPECT_EQ(std::int32_t{Line(second).cardLink}, -1);
+    CloseMonthDocumentFile();
+    UserLetter = own;
+    OpenDocumentFile(WorkingPeriod.MonthText);
+}
+
+// January of the year 2000 at site 201 took each carried card's values from
+// the price list's base price; elsewhere December's values carry on.
+TEST_F(MonthRecalculationTest, Site201RevaluesJanuary2000FromThePriceList) {
+    for (const auto& [site, average, value] : {std::tuple{"201", 12.5, 50.0}, std::tuple{"", 10.0, 40.0}}) {
+        SCOPED_TRACE(site);
+        CloseCardFile();
+        CloseMonthDocumentFile();
+        testing::SetPeriod(1, 2000);
+        std::filesystem::create_directories(HostPath(YearDataDir("00")));
+        std::filesystem::create_directories(HostPath(YearDataDir("99")));
+        ASSERT_TRUE(WriteMonthBefore("1", 12, 99));
+        {
+            TPriceList prices;
+            prices.Init(testing::CardWarehouseCode());
+            prices.ReadItem("1");
+            prices.WriteBasePrice(12.5);
+            prices.Done();
+        }
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+        SiteCode = site;
+        bool negative = false;
+        const bool ok = Recalculate(negative);
+        SiteCode = "";
+        ASSERT_TRUE(ok);
+        const StockCardRecord card = Card("1");
+        EXPECT_DOUBLE_EQ(card.averagePrice.ToDouble(), average);
+        EXPECT_DOUBLE_EQ(card.yearOpeningValue.ToDouble(), value);
+        EXPECT_DOUBLE_EQ(card.monthOpeningValue.ToDouble(), value);
+        EXPECT_DOUBLE_EQ(card.balanceValue.ToDouble(), value);
+    }
 }
 
 // A station that holds the month's documents open.

@@ -65,6 +65,29 @@ bool OpenMonthDocumentsExclusive(std::string_view month) {
     return true;
 }
 
+std::unique_ptr<TDocumentFile> OpenStationDocumentsExclusive(std::string_view month, std::string_view letter,
+                                                             bool& refused) {
+    refused = false;
+    const std::string name = DocumentFileName(month, WorkingPeriod.YearText2, letter);
+    if (!FileOrFolderExists(name)) return nullptr;
+    if (FileInUse(name)) {
+        ShowErrorBox("Doklady zabrány jinou stanicí."_kam);
+        refused = true;
+        return nullptr;
+    }
+    ModeScope mode(kPeriodWorkMode);
+    const std::string own = UserLetter;
+    UserLetter = std::string(letter);
+    auto file = std::make_unique<TDocumentFile>();
+    file->Init(month, 0);
+    UserLetter = own;
+    if (!file->IsOpen() || !file->OK()) {
+        refused = true;
+        return nullptr;
+    }
+    return file;
+}
+
 bool OpenMonthInvoicesExclusive(std::string_view month) {
     const std::string name = InvoiceFileName(month);
     if (FileInUse(name)) {

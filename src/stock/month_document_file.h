@@ -11,9 +11,12 @@
 // being waited for.
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace kavlen {
+
+class TDocumentFile;
 
 // The archive of a month's data set (data set, month, two-digit year); the
 // archiving agenda installs it.
@@ -27,6 +30,11 @@ extern std::function<bool(std::string_view month)> OpenMonthInvoiceList;
 void CloseMonthDocumentsWithBackup();
 // The month's documents as the program-wide file, no other station writing.
 bool OpenMonthDocumentsExclusive(std::string_view month);
+// The month's documents of another user letter for period work, apart from
+// the program-wide file: null when there is none; null with refused set
+// (and "Doklady zabrány jinou stanicí.") when another station has it open.
+std::unique_ptr<TDocumentFile> OpenStationDocumentsExclusive(std::string_view month, std::string_view letter,
+                                                             bool& refused);
 bool OpenMonthInvoicesExclusive(std::string_view month);
 // Saves a time-stamped copy, then empties the month's file (only when it is
 // missing or force is set) and drops its index and update-lock file.

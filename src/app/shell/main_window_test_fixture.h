@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 
 #include "app/core/config_test_fixture.h"
@@ -82,6 +83,39 @@ inline void ResetAfterMainWindow() {
     RdaErrorHook = nullptr;
     DbfMessageHook = nullptr;
 }
+
+// In a child process, before its main window is made: a second station on
+// the parent's firm (the drives are inherited), with the program's entries.
+inline void PrepareSecondStation() {
+    ResetConfiguration();
+    ProgramOptionsLow = 1;
+    UserLetter = "1";
+    InstallAgendaEntriesForTestFirm();
+}
+
+// Shows a second station's main window; false when its start did not end.
+inline bool ShowStarted(THlavni& window) {
+    window.show();
+    return QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000);
+}
+
+// The drives' folder saved once and put back before each run of a crash walk.
+class SavedDrives {
+public:
+    explicit SavedDrives(std::filesystem::path root) : root_(std::move(root)), saved_(root_.string() + "-saved") {
+        std::filesystem::copy(root_, saved_, std::filesystem::copy_options::recursive);
+    }
+    ~SavedDrives() { std::filesystem::remove_all(saved_); }
+    SavedDrives(const SavedDrives&) = delete;
+    SavedDrives& operator=(const SavedDrives&) = delete;
+    void Restore() const {
+        for (const auto& e : std::filesystem::directory_iterator(root_)) std::filesystem::remove_all(e.path());
+        std::filesystem::copy(saved_, root_, std::filesystem::copy_options::recursive);
+    }
+
+private:
+    std::filesystem::path root_, saved_;
+};
 
 class MainWindowFirmTest : public ConfigTest {
 protected:

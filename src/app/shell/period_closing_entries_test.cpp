@@ -37,6 +37,7 @@
 #include "stock/stock_card_list.h"
 #include <QAction>
 #include "platform/host_path.h"
+#include "platform/write_faults.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "ui/ui_test_support.h"
@@ -56,6 +57,52 @@ std::string Hex(std::string_view bytes) {
         out.push_back(digits[c & 15]);
     }
     return out;
+}
+
+void Press(QWidget* d, const QString& caption) {
+    for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+        if (b->text() == caption) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+        }
+    ADD_FAILURE() << caption.toStdString();
+}
+// The compulsory archives of the closing month, each answered with OK.
+void AnswerArchives(int count) {
+    if (count == 0) return;
+    testing::OnNextModalOf<TDialogArc>([count](TDialogArc* d) {
+        AnswerArchives(count - 1);
+        for (QAbstractButton* b : d->Drives()->buttons())
+            if (b->text().startsWith(QStringLiteral("C:"))) b->setChecked(true);
+        Press(d, QStringLiteral("OK"));
+    });
+}
+// "Nový měsíc" answered "Ano", then the new-year choice (-1: cancelled).
+void AnswerNewMonth(int yearChoice) {
+    testing::OnNextModalOf<TOknoReorg>([yearChoice](TOknoReorg* w) {
+        testing::OnNextModalOf<TNovyRokDlg>([yearChoice](TNovyRokDlg* d) {
+            if (yearChoice < 0) {
+                d->reject();
+                return;
+            }
+            AnswerArchives(3);
+            d->RadioButtons1()->button(yearChoice)->setChecked(true);
+            d->accept();
+        });
+        QTest::mouseClick(w->Ano(), Qt::LeftButton);
+    });
+}
+
+// The settings of the December close, once the main window has started:
+// the key type changes with the new year.
+void PrepareDecember() {
+    ItemKeyConfig.defaultKeyType = 3;
+    ItemKeyConfig.keyTypeStart[1] = "202612";  // type 2 from January 2027
+    ItemKeyConfig.iniMaterialGroupStorage = 2;
+    SetWorkingMonth(12);  // the working period's key type from the settings above
+    Ks3ParConfig.activitiesGroup = 7;
+    ProgramOptionsLow &= ~kOptNoAccountingTransfer;  // the month was not handed over: asked first
+    SingleEntryBookkeeping = false;
 }
 
 class PeriodClosingTest : public testing::MainWindowFirmTest {
@@ -107,48 +154,9 @@ protected:
             if (e.is_regular_file()) files[e.path().string()] = ReadFileBytes(e.path().string());
         return files;
     }
-    static void Press(QWidget* d, const QString& caption) {
-        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
-            if (b->text() == caption) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-        ADD_FAILURE() << caption.toStdString();
-    }
-    // The compulsory archives of the closing month, each answered with OK.
-    static void AnswerArchives(int count) {
-        if (count == 0) return;
-        testing::OnNextModalOf<TDialogArc>([count](TDialogArc* d) {
-            AnswerArchives(count - 1);
-            for (QAbstractButton* b : d->Drives()->buttons())
-                if (b->text().startsWith(QStringLiteral("C:"))) b->setChecked(true);
-            Press(d, QStringLiteral("OK"));
-        });
-    }
-    // "Nový měsíc" answered "Ano", then the new-year choice (-1: cancelled).
-    static void AnswerNewMonth(int yearChoice) {
-        testing::OnNextModalOf<TOknoReorg>([yearChoice](TOknoReorg* w) {
-            testing::OnNextModalOf<TNovyRokDlg>([yearChoice](TNovyRokDlg* d) {
-                if (yearChoice < 0) {
-                    d->reject();
-                    return;
-                }
-                AnswerArchives(3);
-                d->RadioButtons1()->button(yearChoice)->setChecked(true);
-                d->accept();
-            });
-            QTest::mouseClick(w->Ano(), Qt::LeftButton);
-        });
-    }
     void StartOnDecember(THlavni& window) {
         Start(window);
-        ItemKeyConfig.defaultKeyType = 3;
-        ItemKeyConfig.keyTypeStart[1] = "202612";  // type 2 from January 2027
-        ItemKeyConfig.iniMaterialGroupStorage = 2;
-        SetWorkingMonth(12);  // the working period's key type from the settings above
-        Ks3ParConfig.activitiesGroup = 7;
-        ProgramOptionsLow &= ~kOptNoAccountingTransfer;  // the month was not handed over: asked first
-        SingleEntryBookkeeping = false;
+        PrepareDecember();
         ASSERT_EQ(WorkingPeriod.Month, 12);
         ASSERT_EQ(ItemKeyTypeForPeriod(26, 12), 3);
         ASSERT_EQ(ItemKeyTypeForPeriod(27, 1), 2);
@@ -255,6 +263,76 @@ TEST_F(PeriodClosingTest, AnotherStationInTheNetworkRefusesTheClose) {
     EXPECT_EQ(WorkingPeriod.Month, 12);
     other.WriteLine("quit");
     EXPECT_EQ(other.Wait(), 0);
+}
+
+// Another station closes December through its own main window, killed by
+// the fault seam at its n-th write (0: never); it says how many writes the
+// close made.
+KAVLEN_TEST_CHILD(CloseDecemberUntilKilled) {
+    testing::PrepareSecondStation();
+    THlavni window;
+    if (!testing::ShowStarted(window)) return 3;
+    PrepareDecember();
+    MessageBoxScript script;
+    script.Answer(kResultYes).Answer(kResultYes);
+    AnswerNewMonth(0);
+    SetWriteFault(std::stoll(args.at(0)), WriteFault::kKill);
+    window.Dispatch(171);
+    testing::TellParent(std::to_string(WritesCounted()));
+    testing::ResetAfterMainWindow();
+    return WorkingPeriod.Month == 1 ? 0 : 1;
+}
+
+// SIGKILL at every write of another station's close, a real process with
+// its own main window: the survivor finds KS3PAR.000 in December with the
+// closing month's card files untouched, or in January with both warehouses
+// carried as an uninterrupted close carries them; every card file there
+// reads whole, and from December a repeated close ends as an uninterrupted one.
+TEST_F(PeriodClosingTest, AStationKilledInTheCloseLeavesTheOldPeriodOrTheWholeNewOne) {
+    WriteCards("01/001", 12, 26,
+               {Card("ZERO", 0, 0), Card("KEEP", 5, 50), Card("ABCDEFGHIJK1", 2, 20), Card("ABCDEFGHIJK2", 3, 45)});
+    WriteCards("01/002", 12, 26, {Card("OTHER", 4, 40)});
+    const testing::SavedDrives saved(std::filesystem::path(File("FIRMA")).parent_path());
+    const std::string ks3par = HostPath(DataDirectory + "\\KS3PAR.000");
+    const std::vector<std::string> warehouses{"01/001", "01/002"};
+    std::map<std::string, std::string> december, january;
+    for (const std::string& w : warehouses) december[w] = ReadFileBytes(CardHost(w, 12, 26));
+
+    std::int64_t writes = 0;
+    {
+        testing::ChildProcess whole("CloseDecemberUntilKilled", {"0"});
+        writes = std::stoll(whole.ReadLine());
+        ASSERT_EQ(whole.Wait(), 0);
+    }
+    ASSERT_EQ(Read({"--period", ks3par}), "period 01 27\n");
+    for (const std::string& w : warehouses) january[w] = Read({CardHost(w, 1, 27)});
+    ASSERT_NE(january["01/001"].find("cards 2\n"), std::string::npos) << january["01/001"];
+    ASSERT_GT(writes, 4);
+
+    for (std::int64_t n = 1; n <= writes; ++n) {
+        saved.Restore();
+        {
+            testing::ChildProcess station("CloseDecemberUntilKilled", {std::to_string(n)});
+            EXPECT_EQ(station.Wait(), 128 + 9) << n;
+        }
+        const std::string period = Read({"--period", ks3par});
+        if (period == "period 01 27\n") {
+            for (const std::string& w : warehouses) EXPECT_EQ(Read({CardHost(w, 1, 27)}), january[w]) << n << " " << w;
+            continue;
+        }
+        ASSERT_EQ(period, "period 12 26\n") << n;
+        for (const std::string& w : warehouses) {
+            EXPECT_EQ(ReadFileBytes(CardHost(w, 12, 26)), december[w]) << n << " " << w;
+            if (std::filesystem::exists(CardHost(w, 1, 27))) Read({CardHost(w, 1, 27)});  // whole when there
+        }
+        {
+            testing::ChildProcess again("CloseDecemberUntilKilled", {"0"});
+            again.ReadLine();
+            EXPECT_EQ(again.Wait(), 0) << n;
+        }
+        EXPECT_EQ(Read({"--period", ks3par}), "period 01 27\n") << n;
+        for (const std::string& w : warehouses) EXPECT_EQ(Read({CardHost(w, 1, 27)}), january[w]) << n << " " << w;
+    }
 }
 
 // 174 in March: every warehouse's March cards rebuilt from February's and

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -38,6 +39,7 @@
 #include "period/kof_payments.h"
 #include "period/passing_card_file.h"
 #include "platform/host_path.h"
+#include "platform/write_faults.h"
 #include "sales/invoice_list.h"
 #include "stock/document_registry.h"
 #include "stock/document_test_support.h"
@@ -250,6 +252,69 @@ TEST_F(PeriodRepairEntriesTest, DifferenceWriteOffStopsAFullDocumentAndASecondRu
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines.rbegin()->second, 45);
     EXPECT_DOUBLE_EQ(CardValue("1299"), 0);
+}
+
+// Another station writes off the differences through its own main window,
+// its n-th write failing (0: none). A failed write ends the program there.
+KAVLEN_TEST_CHILD(WriteOffDifferencesFailingAt) {
+    testing::PrepareSecondStation();
+    MessageBoxScript script;
+    script.Answer(kResultYes);  // the parent's run started the program here before: started again
+    THlavni window;
+    if (!testing::ShowStarted(window)) return 3;
+    ProgramOptionsLow &= ~1;
+    SetWriteFault(std::stoll(args.at(0)), WriteFault::kFail);
+    window.Dispatch(176);
+    testing::TellParent(std::to_string(WritesCounted()));
+    testing::ResetAfterMainWindow();
+    return 0;
+}
+
+// Each write of another station's 176 fails in turn: once a second run has
+// completed what the station left, every difference is written off exactly
+// once (no value lost, none twice) and the cards end as after an
+// uninterrupted run.
+TEST_F(PeriodRepairEntriesTest, AFailedWriteOfTheWriteOffLosesNoValueAndWritesNoneOffTwice) {
+    {
+        THlavni window;
+        StartFirm(window);
+        WriteMovementType(91, "Likvidace diference", 0);
+        LoadMovementTypes();
+        testing::PutBalance("100", 0, 12.50);
+        testing::PutBalance("200", 0, 7.25);
+        testing::PutBalance("300", 2, 10, 5);
+    }
+    testing::ResetAfterMainWindow();
+    const testing::SavedDrives saved(std::filesystem::path(File("FIRMA")).parent_path());
+    const auto writtenOff = [] {
+        std::multiset<std::string> amounts;
+        for (const std::string& line : Read("documents", MonthDocuments()))
+            if (Field(line, 4) == "91" && (std::stoul(Field(line, 0)) & 0x8000) == 0) amounts.insert(Field(line, 7));
+        return amounts;
+    };
+    const auto run = [](std::int64_t n) {
+        testing::ChildProcess station("WriteOffDifferencesFailingAt", {std::to_string(n)});
+        const std::string said = n == 0 ? station.ReadLine() : std::string();
+        const int code = station.Wait();
+        if (n == 0) EXPECT_EQ(code, 0);
+        return said;
+    };
+    const std::multiset<std::string> whole{"12.50", "7.25"};
+    const auto expectWhole = [&](std::int64_t n) {
+        EXPECT_EQ(writtenOff(), whole) << n;
+        EXPECT_DOUBLE_EQ(CardValue("100"), 0) << n;
+        EXPECT_DOUBLE_EQ(CardValue("200"), 0) << n;
+        EXPECT_DOUBLE_EQ(CardValue("300"), 10) << n;
+    };
+    const std::int64_t writes = std::stoll(run(0));
+    expectWhole(0);
+    ASSERT_GT(writes, 2);
+    for (std::int64_t n = 1; n <= writes; ++n) {
+        saved.Restore();
+        run(n);
+        run(0);
+        expectWhole(n);
+    }
 }
 
 // --- 477
