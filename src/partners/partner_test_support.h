@@ -20,6 +20,7 @@
 #include "base/message_box_script.h"
 #include "base/storage/rda_file.h"
 #include "partners/nazvy11_fixture.h"
+#include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_register.h"
 #include "platform/host_path.h"
 #include "testing/temp_dir.h"
@@ -82,20 +83,6 @@ inline void UseEmptyNazvy11OnDriveF() {
     std::string end(static_cast<std::size_t>(Nazvy11Words(true)) * 2, '\0');
     end[0] = end[1] = '\xff';
     testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
-}
-
-// Appends one record with the fields given (raw KOI8-CS texts); VM "0" unless given.
-inline std::int32_t AppendRaw(const std::map<std::string, std::string>& fields) {
-    TRdaFile t;
-    t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
-    t.ClearRecord();
-    for (const RdaFieldDef& f : t.Layout().fields)
-        if (f.type == 2) t.SetText(f.identifier, "");  // texts of the accounting system are blank-filled
-    t.SetText("VM", "0");
-    for (const auto& [id, value] : fields) t.SetText(id, value);
-    std::int32_t n = 0;
-    t.Append(n);
-    return n;
 }
 
 inline std::int32_t AppendPartner(int number, const std::string& name, const std::string& place = "Brno") {

@@ -1,6 +1,8 @@
 #include "sales/print_currency_dialog.h"
 
 #include <QLabel>
+#include <memory>
+#include <utility>
 
 #include "app/core/program_ini.h"
 #include "base/code_page.h"
@@ -30,7 +32,12 @@ TMenaProTiskEdit::TMenaProTiskEdit(QWidget* owner, DateNum rateDate)
     const int top = Zpusob->y() + Zpusob->height() + 10;
     InpMena = Field(this, ioWord, 2, 110, top, Label(this, "Měna:"_win, top));
     InpMena->setObjectName(QStringLiteral("InpMena"));
-    SetPickList(*InpMena, std::make_unique<TLookupMena>());
+    // Offered, never enforced: 0 prints in the home currency, and a code the
+    // list lacks is printed with no rate rather than refused.
+    auto currencies = std::make_unique<TLookupMena>();
+    currencies->MustExist = false;
+    currencies->ShowNotFound = false;
+    SetPickList(*InpMena, std::move(currencies));
     LKurs = new QLabel(ScreenToQString("Kurs:"_win.str()), this);
     LKurs->setObjectName(QStringLiteral("LKurs"));
     LKurs->setGeometry(12, top + 30, 400, 16);

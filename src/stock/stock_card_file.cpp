@@ -321,7 +321,8 @@ bool OpenCardFile(std::string_view warehouse) {
 
 bool OpenCardFileOfWarehouse(int number) {
     const std::string code = WarehouseNumberText(number);
-    if (FindWarehouse(code) < 0) {
+    // Warehouses count from 1 in the list; 0 is a code the list lacks.
+    if (SeznamSkladu != nullptr && FindWarehouse(code) <= 0) {
         ShowErrorBox(std::string("Sklad "_kam) + code + std::string(" neexistuje v seznamu skladů"_kam));
         return false;
     }

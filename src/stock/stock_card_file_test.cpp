@@ -57,6 +57,19 @@ TEST_F(StockCardFileTest, StoredLayoutReadsFromOutside) {
                    "2 " + hex(key4) + " 1 2 Podlozka 1 1\n");
 }
 
+TEST_F(StockCardFileTest, AWarehouseMissingFromTheListOpensNoCardFile) {
+    testing::UseWarehouses({{testing::CardWarehouseCode(), 0}});
+    MessageBoxScript script;
+    std::string name;
+    int unit = 0;
+    double average = 0, balance = 0;
+    EXPECT_FALSE(LookupStockItem("12", 9009, 30, name, unit, average, balance));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, "Sklad 09/009 neexistuje v seznamu skladů"_win.str());
+    EXPECT_TRUE(OpenCardFileOfWarehouse(testing::kCardWarehouse)) << "the listed one opens";
+    EXPECT_EQ(script.Boxes().size(), 1u);
+}
+
 TEST_F(StockCardFileTest, AbsentItemGivesANewCardWithItsKey) {
     CardFile->ReadCard("777");
     EXPECT_FALSE(CardFile->Found);

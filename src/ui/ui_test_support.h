@@ -2,6 +2,8 @@
 // Helpers of the window tests: typing, waiting for a window, answering the
 // next modal window, a main window.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -14,10 +16,20 @@
 
 namespace kavlen::testing {
 
-// Runs `act` on the next modal window once it is shown.
+// The test that set up a wait; a wait outlives its test only as a no-op, so
+// a window that never opened cannot have its answer run in a later test.
+inline const ::testing::TestInfo* CurrentTestOfWait() {
+    return ::testing::UnitTest::GetInstance()->current_test_info();
+}
+
+// Runs `act` on the next modal window once it is shown (within this test).
 inline void OnNextModal(std::function<void(QWidget*)> act) {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act = std::move(act), poll]() mutable {
+    *poll = [act = std::move(act), poll, test = CurrentTestOfWait()]() mutable {
+        if (CurrentTestOfWait() != test) {
+            *poll = nullptr;
+            return;
+        }
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
             auto run = std::move(act);
             *poll = nullptr;  // break the cycle
@@ -30,16 +42,20 @@ inline void OnNextModal(std::function<void(QWidget*)> act) {
 }
 
 // Runs `act` once a modal window of type W is the active one (activated, its
-// first field focused).
+// first field focused), within this test.
 template <class W>
 void OnNextModalOf(std::function<void(W*)> act) {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act = std::move(act), poll]() mutable {
+    *poll = [act = std::move(act), poll, test = CurrentTestOfWait()]() mutable {
+        if (CurrentTestOfWait() != test) {
+            *poll = nullptr;
+            return;
+        }
         if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
             auto run = std::move(act);
             *poll = nullptr;
             w->activateWindow();
-            QTest::qWaitForWindowActive(w);
+            (void)QTest::qWaitForWindowActive(w);
             QTest::qWait(10);
             run(w);
         } else {

@@ -34,6 +34,7 @@
 #include "app/shell/main_window_test_fixture.h"
 #include "app/shell/report_file_test_support.h"
 #include "app/shell/shell_test_fixture.h"
+#include "app/shell/stock_receipt_test_support.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
@@ -43,6 +44,7 @@
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
 #include "partners/nazvy11_fixture.h"
+#include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_calls.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
@@ -92,16 +94,7 @@ void StandOnTheFirm() {
 }
 
 void AppendPartner(int number, const std::string& name) {
-    TRdaFile t;
-    t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
-    t.ClearRecord();
-    for (const RdaFieldDef& f : t.Layout().fields)
-        if (f.type == 2) t.SetText(f.identifier, "");
-    t.SetText("VM", "0");
-    t.SetText("CIF", std::to_string(number));
-    t.SetText("ZNAZ", name);
-    std::int32_t n = 0;
-    t.Append(n);
+    partner_test::AppendRaw({{"CIF", std::to_string(number)}, {"ZNAZ", name}});
 }
 
 JobSheetRecord ReadSheet(int number) {
@@ -169,34 +162,7 @@ protected:
         GlobalSettings.jobSheets = true;  // [Global] ZAKAZLISTY
         return *window_;
     }
-    // Item 100 on warehouse 01/001's card: a receipt of 100 at 2 CZK.
-    void PostReceiptOfItem100() {
-        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-        CreateDocumentFile();
-        OpenDocumentFile(WorkingPeriod.MonthText);
-        CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
-        ASSERT_TRUE(OpenCardFile("01/001"));
-        DocumentRecord r{};
-        r.flags = kDocMovement;
-        r.ordinal = 2;
-        r.number = 1;
-        r.warehouse = 1001;
-        r.movementType = 10;
-        r.firm = 9;
-        r.dayMonth = 503;
-        r.item = Item100();
-        r.name = "Hrebik";
-        r.quantity = 100.0;
-        r.amount = 200.0;
-        r.unitPrice = 2;
-        r.unit = 1;
-        r.vatRateCode = 2;
-        r.cardLink = r.documentLink = -1;
-        std::int32_t n = -1;
-        ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201, true));
-        CloseCardFile();
-        CloseMonthDocumentFile();
-    }
+    void PostReceiptOfItem100() { testing::PostReceiptOfItem100(); }
     // 149: a new sheet of customer 5 typed into the editor, then its parts
     // and work (three lines of item 100) through "Prá&ce, ND".
     void EnterSheetWithThreeLines() {

@@ -13,8 +13,10 @@
 #include <filesystem>
 
 #include "app/shell/codelist_agenda_test_support.h"
+#include "app/core/program_ini.h"
 #include "app/shell/main_window.h"
 #include "base/code_page_literal.h"
+#include "base/date_num.h"
 #include "base/message_box_script.h"
 #include "codelists/exchange_rate_sheet.h"
 #include "codelists/payment_form_dialog.h"
@@ -27,6 +29,7 @@
 #include "sales/cashier_list.h"
 #include "sales/issued_invoice_book.h"
 #include "sales/item_order_dialog.h"
+#include "sales/print_currency_dialog.h"
 #include "sales/receipt_settings.h"
 #include "stock/card_attribute_dialogs.h"
 #include "stock/line_price_computation.h"
@@ -108,6 +111,15 @@ TEST_F(EditDialogWalkTest, EnterAndTheMouseReachEveryFieldInOrder) {
         {"TNastavVzhledDlg", [] { return new TNastavVzhledDlg(nullptr); }},
         {"TVystaFak 1", [] { return new TVystaFak(nullptr, 1, 0); }},
         {"TVystaFak 2", [] { return new TVystaFak(nullptr, 2, 0); }},
+        {"TMenaProTiskEdit",
+         [] {
+             // Both ways offered, as an invoice setting for prints in a foreign currency gives.
+             const auto saved = GlobalSettings;
+             GlobalSettings.totalInForeign = GlobalSettings.linePricesInForeign = true;
+             auto* dialog = new TMenaProTiskEdit(nullptr, EncodeDateNum(1, 3, 2026));
+             GlobalSettings = saved;
+             return dialog;
+         }},
     };
     for (const Case& c : cases) {
         MessageBoxScript script;

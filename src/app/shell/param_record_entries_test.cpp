@@ -138,7 +138,9 @@ TEST_F(ParamRecordEntryTest, PriceDifferenceChecksTheTwoPostingsAndTheGroupRange
             d->Rows[1][4]->setText(QString::number(c.from2));
             d->Rows[1][5]->setText(QString::number(c.to2));
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
-            if (c.message != nullptr) EXPECT_TRUE(d->isVisible()) << c.message;
+            if (c.message != nullptr) {
+                EXPECT_TRUE(d->isVisible()) << c.message;
+            }
         }
     });
     window.MenuAction("UctovaniCenRozd")->trigger();

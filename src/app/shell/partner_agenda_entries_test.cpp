@@ -38,6 +38,7 @@
 #include "partners/annual_contracts.h"
 #include "partners/customer_prices.h"
 #include "partners/nazvy11_fixture.h"
+#include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_calls.h"
 #include "partners/partner_picker.h"
@@ -123,17 +124,7 @@ std::string TrimmedText(std::string text) {
 std::string Item100() { return TextToItemKey("100", ItemKeyType()); }
 
 void AppendPartner(int number, const std::string& name) {
-    TRdaFile t;
-    t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
-    t.ClearRecord();
-    for (const RdaFieldDef& f : t.Layout().fields)
-        if (f.type == 2) t.SetText(f.identifier, "");
-    t.SetText("VM", "0");
-    t.SetText("CIF", std::to_string(number));
-    t.SetText("ZNAZ", name);
-    t.SetText("ADR4", "Brno");
-    std::int32_t n = 0;
-    t.Append(n);
+    partner_test::AppendRaw({{"CIF", std::to_string(number)}, {"ZNAZ", name}, {"ADR4", "Brno"}});
 }
 
 class PartnersAgendaTest : public testing::ConfigTest {

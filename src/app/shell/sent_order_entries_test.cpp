@@ -27,6 +27,7 @@
 #include "app/shell/document_entry_test_support.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "app/shell/shell_test_fixture.h"
+#include "app/shell/stock_receipt_test_support.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/storage/rda_file.h"
@@ -41,6 +42,7 @@
 #include "orders/sent_order_lines.h"
 #include "orders/sent_orders_window.h"
 #include "partners/nazvy11_fixture.h"
+#include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_calls.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
@@ -92,17 +94,10 @@ void StandOnTheFirm() {
     testing::SetPeriod(3, 2026);
 }
 
-void AppendPartner(int number, const std::string& name) {
-    TRdaFile t;
-    t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
-    t.ClearRecord();
-    for (const RdaFieldDef& f : t.Layout().fields)
-        if (f.type == 2) t.SetText(f.identifier, "");
-    t.SetText("VM", "0");
-    t.SetText("CIF", std::to_string(number));
-    t.SetText("ZNAZ", name);
-    std::int32_t n = 0;
-    t.Append(n);
+void AppendPartner(int number, const std::string& name, std::map<std::string, std::string> more = {}) {
+    more["CIF"] = std::to_string(number);
+    more["ZNAZ"] = name;
+    partner_test::AppendRaw(more);
 }
 
 class SentOrderEntriesTest : public testing::ConfigTest {
@@ -155,34 +150,7 @@ protected:
         partner_calls::OpenRegister();
         return *window_;
     }
-    // Item 100 on warehouse 01/001's card: a receipt of 100 at 2.00.
-    void PostReceiptOfItem100() {
-        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-        CreateDocumentFile();
-        OpenDocumentFile(WorkingPeriod.MonthText);
-        CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
-        ASSERT_TRUE(OpenCardFile("01/001"));
-        DocumentRecord r{};
-        r.flags = kDocMovement;
-        r.ordinal = 2;
-        r.number = 1;
-        r.warehouse = 1001;
-        r.movementType = 10;
-        r.firm = 9;
-        r.dayMonth = 503;
-        r.item = Item100();
-        r.name = "Hrebik";
-        r.quantity = 100.0;
-        r.amount = 200.0;
-        r.unitPrice = 2;
-        r.unit = 1;
-        r.vatRateCode = 2;
-        r.cardLink = r.documentLink = -1;
-        std::int32_t n = -1;
-        ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201, true));
-        CloseCardFile();
-        CloseMonthDocumentFile();
-    }
+    void PostReceiptOfItem100() { testing::PostReceiptOfItem100(); }
     // Order 1 of supplier 5: item 100, 4 and 6 at 3.00.
     void StoreOrderOfTwoLines() {
         auto orders = OpenSentOrderFile(26);
@@ -510,6 +478,12 @@ TEST_F(SentOrderEntriesTest, TheOrderFormPrintsOnThePrinterOfItsDocumentKind) {
         printers << DocumentKindName(6) << "=" << PdfPrinterName() << ",0\r\n";
     }
     ResetPrintStation();
+    // The supplier with its address, for the supplier's box.
+    std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
+    end[0] = end[1] = '\xff';
+    testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
+    AppendPartner(5, "Pet", {{"ADR1", "Petr Kos a syn"}, {"ADR3", "Dlouha 12"}, {"ADR4", "Brno"},
+                             {"PSC", "60200"}, {"ICO", "12345678"}});
     Start();
     PostReceiptOfItem100();
     StoreOrderOfTwoLines();
@@ -530,6 +504,9 @@ TEST_F(SentOrderEntriesTest, TheOrderFormPrintsOnThePrinterOfItsDocumentKind) {
     };
     const std::string text = solid(testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"}));
     for (const char* wanted : {"Objednací list číslo :", "Odběratel:", "Nova firma s.r.o.", "Dodavatel:", "razítko a podpis"})
+        EXPECT_NE(text.find(solid(wanted)), std::string::npos) << wanted << " in\n" << text;
+    // The supplier's box: name, street, postcode and place, company number.
+    for (const char* wanted : {"Petr Kos a syn", "Dlouha 12", "60200 Brno", "IČO: 12345678"})
         EXPECT_NE(text.find(solid(wanted)), std::string::npos) << wanted << " in\n" << text;
 }
 

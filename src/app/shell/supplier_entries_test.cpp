@@ -35,6 +35,7 @@
 #include "codelists/code_list_loading.h"
 #include "codelists/warehouses.h"
 #include "partners/nazvy11_fixture.h"
+#include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_calls.h"
 #include "partners/price_list_excel.h"
 #include "partners/promotions.h"
@@ -95,18 +96,7 @@ std::vector<std::string> Lines(TListBoxDialog* window) {
 void StandOnTheFirm(int month = 3, int year = 2026) { testing::StandOnTheSupplierFirm(month, year); }
 
 void AppendPartner(int number, const std::string& ico, const std::string& name) {
-    TRdaFile t;
-    t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
-    t.ClearRecord();
-    for (const RdaFieldDef& f : t.Layout().fields)
-        if (f.type == 2) t.SetText(f.identifier, "");
-    t.SetText("VM", "0");
-    t.SetText("CIF", std::to_string(number));
-    t.SetText("ICO", ico);
-    t.SetText("ZNAZ", name);
-    t.SetText("ADR4", "Brno");
-    std::int32_t n = 0;
-    t.Append(n);
+    partner_test::AppendRaw({{"CIF", std::to_string(number)}, {"ICO", ico}, {"ZNAZ", name}, {"ADR4", "Brno"}});
 }
 
 // Every record slot of KS3M03.DAT as Python's struct reads it: "key state volume ean".
