@@ -40,7 +40,7 @@ namespace {
 
 constexpr const char* kOut = "C:\\OUT\\OBJ.TXT";
 
-struct LineSpec {
+struct OrderLineFields {
     std::int32_t warehouse = 1001;
     double quantity = 0;
     double covered = 0;
@@ -52,7 +52,7 @@ DateNum Day(int d, int m) { return EncodeDateNum(static_cast<std::uint16_t>(d), 
 
 // An order of 2026 with lines of item 100, stored as the orders window
 // stores them.
-OrderRecord WriteOrder(std::int32_t number, int customer, DateNum received, const std::vector<LineSpec>& lines) {
+OrderRecord WriteOrder(std::int32_t number, int customer, DateNum received, const std::vector<OrderLineFields>& lines) {
     auto file = OpenOrderFile(26);
     OrderRecord order{};
     file->InitRecord(&order);
@@ -64,21 +64,21 @@ OrderRecord WriteOrder(std::int32_t number, int customer, DateNum received, cons
     file->InsertOrUpdate(&order);
     file->UnlockWhole();
     TPolozkyObj list(26, order, file.get());
-    for (const LineSpec& spec : lines) {
+    for (const OrderLineFields& given : lines) {
         OrderLineBuffer buffer{};
         list.IsNew = true;
         list.Accepted = true;
         list.SetNew(&buffer);
-        buffer.line.warehouse = spec.warehouse;
-        buffer.line.item.Assign(TextToItemKey(spec.item, ItemKeyType()), true);
-        buffer.line.quantity = static_cast<long double>(spec.quantity);
+        buffer.line.warehouse = given.warehouse;
+        buffer.line.item.Assign(TextToItemKey(given.item, ItemKeyType()), true);
+        buffer.line.quantity = static_cast<long double>(given.quantity);
         buffer.line.price = 10.0L;
-        buffer.line.covered = static_cast<long double>(spec.covered);
-        if (spec.covered > 0) {
+        buffer.line.covered = static_cast<long double>(given.covered);
+        if (given.covered > 0) {
             buffer.line.coverDate = Day(6, 3);
             buffer.line.coverDocument = 4711;
         }
-        buffer.note.Assign(spec.note, true);
+        buffer.note.Assign(given.note, true);
         list.TakeIn(&buffer);
     }
     PendingListCommand = 0;
@@ -262,7 +262,7 @@ TEST_F(ReceivedOrderReportsTest, TheOrderListTakesTheMonthOrTheYearAndSelectsByO
 // Reports 2 to 4 hold what is still to deliver and never an item of the
 // activities group (here group 70: the item numbers' first two digits);
 // report 3 closes a customer with the value alone. The list for notes (304)
-// has no menu item of its own in the Part; it sits under the unfilled reports.
+// sits under the unfilled reports.
 TEST_F(ReceivedOrderReportsTest, UnfilledReportsLeaveActivitiesOutAndTheCustomerFooterHoldsTheValue) {
     Start();
     Ks3ParConfig.activitiesGroup = 70;

@@ -36,14 +36,6 @@ void InstallReportExportEntries() {
     AddCardListCommand(713, ExportCardsDbf);
     PrintMaterialCostAnalysis = RunCostAnalysis;
     ExportJobCostsDbf = ExportJobCosts;
-    auto previous = StockCardListCalls.cardCommand;
-    StockCardListCalls.cardCommand = [previous](int command) {
-        if (command == 713) {
-            ExportCardsDbf();
-            return;
-        }
-        if (previous) previous(command);
-    };
     auto previousDocumentCommand = DocumentWindowCalls.otherCommand;
     DocumentWindowCalls.otherCommand = [previousDocumentCommand](int command, int position) {
         if (command == 1751) {
