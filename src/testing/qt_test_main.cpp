@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "testing/child_process.h"
+#include "testing/modal_watchdog.h"
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     int child = kavlen::testing::RunChildIfAsked(argc, argv);
     if (child >= 0) return child;
     ::testing::InitGoogleTest(&argc, argv);
+    kavlen::testing::InstallModalWatchdog(kavlen::testing::ModalWatchdogSeconds());
     return RUN_ALL_TESTS();
 }
