@@ -252,6 +252,7 @@ void ShowBlockingCardsOfItem(std::int32_t warehouse, std::string_view item, bool
     ShowItemCards();
     BlockingCards->FreeAll();
     BlockingCards->ClearCache();
+    BlockingCards->ListMode = 1;
     if (opened) CloseBlockingCards();
 }
 

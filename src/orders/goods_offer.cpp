@@ -1,6 +1,5 @@
 #include "orders/goods_offer.h"
 
-#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "base/text_routines.h"
 #include "codelists/warehouses.h"
 #include "orders/blocking_card_list.h"
+#include "orders/blocking_card_windows.h"
 #include "orders/stock_list_line.h"
 #include "partners/price_list.h"
 #include "stock/stock_card_file.h"
@@ -96,8 +96,9 @@ bool TNabidkaListBox::HandleCommand(int command) {
     switch (command) {
         case kCmEdit:  // Enter: the default button's
         case kCmItemCards:
+            // Opened for the window when the list shows names (and so holds none).
             if (list_->ReadLine(CurrentIndex()))
-                ShowItemBlockingCards(this, list_->WarehouseNumber, CardFile->Card.item.View());
+                ShowBlockingCardsOfItem(list_->WarehouseNumber, CardFile->Card.item.Str(), BlockingCards == nullptr);
             list_->ClearCache();
             Redraw();
             return true;
@@ -148,43 +149,6 @@ bool ChoosePriceLevel(QWidget* owner) {
     ParamRecord().priceLevel = static_cast<std::int16_t>(std::clamp<int>(choice, 0, 4) + 1);
     WriteParamFile();
     return true;
-}
-
-// ------------------------------------------------------------------ the item's blocking cards
-
-void ShowItemBlockingCards(QWidget* owner, std::int32_t warehouse, std::string_view item) {
-    BlockingCardsScope scope;
-    if (!BlockingCards) return;
-    TBloKarty& cards = *BlockingCards;
-    cards.FreeAll();
-    cards.ClearCache();
-    cards.ListMode = 2;
-    cards.ClearLineSums();
-    cards.LoadItemCards(warehouse, item);
-    auto* window = new TListBoxDialog2(owner);
-    window->setObjectName(QStringLiteral("SeznamBlokacnichKaret"));
-    window->setWindowTitle(ScreenToQString(FileToScreen("Seznam blokačních karet"_kam)));
-    window->SetCollection(&cards);
-    window->KeepCollection();
-    window->SetHeading(FileToScreen("   objedn.     o d b ě r a t e l       množství "_kam));
-    window->SetHelpContext(649);
-    for (QPushButton* other : {window->Oprava, window->Nova, window->Ruseni, window->Nabidka, window->Pokyny})
-        other->hide();
-    window->KeyCommands = false;
-    auto* sum = new QLabel(ScreenToQString(FileToScreen("Blokováno:"_kam) + "\n" +
-                                           RealToStr(cards.OthersBlocked(), 12, 2)),
-                           window);
-    sum->setObjectName(QStringLiteral("Blokovano"));
-    sum->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    window->PlaceWindow();
-    sum->setGeometry(window->ListBox->geometry().right() + 20, window->ListBox->y(), window->Konec->width(),
-                     window->Konec->height() * 2);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->exec();
-    delete window;
-    cards.FreeAll();
-    cards.ClearCache();
-    cards.ListMode = 1;
 }
 
 // ------------------------------------------------------------------ the entry

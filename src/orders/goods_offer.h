@@ -68,10 +68,6 @@ int OfferPriceLevel();
 // file's lock. True when it was chosen.
 bool ChoosePriceLevel(QWidget* owner);
 
-// The blocking cards of a warehouse's (ZZSSS) item (stored key), modal, with
-// what they block; nothing can be changed there.
-void ShowItemBlockingCards(QWidget* owner, std::int32_t warehouse, std::string_view item);
-
 // Command 600 + n.
 void ShowGoodsOffer(int n);
 

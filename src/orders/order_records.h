@@ -102,6 +102,9 @@ inline constexpr std::int16_t kOrderCovered = 0x0004;    // delivered in full
 // (a take-in that stopped inside it is undone by the next one).
 inline constexpr std::int16_t kOrderTakingIn = 0x0008;
 inline constexpr std::int16_t kOrderBatchCleared = 0x0060;
+// One of the marks a batch order arrives with; the orders window clears it
+// by hand (324).
+inline constexpr std::int16_t kOrderMark40 = 0x0040;
 
 // OrderLineRecord.flags
 inline constexpr std::int16_t kLineNew = 0x0001;

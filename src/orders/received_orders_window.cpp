@@ -43,6 +43,7 @@ constexpr int kCmPrintOffer = 307;
 constexpr int kCmPrintCopy = 308;
 constexpr int kCmExchangeRates = 312;
 constexpr int kCmUnlock = 316;
+constexpr int kCmClearMark40 = 324;
 constexpr int kCmRepeatSearch = 801;
 
 // The customer searched for last, kept between openings.
@@ -62,6 +63,19 @@ void Search(TObjednavky& orders, TListBoxDialog& window) {
     const std::int32_t found = SearchOrderByCustomer(orders, window.CurrentIndex(), customer);
     window.SetStatusInfo("");
     if (found >= 0) window.SelectItem(found);
+}
+
+// The order is taken out as for an edit (an order another station holds is
+// refused and keeps its mark) and stored again without the mark.
+void ClearOrderMark40(TObjednavky& orders, std::int32_t index) {
+    if (index < 0 || index >= orders.Count()) return;
+    OrderRecord order{};
+    orders.IsNew = false;
+    orders.TakeOut(index, &order);
+    if (orders.LockState != kLockTaken) return;
+    order.flags = static_cast<std::int16_t>(order.flags & ~kOrderMark40);
+    orders.Accepted = true;
+    orders.TakeIn(&order);
 }
 
 }  // namespace
@@ -113,6 +127,9 @@ void ShowReceivedOrders() {
     AddCommandItem(menu, FileToScreen("N&abídka"_kam), kCmPrintOffer, QKeySequence(Qt::ALT | Qt::Key_F3));
     AddCommandItem(menu, FileToScreen("Opis objednávky"_kam), kCmPrintCopy);
     AddCommandItem(menu, FileToScreen("&Odemknutí"_kam), kCmUnlock);
+    // Clearing the mark changes the order: not while orders are only shown.
+    const bool editable = !PeriodIsLocked() && OrdersEditable();
+    AddCommandItem(menu, FileToScreen("Zrušení příznaku objednávky"_kam), kCmClearMark40)->setEnabled(editable);
 
     AddCommandItem(menu, FileToScreen("Opakuj hledání"_kam), kCmRepeatSearch, QKeySequence(Qt::ALT | Qt::Key_L));
     AddCommandItem(menu, FileToScreen("Kontrola &bedny"_kam), kCmBoxCheck)->setVisible(false);
@@ -129,14 +146,14 @@ void ShowReceivedOrders() {
     f5->setShortcut(Qt::Key_F5);
     QObject::connect(f5, &QAction::triggered, window, [window] { window->HandleCommand(kCmExchangeRates); });
     window->addAction(f5);
-    if (PeriodIsLocked() || !OrdersEditable()) {
+    if (!editable) {
         CommandSet off;
         for (int c : {kCmEdit, kCmNew, kCmDelete}) off.Include(c);
         window->DisableCommands(off);
     }
     if (orders.Count() > 0) window->SelectItem(orders.Count() - 1);
     window->SetStatusInfo(" vykrytá objednávka   částečně vykrytá"_kam);
-    window->OnCommand = [&orders](int command, TListBoxDialog& w) {
+    window->OnCommand = [&orders, editable](int command, TListBoxDialog& w) {
         switch (command) {
             case kCmSearchCustomer: {
                 std::string text = "    ";
@@ -195,6 +212,10 @@ void ShowReceivedOrders() {
                 return true;
             case kCmUnlock:
                 if (w.CurrentIndex() >= 0) orders.ConfirmUnlock(w.CurrentIndex());
+                w.Redraw();
+                return true;
+            case kCmClearMark40:
+                if (editable) ClearOrderMark40(orders, w.CurrentIndex());
                 w.Redraw();
                 return true;
             default:

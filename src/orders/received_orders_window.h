@@ -5,6 +5,7 @@
 // "O&bjednávka" (203, F2) opens the order's lines (order_lines_window.h);
 // "&Hledej dle CIF" (17) and "Opakuj hledání" (801) find the next order of a
 // customer; "&Odemknutí" (316) clears a mark left by a station that died;
+// "Zrušení příznaku objednávky" (324) clears the order's mark 0x40;
 // the reports 300 to 325 are those of received_order_reports.h.
 //
 // With the period locked, or with OBJEDNAVKYD NEEDI (unless OrdersEditable),

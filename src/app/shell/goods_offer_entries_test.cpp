@@ -182,12 +182,26 @@ TEST_F(GoodsOfferEntriesTest, TheDisplaySwitchClosesTheOfferAndTheNextOneShowsNa
     EXPECT_TRUE(closed);
     EXPECT_TRUE(ItemKeyConfig.stationItemNames);
     QString caption;
+    std::int32_t cards = -1;
+    std::string sum;
     const auto lines = Offer(window, 1, [&](TNabidkaListBox* offer) {
         caption = offer->Zobrazit->text();
+        // With names the offer reads no blocking cards: 212 opens them for its window.
+        EXPECT_EQ(BlockingCards, nullptr);
+        offer->SelectItem(0);
+        testing::OnNextModalOf<TListBoxDialog2>([&](TListBoxDialog2* list) {
+            cards = list->ItemCount();
+            sum = list->findChild<QLabel*>(QStringLiteral("Blokovano"))->text().toStdString();
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        QTest::mouseClick(offer->Blokace, Qt::LeftButton);
+        EXPECT_EQ(BlockingCards, nullptr) << "closed again with the window";
         QTest::keyClick(offer->ListBox, Qt::Key_Escape);
     });
     EXPECT_EQ(caption, QString::fromUtf8("Zobrazit &blokaci"));
     EXPECT_NE(testing::LineOf(lines, "100").find("Sroub M6"), std::string::npos) << testing::LineOf(lines, "100");
+    EXPECT_EQ(cards, 1);
+    EXPECT_NE(sum.find("7.00"), std::string::npos) << sum;
 }
 
 // In the second warehouse "250" is its second card (the first of all

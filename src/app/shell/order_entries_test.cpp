@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -17,11 +19,16 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "app/core/config_test_fixture.h"
+#include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
+#include "app/core/exchange_rate.h"
 #include "app/core/invoice_header_record.h"
 #include "app/core/item_keys.h"
+#include "app/core/param_sections.h"
 #include "app/core/period_state.h"
 #include "app/core/program_ini.h"
 #include "app/core/semaphore_file.h"
@@ -31,6 +38,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/document_entry_test_support.h"
 #include "app/shell/main_window_test_fixture.h"
+#include "app/shell/report_export_test_support.h"
 #include "app/shell/shell_test_fixture.h"
 #include "app/shell/stock_receipt_test_support.h"
 #include "platform/file_system.h"
@@ -41,6 +49,7 @@
 #include "base/storage/rda_file.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/movement_types.h"
+#include "codelists/origin_balances.h"
 #include "codelists/warehouses.h"
 #include "orders/blocking_card_list.h"
 #include "orders/blocking_card_reinstall.h"
@@ -137,6 +146,31 @@ void PutHandCard(int customer, double quantity, std::int32_t reference = 0) {
     file.Done();
 }
 
+// The lines of a document in the month's open file.
+std::vector<DocumentRecord> DocumentLines(std::int32_t number) {
+    std::vector<DocumentRecord> lines;
+    if (!DocumentFile) return lines;
+    DocumentFile->ForEachRecordOfDocument(DocumentFile->FindDocument(number), [&](std::int32_t, const DocumentRecord& r) {
+        if (r.ordinal != 0 && (static_cast<std::uint16_t>(r.flags) & kDocMovement) != 0) lines.push_back(r);
+        return true;
+    });
+    return lines;
+}
+
+// Their stock quantities.
+std::vector<double> DocumentLineQuantities(std::int32_t number) {
+    std::vector<double> quantities;
+    for (const DocumentRecord& r : DocumentLines(number)) quantities.push_back(static_cast<double>(r.quantity));
+    return quantities;
+}
+
+// Their countries of origin (the low three digits of offset 34).
+std::vector<int> DocumentLineCountries(std::int32_t number) {
+    std::vector<int> countries;
+    for (const DocumentRecord& r : DocumentLines(number)) countries.push_back(r.costPlant % 1000);
+    return countries;
+}
+
 class OrderEntriesTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
@@ -227,6 +261,66 @@ protected:
         }
         CloseBlockingCards();
         PendingListCommand = 0;  // the lists asked their windows for commands; no window runs here
+    }
+    // The firm keeps no accounts for its warehouse: lines made from an order get none.
+    void KeepNoAccountsForTheWarehouse() {
+        WarehouseFileRecord warehouse{};
+        std::fstream file(File("FIRMA/KVC04.DAT"), std::ios::binary | std::ios::in | std::ios::out);
+        file.read(reinterpret_cast<char*>(&warehouse), sizeof warehouse);
+        warehouse.notPosted = 1;
+        file.seekp(0);
+        file.write(reinterpret_cast<const char*>(&warehouse), sizeof warehouse);
+    }
+    // What the lines window of a document made from an order showed.
+    struct IssuedOrder {
+        std::int32_t rows = -1;
+        std::vector<double> quantities;
+        std::vector<int> countries;  // of origin, the low digits of offset 34
+    };
+    // 101, Insert: an issue of warehouse 1001, type 61 ([Global]
+    // VYDEJKAOBJ=2,DP:61), customer 5, 15 March; `takeOrder` takes an order
+    // in the header and confirms it; the lines window that opens is read and
+    // closed. No message box may come.
+    IssuedOrder IssueOrderThrough101(const std::function<void(TPoriVetaA*)>& takeOrder, std::int32_t document = 3) {
+        GlobalSettings.pairIssueSlipsWithOrders = true;
+        GlobalSettings.issueSlipMovementTypes = "61";
+        SingleEntryBookkeeping = true;  // the firm has no posting bindings
+        IssuedOrder issued;
+        const auto header = [&](TPoriVetaA* d) {
+            d->activateWindow();
+            (void)QTest::qWaitForWindowActive(d);
+            testing::TypeAndReturn(d->dDoklad, std::to_string(document));
+            testing::TypeAndReturn(d->dSklad, "1001");
+            testing::TypeAndReturn(d->dDP, "61");
+            testing::TypeAndReturn(d->InpStr2, "5");
+            testing::TypeAndReturn(d->InpStr7, "1503");
+            testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+                issued.rows = lines->ItemCount();
+                issued.quantities = DocumentLineQuantities(document);
+                issued.countries = DocumentLineCountries(document);
+                QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+            });
+            takeOrder(d);
+        };
+        auto listPending = std::make_shared<bool>(true);
+        testing::OnNextModal([&, listPending](QWidget* modal) {
+            if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
+                testing::OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
+                    if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
+                });
+                header(d);
+                return;
+            }
+            auto* list = dynamic_cast<TDialogVetyA*>(modal);
+            ASSERT_NE(list, nullptr) << modal->metaObject()->className();
+            testing::OnNextModalOf<TPoriVetaA>(header);
+            QTest::keyClick(list->ListBox, Qt::Key_Insert);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(101);
+        *listPending = false;
+        for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+        return issued;
     }
     std::unique_ptr<THlavni> window_;
     MessageBoxScript script_;
@@ -535,18 +629,6 @@ StoredOrder ReadOrder(std::int32_t number) {
     return r;
 }
 
-// The stock quantities of a document's lines in the month's open file.
-std::vector<double> DocumentLineQuantities(std::int32_t number) {
-    std::vector<double> quantities;
-    if (!DocumentFile) return quantities;
-    DocumentFile->ForEachRecordOfDocument(DocumentFile->FindDocument(number), [&](std::int32_t, const DocumentRecord& r) {
-        if (r.ordinal != 0 && (static_cast<std::uint16_t>(r.flags) & kDocMovement) != 0)
-            quantities.push_back(static_cast<double>(r.quantity));
-        return true;
-    });
-    return quantities;
-}
-
 void EnterOrderLine(TObjPolEdit* d, std::string_view quantity) {
     Type(d->InpStr1, "1001");
     Type(d->InpSklPol1, "100");
@@ -560,15 +642,7 @@ void EnterOrderLine(TObjPolEdit* d, std::string_view quantity) {
 // 101 then delivers the order: its lines covered, the card at 0, the order
 // let go; a deleted document line takes its coverage off again.
 TEST_F(OrderEntriesTest, AnOrderEnteredIn145IsDeliveredByAnIssueNamingItIn101) {
-    {
-        // The firm keeps no accounts for its warehouse: generated lines get none.
-        WarehouseFileRecord warehouse{};
-        std::fstream file(File("FIRMA/KVC04.DAT"), std::ios::binary | std::ios::in | std::ios::out);
-        file.read(reinterpret_cast<char*>(&warehouse), sizeof warehouse);
-        warehouse.notPosted = 1;
-        file.seekp(0);
-        file.write(reinterpret_cast<const char*>(&warehouse), sizeof warehouse);
-    }
+    KeepNoAccountsForTheWarehouse();
     Start();
     OrderSourceCode = "??";
     PostReceiptOfItem100();
@@ -625,20 +699,8 @@ TEST_F(OrderEntriesTest, AnOrderEnteredIn145IsDeliveredByAnIssueNamingItIn101) {
     // 101, Insert: an issue of customer 5 whose "&Objednávka" picks order 12
     // from "Výběr objednávky" ([Global] VYDEJKAOBJ=2,DP:61); OK makes the
     // document's lines from the order and opens them.
-    GlobalSettings.pairIssueSlipsWithOrders = true;
-    GlobalSettings.issueSlipMovementTypes = "61";
-    SingleEntryBookkeeping = true;  // the firm has no posting bindings
-    std::int32_t documentRows = -1;
-    std::vector<double> documentQuantities;
     std::vector<std::string> offered;
-    const auto header = [&](TPoriVetaA* d) {
-        d->activateWindow();
-        (void)QTest::qWaitForWindowActive(d);
-        testing::TypeAndReturn(d->dDoklad, "3");
-        testing::TypeAndReturn(d->dSklad, "1001");
-        testing::TypeAndReturn(d->dDP, "61");
-        testing::TypeAndReturn(d->InpStr2, "5");
-        testing::TypeAndReturn(d->InpStr7, "1503");
+    const IssuedOrder issued = IssueOrderThrough101([&](TPoriVetaA* d) {
         testing::OnNextModalOf<TLookupWin>([&](TLookupWin* choice) {
             for (std::int32_t i = 0; i < choice->Collection().Count(); ++i) {
                 std::string line;
@@ -647,35 +709,12 @@ TEST_F(OrderEntriesTest, AnOrderEnteredIn145IsDeliveredByAnIssueNamingItIn101) {
             }
             QTest::keyClick(choice->ListBox, Qt::Key_Return);
         });
-        testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
-            documentRows = lines->ItemCount();
-            documentQuantities = DocumentLineQuantities(3);
-            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
-        });
         QTest::mouseClick(d->ObjednBut, Qt::LeftButton);
-    };
-    auto listPending = std::make_shared<bool>(true);
-    testing::OnNextModal([&, listPending](QWidget* modal) {
-        if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
-            testing::OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
-                if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
-            });
-            header(d);
-            return;
-        }
-        auto* list = dynamic_cast<TDialogVetyA*>(modal);
-        ASSERT_NE(list, nullptr) << modal->metaObject()->className();
-        testing::OnNextModalOf<TPoriVetaA>(header);
-        QTest::keyClick(list->ListBox, Qt::Key_Insert);
-        QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
-    testing::PostAndWait(101);
-    *listPending = false;
-    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_NE(offered[0].find("  000012"), std::string::npos) << offered[0];
-    EXPECT_EQ(documentRows, 2) << "the lines window opens with the order's lines";
-    EXPECT_EQ(documentQuantities, (std::vector<double>{4, 6}));
+    EXPECT_EQ(issued.rows, 2) << "the lines window opens with the order's lines";
+    EXPECT_EQ(issued.quantities, (std::vector<double>{4, 6}));
     stored = ReadOrder(12);
     EXPECT_EQ(stored.lines, (std::vector<std::pair<double, double>>{{4, 4}, {6, 6}}));
     EXPECT_EQ(stored.order.flags & kOrderHeld, 0) << "the order is let go";
@@ -881,6 +920,186 @@ TEST_F(OrderEntriesTest, TheOrderPrintsAsDeliveryNoteOfferAndCopy) {
     EXPECT_NE(printed[1].find("N A B Í D K A"), std::string::npos) << printed[1];
     EXPECT_NE(printed[2].find("O B J E D N Á V K A"), std::string::npos) << printed[2];
     EXPECT_NE(printed[2].find("Celkem  "), std::string::npos) << printed[2];
+}
+
+// 324 of the orders' menu ("Zrušení příznaku objednávky") clears mark 0x40
+// of the current order and keeps its other marks; an order another station
+// holds is refused and keeps it; with NEEDI the item is disabled.
+TEST_F(OrderEntriesTest, TheOrdersMenuClearsMark40OfTheCurrentOrderUnlessAnotherStationHoldsIt) {
+    Start();
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    OrderSourceCode = "??";
+    WriteOrder(26, 12, 5, {});
+    WriteOrder(26, 13, 5, {});
+    const auto setFlags = [](std::int32_t number, std::int16_t flags) {
+        auto file = OpenOrderFile(26);
+        OrderRecord order{};
+        order.key.Assign(OrderKeyOf(OrderKeyPrefix(), number), true);
+        bool found = false;
+        file->ReadIS(&order, found);
+        ASSERT_TRUE(found);
+        order.flags = flags;
+        file->LockWhole();
+        file->InsertOrUpdate(&order);
+        file->UnlockWhole();
+    };
+    setFlags(12, kOrderActive | 0x0020 | kOrderMark40);
+    setFlags(13, kOrderActive | kOrderHeld | kOrderMark40);
+    // Another station works, so order 13's mark is not taken for stale.
+    testing::ChildProcess other("OrdersOtherStation");
+    ASSERT_EQ(other.ReadLine(), "running");
+    const auto clearOn = [](std::int32_t row, bool* enabled) {
+        testing::OnNextModalOf<TListBoxDialog>([row, enabled](TListBoxDialog* w) {
+            w->SelectItem(row);
+            for (QAction* action : w->PopupMenu->findChildren<QAction*>())
+                if (action->property("tag").toInt() == 324) {
+                    if (enabled) *enabled = action->isEnabled();
+                    action->trigger();
+                }
+            QTest::keyClick(w->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(145);
+    };
+    clearOn(0, nullptr);
+    EXPECT_TRUE(script_.Boxes().empty());
+    EXPECT_EQ(static_cast<int>(ReadOrder(12).order.flags), kOrderActive | 0x0020);
+    clearOn(1, nullptr);
+    ASSERT_EQ(script_.Boxes().size(), 1u);
+    EXPECT_EQ(script_.Boxes()[0].text, "Objednávku uzamkla jiná stanice"_win.str());
+    EXPECT_EQ(static_cast<int>(ReadOrder(13).order.flags), kOrderActive | kOrderHeld | kOrderMark40);
+    other.WriteLine("end");
+    EXPECT_EQ(other.Wait(), 0);
+
+    setFlags(12, kOrderActive | kOrderMark40);
+    GlobalSettings.ordersAlwaysUpdate = false;  // OBJEDNAVKYD=NEEDI
+    bool enabled = true;
+    clearOn(0, &enabled);
+    GlobalSettings.ordersAlwaysUpdate = true;
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(static_cast<int>(ReadOrder(12).order.flags), kOrderActive | kOrderMark40);
+}
+
+// "&Objednávka" of the header with the order's one line taken from the list.
+void TakeTheListedOrder(TPoriVetaA* d) {
+    testing::OnNextModalOf<TLookupWin>([](TLookupWin* choice) { QTest::keyClick(choice->ListBox, Qt::Key_Return); });
+    QTest::mouseClick(d->ObjednBut, Qt::LeftButton);
+}
+
+// Under Intrastat evidence a line made from an order takes the country of
+// origin when the card's balance comes from that one country only (DE), and
+// none when it comes from two; the issue leaves the country's balance.
+TEST_F(OrderEntriesTest, DISABLED_LinesMadeFromAnOrderTakeTheCountryOfTheirCardsBalance) {
+    KeepNoAccountsForTheWarehouse();
+    std::ofstream(File("PRG/CIS_ZEME.TXT"), std::ios::binary) << "001|AT|Rakousko\r\n004|DE|Nemecko\r\n";
+    Start();
+    OrderSourceCode = "??";
+    PostReceiptOfItem100();
+    GlobalSettings.intrastatRecords = true;
+    const auto post = [](int country, double quantity) {
+        OpenOriginFile("01/001", 3, 26);
+        PostCurrentOrigin(Item100(), country, 10, quantity);
+        CloseOriginFile();
+    };
+    const auto balance = [](int country) {
+        OpenOriginFile("01/001", 3, 26);
+        OriginBalanceRecord r{};
+        r.key.Assign(OriginKey(Item100(), country));
+        bool found = false;
+        CurrentOriginFile->ReadIS(&r, found);
+        CloseOriginFile();
+        return found ? static_cast<double>(static_cast<long double>(r.balance)) : -1.0;
+    };
+    post(4, 100);  // all 100 on the card came from DE
+    WriteOrder(26, 12, 5, {{4, 0}});
+    IssuedOrder issued = IssueOrderThrough101(TakeTheListedOrder, 3);
+    EXPECT_EQ(issued.quantities, (std::vector<double>{4}));
+    EXPECT_EQ(issued.countries, (std::vector<int>{4}));
+    EXPECT_DOUBLE_EQ(balance(4), 96);
+
+    post(1, 50);  // some from AT as well: no one country
+    WriteOrder(26, 13, 5, {{2, 0}});
+    issued = IssueOrderThrough101(TakeTheListedOrder, 4);
+    EXPECT_EQ(issued.quantities, (std::vector<double>{2}));
+    EXPECT_EQ(issued.countries, (std::vector<int>{0}));
+}
+
+// With the FTP mailbox a new invoiced issue switches its invoice field to
+// "číslo &objednávky": the box lists the open orders of every customer, the
+// one chosen replaces "&Objednávka", and OK makes the document's lines from it.
+TEST_F(OrderEntriesTest, DISABLED_TheMailboxSwitchOfTheHeaderTakesAnOrderFromItsBox) {
+    KeepNoAccountsForTheWarehouse();
+    Start();
+    OrderSourceCode = "??";
+    PostReceiptOfItem100();
+    WriteOrder(26, 12, 5, {{4, 0}, {6, 0}});
+    GlobalSettings.ftpMailboxOn = true;
+    bool switchShown = false, buttonHidden = false;
+    QStringList listed;
+    const IssuedOrder issued = IssueOrderThrough101([&](TPoriVetaA* d) {
+        switchShown = d->PrepniPnl->isVisible();
+        QTest::mouseClick(d->CisObjBtn, Qt::LeftButton);
+        for (int i = 0; i < d->ObjednBox->count(); ++i) listed << d->ObjednBox->itemText(i);
+        QTest::keyClick(d->ObjednBox->view(), Qt::Key_Return);
+        buttonHidden = !d->ObjednBut->isVisible();
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    GlobalSettings.ftpMailboxOn = false;
+    EXPECT_TRUE(switchShown);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_TRUE(listed[0].contains(QStringLiteral("000012")) && listed[0].contains(QStringLiteral("(5)"))) << listed[0].toStdString();
+    EXPECT_TRUE(buttonHidden);
+    EXPECT_EQ(issued.rows, 2);
+    EXPECT_EQ(issued.quantities, (std::vector<double>{4, 6}));
+    const StoredOrder stored = ReadOrder(12);
+    EXPECT_EQ(stored.lines, (std::vector<std::pair<double, double>>{{4, 4}, {6, 6}}));
+    EXPECT_EQ(stored.order.flags & kOrderHeld, 0);
+}
+
+// 145, F2 on an order without lines opens the line editor; F4 on the price
+// offers the levels, and level B, kept in a foreign currency, is refused
+// while the exchange-rate sheet has no rate.
+TEST_F(OrderEntriesTest, DISABLED_APriceOfAForeignCurrencyLevelWantsAnExchangeRate) {
+    Start();
+    OrderSourceCode = "??";
+    PostReceiptOfItem100();
+    testing::WriteSalePrices("01/001", "100", {20, 15, 0, 0, 0});
+    Ks3ParConfig.salesPriceLevels = 2;
+    BusinessConfig.salesPriceKinds[1] = 2;
+    ExchangeRateSheet.rate = Real48();
+    WriteOrder(26, 12, 5, {});
+    std::int32_t levels = -1;
+    bool priceKept = false, done = false;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
+        testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* d) {
+            Type(d->InpStr1, "1001");
+            Type(d->InpSklPol1, "100");
+            testing::OnNextModalOf<TLookupWin>([&](TLookupWin* choice) {
+                levels = choice->Collection().Count();
+                QTest::keyClick(choice->ListBox, Qt::Key_End);  // level B, the last
+                QTest::keyClick(choice->ListBox, Qt::Key_Return);
+            });
+            QTest::keyClick(d->InpStr2, Qt::Key_F4);
+            QTest::keyClick(d->InpStr2, Qt::Key_Return);
+            priceKept = d->InpStr2->hasFocus();
+            testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* lines) {
+                QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+                done = true;
+            });
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::keyClick(w->ListBox, Qt::Key_F2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(145);
+    BusinessConfig.salesPriceKinds[1] = 0;
+    Ks3ParConfig.salesPriceLevels = 0;
+    testing::CloseOpenPriceList();
+    EXPECT_EQ(levels, 2);
+    EXPECT_TRUE(priceKept) << "the price field keeps the focus";
+    ASSERT_FALSE(script_.Boxes().empty());
+    EXPECT_EQ(script_.Boxes()[0].text, "Není zadán kurs!!!"_win.str());
+    EXPECT_TRUE(ReadOrder(12).lines.empty());
 }
 
 TEST_F(OrderEntriesTest, TheReinstallationRebuildsTheCardsOfTheChosenYears) {
