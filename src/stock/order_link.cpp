@@ -122,8 +122,10 @@ void CreateFromCustomerOrder(DocumentRecord& header) {
         line.inventoryNumber = orderField;
         line.unit = ol.unit >= 1 && ol.unit <= 99 ? static_cast<std::uint8_t>(ol.unit) : card.unit;
         double quantity = ol.ordered - ol.delivered;
+        // A line of no unit (0, as batches bring them) is in the card's unit,
+        // not in the second one, whose quantity it does not carry.
         if (card.unit != card.secondUnit) {
-            if (card.unit == ol.unit) {
+            if (card.unit == line.unit) {
                 PackCategoryAndPrice(line.plotOrCategory, card.unit, 1.0);
             } else {
                 PackCategoryAndPrice(line.plotOrCategory, card.unit, card.coefficient.ToDouble());

@@ -812,7 +812,8 @@ KAVLEN_TEST_CHILD(OrdersOtherStation) {
     return 0;
 }
 
-// An order of a year with lines (item 100 in 01/001): quantity and covered.
+// An order of a year with lines (item 100 in 01/001 at 3 CZK): quantity and
+// covered. The lines carry no unit (0), as batches bring them.
 void WriteOrder(int yy, std::int32_t number, int customer, const std::vector<std::pair<double, double>>& lines,
                 double discount = 0) {
     auto file = OpenOrderFile(yy);
@@ -834,6 +835,7 @@ void WriteOrder(int yy, std::int32_t number, int customer, const std::vector<std
         buffer.line.item.Assign(Item100(), true);
         buffer.line.quantity = static_cast<long double>(quantity);
         buffer.line.covered = static_cast<long double>(covered);
+        buffer.line.price = 3.0L;
         list.TakeIn(&buffer);
     }
     PendingListCommand = 0;
@@ -988,13 +990,14 @@ void TakeTheListedOrder(TPoriVetaA* d) {
 // Under Intrastat evidence a line made from an order takes the country of
 // origin when the card's balance comes from that one country only (DE), and
 // none when it comes from two; the issue leaves the country's balance.
-TEST_F(OrderEntriesTest, DISABLED_LinesMadeFromAnOrderTakeTheCountryOfTheirCardsBalance) {
+TEST_F(OrderEntriesTest, LinesMadeFromAnOrderTakeTheCountryOfTheirCardsBalance) {
     KeepNoAccountsForTheWarehouse();
     std::ofstream(File("PRG/CIS_ZEME.TXT"), std::ios::binary) << "001|AT|Rakousko\r\n004|DE|Nemecko\r\n";
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nINTRASTAT=EVIDENCE\r\n";
     Start();
+    ASSERT_TRUE(GlobalSettings.intrastatRecords);
     OrderSourceCode = "??";
     PostReceiptOfItem100();
-    GlobalSettings.intrastatRecords = true;
     const auto post = [](int country, double quantity) {
         OpenOriginFile("01/001", 3, 26);
         PostCurrentOrigin(Item100(), country, 10, quantity);
@@ -1026,7 +1029,7 @@ TEST_F(OrderEntriesTest, DISABLED_LinesMadeFromAnOrderTakeTheCountryOfTheirCards
 // With the FTP mailbox a new invoiced issue switches its invoice field to
 // "číslo &objednávky": the box lists the open orders of every customer, the
 // one chosen replaces "&Objednávka", and OK makes the document's lines from it.
-TEST_F(OrderEntriesTest, DISABLED_TheMailboxSwitchOfTheHeaderTakesAnOrderFromItsBox) {
+TEST_F(OrderEntriesTest, TheMailboxSwitchOfTheHeaderTakesAnOrderFromItsBox) {
     KeepNoAccountsForTheWarehouse();
     Start();
     OrderSourceCode = "??";
@@ -1056,9 +1059,9 @@ TEST_F(OrderEntriesTest, DISABLED_TheMailboxSwitchOfTheHeaderTakesAnOrderFromIts
 }
 
 // 145, F2 on an order without lines opens the line editor; F4 on the price
-// offers the levels, and level B, kept in a foreign currency, is refused
-// while the exchange-rate sheet has no rate.
-TEST_F(OrderEntriesTest, DISABLED_APriceOfAForeignCurrencyLevelWantsAnExchangeRate) {
+// offers the levels again, and level B, kept in a foreign currency, is
+// refused while the exchange-rate sheet has no rate; with a rate it is taken.
+TEST_F(OrderEntriesTest, APriceOfAForeignCurrencyLevelWantsAnExchangeRate) {
     Start();
     OrderSourceCode = "??";
     PostReceiptOfItem100();
@@ -1068,10 +1071,13 @@ TEST_F(OrderEntriesTest, DISABLED_APriceOfAForeignCurrencyLevelWantsAnExchangeRa
     ExchangeRateSheet.rate = Real48();
     WriteOrder(26, 12, 5, {});
     std::int32_t levels = -1;
-    bool priceKept = false, done = false;
+    std::size_t boxesWithoutRate = 0;
+    bool done = false;
     testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
         testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* d) {
             Type(d->InpStr1, "1001");
+            // Entering the price of a new line offers the levels at once; that offer is left.
+            testing::OnNextModalOf<TLookupWin>([](TLookupWin* offer) { QTest::keyClick(offer->ListBox, Qt::Key_Escape); });
             Type(d->InpSklPol1, "100");
             testing::OnNextModalOf<TLookupWin>([&](TLookupWin* choice) {
                 levels = choice->Collection().Count();
@@ -1080,12 +1086,18 @@ TEST_F(OrderEntriesTest, DISABLED_APriceOfAForeignCurrencyLevelWantsAnExchangeRa
             });
             QTest::keyClick(d->InpStr2, Qt::Key_F4);
             QTest::keyClick(d->InpStr2, Qt::Key_Return);
-            priceKept = d->InpStr2->hasFocus();
-            testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* lines) {
-                QTest::keyClick(lines->ListBox, Qt::Key_Escape);
-                done = true;
+            boxesWithoutRate = script_.Boxes().size();
+            ExchangeRateSheet.rate = 25.0L;
+            QTest::keyClick(d->InpStr2, Qt::Key_Return);
+            Type(d->InpStr4, "2");
+            testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* next) {
+                testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* lines) {
+                    QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+                    done = true;
+                });
+                QTest::keyClick(next, Qt::Key_Escape);
             });
-            QTest::keyClick(d, Qt::Key_Escape);
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
         QTest::keyClick(w->ListBox, Qt::Key_F2);
         EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
@@ -1094,12 +1106,13 @@ TEST_F(OrderEntriesTest, DISABLED_APriceOfAForeignCurrencyLevelWantsAnExchangeRa
     testing::PostAndWait(145);
     BusinessConfig.salesPriceKinds[1] = 0;
     Ks3ParConfig.salesPriceLevels = 0;
+    ExchangeRateSheet.rate = Real48();
     testing::CloseOpenPriceList();
     EXPECT_EQ(levels, 2);
-    EXPECT_TRUE(priceKept) << "the price field keeps the focus";
-    ASSERT_FALSE(script_.Boxes().empty());
+    ASSERT_EQ(boxesWithoutRate, 1u);
     EXPECT_EQ(script_.Boxes()[0].text, "Není zadán kurs!!!"_win.str());
-    EXPECT_TRUE(ReadOrder(12).lines.empty());
+    EXPECT_EQ(script_.Boxes().size(), 1u) << "with a rate the level's price is taken";
+    EXPECT_EQ(ReadOrder(12).lines, (std::vector<std::pair<double, double>>{{2, 0}}));
 }
 
 TEST_F(OrderEntriesTest, TheReinstallationRebuildsTheCardsOfTheChosenYears) {
