@@ -844,6 +844,7 @@ void WriteOrder(int yy, std::int32_t number, int customer, const std::vector<std
 // The lines an issued invoice's document makes from order 12 (discount
 // 2.5 %): the invoice gets the order's discount.
 TEST_F(OrderEntriesTest, AnInvoicedIssueMadeFromAnOrderCarriesItsDiscountToTheInvoice) {
+    KeepNoAccountsForTheWarehouse();
     Start();
     SingleEntryBookkeeping = true;
     PostReceiptOfItem100();
@@ -871,6 +872,7 @@ TEST_F(OrderEntriesTest, AnInvoicedIssueMadeFromAnOrderCarriesItsDiscountToTheIn
     HeaderOrder = DocumentOrderCalls.openByOrderNumber("12", 5);
     ASSERT_EQ(HeaderOrder->Status, 0);
     CreateFromCustomerOrder(header);
+    EXPECT_EQ(DocumentLineQuantities(58), (std::vector<double>{4}));
     DocumentFile->ReleaseDocument(58);
     InvoiceHeaderRecord stored{};
     stored.number = invoice.number;
