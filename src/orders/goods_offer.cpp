@@ -50,11 +50,12 @@ void TScrPolozky::GetText(std::int32_t index, std::string& line) {
     if (!ReadLine(index)) return;
     // The level's price goes into the card's price field of this copy only.
     StockCardRecord card = CardFile->Card;
-    card.averagePrice = Real48();
-    if (PriceListFile && PriceListFile->ReadItem(ItemKeyText(card.item.View())))
-        card.averagePrice = PriceListFile->Record.prices[static_cast<std::size_t>(PriceLevel - 1)];
+    PriceListRecord item{};
+    if (PriceListFile && PriceListFile->ReadItem(ItemKeyText(card.item.View()))) item = PriceListFile->Record;
+    card.averagePrice = item.prices[static_cast<std::size_t>(PriceLevel - 1)];
+    // The heading has the recipe column where the site shows it.
     line = StockListLine(card, NameWidth, true, ' ', WarehouseNumber,
-                         ItemKeyConfig.stationItemNames ? nullptr : BlockingCards);
+                         ItemKeyConfig.stationItemNames ? nullptr : BlockingCards, &item);
 }
 
 bool TScrPolozky::SearchText(std::string_view text) {

@@ -18,6 +18,7 @@
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "orders/blocking_card_list.h"
+#include "orders/blocking_card_test_support.h"
 #include "orders/order_lines.h"
 #include "orders/received_order_file.h"
 #include "orders/received_orders.h"
@@ -100,25 +101,6 @@ inline void DeleteLine(TPolozkyObj& lines, std::int32_t index) {
     lines.NoDialog = false;
     lines.TakeOut(index, &buffer);
     ASSERT_TRUE(lines.ConfirmDelete(&buffer));
-}
-
-// The card of a key as the file holds it; none when it is missing.
-inline std::optional<BlockingCardRecord> ReadCard(std::string_view key) {
-    BlockingCardFile file;
-    file.Open();
-    BlockingCardRecord card{};
-    card.key.Assign(key, true);
-    bool found = false;
-    file.ReadIS(&card, found);
-    file.Done();
-    if (!found) return std::nullopt;
-    return card;
-}
-
-// The live quantity of a card (0 for a dead or missing one).
-inline double CardQuantity(std::string_view key) {
-    const auto card = ReadCard(key);
-    return card && card->live == 1 ? card->quantity.ToDouble() : 0.0;
 }
 
 // A batch written record by record.

@@ -99,7 +99,13 @@ TObjOEditDialog::TObjOEditDialog(QWidget* owner, TObjednavkyO& orders, bool isNe
     PocetKrabic->setObjectName(QStringLiteral("PocetKrabic"));
     EnsureBuilt();
     InpStr3->SetLookupColl(std::make_unique<TLookupCIF>());
-    SetFieldLookup(5, std::make_unique<TLookupUctyD>());
+    // An order may name no account (0) or one the list lacks: only a
+    // blocked account is refused (ValidCheck), so the pick list offers and
+    // never refuses.
+    auto accounts = std::make_unique<TLookupUctyD>();
+    accounts->MustExist = false;
+    accounts->ShowNotFound = false;
+    SetFieldLookup(5, std::move(accounts));
     if (!IsZeroAmount(orders_.Value))
         SetNoteText(Hodnota, "Hodnota objednávky:"_kam.str() + RealToStr(orders_.Value, 10, 2) + " Kč"_kam.str());
     if (orders_.Boxes > 0) SetNoteText(PocetKrabic, "Počet krabic: "_kam.str() + RealToStr(orders_.Boxes, 3, 0));

@@ -87,7 +87,7 @@ protected:
         ReportRunOptions options;
         options.output = kOutputFile;
         options.fileName = "C:\\OUT\\SESTAVA.TXT";
-        options.fileCodePage = 0;
+        options.fileCodePage = 2;  // the screen's, as a user reads the file
         std::filesystem::create_directories(HostPath("C:\\OUT"));
         EXPECT_EQ(RunDataReport(report, options), ReportRunResult::kDone);
         const std::string text = testing::FileBytes(HostPath("C:\\OUT\\SESTAVA.TXT"));
@@ -195,7 +195,8 @@ TEST_F(SentOrderPrintTest, TheListTakesTheMonthOrTheYearAndTheOpenReportsLeaveCo
     }
     auto month = NewSentOrderListReport(1, nullptr);
     const auto monthLines = Print(*month);
-    EXPECT_TRUE(Has(monthLines, "Soupis objednávek odeslaných v 03.26"_kam.str())) << monthLines[0];
+    // The title in the screen code page, as the rest of the head line.
+    EXPECT_TRUE(Has(monthLines, "Soupis objednávek odeslaných v 03.26"_win.str())) << monthLines[0];
     EXPECT_TRUE(Has(monthLines, "     1 10.03.26"));
     EXPECT_FALSE(Has(monthLines, "     2 02.02.26"));
     EXPECT_TRUE(Has(monthLines, "    13 10.03.26")) << "covered orders are listed";
@@ -220,6 +221,13 @@ TEST_F(SentOrderPrintTest, TheListTakesTheMonthOrTheYearAndTheOpenReportsLeaveCo
         // The open order line 1 of 100 shows 4 ordered, 1 covered, 3 to come.
         EXPECT_NE(all.find("4.00        1.00        3.00"), std::string::npos) << all;
     }
+    // In the single-plant mode a warehouse's page names its centre alone.
+    SinglePlantMode = true;
+    auto byCentre = NewOpenSentOrdersReport(2, nullptr);
+    const auto centreLines = Print(*byCentre);
+    SinglePlantMode = false;
+    EXPECT_TRUE(Has(centreLines, "SKLAD: 001   Nevykryté objednané položky v roce 26"_win.str()));
+    EXPECT_TRUE(Has(centreLines, "SKLAD: 002   Nevykryté objednané položky v roce 26"_win.str()));
 }
 
 TEST_F(SentOrderPrintTest, ConditionsSelectByTheOrderNumberAndTheSuppliersType) {

@@ -48,7 +48,7 @@ public:
     // kind 0: the list in `mode`; 1: open by item; 2: open by supplier.
     SentOrderReport(int kind, int mode, std::string_view title, std::string_view head1, std::string_view head2,
                     std::int32_t pageLength)
-        : TDataReport(ReportPeriodHeading(), title, static_cast<std::int32_t>(head1.size()), pageLength,
+        : TDataReport(ReportPeriodHeading(), FileToScreen(title), static_cast<std::int32_t>(head1.size()), pageLength,
                       kind == 0 ? std::string("Soupis odeslaných objednávek"_kam) : std::string("Nevykryté odeslané objednávky"_kam),
                       head1, head2, ""),
           kind_(kind), mode_(mode), title_(title) {}
@@ -118,8 +118,9 @@ public:
 
     void PageHeader() override {
         if (kind_ != 0) {
-            const std::string warehouse = SinglePlantMode ? IntToStrWidth(current_.warehouse % 1000, 3)
-                                                          : WarehouseNumberText(current_.warehouse);
+            // In the single-plant mode the centre alone: "001" of 01/001.
+            std::string warehouse = WarehouseNumberText(current_.warehouse);
+            if (SinglePlantMode) warehouse = warehouse.substr(warehouse.size() - std::min<std::size_t>(3, warehouse.size()));
             LeftTitle = "SKLAD: " + warehouse + "   " + title_;
             RightTitle.clear();
         }

@@ -8,6 +8,7 @@
 #include "base/real48.h"
 #include "base/text_routines.h"
 #include "orders/blocking_card_list.h"
+#include "partners/price_list.h"
 #include "stock/note_files.h"
 #include "stock/stock_card_list.h"
 
@@ -16,9 +17,17 @@ namespace kavlen {
 std::string AmountOrBlank(double amount) { return amount == 0 ? std::string(11, ' ') : RealToStr(amount, 11, 2); }
 
 std::string StockListLine(const StockCardRecord& card, int nameWidth, bool showPrice, char separator,
-                          std::int32_t warehouse, TBloKarty* blocking) {
+                          std::int32_t warehouse, TBloKarty* blocking, const PriceListRecord* priceItem) {
     std::string line(1, StockCardMarked(card) ? ' ' : '\x05');
     line += FormatItemCode(card.item.View());
+    if (priceItem && ItemKeyConfig.fiveBlankColumn) {
+        if (priceItem->recipeNumber > 0) {
+            line[0] = '\x06';
+            line += IntToStrWidth(priceItem->recipeNumber * 10 + priceItem->recipeYear % 10, 5);
+        } else {
+            line += "     ";
+        }
+    }
     const bool names = ItemKeyConfig.stationItemNames;
     if (names) {
         std::string name(card.name.View());

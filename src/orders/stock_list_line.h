@@ -12,11 +12,17 @@
 namespace kavlen {
 
 class TBloKarty;
+struct PriceListRecord;
 
 // 11 characters: the amount with 2 decimals, blanks when it is exactly 0.
 std::string AmountOrBlank(double amount);
 
+// `priceItem`: the item's price-list record (zeros when the price list has
+// none) in a list whose heading carries the recipe column of the site
+// (ItemKeyConfig.fiveBlankColumn); there a recipe marks the line with icon 6
+// and the column shows recipe number x 10 + the recipe year's last digit.
+// Null in lists without that column.
 std::string StockListLine(const StockCardRecord& card, int nameWidth, bool showPrice, char separator,
-                          std::int32_t warehouse, TBloKarty* blocking);
+                          std::int32_t warehouse, TBloKarty* blocking, const PriceListRecord* priceItem = nullptr);
 
 }  // namespace kavlen

@@ -28,7 +28,7 @@ struct ItemKeySettings {
     int iniMaterialGroupStorage = 0;    // [Global] ULOZENIMS, 0 when not set
     int paramMaterialGroupStorage = 1;  // of the parameter record: 1 per item, 2 per warehouse
     bool tarmekMode = false;            // [Global] TARMEK
-    bool fiveBlankColumn = false;       // site switch: five blanks after the code column
+    bool fiveBlankColumn = false;       // site 392: the recipe column after the code (five blanks in the heading)
     bool stationItemNames = false;      // per-station item-name switch
 };
 extern ItemKeySettings ItemKeyConfig;

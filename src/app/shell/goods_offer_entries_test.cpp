@@ -162,6 +162,27 @@ TEST_F(GoodsOfferEntriesTest, TheConfiguredLevelsCanBeChosenAndAChosenLevelClose
     EXPECT_NE(testing::LineOf(Offer(window, 1), "100").find("15.00"), std::string::npos);
 }
 
+// Where the site shows the recipe column (site 392), an item whose price-list
+// record names a recipe is marked and shows recipe 12 of 2026 as 126; an
+// item without one has blanks there, so the columns after it stay in place.
+TEST_F(GoodsOfferEntriesTest, TheRecipeColumnShowsThePriceListsRecipeOfTheItem) {
+    THlavni window;
+    Start(window, 2);
+    testing::WriteRecipeLink("01/001", "100", 12, 2026);
+    const std::string code100 = FormatItemCode(TextToItemKey("100", ItemKeyType()));
+    const std::string code120 = FormatItemCode(TextToItemKey("120", ItemKeyType()));
+    const auto plain = Offer(window, 1);
+    ItemKeyConfig.fiveBlankColumn = true;
+    const auto lines = Offer(window, 1);
+    ItemKeyConfig.fiveBlankColumn = false;
+    const std::string screw = testing::LineOf(lines, "100"), nut = testing::LineOf(lines, "120");
+    EXPECT_EQ(screw.substr(0, 1 + code100.size() + 5), "\x06" + code100 + "  126") << screw;
+    EXPECT_EQ(nut.substr(1, code120.size() + 5), code120 + "     ") << nut;
+    EXPECT_NE(nut[0], '\x06');
+    EXPECT_EQ(screw.size(), testing::LineOf(plain, "100").size() + 5) << "the column is five wide";
+    EXPECT_TRUE(screw.ends_with("10.00        7.00        3.00")) << screw;
+}
+
 TEST_F(GoodsOfferEntriesTest, WithoutLevelsThePriceCannotBeChosen) {
     THlavni window;
     Start(window, 0);

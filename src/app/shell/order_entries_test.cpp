@@ -52,6 +52,7 @@
 #include "codelists/origin_balances.h"
 #include "codelists/warehouses.h"
 #include "orders/blocking_card_list.h"
+#include "orders/blocking_card_test_support.h"
 #include "orders/blocking_card_reinstall.h"
 #include "orders/blocking_card_windows.h"
 #include "orders/order_header_dialog.h"
@@ -122,14 +123,7 @@ void AppendPartner(int number, const std::string& name) {
 }
 
 double CardOf(std::int32_t reference, int customer) {
-    BlockingCardFile file;
-    file.Open();
-    BlockingCardRecord card{};
-    card.key.Assign(BlockingCardKey(1001, Item100(), reference, customer), true);
-    bool found = false;
-    file.ReadIS(&card, found);
-    file.Done();
-    return found && card.live == 1 ? card.quantity.ToDouble() : 0.0;
+    return testing::CardQuantity(BlockingCardKey(1001, Item100(), reference, customer));
 }
 
 // A card of item 100 entered by hand (no order, unless given) for a customer.
@@ -560,18 +554,12 @@ TEST_F(OrderEntriesTest, ACardInAnotherStationsDialogIsRefusedAndABookingMadeMea
     EXPECT_EQ(editor.ReadLine(), "done");
     EXPECT_EQ(editor.Wait(), 0);
 
-    BlockingCardFile file;
-    file.Open();
-    BlockingCardRecord card{};
-    card.key.Assign(key, true);
-    bool found = false;
-    file.ReadIS(&card, found);
-    file.Done();
-    ASSERT_TRUE(found);
-    EXPECT_DOUBLE_EQ(card.quantity.ToDouble(), 15) << "the booking stays";
-    EXPECT_EQ(static_cast<int>(card.validUntil), EncodeDateNum(31, 12, 2026)) << "the editor's change is written";
-    EXPECT_EQ(static_cast<int>(card.editMark), 0);
-    EXPECT_EQ(static_cast<int>(card.live), 1);
+    const auto card = testing::ReadCard(key);
+    ASSERT_TRUE(card);
+    EXPECT_DOUBLE_EQ(card->quantity.ToDouble(), 15) << "the booking stays";
+    EXPECT_EQ(static_cast<int>(card->validUntil), EncodeDateNum(31, 12, 2026)) << "the editor's change is written";
+    EXPECT_EQ(static_cast<int>(card->editMark), 0);
+    EXPECT_EQ(static_cast<int>(card->live), 1);
 }
 
 // 710 of the card list (300): the current card's blocking cards and their

@@ -20,6 +20,14 @@ void WriteSalePrices(const std::string& warehouse, const std::string& item, cons
     ClosePriceList();
 }
 
+void WriteRecipeLink(const std::string& warehouse, const std::string& item, std::uint16_t number, std::uint16_t year) {
+    OpenPriceList(warehouse);
+    ASSERT_NE(PriceListFile, nullptr);
+    PriceListFile->ReadItem(item);
+    PriceListFile->WriteRecipeLink(number, year);
+    ClosePriceList();
+}
+
 void CloseOpenPriceList() { ClosePriceList(); }
 
 void WriteCardLimits(int warehouse, const std::string& item, double minimum, double maximum) {

@@ -4,6 +4,7 @@
 // routines share (report_export_prices_test.cpp holds them).
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace kavlen::testing {
@@ -11,6 +12,9 @@ namespace kavlen::testing {
 // Sale prices A to E of an item in the warehouse's price list (made when missing).
 void WriteSalePrices(const std::string& warehouse, const std::string& item, const std::array<double, 5>& prices,
                      double calculation = 0);
+
+// The recipe link of an item's price-list record.
+void WriteRecipeLink(const std::string& warehouse, const std::string& item, std::uint16_t number, std::uint16_t year);
 
 // Closes the program-wide price list a report left open.
 void CloseOpenPriceList();

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "app/core/config_test_fixture.h"
 #include "app/core/data_file_names.h"
@@ -152,17 +153,21 @@ protected:
     }
     void PostReceiptOfItem100() { testing::PostReceiptOfItem100(); }
     // Order 1 of supplier 5: item 100, 4 and 6 at 3.00.
-    void StoreOrderOfTwoLines() {
+    void StoreOrderOfTwoLines() { StoreOrder(1, 3, {4.0, 6.0}); }
+    // An order of supplier 5 issued on the 10th of `month`, its lines of
+    // item 100 at 3.00 in that month's line file.
+    void StoreOrder(std::int32_t number, int month, const std::vector<double>& quantities) {
         auto orders = OpenSentOrderFile(26);
         SentOrderRecord order{};
         InitSentOrderRecord(order);
+        order.key.Assign(SentOrderKey(number), true);
         order.partner = 5;
-        order.issued = EncodeDateNum(10, 3, 2026);
+        order.issued = EncodeDateNum(10, static_cast<std::uint16_t>(month), 2026);
         orders->LockWhole();
         orders->InsertOrUpdate(&order);
         orders->UnlockWhole();
-        sent::TPolozkyObj lines(3, order, 26, orders.get());
-        for (double quantity : {4.0, 6.0}) {
+        sent::TPolozkyObj lines(month, order, 26, orders.get());
+        for (double quantity : quantities) {
             SentOrderLineRecord line{};
             lines.Current = lines.LineCount();
             lines.IsNew = lines.Accepted = true;
@@ -175,11 +180,12 @@ protected:
         }
         PendingListCommand = 0;
     }
-    std::string ReadFiles() {
+    // The order file and the line file of a month as the Python reader sees them.
+    std::string ReadFiles(int month = 3) {
         const std::string script = std::string(KAVLEN_TEST_DATA_DIR) + "/../../../orders/testdata/sent_order_reader.py";
         int rc = -1;
         const std::string out = testing::ProgramOutput({"python3", script, HostPath(OrderIndexFileName(26, 2)),
-                                                        HostPath(SentOrderLineFileName(3, 26, "A")), "-"},
+                                                        HostPath(SentOrderLineFileName(month, 26, "A")), "-"},
                                                        &rc);
         EXPECT_EQ(rc, 0) << out;
         return out;
@@ -439,6 +445,82 @@ TEST_F(SentOrderEntriesTest, TheLineEditorRefusesWhatCannotBeOrderedKeepsTheSeco
               "line 0 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 100.00 doc 44 order 1 next 1\n"
               "line 1 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 100.00 doc 44 order 1 next 2\n"
               "line 2 warehouse 1001 item '" + item + "' price 3.00 unit2 1 qty 3.00 base 30.00 covered 100.00 doc 44 order 1 next -1\n");
+}
+
+// The header editor: a number in use is refused with the month of the order
+// that has it, a new order's date must lie in the working month; an order of
+// an earlier month keeps its number and date (both read-only) when its header
+// is changed, so its lines stay in its month's file and are found there. A
+// bank account the accounting system's list lacks (0 included) does not
+// hold the cursor: moving past the field no longer locks the dialog.
+TEST_F(SentOrderEntriesTest, TheHeaderEditorRefusesANumberInUseOrAnotherMonthAndKeepsAnOldOrdersDate) {
+    Start();
+    PostReceiptOfItem100();
+    StoreOrder(3, 2, {5.0});   // February's order 3
+    StoreOrder(7, 3, {4.0});   // March's order 7
+    std::vector<bool> keptInField;  // each refusal keeps the cursor in its field
+    bool numberAndDateReadOnly = false;
+    std::int32_t oldOrderLines = -1;
+    testing::OnNextModalOf<TDialogObj>([&](TDialogObj* w) {
+        testing::OnNextModalOf<TObjOEditDialog>([&](TObjOEditDialog* d) {
+            Type(d->InpStr1, "3");  // February's
+            keptInField.push_back(d->focusWidget() == d->InpStr1);
+            Type(d->InpStr1, "8");
+            Type(d->InpStr2, "10.04.2026");
+            keptInField.push_back(d->focusWidget() == d->InpStr2);
+            Type(d->InpStr2, "12.02.2026");
+            keptInField.push_back(d->focusWidget() == d->InpStr2);
+            Type(d->InpStr2, "11.03.2026");
+            Type(d->InpStr3, "5");
+            Type(d->InpStr5, "0");  // no bank account, and none in the list: taken
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        QTest::keyClick(w->ListBox, Qt::Key_Insert);
+        // February's order: only its place of delivery changes.
+        w->SelectItem(0);
+        testing::OnNextModalOf<TObjOEditDialog>([&](TObjOEditDialog* d) {
+            numberAndDateReadOnly = !d->InpStr1->isEnabled() && !d->InpStr2->isEnabled();
+            Type(d->InpStr6, "Brno");
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        QTest::keyClick(w->ListBox, Qt::Key_Return);
+        // Its lines are still found: one line and the blank entry.
+        w->SelectItem(0);
+        testing::OnNextModalOf<TObjOPolDialog>([&](TObjOPolDialog* lines) {
+            oldOrderLines = lines->ItemCount();
+            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->Objednavka, Qt::LeftButton);
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(143);
+    std::vector<std::string> texts;
+    for (const auto& box : script_.Boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Objednávka tohoto čísla již existuje v měsíci 02"_win.str(),
+                                               "Datum vystavení musí odpovídat evidenčnímu období"_win.str(),
+                                               "Datum vystavení musí odpovídat evidenčnímu období"_win.str()}));
+    EXPECT_EQ(keptInField, (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(numberAndDateReadOnly);
+    EXPECT_EQ(oldOrderLines, 2);
+    auto orders = OpenSentOrderFile(26);
+    for (auto [number, day, month] : {std::tuple{3, 10, 2}, std::tuple{7, 10, 3}, std::tuple{8, 11, 3}}) {
+        SentOrderRecord order{};
+        order.key.Assign(SentOrderKey(number), true);
+        bool found = false;
+        orders->ReadIS(&order, found);
+        ASSERT_TRUE(found) << number;
+        const DateNum issued = order.issued;
+        EXPECT_EQ(issued, EncodeDateNum(static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(month), 2026))
+            << number;
+    }
+    const std::string item = HexOf(Item100());
+    const std::string february = ReadFiles(2);
+    EXPECT_NE(february.find("order '     3' partner 5 bank 0 place 'Brno' flags 1 first 0\n"), std::string::npos)
+        << february;
+    EXPECT_NE(february.find("line 0 warehouse 1001 item '" + item +
+                            "' price 3.00 unit2 0 qty 5.00 base 5.00 covered 0.00 doc 0 order 3 next -1\n"),
+              std::string::npos)
+        << february;
 }
 
 TEST_F(SentOrderEntriesTest, InALockedPeriodOrdersAndLinesAreOnlyViewed) {

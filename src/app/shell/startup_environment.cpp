@@ -158,6 +158,7 @@ void ApplySiteOverrides() {
     if (SiteIs("204") || SiteIs("206")) GlobalSettings.exciseProofOn = true;
     if (SiteIs("392")) {
         SiteSwitches.site392 = true;
+        ItemKeyConfig.fiveBlankColumn = true;  // the stock lists' recipe column
         GlobalSettings.customerPriceList = true;
         GlobalSettings.packagingReturnB = true;
     }

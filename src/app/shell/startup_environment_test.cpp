@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/core/config_test_fixture.h"
+#include "app/core/item_keys.h"
 #include "app/core/site_switches.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
@@ -96,6 +97,13 @@ TEST_F(StartUpTest, Site125) {
     EXPECT_EQ(GlobalSettings.f4ItemCodeLength, 8);
     EXPECT_FALSE(SiteSwitches.partnerNumbersFromHighest);
     EXPECT_EQ(ItemKeyConfig.iniMaterialGroupStorage, 2);
+}
+
+TEST_F(StartUpTest, Site392ShowsTheRecipeColumnOfTheStockLists) {
+    ParseCommandLine({"/F392"});
+    ApplySiteOverrides();
+    EXPECT_TRUE(SiteSwitches.site392);
+    EXPECT_TRUE(ItemKeyConfig.fiveBlankColumn);
 }
 
 TEST(FreeDiskWarning, TextShowsMegabytesWithThreeDecimals) {
