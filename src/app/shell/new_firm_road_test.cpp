@@ -64,6 +64,7 @@ namespace kavlen {
 namespace testing {
 bool StoredCard(std::string_view warehouse, std::string_view itemText, StockCardRecord& card);
 void CloseProgramCardFile();
+void CloseProgramPriceList();
 void MakePartnerInNextDialog(int number, const char* name);
 }  // namespace testing
 namespace {
@@ -123,6 +124,7 @@ protected:
         ClosePrintOutput();
         window_.reset();
         testing::CloseProgramCardFile();
+        testing::CloseProgramPriceList();  // the next firm's price list is its own
         CloseMonthDocumentFile();
         partner_calls::CloseRegister();
         OpenPartnerRegisterHook = nullptr;  // the next firm may have no register
