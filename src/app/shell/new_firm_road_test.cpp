@@ -40,6 +40,7 @@
 #include "stock/document_lines_window.h"
 #include "stock/document_list_window.h"
 #include "ui/choice_controls.h"
+#include "ui/dialog_walk_test_support.h"
 #include "ui/lookup_window.h"
 #include "app/shell/codelist_agenda_test_support.h"
 #include "app/shell/main_window.h"
@@ -209,9 +210,12 @@ protected:
                     if (focus == d->dCisFak) {
                         // A sale on an invoice: the proposed number makes the
                         // invoice, its customer the firm's first partner.
+                        // its header walked with Enter to OK, as a user walks it.
                         testing::OnNextModalOf<TEditFAK>([](TEditFAK* editor) {
-                            editor->Odberatel->ShowText("1");
-                            QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+                            const testing::DialogWalk walk = testing::WalkWithEnter(
+                                *editor, [editor](int n) { return editor->FieldNumber(editor->Odberatel) == n ? "1" : ""; });
+                            EXPECT_TRUE(walk.reachedOk) << walk.fault;
+                            if (editor->isVisible()) QTest::mouseClick(editor->OKButton, Qt::LeftButton);
                             EXPECT_FALSE(editor->isVisible()) << "the invoice header";
                             if (editor->isVisible()) editor->reject();
                         });
