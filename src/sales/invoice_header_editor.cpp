@@ -141,6 +141,7 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     // dealer 0, an unknown bank account); the look-ups only offer the lists.
     auto offer = [](std::unique_ptr<TLookupColl> list) {
         list->MustExist = false;
+        list->ShowNotFound = false;
         return list;
     };
     if (PartnerRegister) {

@@ -153,9 +153,8 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
     named(AddCommandItem(popup, "Formula &3 - malá příjemka"_win, 215), "MFormula2");
     named(AddCommandItem(popup, "Formula &4 - velká příjemka"_win, 216), "MFormula3");
     named(AddCommandItem(popup, "Formula&7 - střední příjemka"_win, 217), "MFormula7");
-    for (QMenu* sub : {consignment, reports})
-        for (QAction* a : sub->actions())
-            connect(a, &QAction::triggered, this, [this, a] { MenuItemClick(a); });
+    // SetPopupMenu wires the sub-menus' items too: once, so that a report
+    // of "Sestavy" or a consignment note is asked for once.
     SetPopupMenu(popup);
     connect(popup, &QMenu::aboutToShow, this, [this] { UpdateMenu(); });
     UpdateMenu();

@@ -12,6 +12,7 @@
 #include "app/core/param_files.h"
 #include "app/core/param_record.h"
 #include "app/core/working_period.h"
+#include "app/shell/dbf_read_test_support.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "app/shell/report_file_test_support.h"
 #include "base/code_page_literal.h"
@@ -146,7 +147,7 @@ TEST_F(MaterialCostEntriesTest, JobCostsOfTheWorkingMonthGoToALatin2Table) {
     ASSERT_TRUE(fs::exists(table));
     const std::string year = std::to_string(WorkingPeriod.Year);
     const std::string mm = WorkingPeriod.MonthText;
-    EXPECT_EQ(testing::DbfTableText(table),
+    EXPECT_EQ(testing::DbfReadView(table),
               "ZAKAZKA:N:4:0 NAZEV:C:30:0 JEDNOTKA:C:10:0 CENA_JEDN:N:10:2 DATUM:D:8:0 MNOZSTVI:N:10:2 "
               "KORUNY:N:12:2 DOKLAD:N:6:0\n"
               "7|Hřebíky|        kg|10.0|" + year + "-" + mm + "-15|10.0|100.0|1\n"

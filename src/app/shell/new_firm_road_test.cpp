@@ -28,6 +28,8 @@
 #include "sales/invoice_agenda_window.h"
 #include "sales/invoice_grid.h"
 #include "sales/invoice_header_editor.h"
+#include "sales/invoice_discounts.h"
+#include "sales/invoice_list.h"
 #include "stock/document_file.h"
 #include "stock/document_line_list.h"
 #include "stock/stock_item_fields.h"
@@ -37,6 +39,8 @@
 #include "stock/document_line_dialog.h"
 #include "stock/document_lines_window.h"
 #include "stock/document_list_window.h"
+#include "ui/choice_controls.h"
+#include "ui/dialog_walk_test_support.h"
 #include "ui/lookup_window.h"
 #include "app/shell/codelist_agenda_test_support.h"
 #include "app/shell/main_window.h"
@@ -61,6 +65,7 @@ namespace kavlen {
 namespace testing {
 bool StoredCard(std::string_view warehouse, std::string_view itemText, StockCardRecord& card);
 void CloseProgramCardFile();
+void CloseProgramPriceList();
 void MakePartnerInNextDialog(int number, const char* name);
 }  // namespace testing
 namespace {
@@ -120,6 +125,7 @@ protected:
         ClosePrintOutput();
         window_.reset();
         testing::CloseProgramCardFile();
+        testing::CloseProgramPriceList();  // the next firm's price list is its own
         CloseMonthDocumentFile();
         partner_calls::CloseRegister();
         OpenPartnerRegisterHook = nullptr;  // the next firm may have no register
@@ -204,9 +210,12 @@ protected:
                     if (focus == d->dCisFak) {
                         // A sale on an invoice: the proposed number makes the
                         // invoice, its customer the firm's first partner.
+                        // its header walked with Enter to OK, as a user walks it.
                         testing::OnNextModalOf<TEditFAK>([](TEditFAK* editor) {
-                            editor->Odberatel->ShowText("1");
-                            QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+                            const testing::DialogWalk walk = testing::WalkWithEnter(
+                                *editor, [editor](int n) { return editor->FieldNumber(editor->Odberatel) == n ? "1" : ""; });
+                            EXPECT_TRUE(walk.reachedOk) << walk.fault;
+                            if (editor->isVisible()) QTest::mouseClick(editor->OKButton, Qt::LeftButton);
                             EXPECT_FALSE(editor->isVisible()) << "the invoice header";
                             if (editor->isVisible()) editor->reject();
                         });
@@ -364,13 +373,35 @@ TEST_F(NewFirmTest, PostingRulesReceiptIssuePickedWithF4AndASaleWithItsInvoicePr
     // Its invoice printed from the invoice agenda (F3) to PDF.
     const std::string invoice = File("faktura.pdf");
     SelectPdfPrinter(invoice);
-    testing::OnNextModalOf<TDialogFAK>([](TDialogFAK* list) {
+    // Before that, the VAT kinds its "Sazba DPH" offers: December 2026's.
+    QStringList invoiceKinds;
+    std::uint16_t vatPeriod = 0;
+    testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
+        InvoiceHeaderRecord stored{};
+        if (InvoiceList && !InvoiceList->Entries.empty()) InvoiceList->ReadHeader(0, stored);
+        vatPeriod = stored.vatPeriod;
+        testing::OnNextModalOf<TEdiSazbaFAK>([&](TEdiSazbaFAK* d) {
+            for (int i = 0; i < d->Radio->Count(); ++i) invoiceKinds << d->Radio->Button(i)->text().trimmed();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        list->Action(162)->trigger();
+        list->activateWindow();
+        (void)QTest::qWaitForWindowActive(list);
         QTest::keyClick(list, Qt::Key_F3);
         list->close();
     });
     window_->MenuAction("Faktury")->trigger();
+    EXPECT_EQ(vatPeriod, 1226) << "the invoice's VAT period";
+    const std::string offeredKinds = invoiceKinds.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(invoiceKinds.contains(QString::fromUtf8("21% ze základu"))) << offeredKinds;
+    EXPECT_TRUE(invoiceKinds.contains(QString::fromUtf8("12% ze základu"))) << offeredKinds;
+    EXPECT_FALSE(invoiceKinds.contains(QString::fromUtf8("23% ze základu"))) << offeredKinds;
+    EXPECT_FALSE(invoiceKinds.contains(QString::fromUtf8("5% ze základu"))) << offeredKinds;
     ASSERT_TRUE(std::filesystem::exists(invoice)) << "F3 printed the invoice";
     const std::string printed = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", invoice, "-"});
+    // The item and its VAT recapitulation at the basic rate of 2026.
+    EXPECT_NE(printed.find("21%"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("23%"), std::string::npos) << printed;
     // The invoice is dated today, written dd.mm.yyyy.
     for (const std::string& expected : {std::string("Nova firma"), std::string("Matice M8"), DateNumToLongText(TodayNum()),
                                         std::string("Celkem k úhradě")})

@@ -401,7 +401,7 @@ protected:
         });
         testing::PostAndWait(101);
         for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
-        return testing::DbfTableText(HostPath("C:\\EXPORT\\DATA03.DBF"));
+        return testing::DbfReadView(HostPath("C:\\EXPORT\\DATA03.DBF"));
     }
 };
 
@@ -419,7 +419,7 @@ TEST_F(CardExportTest, MainRoadPriceListThenTheCardsOfTheWarehouseAsATable) {
     ExportFromCardList("C:\\EXPORT\\KARTY.DBF", 1, false);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     const std::string host = HostPath("C:\\EXPORT\\KARTY.DBF");
-    const std::string table = testing::DbfTableText(host);
+    const std::string table = testing::DbfReadView(host);
     EXPECT_NE(table.find("SKLAD:C:5:0 IDENT:C:15:0 IDENT2:C:13:0 NAZEV:C:30:0 REGAL:N:5:0 JEDNOTKA:C:10:0 "
                          "CENA_JEDN:N:10:3 KONECNE_MN:N:10:3 KONECNE_KC:N:12:3 POCATEK_MN:N:10:3 "
                          "POCATEK_KC:N:12:3 PRIJEM_MN:N:10:3 PRIJEM_KC:N:12:3 VYDEJ_MN:N:10:3 VYDEJ_KC:N:12:3 "
@@ -446,7 +446,7 @@ TEST_F(CardExportTest, ZeroBalancesOnRequestAndPlainLettersWithoutAccents) {
     PostCardsToExport();
     std::filesystem::create_directories(HostPath("C:\\EXPORT"));
     ExportFromCardList("C:\\EXPORT\\KARTY.DBF", 4, true);
-    const std::string table = testing::DbfTableText(HostPath("C:\\EXPORT\\KARTY.DBF"));
+    const std::string table = testing::DbfReadView(HostPath("C:\\EXPORT\\KARTY.DBF"));
     EXPECT_NE(table.find("|Sroub pozinkovany M6 x 20|"), std::string::npos) << table;
     EXPECT_NE(table.find("|Matice M6|"), std::string::npos) << table;
 }

@@ -44,18 +44,4 @@ inline std::vector<std::string> TextFileLines(const std::string& name) {
     return ReportFileLines(HostPath(name));
 }
 
-// dbfread's view of a table: the fields as name:type:length:decimals on the
-// first line, then the rows, one per line, values joined by "|" (texts
-// decoded as CP852).
-inline std::string DbfTableText(const std::string& hostPath) {
-    return ProgramOutput({"/usr/bin/python3", "-c", R"(
-import sys, dbfread
-t = dbfread.DBF(sys.argv[1], encoding='cp852')
-print(' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))
-for r in t:
-    print('|'.join(str(v) for v in r.values()))
-)",
-                          hostPath});
-}
-
 }  // namespace kavlen::testing

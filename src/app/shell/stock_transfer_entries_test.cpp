@@ -50,6 +50,11 @@
 #include "app/shell/card_probe_test_support.h"
 #include "sales/invoice_doc.h"
 #include "app/shell/report_file_test_support.h"
+#include "app/shell/command_dispatcher.h"
+#include "app/core/business_predicates.h"
+#include "stock/document_list_window.h"
+#include <QAction>
+#include <QApplication>
 
 namespace kavlen {
 namespace {
@@ -245,6 +250,46 @@ TEST_F(StockTransferEntriesTest, TheMonthOfTwoLettersGoesIntoTheLinkFileAnd1340P
         EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
     EXPECT_LT(all.find(" 132000 "), all.find(" 504000 "));
     EXPECT_NE(all.find("               310.00        310.00"), std::string::npos) << all;
+}
+
+// A month with an invoice: after the link file 170 hands the invoice into
+// KOF, says the transfer went without errors and offers the month's archive.
+TEST_F(StockTransferEntriesTest, TheMonthsInvoicesGoIntoKofAndItsArchiveIsOffered) {
+    THlavni window;
+    Start(window);
+    WriteFixtureMonth();
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    const std::int32_t invoice = accounting_test::InvoiceOverNewDocument(103, {{100}});
+    FreeCurrentInvoiceList();
+    CloseMonthDocumentFile();
+    // The archive goes to drive F:, directory \ARCH.
+    SetArchiveDriveBytes('F', ' ');
+    ParamRecord().archiveMediumKind = 1;
+    ParamRecord().archiveDirectory = "\\ARCH";
+    std::filesystem::create_directories(File("ARCH"));
+    bool offered = false;
+    testing::OnNextModalOf<TDialogArc>([&](TDialogArc* d) {
+        offered = true;
+        for (QAbstractButton* b : d->Drives()->buttons())
+            if (b->text().startsWith(QStringLiteral("F:"))) b->setChecked(true);
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("OK")) QTest::mouseClick(b, Qt::LeftButton);
+    });
+    const auto boxes = Transfer(window);
+    SetArchiveDriveBytes(' ', ' ');
+    EXPECT_TRUE(offered) << testing::Joined(boxes);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Převod do účetnictví ukončen bez chyb."_win.str()) << testing::Joined(boxes);
+    const auto kof = accounting_test::ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF",
+                                                accounting_test::KofColumns());
+    ASSERT_EQ(kof.size(), 1u);
+    EXPECT_EQ(accounting_test::Trim(kof[0].at("FAKT")), accounting_test::Trim(FullInvoiceNumberText(invoice)));
+    EXPECT_EQ(ReadLinkFile("CD").size(), 10u) << "the invoiced sale's lines carry no accounts";
+    std::vector<std::string> archives;
+    for (const auto& e : std::filesystem::directory_iterator(File("ARCH"))) archives.push_back(e.path().filename().string());
+    EXPECT_EQ(archives.size(), 1u) << testing::Joined(archives);
 }
 
 TEST_F(StockTransferEntriesTest, ATransferFolderHoldsOnlyTheNewPackedLinkFile) {
@@ -572,6 +617,50 @@ TEST_F(StockJournalEntriesTest, EachVariantPrintsWhatItSelects) {
     EXPECT_EQ(RuleWidth(kofOnly) + 15, width) << testing::Joined(kofOnly);
     EXPECT_TRUE(With(kofOnly, "504000/132000").empty());
     ParamValues.kofOnlyMode = false;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// "Sestavy" > "Deník Kavlen" in the document list posts 1311 to the main
+// window: the journal it prints is the one 1311 prints when dispatched.
+TEST_F(StockJournalEntriesTest, TheDocumentListsJournalIsTheDispatchedOne) {
+    THlavni window;
+    Start(window);
+    WriteJournalMonth();
+    MessageBoxScript script;
+    const auto dispatched = Print(window, 1311);
+    ASSERT_FALSE(dispatched.empty());
+    bool printed = false;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        QAction* journal = nullptr;
+        for (QAction* action : list->findChildren<QAction*>())
+            if (action->property("tag").toInt() == 1311) journal = action;
+        if (journal == nullptr) {
+            ADD_FAILURE() << "no 1311 in the document list's menu";
+            list->close();
+            return;
+        }
+        testing::NextReportToFile("C:\\OUT\\DENIK.TXT");
+        LastDispatchedTag = 0;
+        journal->trigger();
+        // The list closes once the journal it asked for is printed; a second
+        // print dialog for the same item would fail the test by its name.
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [&printed, list, poll] {
+            if (LastDispatchedTag == 1311 && QApplication::activeModalWidget() == list) {
+                printed = true;
+                list->close();
+                *poll = nullptr;
+            } else {
+                QTimer::singleShot(20, *poll);
+            }
+        };
+        QTimer::singleShot(0, *poll);
+    });
+    window.Dispatch(101);
+    EXPECT_TRUE(printed);
+    const auto fromList = testing::TextFileLines("C:\\OUT\\DENIK.TXT");
+    EXPECT_EQ(fromList, dispatched) << testing::Joined(fromList) << "\n----\n" << testing::Joined(dispatched);
+    EXPECT_NE(testing::Joined(fromList).find("100.00  504000/132000"), std::string::npos) << testing::Joined(fromList);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
