@@ -86,14 +86,17 @@ void ExportCardsDbf() {
     if (!ExecuteDbfFileDialog(params)) return;
     const std::string name = FileToScreen(params.Name());
     RememberExportFolder(name);
+    WriteCardTable(warehouse, name, params.coding, params.withZero != 0);
+}
+
+bool WriteCardTable(const std::string& warehouse, const std::string& name, int coding, bool withZero) {
     std::unique_ptr<TStockCardFile> cards = NewCardFileObject(warehouse);
-    if (!cards) return;
+    if (!cards) return false;
     ExportTable table;
-    if (!table.Open(kCardColumns, name)) return;
+    if (!table.Open(kCardColumns, name)) return false;
     const TKody codes;
     OpenPriceList(warehouse);
     OpenProgressWindow("Generování "_kam.str() + ScreenToFile(name), 0, cards->TotalRecords());
-    const int coding = params.coding;
     auto text = [&](const char* field, std::string_view value) { table->SetField(field, ExportText(value, coding)); };
     StockCardRecord card{};
     std::int32_t count = 0;
@@ -103,7 +106,7 @@ void ExportCardsDbf() {
             cards->ReadSE(&card);
             if (!cards->OK()) break;
             SetProgressWindowPos(++count);
-            if (params.withZero == 0 && IsZeroAmount(card.balanceQuantity)) continue;
+            if (!withZero && IsZeroAmount(card.balanceQuantity)) continue;
             const std::string item = ItemKeyText(card.item.View());
             const bool priced = PriceListFile != nullptr && PriceListFile->ReadItem(item);
             table->BlankRecord();
@@ -135,7 +138,7 @@ void ExportCardsDbf() {
     whole = whole && cards->OK();
     CloseProgressWindow();
     cards.reset();
-    if (whole) table.Commit();
+    return whole && table.Commit();
 }
 
 }  // namespace kavlen

@@ -30,5 +30,8 @@ void PutCardBalance(std::string_view warehouse, std::string_view itemText, std::
 void PutRecipeLink(std::string_view warehouse, std::string_view itemText, int recipe, int year);
 // The item's sale prices A to E in the warehouse's price list.
 void PutSalePrices(std::string_view warehouse, std::string_view itemText, const std::array<double, 5>& prices);
+// The item's sale prices A to E as the warehouse's price list holds them now
+// (zeros when it has no record).
+std::array<double, 5> SalePrices(std::string_view warehouse, std::string_view itemText);
 
 }  // namespace kavlen::testing

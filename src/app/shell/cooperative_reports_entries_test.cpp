@@ -31,6 +31,12 @@
 #include "stock/document_test_support.h"
 #include "stock/stock_item_fields.h"
 #include "testing/program_output.h"
+#include "app/shell/main_window.h"
+#include "base/message_box.h"
+#include "base/message_box_script.h"
+#include "platform/host_path.h"
+#include "platform/write_faults.h"
+#include "testing/child_process.h"
 #include "ui/choice_controls.h"
 #include "ui/lookup_window.h"
 #include "ui/month_choice.h"
@@ -310,6 +316,64 @@ TEST_F(CooperativeReportsTest, ThePickListsOfferAllPartnersAndAllItemsOnTheirFir
     EXPECT_EQ(itemLine, " 000000000000000 všechno"_kam.str());
     // The item field shows the empty key, which selects every item.
     EXPECT_EQ(itemPicked.find_first_not_of('0'), std::string::npos) << itemPicked;
+}
+
+
+// Another station keeps March's grower balance as its month closing does,
+// through its own main window, killed by the fault seam at its n-th write
+// (0: never); it says how many writes the run made.
+KAVLEN_TEST_CHILD(KeepGrowerBalanceUntilKilled) {
+    testing::PrepareSecondStation();
+    MessageBoxScript script;
+    script.Answer(kResultYes);  // the parent's run started the program here before: started again
+    THlavni window;
+    if (!testing::ShowStarted(window)) return 3;
+    accounting_test::UseAccountingDirectories();
+    if (!BusinessConfig.cooperativeMode || !PeriodClosingCalls.rebuildCooperativeMonth) return 4;
+    SetWriteFault(std::stoll(args.at(0)), WriteFault::kKill);
+    PeriodClosingCalls.rebuildCooperativeMonth();
+    testing::TellParent(std::to_string(WritesCounted()));
+    testing::ResetAfterMainWindow();
+    return 0;
+}
+
+// SIGKILL at every write of another station's balance run, the writing of
+// the new bytes beside the file and their rename included: KS3M04.M03 reads
+// whole as the balance before the run, never as a part of the new one.
+TEST_F(CooperativeReportsTest, AStationKilledWhileKeepingTheBalanceLeavesTheOldFileOrTheWholeNewOne) {
+    std::vector<std::string> before;
+    {
+        THlavni window;
+        StartCooperative(window);
+        WriteMarch();
+        PeriodClosingCalls.rebuildCooperativeMonth();
+        before = BalanceRows(3, 2026);
+        // A further sale of the open delivery: the next balance has one record more.
+        WriteDocuments({{8, kSale, 1001, 79, 1234000002, 9004, {100}}});
+    }
+    testing::ResetAfterMainWindow();
+    ASSERT_EQ(before.size(), 6u);
+    const testing::SavedDrives saved(std::filesystem::path(File("FIRMA")).parent_path());
+
+    std::int64_t writes = 0;
+    {
+        testing::ChildProcess whole("KeepGrowerBalanceUntilKilled", {"0"});
+        writes = std::stoll(whole.ReadLine());
+        ASSERT_EQ(whole.Wait(), 0);
+    }
+    const std::vector<std::string> after = BalanceRows(3, 2026);
+    ASSERT_EQ(after.size(), 7u);
+    ASSERT_GE(writes, 2) << "the bytes and their rename";
+
+    for (std::int64_t n = 1; n <= writes; ++n) {
+        saved.Restore();
+        {
+            testing::ChildProcess station("KeepGrowerBalanceUntilKilled", {std::to_string(n)});
+            EXPECT_EQ(station.Wait(), 128 + 9) << n;
+        }
+        // The rename is the run's last write: every kill comes before it.
+        EXPECT_EQ(BalanceRows(3, 2026), before) << n;
+    }
 }
 
 }  // namespace

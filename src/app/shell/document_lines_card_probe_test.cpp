@@ -41,6 +41,15 @@ void PutSalePrices(std::string_view warehouse, std::string_view itemText, const 
     ClosePriceList();
 }
 
+std::array<double, 5> SalePrices(std::string_view warehouse, std::string_view itemText) {
+    std::array<double, 5> prices{};
+    OpenPriceList(warehouse);
+    if (PriceListFile && PriceListFile->ReadItem(ItemKeyText(TextToItemKey(itemText, ItemKeyType()))))
+        for (int i = 0; i < 5; ++i) prices[i] = PriceListFile->Record.prices[i].ToDouble();
+    ClosePriceList();
+    return prices;
+}
+
 void PutCard(std::string_view warehouse, std::string_view itemText, std::string_view name, int unit, int vatCode,
              std::uint16_t shelf, bool active) {
     TStockCardFile cards;

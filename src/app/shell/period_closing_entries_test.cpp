@@ -1,6 +1,6 @@
 // The period closing as a user reaches it through the real main window: the
 // new month (171) on a two-warehouse firm, its refusals, and the price
-// list's rebuild (373).
+// list's repricing (178) and rebuild (373).
 
 #include "app/shell/period_closing_entries.h"
 
@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +42,11 @@
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "ui/ui_test_support.h"
+#include "app/core/program_ini.h"
+#include "app/shell/card_probe_test_support.h"
+#include "base/text_routines.h"
+#include "period/price_list_repricing.h"
+#include "ui/condition_builder.h"
 
 namespace kavlen {
 namespace {
@@ -509,6 +515,99 @@ TEST_F(YearRecalculationTest, MonthsAreRebuiltAndHandedOverInCalendarOrder) {
               PrepareBoxText("Nalezena(y) položka(y) se záporným zůstatkem v měsících:"_kam.str() + " " +
                              ScreenToFile(MonthName(2)) + " " + ScreenToFile(MonthName(3))));
     EXPECT_EQ(WorkingPeriod.Month, 3);
+}
+
+
+// A March firm whose KAVLEN.INI configures two sale price levels; its price
+// list holds three items of warehouse 01/001.
+class PriceListRepricingTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
+        std::ofstream(HostPath(ProgramIniFileName()), std::ios::binary) << "[KS3PAR]\r\nCENY=POCCEN:2\r\n";
+    }
+    void TearDown() override {
+        testing::CloseProgramCardFile();
+        testing::CloseProgramPriceList();
+        MainWindowFirmTest::TearDown();
+    }
+    // Price A of each item in the list as the rebuild left it.
+    static std::vector<std::string> PricesA(std::initializer_list<const char*> items) {
+        std::vector<std::string> out;
+        for (const char* item : items) {
+            char price[32];
+            std::snprintf(price, sizeof price, "%.2f", testing::SalePrices(CurrentWarehouse, item)[0]);
+            out.push_back(std::string(item) + " " + price);
+        }
+        return out;
+    }
+    static std::string ListHost() { return HostPath(WorkingPeriod.YearDataDir + "KVCEN.002"); }
+    static std::string ArchiveCopy(int n) {
+        return HostPath(WorkingPeriod.YearDataDir + "Ceniky.Arc\\" + IntToStrZero(n, 6) + "\\KVCEN.002");
+    }
+};
+
+// "Cena A" < 30 built in the condition dialog, as a user types it.
+void BuildPriceACondition() {
+    testing::OnNextModalOf<TGenerPodminku>([](TGenerPodminku* b) {
+        int row = -1;
+        for (int i = 0; i < b->ONazvy->count(); ++i)
+            if (b->ONazvy->item(i)->text().trimmed() == QStringLiteral("Cena A")) row = i;
+        ASSERT_GE(row, 0);
+        b->ONazvy->setFocus();
+        b->ONazvy->setCurrentRow(row);
+        QTest::keyClick(b->ONazvy, Qt::Key_Return);
+        b->OAriOp->setCurrentRow(2);  // "<"
+        QTest::keyClick(b->OAriOp, Qt::Key_Return);
+        b->OKonst->selectAll();
+        QTest::keyClicks(b->OKonst, QStringLiteral("30"));
+        QTest::keyClick(b->OKonst, Qt::Key_Return);
+        QTest::keyClick(b->OLogOp, Qt::Key_Return);  // "konec"
+        QTest::keyClick(b->SlozPodm, Qt::Key_Return);
+    });
+}
+
+// 178 "výběr": +10 % on price A rounded to "0,50 Kč" for the reduced-rate
+// items whose price A is below 30. Only the item meeting both changes
+// (23.37 -> 25.50); the list is archived first, and 373 archives it again.
+TEST_F(PriceListRepricingTest, SelectionRepricesOnlyTheItemsMeetingTheConditionAndTheRate) {
+    THlavni window;
+    Start(window);
+    ASSERT_EQ(Ks3ParConfig.salesPriceLevels, 2);
+    testing::CreateCurrentCardFile();
+    struct Item {
+        const char* key;
+        int vatCode;
+        double priceA;
+    };
+    for (const Item& i : {Item{"100", 4, 23.37}, Item{"200", 4, 40}, Item{"300", 5, 20}}) {
+        testing::PutCard(CurrentWarehouse, i.key, "Zbozi", 1, i.vatCode, 0, true);
+        testing::PutSalePrices(CurrentWarehouse, i.key, {i.priceA, 0, 0, 0, 0});
+    }
+    testing::CloseProgramCardFile();
+    testing::CloseProgramPriceList();
+    const std::string before = ReadFileBytes(ListHost());
+
+    MessageBoxScript boxes;
+    testing::OnNextModalOf<TPrecenCeni>([](TPrecenCeni* d) {
+        EXPECT_EQ(d->Ceny->Count(), 3) << "two levels and the base price";
+        testing::TypeAndEnter(d->InpStr1, "10");
+        d->RadioButtons2->SetItemIndex(1);  // "výběr"
+        d->RadioButtons3->SetItemIndex(2);  // "0,50 Kč"
+        d->RadioButtons4->SetItemIndex(0);  // "snížená"
+        BuildPriceACondition();
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window.Dispatch(178);
+    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().text;
+    EXPECT_EQ(PricesA({"100", "200", "300"}), (std::vector<std::string>{"100 25.50", "200 40.00", "300 20.00"}));
+    EXPECT_EQ(ReadFileBytes(ArchiveCopy(1)), before);
+
+    const std::string repriced = ReadFileBytes(ListHost());
+    window.Dispatch(373);
+    EXPECT_EQ(ReadFileBytes(ArchiveCopy(2)), repriced);
+    EXPECT_EQ(PricesA({"100", "200", "300"}), (std::vector<std::string>{"100 25.50", "200 40.00", "300 20.00"}));
 }
 
 }  // namespace
