@@ -84,6 +84,11 @@ std::int32_t TSeznamRecp::ReadAt(std::int32_t index, RecipeRecord& record) {
     return n;
 }
 
+std::int32_t TSeznamRecp::ReadCurrent(std::int32_t index, RecipeRecord& record) {
+    recordNumber_ = ReadAt(index, record);
+    return recordNumber_;
+}
+
 void TSeznamRecp::GetRecord(std::int32_t index, void* record) {
     ReadAt(index, *static_cast<RecipeRecord*>(record));
 }
@@ -134,7 +139,7 @@ void TSeznamRecp::SetNew(void* record) {
 
 void TSeznamRecp::TakeOut(std::int32_t index, void* record) {
     position_ = index;
-    recordNumber_ = ReadAt(index, *static_cast<RecipeRecord*>(record));
+    ReadCurrent(index, *static_cast<RecipeRecord*>(record));
     TAccessCollection::TakeOut(index, record);
 }
 

@@ -52,6 +52,8 @@ public:
 
     // Reads the line's record into the buffer; returns its record number.
     std::int32_t ReadAt(std::int32_t index, RecipeRecord& record);
+    // The same, and the record becomes the current one that WriteRecord writes.
+    std::int32_t ReadCurrent(std::int32_t index, RecipeRecord& record);
     // Writes the record at the current record number, then reopens the file.
     void WriteRecord(const RecipeRecord& record);
     // Appends the record under the append lock and makes it current.

@@ -324,6 +324,15 @@ bool TSurovinaEdit::ValidCheck(int n) {
 
 // ------------------------------------------------------------ TReceptListBox
 
+namespace {
+
+// A popup item of the recipe windows runs the command of its tag.
+void RunItemCommand(TListBoxDialog& window, QObject* sender) {
+    if (const int tag = sender->property("tag").toInt(); tag != 0) window.HandleCommand(tag);
+}
+
+}  // namespace
+
 TReceptListBox::TReceptListBox(QWidget* owner, TSeznamSur& list) : TListBoxDialog2(owner), list_(list) {
     ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* popup = new QMenu(this);
@@ -355,6 +364,8 @@ std::vector<std::int32_t> TReceptListBox::Selected() const {
         if (IsSelected(i)) lines.push_back(i);
     return lines;
 }
+
+void TReceptListBox::MenuItemClick(QObject* sender) { RunItemCommand(*this, sender); }
 
 void TReceptListBox::PopupMenu1Popup() {
     const bool grouping = Selected().size() >= 2;
@@ -401,9 +412,7 @@ void EditRecipeRawMaterials(RecipeRecord& recipe) {
 
 // ------------------------------------------------------------ the agenda
 
-void TReceptyListBox::MenuItemClick(QObject* sender) {
-    if (const int tag = sender->property("tag").toInt(); tag != 0) HandleCommand(tag);
-}
+void TReceptyListBox::MenuItemClick(QObject* sender) { RunItemCommand(*this, sender); }
 
 void RunRecipes() {
     int nameWidth = 0;
@@ -452,7 +461,7 @@ void RunRecipes() {
         const std::int32_t i = w.CurrentIndex();
         if (i < 0 || i >= recipes.Count()) return true;  // no recipe: nothing to edit
         RecipeRecord r{};
-        recipes.ReadAt(i, r);
+        recipes.ReadCurrent(i, r);  // written back where it was read
         EditRecipeRawMaterials(r);
         recipes.WriteRecord(r);
         recipes.ClearCache();

@@ -101,6 +101,8 @@ public:
     void PopupMenu1Popup();
     void GroupSelected(bool on);
     void MoveSelected(int direction);
+    // The popup's items run their commands (1101 to 1104).
+    void MenuItemClick(QObject* sender) override;
 
     QAction* SdruzPoloky = nullptr;
     QAction* UvolniPoloky = nullptr;

@@ -61,9 +61,11 @@ protected:
         WorkingPeriod.ItemKeyType = 2;
         ItemKeyConfig.itemCodeMask = "$$$$$$$$$$";
         ItemKeyConfig.itemNameLength = 20;
+        savedSite_ = SiteSwitches;
     }
     void TearDown() override {
         CloseRecipeList();
+        SiteSwitches = savedSite_;
         MainWindowFirmTest::TearDown();
     }
     // Flour 15 at 10.00, sugar 100 at 2.00; bread (plan 10) and rolls (plan
@@ -89,9 +91,7 @@ protected:
         MessageBoxScript script;
         const auto lines = Print(window, item);
         for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
-        std::string all;
-        for (std::size_t i = 1; i < lines.size(); ++i) all += lines[i] + "\n";
-        return all;
+        return BelowTitle(lines);
     }
     // Opens the recipe window and prints the report of the popup item to a file.
     std::vector<std::string> Print(THlavni& window, const char* item) {
@@ -106,6 +106,15 @@ protected:
         window.MenuAction("Receptar")->trigger();
         return testing::TextFileLines(file);
     }
+    // The report below its title line.
+    static std::string BelowTitle(const std::vector<std::string>& lines) {
+        std::string all;
+        for (std::size_t i = 1; i < lines.size(); ++i) all += lines[i] + "\n";
+        return all;
+    }
+
+private:
+    SiteSwitchValues savedSite_;
 };
 
 // Products and their raw materials in key order, the cake without a plan
@@ -192,6 +201,105 @@ Plán spotřeby surovin dle výrobků
 
 
 )");
+}
+
+// Site 392: recipes are numbered. A product shows as its three-digit number
+// and its name, in the book cut to 20 and without its unit, and the book
+// leaves the warehouse out; the plans keep the product column's width.
+TEST_F(RecipeReportEntriesTest, NumberedRecipesPrintTheirNumbersAtSite392) {
+    THlavni window;
+    Start(window);
+    SiteSwitches.site392 = true;
+    testing::UseMovementTypes({{10, 1}, {60, 0}});
+    testing::PostStockLines({{1, 10, 1001, "M1", 15, 150, "Mouka"},
+                             {1, 10, 1001, "C1", 100, 200, "Cukr"},
+                             {1, 10, 1001, "S1", 50, 50, "Sul"}});
+    // No raw material is shared by two planned products: the order of
+    // products within a raw material is the sort's.
+    const auto numbered = [](int number, const std::string& name, double plan, const std::vector<Need>& needs) {
+        RecipeRecord r = ProductRecipe("", name.c_str(), plan, needs);
+        r.product = RecipeNumberKey(number);
+        return r;
+    };
+    const RecipeRecord records[] = {
+        numbered(7, "Chleb", 10, {{"M1", 2}, {"C1", 0.5}}),
+        numbered(120, "Kolac", 0, {{"C1", 2}}),
+        numbered(12, "Rohliky dlouhe makove", 20, {{"S1", 0.5}}),
+    };
+    std::ofstream out(HostPath(KS3M02DatPath()), std::ios::binary | std::ios::trunc);
+    for (const auto& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
+    out.close();
+    MessageBoxScript script;
+    EXPECT_EQ(BelowTitle(Print(window, "Receptury")), R"(
+Receptář výrobků
+
+                        -------------------------------  s u r o v i n a  --------------------------------
+kod n á z e v            skl.pol.   n á z e v                množství   měrná j.  cena/jedn.            Kč
+==========================================================================================================
+007 Chleb                C1         Cukr                       0.5000          g        2.00          1.00
+                         M1         Mouka                      2.0000          g       10.00         20.00
+                                                                                                     21.00
+
+012 Rohliky dlouhe makov S1         Sul                        0.5000          g        1.00          0.50
+                                                                                                      0.50
+
+120 Kolac                C1         Cukr                       2.0000          g        2.00          4.00
+                                                                                                      4.00
+
+
+)");
+    EXPECT_EQ(BelowTitle(Print(window, "PlanDleSurovin")), R"(
+Plán spotřeby surovin
+
+                                            výroba    spotřeba ------------  množství  -----------
+ sklad skl.pol.   n á z e v              měrná j.    cena/jedn.       plán   na skladě       chybí    chybí-Kč
+==============================================================================================================
+   001 C1         Cukr
+--------------------------------------------------------------------------------------------------------------
+       007 Chleb                             10.00      0.5000        5.00
+==============================================================================================================
+   001 C1         Cukr                          g         2.00        5.00      100.00        0.00        0.00
+
+   001 M1         Mouka
+--------------------------------------------------------------------------------------------------------------
+       007 Chleb                             10.00      2.0000       20.00
+==============================================================================================================
+   001 M1         Mouka                         g        10.00       20.00       15.00        5.00       50.00
+
+   001 S1         Sul
+--------------------------------------------------------------------------------------------------------------
+       012 Rohliky dlouhe makove             20.00      0.5000       10.00
+==============================================================================================================
+   001 S1         Sul                           g         1.00       10.00       50.00        0.00        0.00
+
+
+--------------------------------------------------------------------------------------------------------------
+                                                                                                         50.00
+
+)");
+    EXPECT_EQ(BelowTitle(Print(window, "PlanDleVyrobku")), R"(
+Plán spotřeby surovin dle výrobků
+
+                                                                          --------------  spotřeba  -------------
+                                                                             jednotková -------- celková --------
+ sklad skl.pol.   n á z e v                 výroba   měrná j.   cena/jedn.                  množství       koruny
+=================================================================================================================
+       007 Chleb                             10.00          g
+-----------------------------------------------------------------------------------------------------------------
+   001 C1         Cukr                                      g         2.00       0.5000         5.00        10.00
+   001 M1         Mouka                                     g        10.00       2.0000        20.00       200.00
+-----------------------------------------------------------------------------------------------------------------
+                                                                                                           210.00
+
+       012 Rohliky dlouhe makove             20.00          g
+-----------------------------------------------------------------------------------------------------------------
+   001 S1         Sul                                       g         1.00       0.5000        10.00        10.00
+-----------------------------------------------------------------------------------------------------------------
+                                                                                                            10.00
+
+
+)");
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QListView>
+#include <QMenu>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "platform/host_path.h"
 #include "stock/stock_item_fields.h"
 #include "ui/list_box_dialog.h"
+#include "ui/lookup_window.h"
 #include "ui/screen_text.h"
 #include "ui/ui_test_support.h"
 
@@ -184,6 +186,67 @@ TEST_F(RecipeEntriesTest, NumberedRecipesAtSite392) {
     EXPECT_EQ(count(DataDirectory + "\\KoefZak.Rdf", AccountingDataDirectory + "KoefZak.Rda"), 10);
 }
 
+// F2 on a recipe opens its raw materials: one selected line offers moving,
+// two offer grouping; the group formed there is stored with the recipe,
+// its members sorted behind the ungrouped line.
+TEST_F(RecipeEntriesTest, RawMaterialWindowGroupsTwoSelectedLines) {
+    THlavni window;
+    Start(window);
+    testing::CreateCurrentCardFile();
+    RecipeRecord bread{};
+    bread.inUse = 1;
+    bread.product = TextToItemKey("5", ItemKeyType());
+    bread.name = "Chleba";
+    bread.unused478 = -1;
+    bread.count = 3;
+    for (int i = 0; i < 3; ++i) {
+        bread.entries[i].warehouse = 1001;
+        bread.entries[i].item = TextToItemKey(std::to_string(i + 1), ItemKeyType());
+        bread.entries[i].quantity = 1.0;
+    }
+    std::ofstream(HostPath(KS3M02DatPath()), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(&bread), sizeof bread);
+    // What the popup offers when it opens: "grouping" or "moving".
+    const auto offered = [](TReceptListBox* raws) {
+        auto* popup = raws->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+        if (!popup) return std::string("no popup");
+        popup->popup(raws->ListBox->mapToGlobal(QPoint(5, 5)));
+        std::string what = raws->SdruzPoloky->isVisible() && raws->UvolniPoloky->isVisible() ? "grouping" : "";
+        if (raws->Vzhuru->isVisible() && raws->Dolu->isVisible()) what += "moving";
+        popup->hide();
+        return what;
+    };
+    std::string one, two;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+        testing::OnNextModalOf<TReceptListBox>([&](TReceptListBox* raws) {
+            raws->activateWindow();
+            (void)QTest::qWaitForWindowActive(raws);
+            ASSERT_EQ(raws->ItemCount(), 3);
+            raws->SelectItem(0);
+            one = offered(raws);
+            QListView* view = raws->ListBox;
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              view->visualRect(view->model()->index(2, 0)).center());
+            two = offered(raws);
+            raws->SdruzPoloky->trigger();
+            QTest::keyClick(raws->ListBox, Qt::Key_Escape);
+        });
+        list->SelectItem(0);
+        QTest::keyClick(list->ListBox, Qt::Key_F2);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    window.MenuAction("Receptar")->trigger();
+    EXPECT_EQ(one, "moving");
+    EXPECT_EQ(two, "grouping");
+    RecipeRecord stored{};
+    std::ifstream(HostPath(KS3M02DatPath()), std::ios::binary).read(reinterpret_cast<char*>(&stored), sizeof stored);
+    EXPECT_EQ(stored.count, 3);
+    std::string order;
+    for (int i = 0; i < 3; ++i)
+        order += ItemKeyText(stored.entries[i].item.View()).substr(0, 1) + ":" + std::to_string(stored.groups[i]) + " ";
+    EXPECT_EQ(order, "2:0 1:16 3:17 ");
+}
+
 // "Receptůra" (F3) of the card list at site 392: the item without a recipe
 // year shows the working year; the empty recipe 999 is stored with it.
 // The card list (300), F3 on its first card, `act` in the assignment dialog.
@@ -209,7 +272,19 @@ TEST_F(RecipeEntriesTest, CardListAssignsARecipeInTheWorkingYear) {
     MessageBoxScript script;
     std::string year, title;
     bool yearEnabled = false;
+    std::vector<std::string> picks;
     AssignFromCardList([&](TPriRecpEdi* d) {
+        // F4: over an empty recipe file only the empty recipe is offered.
+        testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
+            for (std::int32_t i = 0; i < w->Collection().Count(); ++i) {
+                std::string line;
+                w->Collection().GetText(i, line);
+                picks.push_back(line);
+            }
+            QTest::keyClick(w->ListBox, Qt::Key_Escape);
+        });
+        d->InpStr1->setFocus();
+        QTest::keyClick(d->InpStr1, Qt::Key_F4);
         year = d->InpStr2->text().trimmed().toStdString();
         yearEnabled = d->InpStr2->isEnabled();
         title = d->Title->text().toStdString();
@@ -217,6 +292,7 @@ TEST_F(RecipeEntriesTest, CardListAssignsARecipeInTheWorkingYear) {
         QTest::keyClick(d->InpStr1, Qt::Key_Return);
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
+    EXPECT_EQ(picks, std::vector<std::string>{std::string(" 999 Prázdná receptura"_kam)});
     EXPECT_EQ(year, std::to_string(WorkingPeriod.Year));
     EXPECT_TRUE(yearEnabled);
     EXPECT_NE(title.find("Chleba"), std::string::npos) << title;
