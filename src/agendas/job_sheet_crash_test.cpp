@@ -1,22 +1,31 @@
 // A station stopped at every write of a January carry-over (killed, or its
 // write failing): the new year's job-sheet file is complete or absent, and
-// the next open makes it complete, every chain walking to its end.
+// the next open makes it complete, every chain walking to its end. Stations
+// stopped while appending lines, at every write and, beside a busy station,
+// at random moments of whole window sessions: every chain walks to its end
+// and 906 keeps every live sheet.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "agendas/job_sheet_files.h"
+#include "agendas/job_sheet_lists.h"
 #include "agendas/job_sheet_test_support.h"
 #include "app/core/working_period.h"
 #include "base/message_box_script.h"
+#include "base/code_page_literal.h"
 #include "base/text_routines.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "stock/document_test_support.h"
+#include "stock/stock_card_file.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
 
@@ -153,6 +162,187 @@ TEST_F(JobSheetCrashTest, AppendsStoppedAnywhereLeaveAChainThatWalksToItsEnd) {
             EXPECT_EQ(sheets, 2) << context;
         }
         EXPECT_TRUE(completed) << kind;
+    }
+}
+
+// --- stations killed at random moments while they enter a sheet's lines
+
+std::int32_t IndexOfSheet(TZakazListy& list, int number) {
+    const std::string key = IntToStrWidth(number, 10);
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        if (list.KeyAt(i) == key) return i;
+    return -1;
+}
+
+// One session of the sheet's windows as 149 runs them: the sheet taken with
+// this station's mark, `count` parts entered as the line editor's OK stores
+// them (quantities from `first` on), the head stored with the sheet as the
+// window closes; then the repair description written back; the mark let go.
+bool EnterSheetLines(TZakazListy& list, int number, int first, int count) {
+    JobSheetRecord r{};
+    if (!list.ReadLocked(IndexOfSheet(list, number), &r)) return false;
+    OpenJobSheetLines(list.Year(), r, kPartsAndWork);
+    for (int q = first; q < first + count; ++q) {
+        JobSheetLine line{};
+        JobSheetLines->IsNew = true;
+        JobSheetLines->Accepted = true;
+        JobSheetLines->SetNew(&line);
+        line = testing::Part(number == 1 ? "P" : "B", q);
+        JobSheetLines->TakeIn(&line);
+    }
+    r.partsHead = JobSheetLines->Head();
+    CloseJobSheetLines();
+    OpenJobSheetLines(list.Year(), r, kRepairDescription);
+    JobSheetLines->FromStrings({"Brzdy " + std::to_string(first), "Olej"});
+    r.descriptionHead = JobSheetLines->Head();
+    CloseJobSheetLines();
+    list.UnlockRecord(&r);
+    return true;
+}
+
+// Sheet 1 in two sessions of ten lines (quantities 3 to 22), the fault
+// armed once the list is loaded; "done <writes>" when nothing stopped it.
+KAVLEN_TEST_CHILD(RandomlyKilledSheetLines) {
+    testing::SetUpStation();
+    MessageBoxScript script;
+    TZakazListy list(26);
+    testing::TellParent("open");
+    testing::WaitForParent();
+    testing::ArmWriteFault(args.at(0), args.at(1));
+    try {
+        if (!EnterSheetLines(list, 1, 3, 10) || !EnterSheetLines(list, 1, 13, 10)) return 3;
+    } catch (const ProgramEnded& end) {
+        return end.exitCode;
+    }
+    testing::TellParent("done " + std::to_string(WritesCounted()));
+    return 0;
+}
+
+// Sheet 2 beside it: sessions of four lines, the last two after "more".
+KAVLEN_TEST_CHILD(BusySheetLines) {
+    testing::SetUpStation();
+    MessageBoxScript script;
+    TZakazListy list(26);
+    testing::TellParent("open");
+    testing::WaitForParent();
+    for (int session = 0; session < 4; ++session) {
+        if (session == 2) testing::WaitForParent();
+        if (!EnterSheetLines(list, 2, 4 + session * 4, 4)) return 3;
+    }
+    testing::TellParent("ok");
+    return 0;
+}
+
+// The quantities of a sheet's parts in chain order as the reader walks
+// them; a chain that comes back to a record it walked fails.
+std::vector<int> ReaderQuantities(const std::vector<std::string>& reader, int number) {
+    std::vector<int> quantities;
+    const std::string tag = "parts " + std::string(9, '_') + std::to_string(number);
+    for (const std::string& line : reader) {
+        EXPECT_NE(line.rfind("cycle", 0), 0u) << line;
+        if (line.rfind(tag + " ", 0) != 0 && line != tag) continue;
+        std::istringstream words(line.substr(tag.size()));
+        for (std::string word; words >> word;) {
+            const std::size_t q = word.rfind(':', word.rfind(':') - 1);
+            quantities.push_back(static_cast<int>(std::stod(word.substr(q + 1))));
+        }
+    }
+    return quantities;
+}
+
+JobSheetRecord StoredSheet(int number) {
+    TJobSheetFile file(26);
+    JobSheetRecord r{};
+    r.number = IntToStrWidth(number, 10);
+    bool found = false;
+    file.ReadIS(&r, found);
+    EXPECT_TRUE(found) << number;
+    return r;
+}
+
+// The same walk in this process, from the sheet's stored head.
+std::vector<int> ChainQuantities(int number) {
+    JobSheetChain chain(26, StoredSheet(number), kPartsAndWork);
+    std::vector<int> quantities;
+    for (std::int32_t k = 0; k < chain.Count(); ++k) quantities.push_back(static_cast<int>(chain.Read(k).quantity));
+    return quantities;
+}
+
+std::vector<int> Sequence(int from, int to) {
+    std::vector<int> s;
+    for (int q = from; q <= to; ++q) s.push_back(q);
+    return s;
+}
+
+// Five moments drawn from the writes of a whole run (KAVLEN_CRASH_SEED
+// repeats a draw); every write is walked by the test above.
+TEST_F(JobSheetCrashTest, StationsKilledAtRandomWhileEnteringLinesLeaveWholeChainsAnd906KeepsTheSheets) {
+    const auto fresh = [] {
+        std::filesystem::remove(HostPath(JobSheetFileName(26)));
+        std::filesystem::remove(HostPath(JobSheetLineFileName(26)));
+        TJobSheetFile file(26);
+        JobSheetRecord one = testing::AddSheet(file, 1, kJobSheetActive, {}, {"Stary popis"});
+        JobSheetChain parts(26, one, kPartsAndWork);
+        for (int q = 1; q <= 2; ++q) parts.Append(testing::Part("P", q));
+        one.partsHead = parts.Head();
+        JobSheetRecord two = testing::AddSheet(file, 2, kJobSheetActive, {});
+        JobSheetChain busy(26, two, kPartsAndWork);
+        for (int q = 1; q <= 3; ++q) busy.Append(testing::Part("B", q));
+        two.partsHead = busy.Head();
+        file.LockWhole();
+        file.InsertOrUpdate(&one);
+        file.InsertOrUpdate(&two);
+        file.UnlockWhole();
+    };
+    // The line editor's item check reads the part's card.
+    CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    // The writes of a whole run, counted.
+    fresh();
+    const testing::StoppedStation counted =
+        testing::RunStations("RandomlyKilledSheetLines", {"count", "0"}, "", {}, "counting");
+    ASSERT_EQ(counted.answer.rfind("done ", 0), 0u) << counted.answer << " exit " << counted.exitCode;
+    const int writes = std::stoi(counted.answer.substr(5));
+    ASSERT_GT(writes, 20);
+    EXPECT_EQ(ChainQuantities(1), Sequence(1, 22));
+
+    const char* given = std::getenv("KAVLEN_CRASH_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
+    SCOPED_TRACE("KAVLEN_CRASH_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> moment(1, writes);
+    for (int round = 0; round < 5; ++round) {
+        const int nth = moment(random);
+        const std::string context = "killed at write " + std::to_string(nth) + " of " + std::to_string(writes);
+        fresh();
+        const testing::StoppedStation stopped = testing::RunStations(
+            "RandomlyKilledSheetLines", {"kill", std::to_string(nth)}, "BusySheetLines", {{}}, context);
+        EXPECT_EQ(stopped.exitCode, 128 + 9) << context;
+
+        // The killed station's sheet holds its first lines in order; the
+        // busy station's sheet all of them.
+        const std::vector<int> killed = ChainQuantities(1);
+        ASSERT_GE(killed.size(), 2u) << context;
+        EXPECT_EQ(killed, Sequence(1, static_cast<int>(killed.size()))) << context;
+        EXPECT_LE(killed.size(), 22u) << context;
+        EXPECT_EQ(ChainQuantities(2), Sequence(1, 19)) << context;
+
+        // A lone station's list lets the dead station's mark go; 906 keeps
+        // both sheets.
+        { TZakazListy list(26); }
+        EXPECT_EQ(StoredSheet(1).flags & kJobSheetLocked, 0) << context;
+        ReorganizeJobSheets();
+        {
+            TZakazListy list(26);
+            EXPECT_EQ(list.Count(), 2) << context;
+            // The sheet takes further lines behind what the killed station left.
+            ASSERT_TRUE(EnterSheetLines(list, 1, static_cast<int>(killed.size()) + 1, 1)) << context;
+        }
+        // The files as the reader sees them: no chain comes back on itself.
+        const std::vector<std::string> reader = testing::ReadJobSheets(26);
+        EXPECT_EQ(ReaderQuantities(reader, 1), Sequence(1, static_cast<int>(killed.size()) + 1)) << context;
+        EXPECT_EQ(ReaderQuantities(reader, 2), Sequence(1, 19)) << context;
+        EXPECT_EQ(std::count_if(reader.begin(), reader.end(), [](const std::string& l) { return l.rfind("sheet ", 0) == 0; }), 2)
+            << context;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "stock/document_line_dialog.h"
 
 #include "stock/dkp_stock_hooks.h"
+#include "stock/line_job.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -987,6 +988,22 @@ bool TPoriVetaB::CheckItem() {
     return true;
 }
 
+bool TPoriVetaB::CheckJob() {
+    ReadFields();
+    if (!CompleteLineJob(Working.costPlant, Working.costCentre, Working.performance, Working.job)) return false;
+    SetJobLookup();  // a job created now is in the list
+    return true;
+}
+
+// The jobs of the cost structure under the line's plant, centre and
+// performance; a job not in the list may still be typed.
+void TPoriVetaB::SetJobLookup() {
+    if (!Zakaz || !CostStructure || CostStructure->Combinations.empty()) return;
+    ReadFields();
+    CostStructure->Select(Working.costPlant, Working.costCentre, Working.performance);
+    SetFieldLookup(FieldNumber(Zakaz), std::make_unique<TLookupPodStruk>(40, 4, 4));
+}
+
 void TPoriVetaB::TakeRecipeJob(bool cardFound) {
     const int job = DocumentLineDialogSteps.recipeJobCode(Working, characteristic_, cardFound);
     if (job < 0) return;
@@ -1376,6 +1393,7 @@ void TPoriVetaB::FieldEntered(int fieldNumber) {
     const int keyType = ItemKeyType();
     Nova->setVisible(control == SklPol && SiteCode == "125" && (keyType == 1 || keyType == 4));
     if (control == CenaPro) EnterSalePrice();
+    if (control == Zakaz && CompletesJobList()) SetJobLookup();
     // A write-off takes the card's value times the month's write-off coefficient.
     if (control == Mnoz && type_ == 92 && !editLocked_)
         ShowReal(Mnoz, RoundMoney(static_cast<long double>(CardCopy.balanceValue) * DepreciationCoefficient));
@@ -1417,6 +1435,7 @@ bool TPoriVetaB::CheckLineField(int n) {
             DkpStockSteps.itemInUse(WordOf(Zavod), WordOf(Stred), Working.headerValue, Objedn ? LongOf(Objedn) : 0))
             ShowError("Položka DKP již existuje"_kam);  // a warning only
         else if (control == Str6 && (type_ == 88 || type_ == 89)) ok = CheckSaleWarehouse();
+        else if (control == Zakaz && CompletesJobList()) ok = CheckJob();
         else if (control == SklPol) ok = CheckItem();
         else if (control == MJ || control == MJ2) ok = (ReadFields(), UpdateLineNotes(), true);
         else if (control == Regal && !CheckShelfNumber()) ok = false;

@@ -143,6 +143,9 @@ private:
     void TranslateTexts(QLabel* korunyLabel);
     bool CheckItem();
     void TakeRecipeJob(bool cardFound);
+    // Field 6 where line entry completes the job list (line_job.h).
+    bool CheckJob();
+    void SetJobLookup();
     bool CheckTarget();
     bool CheckSaleWarehouse();  // field 7 of types 88 and 89
     bool CheckUnitPrice();

@@ -49,6 +49,8 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "print/document_printers.h"
+#include "print/print_channel.h"
+#include "app/core/param_sections.h"
 #include "print/print_test_fixture.h"
 #include "print/windows_printer.h"
 #include "testing/program_output.h"
@@ -410,6 +412,62 @@ TEST_F(JobSheetEntriesTest, TheSheetPrintsOnThePdfPrinterOfKind4) {
     EXPECT_NE(printed.find("1000.00 Kč"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Technik:"), std::string::npos) << printed;
     EXPECT_EQ(printed.find('\f'), printed.rfind('\f')) << "one page";
+    EXPECT_EQ(static_cast<int>(ReadSheet(1).flags), static_cast<int>(kJobSheetActive)) << "let go after the print";
+}
+
+// 204 on port LPT1 (the station's port table maps it to a file): the page
+// as text lines in the printer's code page, a vertical offset of 3 and five lines of business terms placing
+// the footer rows, the form feed after the page's last row.
+TEST_F(JobSheetEntriesTest, TheSheetPrintsOnPortLpt1AsTextLines) {
+    Start();
+    PostReceiptOfItem100();
+    EnterSheetWithThreeLines();
+    std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary) << DocumentKindName(4) << "=LPT1,0\r\n";
+    std::filesystem::create_directories(File("config/kavlen"));
+    std::ofstream(File("config/kavlen/station.ini"), std::ios::binary) << "[Ports]\nLPT1=" << File("lpt1.prn") << "\n";
+    setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
+    ResetPrintStation();
+    std::ofstream(File("FIRMA/KVO040.TXT"), std::ios::binary) << "t1\r\nt2\r\nt3\r\nt4\r\nt5\r\n";
+    Ks3ParConfig.topMargin = 3;
+    int pageLength = 0;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+        list->SelectItem(0);
+        list->HandleCommand(kCmJobSheetPrint);
+        pageLength = PageLength;
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(149);
+    ClosePrintOutput();
+    unsetenv("XDG_CONFIG_HOME");
+    const std::string bytes = testing::ReadFileBytes(File("lpt1.prn"));
+    ASSERT_FALSE(bytes.empty()) << "nothing on the port";
+    EXPECT_EQ(bytes.find('\f'), bytes.size() - 1) << "one page, the form feed last";
+    // The text of each line without the printer's control codes (ESC and
+    // its letter, the width switches).
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    for (std::size_t at; (at = bytes.find("\r\n", start)) != std::string::npos; start = at + 2) {
+        std::string text;
+        for (std::size_t i = start; i < at; ++i) {
+            if (bytes[i] == '\x1b') ++i;
+            else if (static_cast<unsigned char>(bytes[i]) >= 0x20) text += bytes[i];
+        }
+        rows.push_back(text);
+    }
+    const int P = std::min(pageLength - 3, 72), T = 5, L = P - T - 6;
+    ASSERT_EQ(static_cast<int>(rows.size()), 3 + P) << "the offset's empty lines and the page's rows";
+    // Row r of the page is port line 3 + r.
+    const auto row = [&](int r) { return rows.at(static_cast<std::size_t>(3 + r - 1)); };
+    const auto has = [&](int r, const std::string& text) { return row(r).find(text) != std::string::npos; };
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(rows.at(static_cast<std::size_t>(r - 1)).find_first_not_of(' '), std::string::npos) << r;
+    EXPECT_TRUE(has(1, "Zakazkovy list c.")) << "the port's set-up prints without accents: " << row(1);
+    EXPECT_TRUE(has(L + 1, std::string(78, '-'))) << "the rule below the equipment box";
+    EXPECT_TRUE(has(L + 2, "1000.00 K")) << row(L + 2);
+    EXPECT_EQ(row(L + 3).find_first_not_of(' '), std::string::npos) << row(L + 3);
+    for (int i = 0; i < T; ++i) EXPECT_TRUE(has(L + 4 + i, "t" + std::to_string(i + 1))) << row(L + 4 + i);
+    EXPECT_TRUE(has(L + T + 4, std::string(78, '-')));
+    EXPECT_TRUE(has(L + T + 5, "Technik:")) << row(L + T + 5);
+    EXPECT_TRUE(has(L + T + 5, "Objednavatel:")) << row(L + T + 5);
     EXPECT_EQ(static_cast<int>(ReadSheet(1).flags), static_cast<int>(kJobSheetActive)) << "let go after the print";
 }
 

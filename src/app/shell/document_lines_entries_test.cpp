@@ -29,6 +29,14 @@
 #include "base/text_routines.h"
 #include "base/system_helpers.h"
 #include "codelists/cashiers.h"
+#include "codelists/pick_lists.h"
+#include "codelists/rda_fixture_test_support.h"
+#include "base/storage/rda_file.h"
+#include "base/code_page.h"
+#include "base/code_page_literal.h"
+#include "codelists/code_list_files.h"
+#include "app/core/program_ini.h"
+#include <cstring>
 #include "codelists/code_list_loading.h"
 #include "codelists/movement_types.h"
 #include "codelists/warehouses.h"
@@ -258,6 +266,92 @@ TEST_F(DocumentLinesEntryTest, InEnglishTheHeaderAndLineDialogsTakeTheirLabelsFr
     });
     EXPECT_TRUE(seen);
     EXPECT_TRUE(headerSeen);
+}
+
+
+// A table's live records, field texts joined by "|" and trimmed of blanks.
+std::vector<std::string> TableRows(const std::string& name, const std::vector<std::string>& fields) {
+    std::vector<std::string> rows;
+    TRdaFile t;
+    t.Init('R', ProductFolder + name, VjDataDirectory + name);
+    EXPECT_TRUE(t.OK()) << name;
+    for (std::int32_t n = 0; n < t.RecordCount() && t.OK(); ++n) {
+        t.Seek(n);
+        t.Read();
+        if (!t.IsActive()) continue;
+        std::string row;
+        for (const std::string& field : fields) {
+            std::string text;
+            t.GetText(field, text);
+            row += (row.empty() ? "" : "|") + StripChar('B', ' ', text);
+        }
+        rows.push_back(row);
+    }
+    t.Done();
+    return rows;
+}
+
+// PORIZB "DOPLNZAKAZ": a job of the job list passes; a missing one asks
+// for its name, Cancel keeps the cursor in the field, a name creates the
+// job in NAZVY07 and its combination in VAZBY19 and the cost structure, and
+// the line is posted with it.
+TEST_F(DocumentLinesEntryTest, WithDoplnZakazAMissingJobIsCreatedFromTheLine) {
+    {
+        MovementTypeRecord r{};
+        r.code = 2;
+        r.name = "Prijem";
+        r.characteristic = 9;
+        r.lineMask = 32;  // the job
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    std::vector<InputBoxRequest> asked;
+    bool refusedOnCancel = false;
+    EnterOneLine([&](TPoriVetaB* d) {
+        GlobalSettings.completeOrder = true;  // PORIZB=DOPLNZAKAZ
+        // The accounting system's job list and combinations.
+        ProductFolder = DataDirectory + "\\QD\\";
+        VjDataDirectory = DataDirectory + "\\VJ\\";
+        ASSERT_TRUE(codelist_test::WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY07",
+                                                 {{"ZAK", kRdaText, 4}, {"N07", kRdaText, 20}}, {{"0012", "Dilna"}}));
+        ASSERT_TRUE(codelist_test::WriteRdaTable(
+            ProductFolder, VjDataDirectory, "VAZBY19",
+            {{"ZAV", kRdaText, 2}, {"STR", kRdaText, 3}, {"VYK", kRdaText, 3}, {"ZAK", kRdaText, 4}},
+            {{"00", "000", "000", "0012"}}));
+        ASSERT_NE(d->Zakaz, nullptr);
+        MessageBoxScript boxes;
+        d->Zakaz->setFocus();
+        Type(d->Zakaz, "12");
+        EXPECT_TRUE(d->SklPol->hasFocus()) << "a job of the list";
+        d->Zakaz->setFocus();
+        boxes.AnswerInput(kResultCancel, "");
+        Type(d->Zakaz, "55");
+        refusedOnCancel = d->Zakaz->hasFocus();
+        d->Zakaz->setFocus();
+        boxes.AnswerInput(kResultOk, "Oprava brzd");
+        Type(d->Zakaz, "55");
+        EXPECT_TRUE(d->SklPol->hasFocus()) << testing::BoxTexts(boxes);
+        asked = boxes.InputBoxes();
+    }, QString::fromUtf8("množství    "));
+    GlobalSettings.completeOrder = false;
+    EXPECT_TRUE(refusedOnCancel) << "no name, no job";
+    ASSERT_EQ(asked.size(), 2u) << "asked for job 55 only";
+    EXPECT_EQ(asked[0].caption, FileToScreen("Nová zakázka"_kam));
+    EXPECT_EQ(asked[0].prompt, FileToScreen("Název zakázky 55"_kam));
+    EXPECT_EQ(asked[0].maxLength, 20);
+    EXPECT_EQ(TableRows("NAZVY07", {"ZAK", "N07"}), (std::vector<std::string>{"0012|Dilna", "0055|Oprava brzd"}));
+    // The line takes its centre from warehouse 01/001.
+    EXPECT_EQ(TableRows("VAZBY19", {"ZAV", "STR", "VYK", "ZAK"}),
+              (std::vector<std::string>{"00|000|000|0012", "00|001|000|0012", "00|001|000|0055"}));
+    // The posted line carries the job.
+    std::string bytes;
+    ASSERT_EQ(ReadWholeFile(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter), bytes), 0);
+    std::vector<int> jobs;
+    for (std::size_t at = 0; at + sizeof(DocumentRecord) <= bytes.size(); at += sizeof(DocumentRecord)) {
+        DocumentRecord r{};
+        std::memcpy(&r, bytes.data() + at, sizeof r);
+        if ((r.flags & kDocMovement) && r.number == 57) jobs.push_back(r.job);
+    }
+    EXPECT_EQ(jobs, std::vector<int>{55});
 }
 
 
