@@ -3,6 +3,7 @@
 #include "reports/purchase_sales_recap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/core/business_predicates.h"
@@ -11,6 +12,7 @@
 #include "app/core/invoice_header_record.h"
 #include "app/core/item_keys.h"
 #include "app/core/param_sections.h"
+#include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -553,7 +555,13 @@ void TTurnoverReport::ReadRecord() {
 
 void TTurnoverReport::PrintRecord() {
     auto limit = [](const Real48& v) { return IsZeroAmount(L(v)) ? std::string(11, ' ') : RealToStr(v, 11, 2); };
-    const std::string name = ItemNameField(Rec.name.View()).substr(0, 35);
+    std::string name = ItemNameField(Rec.name.View());
+    if (SiteCode == "331") {
+        // The name beside the item's VAT rate in the working period.
+        const long rate = std::lround(CurrentVatRate(Rec.vatCode));
+        name = PadRight(30, Rec.name.View()).substr(0, 30) + (rate == 0 ? std::string(5, ' ') : PadLeft(3, std::to_string(rate)) + " %");
+    }
+    name = name.substr(0, 35);
     std::string line = WarehouseDisplayText(Rec.warehouse) + " " + FormatItemCode(ItemKeyFromText(Rec.item.View())) + " " +
                        name + " " + UnitOfMeasureName(Rec.unit) + RealToStr(Rec.balanceQuantity, 10, 2) +
                        RealToStr(Rec.balanceValue, 12, 2) + RealToStr(Rec.purchaseQuantity, 10, 2) +

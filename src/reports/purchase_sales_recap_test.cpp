@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "app/core/working_period.h"
 #include "base/condition.h"
@@ -51,17 +52,23 @@ protected:
         while (i < lines.size() && (lines[i].empty() || lines[i].find_first_not_of('=') != std::string::npos)) ++i;
         return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(i + 1, lines.size())), lines.end()};
     }
-    // Clears the date of every line but the headers of a document file.
-    static void UndateLines(const std::string& letter, const std::string& month) {
+    // Changes the records of a month's document file in place.
+    static void ChangeRecords(const std::string& letter, const std::string& month,
+                              const std::function<void(DocumentRecord&)>& change) {
         const std::string file = HostPath(DocumentFileName(month, WorkingPeriod.YearText2, letter));
         std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
         DocumentRecord r{};
         for (std::streamoff at = 0; f.seekg(at) && f.read(reinterpret_cast<char*>(&r), sizeof r); at += sizeof r) {
-            if (r.ordinal == 1) continue;
-            r.dayMonth = 0;
+            change(r);
             f.seekp(at);
             f.write(reinterpret_cast<const char*>(&r), sizeof r);
         }
+    }
+    // Clears the date of every line but the headers of a document file.
+    static void UndateLines(const std::string& letter, const std::string& month) {
+        ChangeRecords(letter, month, [](DocumentRecord& r) {
+            if (r.ordinal != 1) r.dayMonth = 0;
+        });
     }
     std::string mm_;
 };
@@ -142,16 +149,52 @@ TEST_F(PurchaseSalesRecapTest, PurchasesBySupplierInDetail) {
     EXPECT_EQ(body, want) << testing::Joined(body);
 }
 
-TEST_F(PurchaseSalesRecapTest, DealersCountOnlyTheInvoicesOwnItemsWithoutADealer) {
+TEST_F(PurchaseSalesRecapTest, DealersTakeTheirInvoicesDocumentsAndOwnItems) {
     const int m = WorkingPeriod.Month;
     const DateNum issue = EncodeDateNum(20, static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(WorkingPeriod.Year));
-    WriteDocuments("0", mm_, {{5, 61, 7, 300 + m, {{"100", 2, 10}}}});
-    testing::WriteInvoices("B", mm_, {{.number = 501, .customer = 9, .issue = issue, .items = {{1001, 100}}}});
+    // Invoice 501 of customer 7 sold by dealer 4: document 5 and an own item
+    // of 100. Invoice 502 of customer 9 without a dealer: document 6 and an
+    // own item of 50. Own items carry no date of their own: the invoice's.
+    testing::WriteInvoices("0", mm_,
+                           {{.number = 501, .customer = 7, .issue = issue, .dealer = 4, .items = {{1001, 100}}, .links = {5}},
+                            {.number = 502, .customer = 9, .issue = issue, .items = {{1001, 50}}, .links = {6}}});
+    // Own items as the invoice editor writes them: no movement type, no
+    // ordinal and no date of their own.
+    ChangeRecords("0", mm_, [](DocumentRecord& r) {
+        r.movementType = 0;
+        r.ordinal = 0;
+        r.dayMonth = 0;
+    });
+    WriteDocuments("0", mm_,
+                   {{5, 61, 7, 300 + m, {{"100", 2, 10}, {"120", 1, 8}}}, {6, 61, 9, 400 + m, {{"100", 3, 10}}}},
+                   true);
     const auto body = Body(Run(3, 2));
     const std::string all = testing::Joined(body);
-    EXPECT_EQ(all.find("Zbozi 100"), std::string::npos) << "documents are not counted\n" << all;
-    // The own item under the invoice's customer.
-    EXPECT_NE(all.find("    9  01/001             Zbozi 501"), std::string::npos) << all;
+    EXPECT_EQ(all.find(" 4." + mm_ + "."), std::string::npos) << "the document without a dealer is not counted\n" << all;
+    const std::string rule(117, '-');
+    const std::vector<std::string> want = {
+        "",
+        rule,
+        "    4",
+        rule,
+        "    4  01/001             Zbozi 501             20." + mm_ + ". 00      0     0         501     100.00       1.00       100.00",
+        "    4  01/001  100        Zbozi 100              3." + mm_ + ". 61      5     0           0      10.00       2.00        20.00",
+        "    4  01/001  120        Zbozi 120              3." + mm_ + ". 61      5     0           0       8.00       1.00         8.00",
+        rule,
+        "                                                                                                    4.00       128.00",
+        "",
+        rule,
+        "    9",
+        rule,
+        "    9  01/001             Zbozi 502             20." + mm_ + ". 00      0     0         502      50.00       1.00        50.00",
+        rule,
+        "                                                                                                    1.00        50.00",
+        "",
+        std::string(117, '='),
+        "                                                                                                    5.00       178.00",
+        "",
+    };
+    EXPECT_EQ(body, want) << all;
 }
 
 TEST_F(PurchaseSalesRecapTest, AtPurchasePriceBreaksByWarehouseWithTheLastPrice) {

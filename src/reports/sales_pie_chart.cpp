@@ -158,6 +158,7 @@ TDialogGraf::TDialogGraf(int workingMonth) : TDialogSet(nullptr, sizeof(PieDialo
     Mesice->setTitle(ScreenToQString("&Měsíce:"_win));
     Mesice->SetItemList(MonthNamesList(workingMonth));
     Mesice->move(12, 10);
+    mesiceEnter_ = std::make_unique<MonthGroupEnter>(Mesice, [this] { MesiceEnter(); });
     Odberatel = Field(this, "Odberatel", ioInteger, 4, "Odběratel:"_win, 150, 14);
     Polozka = Field(this, "Polozka", ioString, 15, "Skladová položka:"_win, 150, 44);
     Soucet = Radio(this, "Soucet", "Součtovat:"_win, "dle odběratelů;dle sortimentu"_win, 150, 80);
@@ -207,9 +208,7 @@ void TDialogGraf::CaptionFor(std::string_view name) {
     SetCaption("Odbyt - koláčový graf: "_kam.str() + std::string(name));
 }
 
-void TDialogGraf::MesiceEnter() {
-    if (!Mesice->Boxes().empty()) Mesice->Boxes().back()->setFocus(Qt::OtherFocusReason);
-}
+void TDialogGraf::MesiceEnter() { FocusLastMonth(*Mesice); }
 
 std::string TDialogGraf::CheckedName() const { return CheckedSetName(PieCharts(), *Sestava); }
 

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "reports/chart_engine.h"
 #include "reports/stat_work.h"
 #include "ui/dialog_set.h"
+#include "ui/month_choice.h"
 
 namespace kavlen {
 
@@ -75,6 +77,7 @@ public:
 private:
     std::string CheckedName() const;
     void CaptionFor(std::string_view name);
+    std::unique_ptr<MonthGroupEnter> mesiceEnter_;
 };
 
 // One slice made from the work file.

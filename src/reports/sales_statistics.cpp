@@ -108,6 +108,7 @@ TParametryStaDlg::TParametryStaDlg(int workingMonth) : TDialogSet(nullptr, sizeo
     Mesice->setTitle(ScreenToQString("Měsíce"_win));
     Mesice->SetItemList(MonthNamesList(workingMonth));
     Mesice->move(12, 10);
+    mesiceEnter_ = std::make_unique<MonthGroupEnter>(Mesice, [this] { MesiceEnter(); });
     auto* label = new QLabel(ScreenToQString("Č l e n ě n í :"_win), this);
     label->setGeometry(150, 10, 200, 20);
     Jednotka = Radio(this, "Jednotka", "Evidenční jednotka:"_win, "koruny;množství;kumulace;ceny z ceníku"_win, 150, 32);
@@ -137,9 +138,7 @@ void TParametryStaDlg::CaptionFor(std::string_view name) {
     SetCaption("Parametry pro sestavu: " + std::string(name));
 }
 
-void TParametryStaDlg::MesiceEnter() {
-    if (!Mesice->Boxes().empty()) Mesice->Boxes().back()->setFocus(Qt::OtherFocusReason);
-}
+void TParametryStaDlg::MesiceEnter() { FocusLastMonth(*Mesice); }
 
 std::string TParametryStaDlg::CheckedName() const { return CheckedSetName(StatisticsSets(), *Sestava); }
 
@@ -348,18 +347,39 @@ TStatisticsReport::~TStatisticsReport() {
     work_.Done();
 }
 
+std::string StatisticsWarehouseHead() {
+    std::string list, name;
+    int count = 0;
+    auto add = [&](std::int32_t shown, std::int32_t number) {
+        list += " " + std::to_string(shown) + ",";
+        const int at = FindWarehouseNo(number);
+        name = at > 0 ? WarehouseNameAt(at) : std::string();
+        ++count;
+    };
+    // The warehouses the condition names: its terms on "Sklad", and on
+    // "Stanice", whose value stands for a warehouse number (1 shown as 0).
+    if (ActiveCondition.terms) {
+        for (const TCondTerm& term : *ActiveCondition.terms) {
+            const TCondField* field = ActiveCondition.FieldOf(term);
+            if (field == nullptr) continue;
+            const std::int32_t value = TextToLong(StripChar('B', ' ', term.valueText));
+            if (field->name == "Sklad") add(value, value);
+            if (field->name == "Stanice") add(value == 1 ? 0 : value, value);
+        }
+    }
+    if (count == 0) {
+        for (int i = 1; i <= WarehouseCount(); ++i) add(WarehouseNumberAt(i), WarehouseNumberAt(i));
+    }
+    if (!list.empty()) list.pop_back();
+    return count == 1 ? "pro sklad" + list + " " + name : "pro sklady:" + list;
+}
+
 void TStatisticsReport::PrepareData() {
     if (SiteCode == "201") {
-        std::string list, name;
-        int count = 0;
-        for (int i = 1; i <= WarehouseCount(); ++i) {
-            list += " " + std::to_string(WarehouseNumberAt(i)) + ",";
-            name = WarehouseNameAt(i);
-            ++count;
-        }
-        if (!list.empty()) list.pop_back();
-        const std::string head = count == 1 ? "pro sklad" + list + " " + name : "pro sklady:" + list;
-        ColumnHeads.insert(ColumnHeads.begin(), head);
+        // The warehouses head the page; a report without an upper head gets
+        // a blank one between them.
+        if (ColumnHeads.size() < 2) ColumnHeads.insert(ColumnHeads.begin(), " ");
+        ColumnHeads.insert(ColumnHeads.begin(), StatisticsWarehouseHead());
     }
     StatWorkFile = &work_;
     StatConditionFields = &buildFields_;

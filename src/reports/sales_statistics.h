@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "print/report_run.h"
 #include "reports/stat_work.h"
 #include "ui/dialog_set.h"
+#include "ui/month_choice.h"
 
 namespace kavlen {
 
@@ -74,6 +76,7 @@ private:
     // The typed name when it may name a set file; else told why, and empty.
     std::string CheckedName() const;
     void CaptionFor(std::string_view name);
+    std::unique_ptr<MonthGroupEnter> mesiceEnter_;
 };
 
 // Presets StatParams and the chart fields the builder reads, runs the dialog,
@@ -123,6 +126,11 @@ private:
     int itemWidth_ = 20;
     std::vector<const void*> buildFields_;
 };
+
+// The first head at site "201": "pro sklad <n> <name>" for one warehouse,
+// "pro sklady: <n>, <n>" for more; the condition's terms on "Sklad" and
+// "Stanice" choose them, without such terms every warehouse of the list.
+std::string StatisticsWarehouseHead();
 
 CondFieldList StatisticsConditionFields(TStatisticsReport& report, bool withStation);
 

@@ -7,11 +7,13 @@
 
 #include <QProcess>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/program_values.h"
+#include "codelists/warehouses.h"
 #include "platform/host_path.h"
 #include "reports/stat_work_test_support.h"
 #include "sales/invoice_book_test_support.h"
@@ -187,6 +189,62 @@ TEST_F(SalesStatisticsTest, FirstTenByQuantityKeepsNineLinesAndARemainderOfEvery
     int detail = 0;
     for (std::size_t i = 1; i < body.size() && body[i].find("zbytek") == std::string::npos; ++i) ++detail;
     EXPECT_EQ(detail, 9);
+}
+
+TEST_F(SalesStatisticsTest, Site201HeadsThePageWithTheChosenWarehouses) {
+    SiteCode = "201";
+    {
+        std::ofstream out(HostPath(WarehouseFileName()), std::ios::binary | std::ios::trunc);
+        for (const auto& [code, name] : {std::pair{"01/001", "Hlavni"}, std::pair{"01/002", "Prodejna"}}) {
+            WarehouseFileRecord r{};
+            r.code.Assign(code, true);
+            r.name.Assign(name, true);
+            out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+    }
+    FreeWarehouseList();
+    CreateWarehouseList();
+    const int m = WorkingPeriod.Month;
+    // The same sales at stations "0" and "1".
+    for (const char* letter : {"0", "1"})
+        WriteDocuments(letter, IntToStrZero(m, 2), {{1, 61, 7, 100 + m, {{"100", 2, 10}, {"100", 1, 10, kDocMovement, 1002}}}});
+    struct Term {
+        int field;  // in the condition's fields with the station: 0 "Stanice", 1 "Sklad"
+        const char* value;
+    };
+    struct Case {
+        std::vector<Term> terms;
+        int unit;
+        std::vector<std::string> head;  // from the warehouses' head to the rule
+    } cases[] = {
+        // No warehouse chosen: every one of the list; "koruny" has no upper
+        // head, a blank line stands for it.
+        {{}, 0, {"pro sklady: 1001, 1002", "", " CIF skl.pol.   n á z e v                        množství prod.cena       tržba  nák.cena       nákup        zisk        %"}},
+        {{{1, "1002"}}, 1, {"pro sklad 1002 Prodejna", "", " CIF skl.pol.   n á z e v                          množství"}},
+        {{{1, "1001"}, {1, "1002"}}, 1, {"pro sklady: 1001, 1002", "", " CIF skl.pol.   n á z e v                          množství"}},
+        // A station term stands for a warehouse; station 1 shows as 0.
+        {{{0, "1"}}, 1, {"pro sklad 0", "", " CIF skl.pol.   n á z e v                          množství"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head.front());
+        StatParams = PresetStatisticsParams(m);
+        StatParams.unit = static_cast<std::uint16_t>(c.unit);
+        TStatisticsReport report("Rekapitulace odbytu");
+        CondFieldList fields = StatisticsConditionFields(report, true);
+        InitCondition(ActiveCondition, fields, true);
+        if (c.terms.empty()) ActiveCondition.terms.reset();  // no condition: every record
+        for (std::size_t i = 0; i < c.terms.size(); ++i)
+            AddCondTerm(ActiveCondition, static_cast<std::int16_t>(c.terms[i].field), kRelEqual,
+                        i + 1 < c.terms.size() ? kLinkOr : kLinkEnd, c.terms[i].field == 0 ? 'S' : 'L', c.terms[i].value);
+        const auto lines = testing::RunToLines(report);
+        const std::size_t at = testing::IndexOf(lines, "pro sklad");
+        ASSERT_LT(at + c.head.size(), lines.size()) << testing::Joined(lines);
+        const std::vector<std::string> head(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                                            lines.begin() + static_cast<std::ptrdiff_t>(at + c.head.size()));
+        EXPECT_EQ(head, c.head) << testing::Joined(lines);
+        EXPECT_EQ(lines[at + c.head.size()].find_first_not_of('='), std::string::npos) << testing::Joined(lines);
+        DoneCondition(ActiveCondition);
+    }
 }
 
 TEST(SalesStatisticsColumns, ZeroQuantityAndZeroBase) {

@@ -40,8 +40,9 @@ struct Doc {
     std::vector<DocLine> lines;
 };
 
-// The month's document file of a station letter.
-inline void WriteDocuments(const std::string& letter, const std::string& month, const std::vector<Doc>& docs) {
+// The records of the documents as the month's file holds them from record
+// `first` on.
+inline std::vector<DocumentRecord> DocumentRecords(const std::vector<Doc>& docs, std::int32_t first = 0) {
     std::vector<DocumentRecord> records;
     for (const Doc& d : docs) {
         for (std::size_t i = 0; i < d.lines.size(); ++i) {
@@ -57,16 +58,28 @@ inline void WriteDocuments(const std::string& letter, const std::string& month, 
             r.vatRateCode = 5;
             r.unit = 1;
             r.cardLink = -1;
-            r.documentLink = i + 1 < d.lines.size() ? static_cast<std::int32_t>(records.size()) + 1 : -1;
+            r.documentLink =
+                i + 1 < d.lines.size() ? first + static_cast<std::int32_t>(records.size()) + 1 : -1;
             records.push_back(r);
         }
     }
+    return records;
+}
+
+// The month's document file of a station letter: made anew, or with the
+// documents added after the records it holds.
+inline void WriteDocuments(const std::string& letter, const std::string& month, const std::vector<Doc>& docs,
+                           bool append = false) {
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     const std::string file = DocumentFileName(month, WorkingPeriod.YearText2, letter);
     // An index of an earlier file would hide the documents written now.
     std::filesystem::remove(HostPath(DocumentIndexFileName(file)));
-    std::ofstream out(HostPath(file), std::ios::binary | std::ios::trunc);
-    for (const DocumentRecord& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
+    const std::int32_t first =
+        append && std::filesystem::exists(HostPath(file))
+            ? static_cast<std::int32_t>(std::filesystem::file_size(HostPath(file)) / sizeof(DocumentRecord))
+            : 0;
+    std::ofstream out(HostPath(file), std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+    for (const DocumentRecord& r : DocumentRecords(docs, first)) out.write(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
 }  // namespace kavlen::testing

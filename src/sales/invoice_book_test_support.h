@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,6 +40,7 @@ struct BookInvoice {
     std::int16_t type = 0;
     std::int16_t dealer = 0;
     std::vector<BookItem> items;
+    std::array<std::int32_t, 5> links{};  // the invoice's stock documents
     const char* recipient = "";
 };
 
@@ -87,6 +89,7 @@ inline void WriteInvoices(const std::string& letter, const std::string& month, c
         h.paymentForm = static_cast<std::uint8_t>(inv.form);
         h.type = inv.type;
         h.dealer = inv.dealer;
+        for (std::size_t k = 0; k < inv.links.size(); ++k) h.links[k] = inv.links[k];
         h.ownItems = heads[i];
         double base = 0;
         for (const BookItem& item : inv.items) base += item.price;

@@ -21,11 +21,11 @@ TMesiceDlg::TMesiceDlg(bool ownedByMainWindow, std::string_view caption, int wor
     Mesice->setGeometry(16, 8, 281, 40);
     Mesice->SetItemList(MonthNamesList(workingMonth));
     resize(width(), Mesice->y() + Mesice->height() + 56);
-    connect(qApp, &QApplication::focusChanged, this, &TMesiceDlg::FocusMoved);
+    mesiceEnter_ = std::make_unique<MonthGroupEnter>(Mesice, [this] { MesiceEnter(); });
     EnsureBuilt();
 }
 
-TMesiceDlg::~TMesiceDlg() { disconnect(qApp, &QApplication::focusChanged, this, &TMesiceDlg::FocusMoved); }
+TMesiceDlg::~TMesiceDlg() = default;
 
 std::uint16_t TMesiceDlg::MonthSet() const {
     std::uint8_t field[2] = {};
@@ -38,20 +38,29 @@ void TMesiceDlg::SetMonthSet(std::uint16_t months) {
     Mesice->SetData(field);
 }
 
-void TMesiceDlg::MesiceEnter() {
-    if (!Mesice->Boxes().empty()) Mesice->Boxes().back()->setFocus(Qt::OtherFocusReason);
+void TMesiceDlg::MesiceEnter() { FocusLastMonth(*Mesice); }
+
+void FocusLastMonth(TCheckBoxes& group) {
+    if (!group.Boxes().empty()) group.Boxes().back()->setFocus(Qt::OtherFocusReason);
 }
 
-void TMesiceDlg::FocusMoved(QWidget* from, QWidget* to) {
-    auto inGroup = [this](QWidget* w) { return w != nullptr && w->parentWidget() == Mesice; };
-    if (!inGroup(to) || to == Mesice->Boxes().back()) {
-        if (inGroup(to)) focusEnteredOnce_ = true;
+MonthGroupEnter::MonthGroupEnter(TCheckBoxes* group, std::function<void()> enter)
+    : group_(group), enter_(std::move(enter)) {
+    connect(qApp, &QApplication::focusChanged, this, &MonthGroupEnter::FocusMoved);
+}
+
+MonthGroupEnter::~MonthGroupEnter() { disconnect(qApp, &QApplication::focusChanged, this, &MonthGroupEnter::FocusMoved); }
+
+void MonthGroupEnter::FocusMoved(QWidget* from, QWidget* to) {
+    auto inGroup = [this](QWidget* w) { return w != nullptr && w->parentWidget() == group_; };
+    if (!inGroup(to) || group_->Boxes().empty() || to == group_->Boxes().back()) {
+        if (inGroup(to)) enteredOnce_ = true;
         return;
     }
     // Entering the group from outside (not the window getting its focus
     // back): the working month takes the focus.
-    if (!focusEnteredOnce_ || (from != nullptr && !inGroup(from))) MesiceEnter();
-    focusEnteredOnce_ = true;
+    if (!enteredOnce_ || (from != nullptr && !inGroup(from))) enter_();
+    enteredOnce_ = true;
 }
 
 bool ChooseMonths(std::uint16_t& months, int workingMonth, int helpContext, std::string_view storedTitle) {

@@ -3,7 +3,10 @@
 // one check box per month from January to the working month, and
 // ChooseMonths, which runs it.
 
+#include <QObject>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include "ui/dialog_set.h"
@@ -11,6 +14,25 @@
 namespace kavlen {
 
 class TCheckBoxes;
+
+// The month group's Enter event: focus coming into the group from outside it
+// calls `enter` (which moves it to the last box, the working month); moving
+// between the group's boxes is left alone. Keep it as a member of the dialog
+// so that it stops listening before the dialog's controls go.
+class MonthGroupEnter : public QObject {
+public:
+    MonthGroupEnter(TCheckBoxes* group, std::function<void()> enter);
+    ~MonthGroupEnter() override;
+
+private:
+    void FocusMoved(QWidget* from, QWidget* to);
+    TCheckBoxes* group_;
+    std::function<void()> enter_;
+    bool enteredOnce_ = false;
+};
+
+// Moves the focus to the group's last box, when it has one.
+void FocusLastMonth(TCheckBoxes& group);
 
 class TMesiceDlg : public TDialogSet {
     Q_OBJECT
@@ -29,8 +51,7 @@ public:
     void MesiceEnter();
 
 private:
-    void FocusMoved(QWidget* from, QWidget* to);
-    bool focusEnteredOnce_ = false;
+    std::unique_ptr<MonthGroupEnter> mesiceEnter_;
 };
 
 // The set starts as the working month alone (bit month - 1); true and the

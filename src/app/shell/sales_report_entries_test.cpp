@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "app/core/item_keys.h"
 #include "app/core/program_ini.h"
+#include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "app/shell/main_window_test_fixture.h"
 #include "app/shell/report_file_test_support.h"
@@ -78,6 +80,23 @@ protected:
     static std::vector<std::string> Printed() { return testing::ReportFileLines(HostPath("C:\\OUT\\SESTAVA.TXT")); }
 };
 
+// The months group takes the focus at its working month: when the dialog
+// opens, and when Tab from a later control comes round into the group.
+void ExpectMonthsEnteredAtTheWorkingMonth(TCheckBoxes* months, QWidget* later) {
+    const auto& boxes = months->Boxes();
+    ASSERT_GT(boxes.size(), 1u) << "the working month is not the first box";
+    EXPECT_EQ(QApplication::focusWidget(), boxes.back()) << "on opening";
+    later->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 40 && QApplication::focusWidget() != nullptr &&
+                    QApplication::focusWidget()->parentWidget() != months;
+         ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), boxes.back()) << "tabbing round into the group";
+    // Within the group the focus moves freely.
+    QTest::keyClick(boxes.back(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), boxes[boxes.size() - 2]);
+}
+
 TEST_F(SalesReportEntriesTest, SalesStatisticsByCustomer) {
     THlavni window;
     Start(window);
@@ -88,6 +107,7 @@ TEST_F(SalesReportEntriesTest, SalesStatisticsByCustomer) {
                             {{1, 61, 7, 100 + m, {{"100", 2, 10}}}, {2, 61, 9, 100 + m, {{"100", 4, 10}}}});
     MessageBoxScript script;
     testing::OnNextModalOf<TParametryStaDlg>([](TParametryStaDlg* dialog) {
+        ExpectMonthsEnteredAtTheWorkingMonth(dialog->Mesice, dialog->Zrusit);
         dialog->Podrobnost->SetItemIndex(1);  // "jen součty"
         NextReportToFile();
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
@@ -151,6 +171,7 @@ TEST_F(SalesReportEntriesTest, SalesPieChartShowsPrintsAndCloses) {
     testing::OnNextModalOf<TDialogGraf>([&](TDialogGraf* dialog) {
         dialogSeen = true;
         EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Odbyt - koláčový graf"));
+        ExpectMonthsEnteredAtTheWorkingMonth(dialog->Mesice, dialog->Zrusit);
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
     });
     testing::OnNextModalOf<TGraphForm>([&](TGraphForm* form) {
@@ -356,6 +377,44 @@ TEST_F(SalesReportEntriesTest, PurchasesBySupplierAndGoodsTurnover) {
     EXPECT_NE(testing::LineOf(saldo, "Sroub").find("      6.00       20.00     10.00      100.00      4.00       80.00"),
               std::string::npos) << sl;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+TEST_F(SalesReportEntriesTest, GoodsTurnoverAtSite331ShowsTheVatRate) {
+    THlavni window;
+    Start(window);
+    SiteCode = "331";
+    UseNarrowItems();
+    const double keptRate = VatKinds[2].rate;
+    VatKinds[2].rate = 21;  // the cards' VAT rate code 2
+    testing::UseMovementTypes({{10, 1}, {61, 4}});
+    const int m = WorkingPeriod.Month;
+    testing::PostStockLines({{1, 10, 1001, "100", 10, 100, "Sroub"}, {2, 61, 1001, "100", 4, 40, "Sroub"}});
+    testing::WriteDocuments(UserLetter, WorkingPeriod.MonthText,
+                            {{1, 10, 3, 100 + m, {{"100", 10, 20}}}, {2, 61, 7, 200 + m, {{"100", 4, 20}}}});
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    MessageBoxScript script;
+    NextMonths<TMesiceOdbytDlg>(static_cast<std::uint16_t>(1u << (m - 1)));
+    window.Dispatch(439);
+    const auto lines = Printed();
+    const std::string all = testing::Joined(lines);
+    // The name with the rate in place of the unit's minimum and maximum.
+    const std::size_t at = testing::IndexOf(lines, " ------ zůstatek -----");
+    ASSERT_LT(at + 7, lines.size()) << all;
+    const std::vector<std::string> want = {
+        "                                                                 ------ zůstatek ----- ------- nákup ------- ------ prodej -------",
+        " sklad skl.pol.   n á z e v                       DPH   měrná j.  množství      koruny  množství      koruny  množství      koruny",
+        std::string(130, '='),
+        "   001 100        Sroub                          21 %          g      6.00       60.00     10.00      100.00      4.00       80.00",
+        "",
+        std::string(130, '='),
+        "                                                                      6.00       60.00     10.00      100.00      4.00       80.00",
+    };
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                                       lines.begin() + static_cast<std::ptrdiff_t>(at + want.size())),
+              want)
+        << all;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    VatKinds[2].rate = keptRate;
 }
 
 TEST_F(SalesReportEntriesTest, ProductionAtMarketPricesFromItsMenuItem) {
