@@ -20,6 +20,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "agendas/job_sheet_test_support.h"
 #include "agendas/recipe_issue.h"
 #include "agendas/recipe_list.h"
 #include "app/core/data_file_names.h"
@@ -52,17 +53,7 @@ namespace {
 constexpr const char* kDocumentReader = KAVLEN_TEST_DATA_DIR "/../../../agendas/testdata/read_stock_documents.py";
 constexpr const char* kCardReader = KAVLEN_TEST_DATA_DIR "/../../../period/testdata/read_card_file.py";
 
-std::string Hex(std::string_view bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
-
-std::string KeyHex(const char* item) { return Hex(TextToItemKey(item, ItemKeyType())); }
+std::string KeyHex(const char* item) { return testing::Hex(TextToItemKey(item, ItemKeyType())); }
 
 std::string ReadBack(const char* reader, const std::string& file) {
     int exitCode = -1;
@@ -144,12 +135,14 @@ protected:
         }
         return files;
     }
-    // 101 on the empty month: the header of production document 7, then
-    // `line` in the line dialog; every window after it is left with Escape.
-    void EnterProduction(const std::function<void(TPoriVetaB*)>& line) {
+    // 101: the header of production document 7, then `line` in the line
+    // dialog; `onLines` sees the lines window that follows it. Every window
+    // after the line dialog is left with Escape.
+    void EnterProduction(const std::function<void(TPoriVetaB*)>& line, const std::function<void()>& onLines = {}) {
         auto pending = std::make_shared<bool>(true);
-        const auto leave = [pending] {
-            testing::OnNextModalOf<TDialogVetyB>([pending](TDialogVetyB* lines) {
+        const auto leave = [pending, onLines] {
+            testing::OnNextModalOf<TDialogVetyB>([pending, onLines](TDialogVetyB* lines) {
+                if (*pending && onLines) onLines();
                 if (*pending) QTest::keyClick(lines->ListBox, Qt::Key_Escape);
             });
             testing::OnNextModalOf<TDialogVetyA>([pending](TDialogVetyA* list) {
@@ -163,17 +156,7 @@ protected:
                 line(b);
                 leave();
             });
-            d->activateWindow();
-            (void)QTest::qWaitForWindowActive(d);
-            testing::TypeAndEnter(d->dDoklad, "7");
-            ASSERT_TRUE(QTest::qWaitFor([d] { return d->dDP->hasFocus(); }, 5000));
-            testing::TypeAndEnter(d->dDP, "20");
-            testing::TypeAndEnter(d->InpStr7, "1503");
-            QPointer<QWidget> alive = d;
-            for (int i = 0; i < 12 && alive && alive->isVisible() &&
-                            !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
-                 ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            testing::EnterDocumentHeader(d, "7", "20");
         };
         // The month's list, or at once the header of its first document.
         testing::OnNextModal([&](QWidget* modal) {
@@ -212,15 +195,14 @@ TEST_F(RecipeProductionTest, AShortageKeepsTheQuantityAndCancelWritesNothing) {
         keptOnQuantity = d->Mnoz->hasFocus();
         for (const auto& box : script_.Boxes()) boxes.push_back(box.text);
         QTest::mouseClick(d->CancelButton, Qt::LeftButton);
-        after = Files();
-    });
+    }, [&] { after = Files(); });
     EXPECT_EQ(job, "124");
     EXPECT_FALSE(jobEditable) << "the recipe's job is not the user's to change";
     EXPECT_EQ(boxes, std::vector<std::string>{"Mouka je skladem 10.00, je požadováno 12.00"_win.str()});
     EXPECT_TRUE(keptOnQuantity);
-    ASSERT_FALSE(before.empty());
+    for (const std::string& file : {DocumentFile(), CardFile()})
+        EXPECT_EQ(before.count(std::filesystem::path(HostPath(file)).filename().string()), 1u) << file;
     EXPECT_EQ(after, before) << "the document and card files byte-identical";
-    for (const auto& [name, bytes] : before) EXPECT_EQ(after[name].size(), bytes.size()) << name;
 }
 
 // Four loaves: the product line of document 7 under job 124 and a
@@ -234,7 +216,11 @@ TEST_F(RecipeProductionTest, OkPostsTheProductAndIssuesItsRawMaterialsUnderTheJo
         testing::TypeAndReturn(d->SklPol, "500");
         testing::TypeAndEnter(d->CenaJe, "30");
         testing::TypeAndEnter(d->Mnoz, "4");
-        testing::OnNextModalOf<TPoriVetaB>([](TPoriVetaB* next) { QTest::keyClick(next, Qt::Key_Escape); });
+        testing::OnNextModalOf<TPoriVetaB>([](TPoriVetaB* next) {
+            next->activateWindow();
+            (void)QTest::qWaitForWindowActive(next);
+            QTest::keyClick(next, Qt::Key_Escape);
+        });
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
         closed = !d->isVisible();
     });

@@ -68,19 +68,24 @@ protected:
         SiteSwitches = savedSite_;
         MainWindowFirmTest::TearDown();
     }
+    // The cards of warehouse 01/001 received, and the recipe file of these records.
+    static void WriteCardsAndRecipes(const std::vector<testing::StockLine>& cards,
+                                     const std::vector<RecipeRecord>& records) {
+        testing::UseMovementTypes({{10, 1}, {60, 0}});
+        testing::PostStockLines(cards);
+        std::ofstream out(HostPath(KS3M02DatPath()), std::ios::binary | std::ios::trunc);
+        for (const auto& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
+    }
     // Flour 15 at 10.00, sugar 100 at 2.00; bread (plan 10) and rolls (plan
     // 20) need flour, a cake without a plan needs sugar; "X9" has no card.
     static void WriteRecipesAndCards() {
-        testing::UseMovementTypes({{10, 1}, {60, 0}});
-        testing::PostStockLines({{1, 10, 1001, "M1", 15, 150, "Mouka"}, {1, 10, 1001, "C1", 100, 200, "Cukr"}});
-        const RecipeRecord records[] = {
-            ProductRecipe("P2", "Rohliky", 20, {{"M1", 1}}),
-            ProductRecipe("P1", "Chleba", 10, {{"M1", 1}, {"C1", 0.5}, {"X9", 2}}),
-            ProductRecipe("P3", "Kolac", 0, {{"C1", 2}}),
-            ProductRecipe("P4", "Prazdny", 5, {}),
-        };
-        std::ofstream out(HostPath(KS3M02DatPath()), std::ios::binary | std::ios::trunc);
-        for (const auto& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        WriteCardsAndRecipes({{1, 10, 1001, "M1", 15, 150, "Mouka"}, {1, 10, 1001, "C1", 100, 200, "Cukr"}},
+                             {
+                                 ProductRecipe("P2", "Rohliky", 20, {{"M1", 1}}),
+                                 ProductRecipe("P1", "Chleba", 10, {{"M1", 1}, {"C1", 0.5}, {"X9", 2}}),
+                                 ProductRecipe("P3", "Kolac", 0, {{"C1", 2}}),
+                                 ProductRecipe("P4", "Prazdny", 5, {}),
+                             });
     }
     // A firm with the recipes and cards; the report of the popup item below
     // its title line (which holds the day of printing); no box shown.
@@ -210,10 +215,6 @@ TEST_F(RecipeReportEntriesTest, NumberedRecipesPrintTheirNumbersAtSite392) {
     THlavni window;
     Start(window);
     SiteSwitches.site392 = true;
-    testing::UseMovementTypes({{10, 1}, {60, 0}});
-    testing::PostStockLines({{1, 10, 1001, "M1", 15, 150, "Mouka"},
-                             {1, 10, 1001, "C1", 100, 200, "Cukr"},
-                             {1, 10, 1001, "S1", 50, 50, "Sul"}});
     // No raw material is shared by two planned products: the order of
     // products within a raw material is the sort's.
     const auto numbered = [](int number, const std::string& name, double plan, const std::vector<Need>& needs) {
@@ -221,14 +222,14 @@ TEST_F(RecipeReportEntriesTest, NumberedRecipesPrintTheirNumbersAtSite392) {
         r.product = RecipeNumberKey(number);
         return r;
     };
-    const RecipeRecord records[] = {
-        numbered(7, "Chleb", 10, {{"M1", 2}, {"C1", 0.5}}),
-        numbered(120, "Kolac", 0, {{"C1", 2}}),
-        numbered(12, "Rohliky dlouhe makove", 20, {{"S1", 0.5}}),
-    };
-    std::ofstream out(HostPath(KS3M02DatPath()), std::ios::binary | std::ios::trunc);
-    for (const auto& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
-    out.close();
+    WriteCardsAndRecipes({{1, 10, 1001, "M1", 15, 150, "Mouka"},
+                          {1, 10, 1001, "C1", 100, 200, "Cukr"},
+                          {1, 10, 1001, "S1", 50, 50, "Sul"}},
+                         {
+                             numbered(7, "Chleb", 10, {{"M1", 2}, {"C1", 0.5}}),
+                             numbered(120, "Kolac", 0, {{"C1", 2}}),
+                             numbered(12, "Rohliky dlouhe makove", 20, {{"S1", 0.5}}),
+                         });
     MessageBoxScript script;
     EXPECT_EQ(BelowTitle(Print(window, "Receptury")), R"(
 Receptář výrobků
