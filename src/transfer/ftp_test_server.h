@@ -25,8 +25,11 @@ inline const char* kMailboxTestPassword = "Tajne-heslo-7431";
 
 // The server: serves ROOT to one account on 127.0.0.1, plain or with
 // explicit TLS (AUTH TLS required, protected data), on a free port that it
-// prints as its first line. Arguments: ROOT USER PASSWORD [CERT KEY].
+// prints as its first line. Arguments: ROOT USER PASSWORD [CERT KEY]. While
+// the file ROOT + ".hold" exists every upload waits before it starts, so a
+// test can keep a client in the middle of its transfer.
 inline const char* kFtpServerScript = R"PY(import logging
+import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -56,6 +59,18 @@ def main():
         handler.dtp_handler = TlsDataHandler
     else:
         handler = FTPHandler
+    hold = root.rstrip("/") + ".hold"
+
+    class HoldingHandler(handler):
+        def ftp_STOR(self, file, mode="w"):
+            if self._closed:
+                return None
+            if os.path.exists(hold):
+                self.ioloop.call_later(0.1, self.ftp_STOR, file, mode)
+                return file
+            return super().ftp_STOR(file, mode)
+
+    handler = HoldingHandler
     handler.authorizer = authorizer
     handler.use_gmt_times = True
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)

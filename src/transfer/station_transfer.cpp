@@ -30,9 +30,11 @@
 #include "sales/invoice_items.h"
 #include "sales/invoice_list.h"
 #include "stock/document_index.h"
+#include "stock/card_indexes.h"
 #include "stock/document_registry.h"
 #include "stock/movement_type_link.h"
 #include "stock/stock_card_file.h"
+#include "stock/stock_item_index.h"
 
 namespace kavlen {
 
@@ -222,7 +224,7 @@ bool IncomingFileAllowed(std::string_view name, char station, std::string_view m
     const std::string n = Upper(name);
     const std::string s(1, station), m = ".M" + std::string(month);
     if (n == "KVF01" + s + m || n == "KVD01" + s + m || n == "KVD01" + s + "I" + m || n == "DKPM01" + m ||
-        n == "NAZVY11." + s)
+        n == "NAZVY11." + s || MonthItemIndexFile(n, month))
         return true;
     if (n.size() == 8 + m.size() && n.compare(0, 3, "KVM") == 0 && n.compare(8, m.size(), m) == 0) {
         for (int i = 3; i < 8; ++i)
@@ -230,6 +232,11 @@ bool IncomingFileAllowed(std::string_view name, char station, std::string_view m
         return true;
     }
     return false;
+}
+
+bool MonthItemIndexFile(std::string_view name, std::string_view month) {
+    const std::string n = Upper(name), m = ".M" + std::string(month);
+    return n == "KVM-IND" + m || n == "KVM-IND_" + m;
 }
 
 bool CardFileSkippedAtSite(std::string_view name, char station) {
@@ -445,9 +452,16 @@ bool TakeOverInvoices(TakeOverRun& run) {
     SetProgressWindowCaption("Převezmi faktury"_kam.str());
     std::vector<InvoiceHeaderRecord> incoming;
     if (!ReadRecords(run.work + incomingName, incoming)) return true;
-    TReportFakXML journal;
+    // The batch goes into a staged copy of the journal, which the commit
+    // moves in with the invoices: a take-in cut off before the commit leaves
+    // no batch behind, so its re-run writes the batch once.
+    const std::string journalName = BatchJournalFileName().substr(WorkingPeriod.YearDataDir.size());
+    if (FileFound(BatchJournalFileName()) &&
+        CopyFile(BatchJournalFileName(), run.stage + journalName, false) != 0)
+        return false;
+    TReportFakXML journal(run.stage + journalName);
     if (!journal.Init(0)) return false;
-    journal.BeginBatch(s);
+    if (!journal.BeginBatch(s)) return false;
     const std::size_t n = run.invoices.size();
     run.centralCount = n;
     const std::size_t common = std::min(n, incoming.size());
@@ -473,6 +487,7 @@ bool TakeOverInvoices(TakeOverRun& run) {
                      IntToStrPlain(static_cast<std::int32_t>(incoming.size())) + " z "_kam.str() +
                      IntToStrPlain(static_cast<std::int32_t>(n)) + " faktur); zbylé faktury zůstaly beze změny."_kam.str());
     run.invoicesStaged = true;
+    run.result.moves.push_back(journalName);
     run.result.deletions.push_back(InvoiceFileNameOf({}, std::string(1, s)));
     return true;
 }
@@ -564,11 +579,18 @@ bool TakeOverStationArchive(const std::string& archive, char s) {
             freeItemsStored = true;
         }
     }
+    bool cardsCame = false;
     for (const std::string& name : names) {
         if (!ok) break;
         const std::string upper = Upper(name);
         if (upper == invoiceName || CardFileSkippedAtSite(upper, s)) continue;
         if (upper == indexName && freeItemsStored) continue;
+        // The station's item indexes cover only its own warehouses.
+        if (MonthItemIndexFile(upper, WorkingPeriod.MonthText)) continue;
+        if (upper.compare(0, 3, "KVM") == 0) {
+            cardsCame = true;
+            run.result.deletions.push_back(NameIndexFileName(upper.substr(3, 2) + "/" + upper.substr(5, 3)));
+        }
         if (upper == documentName)
             ok = WriteRecords(run.stage + documentName, incomingDocuments);
         else
@@ -580,6 +602,11 @@ bool TakeOverStationArchive(const std::string& archive, char s) {
         if (ok) run.result.moves.push_back(invoiceName);
     }
     if (ok && freeItemsStored) run.result.deletions.push_back(WorkingPeriod.YearDataDir + indexName);
+    // New cards make the centre's indexes over them stale: the month's item
+    // indexes and the name index of each card file that came in go with the
+    // commit and are built again when next opened.
+    if (ok && cardsCame)
+        for (int kind : {1, 2}) run.result.deletions.push_back(CardIndexFileName(WorkingPeriod.MonthText, kind));
     // The archive goes with the commit: taken in twice, the incoming documents
     // would replace the centre's marks that say which values to carry.
     if (ok) run.result.deletions.push_back(archive);
@@ -596,6 +623,7 @@ void ReceiveStationData() {
         return;
     }
     CloseStationFiles();
+    CloseStockItemIndex();
     if (!ChooseTransferOutput()) return;
     ReceiveStationArchives();
 }

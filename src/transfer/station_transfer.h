@@ -15,8 +15,9 @@
 // before anything else. The archive is deleted by the commit as well: a
 // central document file replaced by the incoming one no longer has the marks
 // that say which values the centre keeps, so an archive is taken in once.
-// The journal is written before the list: a take-in killed before it leaves
-// a batch in the journal, and the re-run writes it again.
+// The invoice batch journal is staged as well (a copy with the new batch),
+// so a take-in cut off before its list leaves no batch, and its re-run
+// writes the batch once.
 
 #include <cstdint>
 #include <string>
@@ -48,10 +49,14 @@ bool RunArchiverCommand(std::string_view command, std::string_view options, std:
 
 // A station letter of a transfer: "0" to "9", "A" to "C".
 bool ValidTransferStation(char letter);
-// Whether a file of station S's archive may come into the working year's
-// directory: KVF01S, KVD01S, KVD01SI, KVM????? and DKPM01 of the month,
-// NAZVY11.S. An archive holding anything else is refused whole.
+// Whether a file may be in station S's archive: KVF01S, KVD01S, KVD01SI,
+// KVM????? and DKPM01 of the month, NAZVY11.S, the month's item indexes. An
+// archive holding anything else is refused whole.
 bool IncomingFileAllowed(std::string_view name, char station, std::string_view month);
+// The month's item indexes (KVM-IND, KVM-IND_), which the station's card
+// mask packs too: accepted, never copied in (they cover only the station's
+// warehouses); the centre's own are dropped when cards come in.
+bool MonthItemIndexFile(std::string_view name, std::string_view month);
 // At site 201 only the card file of warehouse 0000S is copied in; the
 // station's other card files are passed over.
 bool CardFileSkippedAtSite(std::string_view name, char station);

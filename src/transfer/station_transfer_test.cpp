@@ -17,6 +17,7 @@
 #include "accounting/batch_journal.h"
 #include "app/core/core_test_fixture.h"
 #include "app/core/program_ini.h"
+#include "base/file_helpers.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
 #include "base/work_folder.h"
@@ -161,6 +162,7 @@ TEST_F(StationTransferTest, IncomingNamesAreTheMonthsStationFilesOnly) {
     } cases[] = {
         {"KVF011.M03", '1', true},     {"KVD011.M03", '1', true},    {"kvd011i.m03", '1', true},
         {"KVM01001.M03", '1', true},   {"DKPM01.M03", '1', true},    {"NAZVY11.1", '1', true},
+        {"KVM-IND.M03", '1', true},    {"KVM-IND_.M03", '1', true},  {"KVM-IND.M04", '1', false},
         {"KVF012.M03", '1', false},    {"KVD011.M04", '1', false},   {"KVM0100X.M03", '1', false},
         {"KS3PAR.000", '1', false},    {"KAVLEN.INI", '1', false},   {"NAZVY11.RDA", '1', false},
     };
@@ -271,11 +273,20 @@ TEST_F(StationTransferTest, SendWithInvoicesAddsTheInvoiceFileAndPartnerRegister
 TEST_F(StationTransferTest, ReceiveMergesInvoicesCarriesValuesAndKeepsFreeItems) {
     WriteCentral();
     WriteSatellite();
-    PackStation('1', "KVF011.M03 KVD011.M03 KVM01001.M03");
+    // The station's card mask packs its item index too; the centre's indexes
+    // over the cards go stale when the cards come in.
+    testing::WriteFileBytes(Sat("KVM-IND.M03"), "station's item index");
+    testing::WriteFileBytes(Year("KVM-IND.M03"), "centre's item index");
+    testing::WriteFileBytes(Year("KVM01001.J03"), "centre's name index");
+    testing::WriteFileBytes(Year("KVM01002.J03"), "name index of a card file that stays");
+    PackStation('1', "KVF011.M03 KVD011.M03 KVM01001.M03 KVM-IND.M03");
     const std::string archive = Modi("KV1_0307.ZIP");
     EXPECT_TRUE(UnzipTests(archive));
     MessageBoxScript script;
     ReceiveStationArchives();
+    EXPECT_FALSE(fs::exists(Year("KVM-IND.M03")));
+    EXPECT_FALSE(fs::exists(Year("KVM01001.J03")));
+    EXPECT_TRUE(fs::exists(Year("KVM01002.J03")));
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, "Převzata data ze stanice 1"_win.str());
     EXPECT_FALSE(fs::exists(archive));
@@ -433,6 +444,13 @@ KAVLEN_TEST_CHILD(KilledTakeIn) {
     return 0;
 }
 
+// The invoice batches in the journal; 0 when there is none.
+int JournalBatches() {
+    if (!FileFound(BatchJournalFileName())) return 0;
+    TReportFakXML journal;
+    return journal.Load() ? journal.BatchCount() : -1;
+}
+
 TEST_F(StationTransferTest, ATakeInKilledAtAnyWriteLeavesOldOrMergedDataAndARerunCompletesIt) {
     auto prepare = [&] {
         fs::remove_all(drives_.File("FIRMA/DATA.R07"));
@@ -468,8 +486,14 @@ TEST_F(StationTransferTest, ATakeInKilledAtAnyWriteLeavesOldOrMergedDataAndAReru
         EXPECT_TRUE(invoices == oldInvoices || invoices == mergedInvoices) << "write " << n;
         const std::string documents = testing::ReadFileBytes(Year("KVD011.M03"));
         EXPECT_TRUE(documents == oldDocuments || documents == mergedDocuments) << "write " << n;
+        const int batches = JournalBatches();
+        EXPECT_TRUE(batches == 0 || batches == 1) << "write " << n;
+        if (invoices == mergedInvoices) {
+            EXPECT_EQ(batches, 1) << "write " << n;
+        }
         MessageBoxScript script;
         ReceiveStationArchives();
+        EXPECT_EQ(JournalBatches(), 1) << "write " << n;
         EXPECT_EQ(testing::ReadFileBytes(Year("KVF011.M03")), mergedInvoices) << "write " << n;
         EXPECT_EQ(testing::ReadFileBytes(Year("KVD011.M03")), mergedDocuments) << "write " << n;
         EXPECT_EQ(testing::ReadFileBytes(Year("KVM01001.M03")), "cards") << "write " << n;

@@ -3,6 +3,8 @@
 // movement type, partner 5 and date 15.03, then Enter until the line dialog
 // opens (or the header closes).
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include <QApplication>
@@ -11,8 +13,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/shell/main_window_test_fixture.h"
 #include "stock/document_header_dialog.h"
 #include "stock/document_line_dialog.h"
+#include "stock/document_lines_window.h"
+#include "stock/document_list_window.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen::testing {
@@ -39,6 +44,45 @@ inline void EnterDocumentHeader(TPoriVetaA* d, std::string_view number, std::str
                     !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
          ++i)
         QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d), Qt::Key_Return);
+}
+
+// Command 101 through the main window: a new document of that number and
+// movement type in warehouse 1, dated 15.03, with one line that `line` fills
+// in before OK is clicked; the next line dialog and the lines window are left
+// with Esc. True when the line dialog took the line.
+inline bool EnterOneLineDocument(int number, int type, const std::function<void(TPoriVetaB*)>& line) {
+    bool entered = false;
+    OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        OnNextModalOf<TPoriVetaA>([&](TPoriVetaA* d) {
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            TypeAndEnter(d->dDoklad, std::to_string(number));
+            TypeAndEnter(d->dSklad, "1001");
+            TypeAndEnter(d->dDP, std::to_string(type));
+            TypeAndEnter(d->InpStr7, "1503");
+            QPointer<QWidget> alive = d;
+            for (int i = 0; i < 12 && alive && alive->isVisible() &&
+                            !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
+                 ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            line(d);
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            entered = !d->isVisible();
+            OnNextModalOf<TPoriVetaB>([](TPoriVetaB* next) {
+                OnNextModalOf<TDialogVetyB>(
+                    [](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
+                QTest::keyClick(next, Qt::Key_Escape);
+            });
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    PostAndWait(101);
+    return entered;
 }
 
 }  // namespace kavlen::testing

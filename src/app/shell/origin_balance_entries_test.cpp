@@ -19,6 +19,7 @@
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "app/shell/card_probe_test_support.h"
+#include "app/shell/document_entry_test_support.h"
 #include "app/shell/command_dispatcher.h"
 #include "app/shell/main_window.h"
 #include "app/shell/main_window_test_fixture.h"
@@ -65,38 +66,7 @@ protected:
     }
     // A document of one line entered through 101: header, then the line.
     void EnterDocument(int number, int type, const std::function<void(TPoriVetaB*)>& line) {
-        bool entered = false;
-        testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
-            testing::OnNextModalOf<TPoriVetaA>([&](TPoriVetaA* d) {
-                d->activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(d));
-                TypeAndEnter(d->dDoklad, std::to_string(number));
-                TypeAndEnter(d->dSklad, "1001");
-                TypeAndEnter(d->dDP, std::to_string(type));
-                TypeAndEnter(d->InpStr7, "1503");
-                QPointer<QWidget> alive = d;
-                for (int i = 0; i < 12 && alive && alive->isVisible() &&
-                                !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
-                     ++i)
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            });
-            testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
-                d->activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(d));
-                line(d);
-                QTest::mouseClick(d->OKButton, Qt::LeftButton);
-                entered = !d->isVisible();
-                testing::OnNextModalOf<TPoriVetaB>([](TPoriVetaB* next) {
-                    testing::OnNextModalOf<TDialogVetyB>(
-                        [](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
-                    QTest::keyClick(next, Qt::Key_Escape);
-                });
-            });
-            QTest::keyClick(list->ListBox, Qt::Key_Insert);
-            QTest::keyClick(list->ListBox, Qt::Key_Escape);
-        });
-        testing::PostAndWait(101);
-        EXPECT_TRUE(entered) << "document " << number;
+        EXPECT_TRUE(testing::EnterOneLineDocument(number, type, line)) << "document " << number;
     }
 };
 
