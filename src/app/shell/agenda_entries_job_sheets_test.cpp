@@ -99,15 +99,7 @@ void AppendPartner(int number, const std::string& name) {
     partner_test::AppendRaw({{"CIF", std::to_string(number)}, {"ZNAZ", name}});
 }
 
-JobSheetRecord ReadSheet(int number) {
-    TJobSheetFile file(26);
-    JobSheetRecord r{};
-    r.number = IntToStrWidth(number, 10);
-    bool found = false;
-    file.ReadIS(&r, found);
-    EXPECT_TRUE(found) << number;
-    return r;
-}
+JobSheetRecord ReadSheet(int number) { return testing::StoredSheet(26, number); }
 
 class JobSheetEntriesTest : public testing::ConfigTest {
 protected:
