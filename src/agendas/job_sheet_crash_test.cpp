@@ -250,19 +250,9 @@ std::vector<int> ReaderQuantities(const std::vector<std::string>& reader, int nu
     return quantities;
 }
 
-JobSheetRecord StoredSheet(int number) {
-    TJobSheetFile file(26);
-    JobSheetRecord r{};
-    r.number = IntToStrWidth(number, 10);
-    bool found = false;
-    file.ReadIS(&r, found);
-    EXPECT_TRUE(found) << number;
-    return r;
-}
-
 // The same walk in this process, from the sheet's stored head.
 std::vector<int> ChainQuantities(int number) {
-    JobSheetChain chain(26, StoredSheet(number), kPartsAndWork);
+    JobSheetChain chain(26, testing::StoredSheet(26, number), kPartsAndWork);
     std::vector<int> quantities;
     for (std::int32_t k = 0; k < chain.Count(); ++k) quantities.push_back(static_cast<int>(chain.Read(k).quantity));
     return quantities;
@@ -329,7 +319,7 @@ TEST_F(JobSheetCrashTest, StationsKilledAtRandomWhileEnteringLinesLeaveWholeChai
         // A lone station's list lets the dead station's mark go; 906 keeps
         // both sheets.
         { TZakazListy list(26); }
-        EXPECT_EQ(StoredSheet(1).flags & kJobSheetLocked, 0) << context;
+        EXPECT_EQ(testing::StoredSheet(26, 1).flags & kJobSheetLocked, 0) << context;
         ReorganizeJobSheets();
         {
             TZakazListy list(26);

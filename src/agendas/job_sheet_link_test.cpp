@@ -27,15 +27,7 @@ using testing::ChildProcess;
 
 class JobSheetLinkTest : public testing::DocumentTest {};
 
-JobSheetRecord ReadSheet(int number) {
-    TJobSheetFile file(26);
-    JobSheetRecord r{};
-    r.number = IntToStrWidth(number, 10);
-    bool found = false;
-    file.ReadIS(&r, found);
-    EXPECT_TRUE(found) << number;
-    return r;
-}
+JobSheetRecord ReadSheet(int number) { return testing::StoredSheet(26, number); }
 
 // A station that takes sheet args[0] for customer 12 and holds it until told.
 KAVLEN_TEST_CHILD(JobSheetHolder) {

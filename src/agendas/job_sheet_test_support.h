@@ -71,4 +71,15 @@ inline JobSheetRecord AddSheet(TJobSheetFile& file, int number, std::uint16_t fl
     return r;
 }
 
+// The stored record of a sheet of the year (expected to be there).
+inline JobSheetRecord StoredSheet(int year, int number) {
+    TJobSheetFile file(year);
+    JobSheetRecord r{};
+    r.number = IntToStrWidth(number, 10);
+    bool found = false;
+    file.ReadIS(&r, found);
+    EXPECT_TRUE(found) << number;
+    return r;
+}
+
 }  // namespace kavlen::testing

@@ -87,4 +87,29 @@ inline bool WriteRdaTable(const std::string& definitionDir, const std::string& d
     return ok && t.OK();
 }
 
+// The live records of a table, each its fields' texts trimmed of blanks and
+// joined by "|".
+inline std::vector<std::string> LiveRowTexts(const std::string& definition, const std::string& data,
+                                             const std::vector<std::string>& fields) {
+    std::vector<std::string> rows;
+    TRdaFile t;
+    t.Init('R', definition, data);
+    for (std::int32_t n = 0; t.OK() && n < t.RecordCount(); ++n) {
+        t.Seek(n);
+        t.Read();
+        if (!t.IsActive()) continue;
+        std::string row;
+        for (const std::string& field : fields) {
+            std::string text;
+            t.GetText(field, text);
+            const std::size_t first = text.find_first_not_of(' ');
+            row += (row.empty() ? "" : "|") +
+                   (first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1));
+        }
+        rows.push_back(row);
+    }
+    t.Done();
+    return rows;
+}
+
 }  // namespace kavlen::codelist_test

@@ -11,7 +11,6 @@
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
-#include "base/storage/rda_file.h"
 #include "base/text_routines.h"
 #include "codelists/pick_lists.h"
 #include "codelists/rda_fixture_test_support.h"
@@ -39,28 +38,13 @@ protected:
         FreeCostStructure();
         DocumentTest::TearDown();
     }
-    // Live records, field texts trimmed and joined by "|".
-    static std::vector<std::string> Rows(const std::string& name, const std::vector<std::string>& fields) {
-        std::vector<std::string> rows;
-        TRdaFile t;
-        t.Init('R', ProductFolder + name, VjDataDirectory + name);
-        for (std::int32_t n = 0; t.OK() && n < t.RecordCount(); ++n) {
-            t.Seek(n);
-            t.Read();
-            if (!t.IsActive()) continue;
-            std::string row;
-            for (const std::string& field : fields) {
-                std::string text;
-                t.GetText(field, text);
-                row += (row.empty() ? "" : "|") + StripChar('B', ' ', text);
-            }
-            rows.push_back(row);
-        }
-        t.Done();
-        return rows;
+    static std::vector<std::string> Jobs() {
+        return codelist_test::LiveRowTexts(ProductFolder + "NAZVY07", VjDataDirectory + "NAZVY07", {"ZAK", "N07"});
     }
-    static std::vector<std::string> Jobs() { return Rows("NAZVY07", {"ZAK", "N07"}); }
-    static std::vector<std::string> Bindings() { return Rows("VAZBY19", {"ZAV", "STR", "VYK", "ZAK"}); }
+    static std::vector<std::string> Bindings() {
+        return codelist_test::LiveRowTexts(ProductFolder + "VAZBY19", VjDataDirectory + "VAZBY19",
+                                           {"ZAV", "STR", "VYK", "ZAK"});
+    }
 };
 
 TEST_F(LineJobTest, AMissingJobIsCreatedOnceWithItsNameAndEachCombinationOnce) {

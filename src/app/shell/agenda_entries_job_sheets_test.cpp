@@ -99,15 +99,7 @@ void AppendPartner(int number, const std::string& name) {
     partner_test::AppendRaw({{"CIF", std::to_string(number)}, {"ZNAZ", name}});
 }
 
-JobSheetRecord ReadSheet(int number) {
-    TJobSheetFile file(26);
-    JobSheetRecord r{};
-    r.number = IntToStrWidth(number, 10);
-    bool found = false;
-    file.ReadIS(&r, found);
-    EXPECT_TRUE(found) << number;
-    return r;
-}
+JobSheetRecord ReadSheet(int number) { return testing::StoredSheet(26, number); }
 
 class JobSheetEntriesTest : public testing::ConfigTest {
 protected:
@@ -578,6 +570,45 @@ TEST_F(VehicleEntriesTest, TheRegisterFrom149EntersChecksPrintsAndListsTheRepair
     EXPECT_EQ(repairs, 1);
     EXPECT_EQ(repairLine.substr(0, 10), std::string(9, ' ') + "1") << repairLine;
     EXPECT_EQ(repairLine.substr(repairLine.size() - 8), DateNumToShortText(ReadSheet(1).accepted));
+}
+
+// 149 after 210: the plate of a registered vehicle of the customer fills
+// chassis and engine, whatever its case and blanks; an unknown plate is
+// taken as typed.
+TEST_F(VehicleEntriesTest, ARegisteredPlateFillsChassisAndEngineInTheSheetEditor) {
+    Start();
+    EnterSheetAndVehicle(nullptr);
+    static QString chassis, engine, unknownChassis;
+    static bool unknownTaken = false;
+    testing::OnNextModalOf<TListBoxDialog>([](TListBoxDialog* sheets) {
+        testing::OnNextModalOf<TZakListEdi>([](TZakListEdi* d) {
+            Type(d->Objednavatel, "5");
+            // Enter over driver and dates to the plate, as a user goes.
+            for (int i = 0; i < 3 && !d->Spz->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_TRUE(d->Spz->hasFocus());
+            testing::TypeScreenText(d->Spz, "1a2 3456");
+            QTest::keyClick(d->Spz, Qt::Key_Return);
+            chassis = d->Podvozek->text().trimmed();
+            engine = d->Motor->text().trimmed();
+            d->Podvozek->clear();
+            QTest::keyClick(d->Podvozek, Qt::Key_Up);
+            ASSERT_TRUE(d->Spz->hasFocus());
+            d->Spz->clear();
+            testing::TypeScreenText(d->Spz, "9Z9 9999");
+            QTest::keyClick(d->Spz, Qt::Key_Return);
+            unknownTaken = !d->Spz->hasFocus();
+            unknownChassis = d->Podvozek->text().trimmed();
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::keyClick(sheets->ListBox, Qt::Key_Insert);
+        QTest::keyClick(sheets->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(149);
+    EXPECT_EQ(chassis, QStringLiteral("TMBJ123"));
+    EXPECT_EQ(engine, QStringLiteral("M-77"));
+    EXPECT_TRUE(unknownTaken);
+    EXPECT_EQ(unknownChassis, QString()) << "nothing filled for an unknown plate";
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{FileToScreen("Neznámá firma."_kam)})) << "only 210's refusal";
 }
 
 // 1491: the register's variant opens a vehicle's repairs on one click.

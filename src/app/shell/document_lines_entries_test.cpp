@@ -31,7 +31,6 @@
 #include "codelists/cashiers.h"
 #include "codelists/pick_lists.h"
 #include "codelists/rda_fixture_test_support.h"
-#include "base/storage/rda_file.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "codelists/code_list_files.h"
@@ -269,28 +268,6 @@ TEST_F(DocumentLinesEntryTest, InEnglishTheHeaderAndLineDialogsTakeTheirLabelsFr
 }
 
 
-// A table's live records, field texts joined by "|" and trimmed of blanks.
-std::vector<std::string> TableRows(const std::string& name, const std::vector<std::string>& fields) {
-    std::vector<std::string> rows;
-    TRdaFile t;
-    t.Init('R', ProductFolder + name, VjDataDirectory + name);
-    EXPECT_TRUE(t.OK()) << name;
-    for (std::int32_t n = 0; n < t.RecordCount() && t.OK(); ++n) {
-        t.Seek(n);
-        t.Read();
-        if (!t.IsActive()) continue;
-        std::string row;
-        for (const std::string& field : fields) {
-            std::string text;
-            t.GetText(field, text);
-            row += (row.empty() ? "" : "|") + StripChar('B', ' ', text);
-        }
-        rows.push_back(row);
-    }
-    t.Done();
-    return rows;
-}
-
 // PORIZB "DOPLNZAKAZ": a job of the job list passes; a missing one asks
 // for its name, Cancel keeps the cursor in the field, a name creates the
 // job in NAZVY07 and its combination in VAZBY19 and the cost structure, and
@@ -304,6 +281,9 @@ TEST_F(DocumentLinesEntryTest, WithDoplnZakazAMissingJobIsCreatedFromTheLine) {
         r.lineMask = 32;  // the job
         std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
     }
+    const auto liveRows = [](const std::string& name, const std::vector<std::string>& fields) {
+        return codelist_test::LiveRowTexts(ProductFolder + name, VjDataDirectory + name, fields);
+    };
     std::vector<InputBoxRequest> asked;
     bool refusedOnCancel = false;
     EnterOneLine([&](TPoriVetaB* d) {
@@ -338,9 +318,9 @@ TEST_F(DocumentLinesEntryTest, WithDoplnZakazAMissingJobIsCreatedFromTheLine) {
     EXPECT_EQ(asked[0].caption, FileToScreen("Nová zakázka"_kam));
     EXPECT_EQ(asked[0].prompt, FileToScreen("Název zakázky 55"_kam));
     EXPECT_EQ(asked[0].maxLength, 20);
-    EXPECT_EQ(TableRows("NAZVY07", {"ZAK", "N07"}), (std::vector<std::string>{"0012|Dilna", "0055|Oprava brzd"}));
+    EXPECT_EQ(liveRows("NAZVY07", {"ZAK", "N07"}), (std::vector<std::string>{"0012|Dilna", "0055|Oprava brzd"}));
     // The line takes its centre from warehouse 01/001.
-    EXPECT_EQ(TableRows("VAZBY19", {"ZAV", "STR", "VYK", "ZAK"}),
+    EXPECT_EQ(liveRows("VAZBY19", {"ZAV", "STR", "VYK", "ZAK"}),
               (std::vector<std::string>{"00|000|000|0012", "00|001|000|0012", "00|001|000|0055"}));
     // The posted line carries the job.
     std::string bytes;
