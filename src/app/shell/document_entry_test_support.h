@@ -3,6 +3,8 @@
 // movement type, partner 5 and date 15.03, then Enter until the line dialog
 // opens (or the header closes).
 
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include <QApplication>
@@ -11,8 +13,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/shell/main_window_test_fixture.h"
 #include "stock/document_header_dialog.h"
 #include "stock/document_line_dialog.h"
+#include "stock/document_list_window.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen::testing {
@@ -39,6 +43,33 @@ inline void EnterDocumentHeader(TPoriVetaA* d, std::string_view number, std::str
                     !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
          ++i)
         QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d), Qt::Key_Return);
+}
+
+// 101 through the main window: a new document whose header `header` fills,
+// whether the month opens with its list or at once with the header; `first`,
+// when given, runs before either (to wait for what the header opens). A list
+// that opens after the header is closed; once 101 is done the handlers left
+// waiting act on no window of a later test.
+inline void EnterNewDocumentThrough101(const std::function<void(TPoriVetaA*)>& header,
+                                       const std::function<void()>& first = nullptr) {
+    auto listPending = std::make_shared<bool>(true);
+    OnNextModal([header, first, listPending](QWidget* modal) {
+        if (first) first();
+        if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
+            OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
+                if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
+            });
+            header(d);
+            return;
+        }
+        auto* list = dynamic_cast<TDialogVetyA*>(modal);
+        ASSERT_NE(list, nullptr) << modal->metaObject()->className();
+        OnNextModalOf<TPoriVetaA>(header);
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    PostAndWait(101);
+    *listPending = false;
 }
 
 }  // namespace kavlen::testing
