@@ -4,6 +4,7 @@
 // opens (or the header closes).
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,33 @@ inline bool EnterOneLineDocument(int number, int type, const std::function<void(
     });
     PostAndWait(101);
     return entered;
+}
+
+// 101 through the main window: a new document whose header `header` fills,
+// whether the month opens with its list or at once with the header; `first`,
+// when given, runs before either (to wait for what the header opens). A list
+// that opens after the header is closed; once 101 is done the handlers left
+// waiting act on no window of a later test.
+inline void EnterNewDocumentThrough101(const std::function<void(TPoriVetaA*)>& header,
+                                       const std::function<void()>& first = nullptr) {
+    auto listPending = std::make_shared<bool>(true);
+    OnNextModal([header, first, listPending](QWidget* modal) {
+        if (first) first();
+        if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
+            OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
+                if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
+            });
+            header(d);
+            return;
+        }
+        auto* list = dynamic_cast<TDialogVetyA*>(modal);
+        ASSERT_NE(list, nullptr) << modal->metaObject()->className();
+        OnNextModalOf<TPoriVetaA>(header);
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    PostAndWait(101);
+    *listPending = false;
 }
 
 }  // namespace kavlen::testing

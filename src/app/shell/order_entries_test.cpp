@@ -296,23 +296,7 @@ protected:
             });
             takeOrder(d);
         };
-        auto listPending = std::make_shared<bool>(true);
-        testing::OnNextModal([&, listPending](QWidget* modal) {
-            if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
-                testing::OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
-                    if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
-                });
-                header(d);
-                return;
-            }
-            auto* list = dynamic_cast<TDialogVetyA*>(modal);
-            ASSERT_NE(list, nullptr) << modal->metaObject()->className();
-            testing::OnNextModalOf<TPoriVetaA>(header);
-            QTest::keyClick(list->ListBox, Qt::Key_Insert);
-            QTest::keyClick(list->ListBox, Qt::Key_Escape);
-        });
-        testing::PostAndWait(101);
-        *listPending = false;
+        testing::EnterNewDocumentThrough101(header);
         for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
         return issued;
     }
@@ -353,28 +337,7 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
         entered = true;
     };
-    // Cleared once 101 is done, so that a handler left waiting acts on no
-    // window of a later test.
-    auto listPending = std::make_shared<bool>(true);
-    testing::OnNextModal([&](QWidget* modal) {
-        testing::OnNextModalOf<TPoriVetaB>(lineStep);
-        if (auto* d = dynamic_cast<TPoriVetaA*>(modal)) {
-            // An empty month opens the new document's header at once; the
-            // list may follow, or the agenda ends with the document.
-            testing::OnNextModalOf<TDialogVetyA>([listPending](TDialogVetyA* list) {
-                if (*listPending) QTest::keyClick(list->ListBox, Qt::Key_Escape);
-            });
-            header(d);
-            return;
-        }
-        auto* list = dynamic_cast<TDialogVetyA*>(modal);
-        ASSERT_NE(list, nullptr) << modal->metaObject()->className();
-        testing::OnNextModalOf<TPoriVetaA>(header);
-        QTest::keyClick(list->ListBox, Qt::Key_Insert);
-        QTest::keyClick(list->ListBox, Qt::Key_Escape);
-    });
-    testing::PostAndWait(101);
-    *listPending = false;
+    testing::EnterNewDocumentThrough101(header, [&] { testing::OnNextModalOf<TPoriVetaB>(lineStep); });
     ASSERT_TRUE(entered);
     EXPECT_DOUBLE_EQ(afterIssue, 7);
     EXPECT_EQ(said, std::vector<std::string>{"Blokováno 98.00, zůstatek 97.00 je však menší"_kam.str()});
