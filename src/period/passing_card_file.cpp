@@ -28,8 +28,10 @@ void SortCardsByKey(std::vector<StockCardRecord>& cards, int keyType) {
     std::vector<std::pair<std::string, std::size_t>> keys;
     keys.reserve(cards.size());
     for (std::size_t i = 0; i < cards.size(); ++i) keys.emplace_back(SortKey(cards[i], keyType), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Cards read from a card file come in key order already.
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (std::is_sorted(keys.begin(), keys.end(), byKey)) return;
+    std::stable_sort(keys.begin(), keys.end(), byKey);
     std::vector<StockCardRecord> sorted;
     sorted.reserve(cards.size());
     for (const auto& k : keys) sorted.push_back(cards[k.second]);

@@ -1,5 +1,7 @@
 #include "period/warehouse_carry_over.h"
 
+#include <algorithm>
+
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
@@ -100,15 +102,16 @@ bool HasNegativeBalance(const StockCardRecord& card, std::string_view warehouse)
 
 std::vector<StockCardRecord> MergeCarriedCards(std::vector<StockCardRecord> cards, int keyType) {
     SortCardsByKey(cards, keyType);
-    std::vector<StockCardRecord> merged;
-    merged.reserve(cards.size());
-    for (const StockCardRecord& card : cards) {
-        if (!merged.empty() && SameCardKey(merged.back(), card))
-            MergeDuplicateCard(merged.back(), card);
-        else
-            merged.push_back(card);
+    // In place: cards meeting under one key are added into the first of them.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (kept > 0 && SameCardKey(cards[kept - 1], cards[i]))
+            MergeDuplicateCard(cards[kept - 1], cards[i]);
+        else if (kept++ != i)
+            cards[kept - 1] = cards[i];
     }
-    return merged;
+    cards.resize(kept);
+    return cards;
 }
 
 bool TReorgSkladu::Init(int choice, std::string_view warehouse, int newMonth, int newYear2) {
@@ -147,6 +150,7 @@ std::vector<StockCardRecord> TReorgSkladu::ReadOldCards() {
     }
     const std::string title = SinglePlantMode && Warehouse.size() >= 6 ? Warehouse.substr(3) : Warehouse;
     OpenProgressWindow(title, 0, old.TotalRecords());
+    cards.reserve(static_cast<std::size_t>(std::max<std::int32_t>(old.TotalRecords(), 0)));
     StockCardRecord card{};
     if (!old.First()) {
         std::int32_t n = 0;
@@ -164,10 +168,11 @@ std::vector<StockCardRecord> TReorgSkladu::ReadOldCards() {
 }
 
 std::vector<StockCardRecord> TReorgSkladu::CarriedCards() {
-    std::vector<StockCardRecord> kept;
-    for (StockCardRecord& card : ReadOldCards())
-        if (SelectCardForNewPeriod(*this, card)) kept.push_back(card);
-    return MergeCarriedCards(std::move(kept), NewKeyType);
+    std::vector<StockCardRecord> cards = ReadOldCards();
+    cards.erase(std::remove_if(cards.begin(), cards.end(),
+                               [this](StockCardRecord& card) { return !SelectCardForNewPeriod(*this, card); }),
+                cards.end());
+    return MergeCarriedCards(std::move(cards), NewKeyType);
 }
 
 bool TReorgSkladu::CarryCards(bool& negativeFound) {

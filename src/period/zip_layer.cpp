@@ -22,6 +22,7 @@
 #include "base/text_routines.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/write_faults.h"
 
 namespace kavlen {
 namespace {
@@ -91,6 +92,13 @@ bool ReadHostFile(const std::string& host, std::string* bytes) {
     if (!in) return false;
     bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// Writes through the fault seam: one counted write per file, which goes
+// beside the file and is renamed over it.
+int WriteWhole(std::string_view programPath, std::string_view bytes) {
+    if (int fault = WriteFaultCheck()) return fault;
+    return ReplaceFileContents(programPath, bytes);
 }
 
 struct FileToAdd {
@@ -282,7 +290,7 @@ int ZipAddFiles(std::string_view archiveName, std::string_view baseDir, std::str
         }
     }
     if (buffer != nullptr && !zip) zip_source_free(buffer);
-    if (rc == 0 && ReplaceFileContents(archive, bytes) != 0) rc = kZipWriteError;
+    if (rc == 0 && WriteWhole(archive, bytes) != 0) rc = kZipWriteError;
     CloseProgressWindow();
     if (rc != 0) ShowErrorBox("Archivace se neprovedla v důsledku chyby."_kam);
     return rc;
@@ -426,7 +434,7 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
             break;
         }
         gLines.push_back(ProgressLine(relative, SizeColumn(st.size)));
-        if (ReplaceFileContents(programPath, bytes) != 0) {
+        if (WriteWhole(programPath, bytes) != 0) {
             rc = kZipWriteError;
             break;
         }

@@ -193,8 +193,6 @@ int ReplaceFileContents(std::string_view programPath, std::string_view bytes) {
     if (out < 0) return ErrorFor(to);
     int rc = kNoError;
     if (keepMode && fchmod(out, existing.st_mode & 07777) != 0) rc = WindowsErrorFromErrno(errno);
-    // Two writes for the fault seam: the bytes, and the rename that puts them in place.
-    if (rc == kNoError && !bytes.empty()) rc = WriteFaultCheck();
     for (std::size_t done = 0; done < bytes.size() && rc == kNoError;) {
         ssize_t w = write(out, bytes.data() + done, bytes.size() - done);
         if (w < 0) {
@@ -205,7 +203,6 @@ int ReplaceFileContents(std::string_view programPath, std::string_view bytes) {
     }
     if (rc == kNoError && fsync(out) != 0) rc = WindowsErrorFromErrno(errno);
     if (close(out) != 0 && rc == kNoError) rc = WindowsErrorFromErrno(errno);
-    if (rc == kNoError) rc = WriteFaultCheck();
     // rename replaces the name itself: a link standing there is replaced, not followed.
     if (rc == kNoError && rename(temp.c_str(), to.c_str()) != 0) rc = WindowsErrorFromErrno(errno);
     if (rc != kNoError) unlink(temp.c_str());

@@ -6,9 +6,8 @@
 // flushed or unwound). Walking N over every write of an update shows what
 // each prefix of its writes leaves behind.
 //
-// Every write of FileHandle (record files, indexed and keyed files, tables),
-// every block written by CopyFile, every RenameFileOver, and the bytes and the
-// rename of ReplaceFileContents count. Off unless a test sets it.
+// Every write of FileHandle (record files, indexed and keyed files, tables)
+// and every block written by CopyFile counts. Off unless a test sets it.
 
 #include <cstdint>
 

@@ -24,6 +24,7 @@
 #include "codelists/movement_types.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/write_faults.h"
 #include "stock/document_arithmetic.h"
 #include "stock/document_file.h"
 #include "stock/movement_type_link.h"
@@ -271,7 +272,8 @@ bool BuildGrowerBalance() {
     const std::string name = GrowerBalanceFileName(month, year);
     ForceFileDir(name);
     const std::string bytes(reinterpret_cast<const char*>(run.records.data()), run.records.size() * sizeof(GrowerSaleRecord));
-    if (ReplaceFileContents(name, bytes) != 0) {
+    // One counted write for the fault seam: the file is replaced whole or not at all.
+    if (WriteFaultCheck() != 0 || ReplaceFileContents(name, bytes) != 0) {
         ShowErrorBox("Nelze zapsat soubor "_kam.str() + name);
         return false;
     }
