@@ -44,6 +44,7 @@ constexpr int kCmPrintCopy = 308;
 constexpr int kCmExchangeRates = 312;
 constexpr int kCmUnlock = 316;
 constexpr int kCmClearMark40 = 324;
+constexpr int kCmFetchFromMailbox = 323;
 constexpr int kCmRepeatSearch = 801;
 
 // The customer searched for last, kept between openings.
@@ -130,7 +131,9 @@ void ShowReceivedOrders() {
     // Clearing the mark changes the order: not while orders are only shown.
     const bool editable = !PeriodIsLocked() && OrdersEditable();
     AddCommandItem(menu, FileToScreen("Zrušení příznaku objednávky"_kam), kCmClearMark40)->setEnabled(editable);
-
+    // Only a firm with a mailbox account fetches its new orders from it.
+    AddCommandItem(menu, FileToScreen("Přijmi nove objednavky ze schránky"_kam), kCmFetchFromMailbox)
+        ->setVisible(GlobalSettings.ftpMailboxOn);
     AddCommandItem(menu, FileToScreen("Opakuj hledání"_kam), kCmRepeatSearch, QKeySequence(Qt::ALT | Qt::Key_L));
     AddCommandItem(menu, FileToScreen("Kontrola &bedny"_kam), kCmBoxCheck)->setVisible(false);
     // The archive of taken-over batches has no command of its own.
@@ -212,6 +215,12 @@ void ShowReceivedOrders() {
                 return true;
             case kCmUnlock:
                 if (w.CurrentIndex() >= 0) orders.ConfirmUnlock(w.CurrentIndex());
+                w.Redraw();
+                return true;
+            case kCmFetchFromMailbox:
+                if (!GlobalSettings.ftpMailboxOn) return true;
+                FetchAndTakeInBatches(orders);
+                w.SetItemCount(orders.Count());
                 w.Redraw();
                 return true;
             case kCmClearMark40:

@@ -58,6 +58,7 @@
 #include "orders/order_header_dialog.h"
 #include "orders/order_line_dialog.h"
 #include "orders/order_lines.h"
+#include "orders/order_batch_test_support.h"
 #include "orders/received_order_file.h"
 #include "orders/received_orders.h"
 #include "partners/nazvy11_fixture.h"
@@ -78,6 +79,8 @@
 #include "stock/document_list_window.h"
 #include "stock/stock_card_list.h"
 #include "testing/child_process.h"
+#include "transfer/ftp_test_server.h"
+#include "transfer/mailbox_window.h"
 #include "ui/input_field.h"
 #include "ui/list_box_dialog.h"
 #include "ui/lookup_window.h"
@@ -1009,6 +1012,84 @@ TEST_F(OrderEntriesTest, TheMailboxSwitchOfTheHeaderTakesAnOrderFromItsBox) {
     const StoredOrder stored = ReadOrder(12);
     EXPECT_EQ(stored.lines, (std::vector<std::pair<double, double>>{{4, 4}, {6, 6}}));
     EXPECT_EQ(stored.order.flags & kOrderHeld, 0);
+}
+
+// 145, "Přijmi nove objednavky ze schránky" (323): with the firm's mailbox
+// configured ([Global] FTP) it fetches the new orders' batch from the FTP
+// mailbox, takes its orders into the order file and the list counts them;
+// without FTP the item is not shown.
+TEST_F(OrderEntriesTest, TheOrdersMenuFetchesNewOrdersFromTheMailbox) {
+    namespace fs = std::filesystem;
+    fs::create_directories(File("ftp/Objednavky"));
+    testing::WriteFileBytes(File("ftp/Objednavky/Zamek.Dat"), "0");
+    testing::FtpTestServer server(File("ftp"));
+    ASSERT_NE(server.Port(), 0);
+    const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string keptConfig = oldConfig ? oldConfig : "";
+    setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
+    testing::WriteMailboxSettings(File("config"), address, true, "");
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nFTP=" << address << "\r\n";
+    Start();
+    EXPECT_TRUE(GlobalSettings.ftpMailboxOn);
+    OrderSourceCode = "??";
+    fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    WriteOrder(26, 12, 5, {});
+    // The batch a site sent: two orders of customer 5.
+    const std::string sent = WorkingPeriod.YearDataDir + "ODESLANO.TMP";
+    testing::Batch()
+        .Order(OrderKeyOf(OrderKeyPrefix(), 21), 5)
+        .Line(1001, "100", 4)
+        .Order(OrderKeyOf(OrderKeyPrefix(), 22), 5)
+        .Line(1001, "100", 7)
+        .Line(1001, "100", 2)
+        .Write(sent);
+    fs::rename(HostPath(sent), File("ftp/Objednavky/NOVEOB01.DAT"));
+
+    // Opens 145 and, when the item is shown, runs it with "Přenos" pressed in
+    // the mailbox window; the list's item counts before and after.
+    struct Run {
+        bool shown = false;
+        std::int32_t before = -1, after = -1;
+    };
+    const auto run323 = [] {
+        Run r;
+        testing::OnNextModalOf<TListBoxDialog>([&r](TListBoxDialog* w) {
+            r.before = w->ItemCount();
+            for (QAction* action : w->PopupMenu->findChildren<QAction*>()) {
+                if (action->property("tag").toInt() != 323) continue;
+                EXPECT_EQ(action->text(), ScreenToQString(FileToScreen("Přijmi nove objednavky ze schránky"_kam)));
+                r.shown = action->isVisible();
+                if (!r.shown) break;
+                testing::OnNextModalOf<TPrenosSouboruDoWWW>([](TPrenosSouboruDoWWW* m) {
+                    m->Prenos->click();
+                    m->Konec->click();
+                });
+                action->trigger();
+            }
+            r.after = w->ItemCount();
+            QTest::keyClick(w->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(145);
+        return r;
+    };
+    const Run fetched = run323();
+    EXPECT_TRUE(fetched.shown);
+    EXPECT_EQ(fetched.before, 1);
+    EXPECT_EQ(fetched.after, 3);
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_FALSE(fs::exists(File("ftp/Objednavky/NOVEOB01.DAT")));  // fetched and deleted there
+    EXPECT_FALSE(FileOrFolderExists(WorkingPeriod.YearDataDir + "NOVEOB01.DAT"));  // taken in
+    EXPECT_EQ(ReadOrder(21).lines, (std::vector<std::pair<double, double>>{{4, 0}}));
+    EXPECT_EQ(ReadOrder(22).lines, (std::vector<std::pair<double, double>>{{7, 0}, {2, 0}}));
+    EXPECT_EQ(ReadOrder(22).order.customer, 5);
+
+    GlobalSettings.ftpMailboxOn = false;  // a firm without the mailbox
+    const Run hidden = run323();
+    EXPECT_FALSE(hidden.shown);
+    EXPECT_EQ(hidden.after, 3);
+    if (oldConfig) setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
 }
 
 // 145, F2 on an order without lines opens the line editor; F4 on the price
