@@ -128,9 +128,12 @@ void ShowReceivedOrders() {
     AddCommandItem(menu, FileToScreen("N&abídka"_kam), kCmPrintOffer, QKeySequence(Qt::ALT | Qt::Key_F3));
     AddCommandItem(menu, FileToScreen("Opis objednávky"_kam), kCmPrintCopy);
     AddCommandItem(menu, FileToScreen("&Odemknutí"_kam), kCmUnlock);
+    // 324 has no control of its own: the window only carries the command.
     // Clearing the mark changes the order: not while orders are only shown.
     const bool editable = !PeriodIsLocked() && OrdersEditable();
-    AddCommandItem(menu, FileToScreen("Zrušení příznaku objednávky"_kam), kCmClearMark40)->setEnabled(editable);
+    QAction* clearMark = AddCommandItem(menu, FileToScreen("Zrušení příznaku objednávky"_kam), kCmClearMark40);
+    clearMark->setEnabled(editable);
+    clearMark->setVisible(false);
     // Only a firm with a mailbox account fetches its new orders from it.
     AddCommandItem(menu, FileToScreen("Přijmi nove objednavky ze schránky"_kam), kCmFetchFromMailbox)
         ->setVisible(GlobalSettings.ftpMailboxOn);

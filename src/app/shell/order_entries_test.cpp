@@ -880,7 +880,7 @@ TEST_F(OrderEntriesTest, TheOrderPrintsAsDeliveryNoteOfferAndCopy) {
     EXPECT_NE(printed[2].find("Celkem  "), std::string::npos) << printed[2];
 }
 
-// 324 of the orders' menu ("Zrušení příznaku objednávky") clears mark 0x40
+// 324 of the orders' window (a command without a visible item) clears mark 0x40
 // of the current order and keeps its other marks; an order another station
 // holds is refused and keeps it; with NEEDI the item is disabled.
 TEST_F(OrderEntriesTest, TheOrdersMenuClearsMark40OfTheCurrentOrderUnlessAnotherStationHoldsIt) {
