@@ -300,13 +300,22 @@ TEST_F(JobSheetCrashTest, StationsKilledAtRandomWhileEnteringLinesLeaveWholeChai
     SCOPED_TRACE("KAVLEN_CRASH_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> moment(1, writes);
+    int killedRuns = 0;
     for (int round = 0; round < 5; ++round) {
         const int nth = moment(random);
         const std::string context = "killed at write " + std::to_string(nth) + " of " + std::to_string(writes);
         fresh();
         const testing::StoppedStation stopped = testing::RunStations(
             "RandomlyKilledSheetLines", {"kill", std::to_string(nth)}, "BusySheetLines", {{}}, context);
-        EXPECT_EQ(stopped.exitCode, 128 + 9) << context;
+        // Beside the busy station the run makes a few writes less than it
+        // makes alone (no lone-station clean-up), so a moment drawn near the
+        // end may come after its last write: then the run is whole.
+        if (stopped.exitCode == 0) {
+            EXPECT_EQ(ChainQuantities(1), Sequence(1, 22)) << context << ", ended before it";
+        } else {
+            EXPECT_EQ(stopped.exitCode, 128 + 9) << context;
+            ++killedRuns;
+        }
 
         // The killed station's sheet holds its first lines in order; the
         // busy station's sheet all of them.
@@ -334,6 +343,7 @@ TEST_F(JobSheetCrashTest, StationsKilledAtRandomWhileEnteringLinesLeaveWholeChai
         EXPECT_EQ(std::count_if(reader.begin(), reader.end(), [](const std::string& l) { return l.rfind("sheet ", 0) == 0; }), 2)
             << context;
     }
+    EXPECT_GT(killedRuns, 0) << "no run was stopped";
 }
 
 }  // namespace
