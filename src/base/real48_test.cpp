@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "base/code_page_literal.h"
 
@@ -278,6 +279,26 @@ TEST(RealRounding, HalfAwayFromZeroOnTheText) {
     const double zero = RoundMoney(-0.004L);
     EXPECT_EQ(zero, 0.0);
     EXPECT_FALSE(std::signbit(zero));
+}
+
+// Values that are whole units already (whole quantities, halves, quarters,
+// large and negative ones) come back exactly as the text route gives them.
+TEST(RealRounding, WholeUnitsComeBackAsTheirText) {
+    std::vector<long double> values = {0.0L, -0.0L, 1, -1, 12.5L, -12.5L, 0.25L, 3.75L, -0.125L, 1e11L, -99999999999.5L,
+                                       549755813887.0L, 0.0078125L};
+    for (int k = -2000; k <= 2000; k += 7) values.push_back(k / 8.0L);
+    for (int decimals = 0; decimals <= 9; ++decimals)
+        for (const long double value : values) {
+            const std::string text = RealToStrDec(value, decimals + 1);
+            const std::size_t point = text.find('.');
+            const std::string cut = text.substr(0, point + 1 + static_cast<std::size_t>(decimals));
+            const bool roundsUp = text.back() >= '5';
+            if (roundsUp) continue;  // not a whole number of units at this count
+            const double byText = StrToReal(cut.back() == '.' ? cut.substr(0, cut.size() - 1) : cut);
+            const double rounded = RoundReal(decimals, value);
+            EXPECT_EQ(rounded, byText) << decimals << " decimals of " << static_cast<double>(value);
+            EXPECT_FALSE(std::signbit(rounded) && rounded == 0);
+        }
 }
 
 TEST(RealRounding, HalfUnitsOfCashTotals) {

@@ -307,6 +307,15 @@ double RoundReal(int decimals, long double value) {
     const Real48 stored(value);
     decimals = std::clamp(decimals, 0, kMaxDecimals - 1);
 
+    // A value that is a whole number of units already (zero, whole
+    // quantities, halves) comes back as it is stored, which is what its text
+    // gives too: its decimal digits end before the cut, all of them among the
+    // significant ones. Times 10^8 at most the product is exact.
+    if (decimals <= 8) {
+        const long double scaled = static_cast<long double>(stored) * PowerOfTen(decimals);
+        if (std::fabs(scaled) < 1e15L && scaled == std::trunc(scaled)) return stored.ToDouble();
+    }
+
     // The text with one decimal more, rounded there by the text itself.
     char text[kTextBufferSize];
     const int length = FormatFixed(stored, decimals + 1, text);

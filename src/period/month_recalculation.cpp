@@ -231,11 +231,8 @@ bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse
             return a.recno < b.recno;
         });
 
-    std::unique_ptr<TLimitsFile> limits;
-    if (FileOrFolderExists(StockLimitsFileName(warehouse))) {
-        limits = std::make_unique<TLimitsFile>();
-        if (!limits->OpenKeyed(warehouse)) limits.reset();
-    }
+    TCardLimitsTable limits;
+    limits.Load(warehouse);
     TPassingCardFile out;
     if (!out.Begin(warehouse, WorkingPeriod.Month, WorkingPeriod.Year2)) return false;
     documents.BeginUpdate();
@@ -278,11 +275,10 @@ bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse
             RoundReal(QuantityDecimals(), static_cast<long double>(card.yearOpeningValue) +
                                               static_cast<long double>(card.receiptsValue) - StockCardValue(card));
         if (HasNegativeBalance(card, warehouse)) negative = true;
-        if (limits) ReadCardLimits(*limits, card);
+        limits.Apply(card);
         out.Append(card);
     }
     documents.EndUpdate();
-    limits.reset();
     file.Done();
     if (!out.Commit()) {
         ShowErrorBox(std::string("Chyba při třídění"_kam) + "\r" + out.ErrorMessage);

@@ -46,14 +46,11 @@ TPassingCardFile::~TPassingCardFile() {
 
 bool TPassingCardFile::Begin(std::string_view warehouse, int month, int year2) {
     target_ = CardFileNameOf(warehouse, month, year2);
-    passing_ = target_;
-    if (passing_.size() >= 3) passing_[passing_.size() - 3] = '$';
-    ForceFileDir(target_);
     header_ = StockCardFileHeader{};
     header_.month = static_cast<std::int16_t>(month);
     header_.year = static_cast<std::int16_t>(year2);
     ok_ = true;
-    RewriteSE(passing_, kCardRecLen, kCardBlockFactor, &header_);
+    RewriteSEOver(target_, kCardRecLen, kCardBlockFactor, &header_);
     open_ = IsOpen();
     ok_ = ok_ && OK() && open_;
     return ok_;
@@ -67,29 +64,21 @@ void TPassingCardFile::Append(const StockCardRecord& card) {
 
 bool TPassingCardFile::Commit() {
     if (!open_) return false;
-    if (ok_) {
-        CloseIS();
-        open_ = false;
-        if (!OK()) ok_ = false;
-    }
     if (!ok_) {
         Abandon();
         return false;
     }
-    if (const int error = RenameFileOver(passing_, target_); error != 0) {
-        ErrorMessage = std::string("Nelze přejmenovat "_kam) + passing_ + " -> " + target_;
-        ok_ = false;
-        DeleteFile(passing_);
-        return false;
-    }
-    return true;
+    // The engine renames the whole file over the card file at its close.
+    CloseIS();
+    open_ = false;
+    if (!OK()) ok_ = false;
+    return ok_;
 }
 
 void TPassingCardFile::Abandon() {
     if (open_) CloseNoUpdate();
     open_ = false;
     ok_ = false;
-    DeleteFile(passing_);
 }
 
 void TPassingCardFile::ErrorNotify(std::int32_t) { ok_ = false; }

@@ -1,10 +1,10 @@
 #pragma once
 // A warehouse's card file of a month written anew the way the period runs
 // write it: the cards are loaded in key order into a file beside the target,
-// KVM<ZZ><SSS>.$<mm>, and that file is renamed over KVM<ZZ><SSS>.M<mm> only
-// once it is complete. Other stations, and a station that dies in between,
-// see the old card file or the new one, never an empty or partial one; a
-// passing file left by a run that died is overwritten by the next run.
+// KVM<ZZ><SSS>.M<mm>.~<process>, and that file is renamed over
+// KVM<ZZ><SSS>.M<mm> only once it is complete (TIndexedFile::RewriteSEOver).
+// Other stations, and a station that dies in between, see the old card file
+// or the new one, never an empty or partial one.
 //
 //     TPassingCardFile out;
 //     if (!out.Begin("01/001", 4, 26)) ...;
@@ -40,7 +40,7 @@ public:
     void ErrorNotify(std::int32_t code) override;
 
 private:
-    std::string target_, passing_;
+    std::string target_;
     StockCardFileHeader header_{};  // the engine keeps writing through it until CloseIS
     bool ok_ = false;
     bool open_ = false;

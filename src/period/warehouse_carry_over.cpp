@@ -180,11 +180,8 @@ bool TReorgSkladu::CarryCards(bool& negativeFound) {
     if (YearChange) TestWarehouseYear(Warehouse);
     std::vector<StockCardRecord> cards = CarriedCards();
     if (!Ok) return false;
-    std::unique_ptr<TLimitsFile> limits;
-    if (FileOrFolderExists(StockLimitsFileName(Warehouse))) {
-        limits = std::make_unique<TLimitsFile>();
-        if (!limits->OpenKeyed(Warehouse)) limits.reset();
-    }
+    TCardLimitsTable limits;
+    limits.Load(Warehouse);
     TPassingCardFile out;
     if (!out.Begin(Warehouse, NewMonth, NewYear)) {
         Ok = false;
@@ -192,10 +189,9 @@ bool TReorgSkladu::CarryCards(bool& negativeFound) {
     }
     for (StockCardRecord& card : cards) {
         if (HasNegativeBalance(card, Warehouse)) negativeFound = true;
-        if (limits) ReadCardLimits(*limits, card);
+        limits.Apply(card);
         out.Append(card);
     }
-    limits.reset();
     Ok = out.Commit();
     return Ok;
 }

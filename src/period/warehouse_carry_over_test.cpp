@@ -72,7 +72,8 @@ TEST_F(WarehouseCarryOverTest, AFailedWriteLeavesTheNewMonthWholeOrAsItWas) {
         SetWriteFault(n, WriteFault::kFail);
         const bool ok = Carry();
         SetWriteFault(0, WriteFault::kNone);
-        EXPECT_FALSE(std::filesystem::exists(HostPath(drives_.File("FIRMA/DATA.R26/KVM01001.$04")))) << n;
+        for (const auto& entry : std::filesystem::directory_iterator(HostPath(drives_.File("FIRMA/DATA.R26"))))
+            EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path() << " " << n;
         if (ok) {
             EXPECT_EQ(ReadFileBytes(April()), whole) << n;
         } else {

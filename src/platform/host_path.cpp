@@ -83,6 +83,19 @@ std::optional<std::string> FindCaseBlind(const std::string& folder, const std::s
     return found;
 }
 
+// `base` followed by parts[from .. count - 1], joined with "/".
+std::string JoinParts(std::string base, const std::vector<std::string>& parts, size_t count, size_t from = 0) {
+    for (size_t i = from; i < count; ++i) {
+        if (base.empty()) {
+            base = parts[i];
+        } else {
+            if (base != "/") base += '/';
+            base += parts[i];
+        }
+    }
+    return base;
+}
+
 bool IsUnder(const std::string& path, const std::string& folder) {
     if (folder.empty()) return false;
     if (folder == "/") return !path.empty() && path[0] == '/';
@@ -174,22 +187,40 @@ std::string HostPath(std::string_view programPath) {
         rest = p;
     }
 
+    std::vector<std::string> parts;
+    for (size_t pos = 0; pos <= rest.size();) {
+        const size_t slash = rest.find('/', pos);
+        std::string part = rest.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        pos = slash == std::string::npos ? rest.size() + 1 : slash + 1;
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+    }
+    const bool trailingSlash = !rest.empty() && rest.back() == '/';
+    const auto finish = [trailingSlash](std::string result) {
+        if (result.empty()) result = ".";
+        if (trailingSlash && result != "/") result += "/";
+        return result;
+    };
+
+    // Most paths name an existing entry exactly, or a new one in a folder
+    // that exists exactly: one look at the whole path (and one reading of the
+    // folder) instead of one per part. The walk below gives the same then.
+    if (!parts.empty() && parts.back() != "..") {
+        const std::string folder = JoinParts(root, parts, parts.size() - 1);
+        const std::string full = JoinParts(folder, parts, parts.size(), parts.size() - 1);
+        if (Exists(full)) return finish(full);
+        if (parts.size() == 1 || Exists(folder)) {
+            const auto found = FindCaseBlind(folder, parts.back());
+            return finish(JoinParts(folder, {found ? *found : parts.back()}, 1));
+        }
+    }
+
     // Walk the parts, matching existing entries case-blind.
     std::string result = root;
     bool exists = true;
-    size_t pos = 0;
-    bool trailingSlash = !rest.empty() && rest.back() == '/';
-    while (pos <= rest.size()) {
-        size_t slash = rest.find('/', pos);
-        std::string part =
-            rest.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-        pos = slash == std::string::npos ? rest.size() + 1 : slash + 1;
-        if (part.empty() || part == ".") continue;
+    for (const std::string& part : parts) {
         std::string name = part;
         if (exists && part != "..") {
-            std::string candidate = result.empty() ? part
-                                    : result == "/" ? "/" + part
-                                                    : result + "/" + part;
+            std::string candidate = JoinParts(result, {part}, 1);
             if (!Exists(candidate)) {
                 if (auto found = FindCaseBlind(result, part)) {
                     name = *found;
@@ -198,17 +229,9 @@ std::string HostPath(std::string_view programPath) {
                 }
             }
         }
-        if (result.empty()) {
-            result = name;
-        } else if (result == "/") {
-            result += name;
-        } else {
-            result += "/" + name;
-        }
+        result = JoinParts(result, {name}, 1);
     }
-    if (result.empty()) result = ".";
-    if (trailingSlash && result != "/") result += "/";
-    return result;
+    return finish(result);
 }
 
 }  // namespace kavlen

@@ -439,17 +439,57 @@ void WriteCardLimits(const StockCardRecord& card) {
     CloseLimitsFile();
 }
 
+namespace {
+
+void ApplyLimitsRecord(const LimitsRecord& record, StockCardRecord& card) {
+    card.minimumStock = record.minimumStock;
+    card.maximumStock = record.maximumStock;
+    card.markup = record.markup;
+    card.flags = static_cast<std::uint8_t>((card.flags & 1) | (record.flags & 0xFF & ~1));
+}
+
+}  // namespace
+
 void ReadCardLimits(TLimitsFile& file, StockCardRecord& card) {
     if (!file.OK() || !file.IsOpen()) return;
     LimitsRecord record{};
     record.item = card.item.View();
     bool found = false;
     file.ReadIS(&record, found);
-    if (!found) return;
-    card.minimumStock = record.minimumStock;
-    card.maximumStock = record.maximumStock;
-    card.markup = record.markup;
-    card.flags = static_cast<std::uint8_t>((card.flags & 1) | (record.flags & 0xFF & ~1));
+    if (found) ApplyLimitsRecord(record, card);
+}
+
+// Keys meet as a keyed search of the file finds them: radix-40 keys by their
+// unpacked text, others byte for byte.
+std::string TCardLimitsTable::KeyOf(std::string_view storedItem) const {
+    LimitsRecord probe{};
+    probe.item = storedItem;
+    const std::string_view key = RecordKey(&probe, sizeof probe);
+    return radix40_ ? UnpackRadix40(key) : std::string(key);
+}
+
+void TCardLimitsTable::Load(std::string_view warehouse) {
+    records_.clear();
+    if (!FileOrFolderExists(StockLimitsFileName(warehouse))) return;
+    TLimitsFile file;
+    if (!file.OpenKeyed(warehouse)) return;
+    radix40_ = file.CompareMode == kCompareRadix40;
+    records_.reserve(static_cast<std::size_t>(std::max<std::int32_t>(file.TotalRecords(), 0)));
+    LimitsRecord record{};
+    if (!file.First()) {
+        while (!file.Eof() && file.OK()) {
+            file.ReadSE(&record);
+            if (!file.OK()) break;
+            // The first of two records of one key is the one a search finds.
+            records_.try_emplace(KeyOf(record.item.View()), record);
+        }
+    }
+    file.Done();
+}
+
+void TCardLimitsTable::Apply(StockCardRecord& card) const {
+    if (records_.empty()) return;
+    if (const auto at = records_.find(KeyOf(card.item.View())); at != records_.end()) ApplyLimitsRecord(at->second, card);
 }
 
 void CreateLimitsFromCards(std::string_view warehouse) {

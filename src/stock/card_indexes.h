@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/stock_card_record.h"
 #include "base/storage/indexed_file.h"
@@ -99,6 +100,24 @@ bool OpenLimitsFile(std::string_view warehouse);
 void CloseLimitsFile();
 void WriteCardLimits(const StockCardRecord& card);
 void ReadCardLimits(TLimitsFile& file, StockCardRecord& card);
+
+// A warehouse's limits held in memory, for runs that give every card of the
+// warehouse its limits (the new month, the month's recalculation): one
+// reading of the file in key order instead of a keyed search per card.
+class TCardLimitsTable {
+public:
+    // Reads the limits file of the warehouse when there is one; an empty
+    // table otherwise. An engine error ends the program, as every limits
+    // file access does.
+    void Load(std::string_view warehouse);
+    // The card's limits, markup and flags from its record, as ReadCardLimits.
+    void Apply(StockCardRecord& card) const;
+
+private:
+    std::string KeyOf(std::string_view storedItem) const;
+    std::unordered_map<std::string, LimitsRecord> records_;
+    bool radix40_ = false;
+};
 void CreateLimitsFromCards(std::string_view warehouse);
 void RebuildLimits(std::string_view warehouse);
 void RebuildLimitsFile(std::string_view warehouse);

@@ -588,6 +588,16 @@ void TIndexedFile::InitRewrite(std::string_view name, std::int32_t recLen, std::
 
 void TIndexedFile::RewriteSE(std::string_view name, std::int32_t recLen, std::int32_t blockFactor,
                              void* header) {
+    Rewrite(name, recLen, blockFactor, header, false);
+}
+
+void TIndexedFile::RewriteSEOver(std::string_view name, std::int32_t recLen, std::int32_t blockFactor,
+                                 void* header) {
+    Rewrite(name, recLen, blockFactor, header, true);
+}
+
+void TIndexedFile::Rewrite(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header,
+                           bool replace) {
     if (IsOpen()) CloseIS();
     ClearState();
     Begin(kIxOpRewriteSE);
@@ -602,17 +612,20 @@ void TIndexedFile::RewriteSE(std::string_view name, std::int32_t recLen, std::in
         Error(kIxWrongHeader);
         return;
     }
-    if (FileInUse(name_)) {
+    // A file that replaces one is loaded beside it under a name of this
+    // process alone, whoever holds the old one open meanwhile.
+    if (!replace && FileInUse(name_)) {
         Error(kIxAccessDenied);
         return;
     }
     ForceFileDir(name_);
-    // A file that does not exist yet is loaded under a passing name and
-    // appears under its own only when it is whole: a station stopped while
-    // loading it never leaves a file without its header that every other
-    // station would stop at.
-    if (!FileOrFolderExists(name_)) {
+    // A file that does not exist yet (or replaces one) is loaded under a
+    // passing name and appears under its own only when it is whole: a station
+    // stopped while loading it never leaves a file without its header that
+    // every other station would stop at.
+    if (replace || !FileOrFolderExists(name_)) {
         publishName_ = name_;
+        publishOver_ = replace;
         name_ += ".~" + std::to_string(getpid());
     }
     recLen_ = recLen;
@@ -682,12 +695,14 @@ void TIndexedFile::PublishNewFile(bool whole) {
     if (publishName_.empty()) return;
     const std::string passing = std::exchange(name_, std::exchange(publishName_, std::string()));
     if (whole) {
-        // Never over a file another station created meanwhile: its file
-        // stands and this one goes.
-        const int rc = MoveFile(passing, name_);
+        // Never over a file another station created meanwhile (its file
+        // stands and this one goes), unless this one is meant to replace it.
+        const bool over = std::exchange(publishOver_, false);
+        const int rc = over ? RenameFileOver(passing, name_) : MoveFile(passing, name_);
         if (rc == kNoError) return;
-        if (rc != kErrorFileExists) Error(rc);
+        if (over || rc != kErrorFileExists) Error(rc);
     }
+    publishOver_ = false;
     DeleteFile(passing);
 }
 
@@ -1248,7 +1263,7 @@ bool TIndexedFile::InsertRecord(const void* record) {
     if (ok) {
         PutCount(slot.data(), 0);
         if (predecessor == 0) {
-            PutLink(slot.data(), header_.Head == 0 ? kIndexedNoLink : header_.Head);
+            PutLink(slot.data(), header_.Head == 0 ? kIndexedNoLink : std::uint16_t{header_.Head});
         } else if (FetchSlot(predecessor, 1)) {
             PutLink(slot.data(), LinkOf(buffer_.data()));
         } else {

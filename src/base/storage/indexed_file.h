@@ -184,6 +184,11 @@ public:
     // denied writing until it is closed. -19 for a record length below 10,
     // -21 when another station holds the file open.
     void RewriteSE(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header);
+    // As RewriteSE, for a file that replaces the one of that name: loaded
+    // beside it under a passing name and renamed over it at a CloseIS after
+    // which the file is whole; after any failure the old file stands and the
+    // passing one is gone. Stations keep reading the old file meanwhile.
+    void RewriteSEOver(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header);
     // Opens an existing file for reading in chain order (sequential mode).
     // `header` is the caller's header buffer of at least the record length
     // (after Reorganize, the new one): every open copies slot 0 into it.
@@ -349,6 +354,7 @@ private:
 
     enum class Mode { kAny, kIndexed, kSequential };
     void Begin(std::int32_t operation);
+    void Rewrite(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header, bool replace);
     // Begin, then -14 for a closed file, -20 or -15 for the wrong mode.
     bool Start(std::int32_t operation, Mode needed);
     bool ReadNext();
@@ -437,6 +443,7 @@ private:
     bool indexedMode_ = false;
     bool wholeLocked_ = false;
     bool headerDirty_ = false;  // sequential work left header words to write at close
+    bool publishOver_ = false;  // the new file replaces the one of publishName_
     // The header words in memory are what the file holds: read or written
     // while this station holds the update lock (or alone), which every writer
     // of the header takes. Taking and releasing the lock makes them stale.
