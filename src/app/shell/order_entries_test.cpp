@@ -562,11 +562,12 @@ TEST_F(OrderEntriesTest, TheCardListShowsTheBlockingCardsOfItsCurrentCard) {
     EXPECT_EQ(BlockingCards, nullptr);
 }
 
-// Order 12 of 2026 as its file holds it, and its lines (quantity, covered).
+// Order 12 of 2026 as its file holds it, and its lines (quantity, covered; prices).
 struct StoredOrder {
     bool found = false;
     OrderRecord order{};
     std::vector<std::pair<double, double>> lines;
+    std::vector<double> prices;
 };
 
 StoredOrder ReadOrder(std::int32_t number) {
@@ -580,6 +581,7 @@ StoredOrder ReadOrder(std::int32_t number) {
         OrderLineRecord line{};
         lines.ReadLine(i, line);
         r.lines.emplace_back(line.quantity.ToDouble(), line.covered.ToDouble());
+        r.prices.push_back(line.price.ToDouble());
     }
     return r;
 }
@@ -1042,18 +1044,6 @@ TEST_F(OrderEntriesTest, TheOrdersRepricingByRateShowsTheSheetAndTakesNoSalePric
     testing::WriteSalePrices("01/001", "100", {20, 15, 0, 0, 0});
     WriteOrder(26, 12, 5, {{4, 0}, {6, 0}});
     const ExchangeRate sheetBefore = ExchangeRateSheet;
-    const auto prices = [] {
-        auto file = OpenOrderFile(26);
-        OrderRecord order = ReadOrder(12).order;
-        TPolozkyObj lines(26, order, file.get());
-        std::vector<double> result;
-        for (std::int32_t i = 0; i < lines.Count(); ++i) {
-            OrderLineRecord line{};
-            lines.ReadLine(i, line);
-            result.push_back(line.price.ToDouble());
-        }
-        return result;
-    };
     for (const char* rate : {"25", "0"}) {
         bool sheetShown = false;
         testing::OnNextModalOf<TKursListekEdi>([&](TKursListekEdi* sheet) {
@@ -1069,8 +1059,9 @@ TEST_F(OrderEntriesTest, TheOrdersRepricingByRateShowsTheSheetAndTakesNoSalePric
         EXPECT_FALSE(run.visible);
         EXPECT_TRUE(sheetShown) << rate;
         EXPECT_NEAR(static_cast<double>(ExchangeRateSheet.rate), std::stod(rate), 1e-9);
-        EXPECT_EQ(prices(), (std::vector<double>{3, 3})) << rate;
-        EXPECT_EQ(ReadOrder(12).order.flags & kOrderHeld, 0) << rate;
+        const StoredOrder stored = ReadOrder(12);
+        EXPECT_EQ(stored.prices, (std::vector<double>{3, 3})) << rate;
+        EXPECT_EQ(stored.order.flags & kOrderHeld, 0) << rate;
     }
     ExchangeRateSheet = sheetBefore;
     testing::CloseOpenPriceList();
