@@ -11,6 +11,7 @@
 #include "base/storage/rda_file.h"
 #include "base/text_routines.h"
 #include "platform/file_system.h"
+#include "stock/line_job.h"
 
 namespace kavlen {
 
@@ -58,19 +59,13 @@ void RewriteRecord(TRdaFile& table, std::int32_t n, Change change) {
 }
 
 void EnsureJobBinding(TRdaFile& bindings, const std::string& job) {
-    std::int32_t n = 0;
-    bindings.LockUpdate();  // no other station appends the binding in between
-    if (bindings.FindByFields(kBindingFields, BindingKey(job), n) || !bindings.OK()) {
-        bindings.UnlockUpdate();
-        return;
-    }
-    bindings.ClearRecord();
-    // Plant and performance are written as the key search reads them.
-    bindings.SetText("ZAV", "0");
-    bindings.SetText("STR", kRecipeCentre);
-    bindings.SetText("VYK", "0");
-    bindings.SetText("ZAK", job);
-    bindings.Append(n);
+    AppendWhenMissing(bindings, kBindingFields, BindingKey(job), [&](TRdaFile& t) {
+        // Plant and performance are written as the key search reads them.
+        t.SetText("ZAV", "0");
+        t.SetText("STR", kRecipeCentre);
+        t.SetText("VYK", "0");
+        t.SetText("ZAK", job);
+    });
 }
 
 void CancelJobBinding(TRdaFile& bindings, const std::string& job) {

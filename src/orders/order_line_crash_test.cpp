@@ -251,6 +251,66 @@ TEST_F(OrderLineCrashTest, AMoveStoppedAnywhereLeavesTheLineInOneChainAndExactCa
     EXPECT_TRUE(completed);
 }
 
+// Command 321 on order 1 (the list's first), whose first line ends its chain.
+KAVLEN_TEST_CHILD(StoppedLineRepair) {
+    StandAsStation();
+    MessageBoxScript script;
+    TObjednavky orders(kYear, false);
+    testing::TellParent("open");
+    testing::WaitForParent();
+    testing::ArmWriteFault(args.at(0), args.at(1));
+    try {
+        if (!RestoreLostLines(orders, 0)) return 3;
+    } catch (const ProgramEnded& end) {
+        return end.exitCode;
+    }
+    testing::TellParent(WritesCounted() < std::stoll(args.at(1)) ? "done" : "stopped");
+    return 0;
+}
+
+TEST_F(OrderLineCrashTest, ALineRepairStoppedAnywhereLeavesAWholeChainThatARepeatCompletes) {
+    const std::vector<std::string> whole = {"101:5", "102:6", "103:7"};
+    bool completed = false;
+    for (int nth = 1; nth < 100 && !completed; ++nth) {
+        const std::string context = "kill at write " + std::to_string(nth);
+        SetUpOrders();
+        {
+            auto file = OpenOrderFile(kYear);
+            OrderLineFile lines(kYear);
+            OrderLineRecord line{};
+            const std::int32_t first = ReadOrder(*file, 1).firstLine;
+            lines.ReadLine(first, line);
+            line.nextLine = -1;
+            lines.WriteLine(first, line);
+        }
+        const testing::StoppedStation stopped =
+            testing::RunStations("StoppedLineRepair", {"kill", std::to_string(nth)}, "BusyOrderLines", {{}}, context);
+        completed = stopped.answer == "done";
+        {
+            auto file = OpenOrderFile(kYear);
+            const std::vector<std::string> chain = ChainOf(*file, 1, context);
+            EXPECT_TRUE(chain == whole || chain == std::vector<std::string>{"101:5"})
+                << context << ": " << ::testing::PrintToString(chain);
+            if (completed) {
+                EXPECT_EQ(chain, whole) << context;
+                EXPECT_EQ(ReadOrder(*file, 1).flags & kOrderHeld, 0) << context;
+            }
+        }
+        {
+            // Run again by a lone station (the stopped one's mark is stale).
+            MessageBoxScript script;
+            TObjednavky orders(kYear, false);
+            EXPECT_TRUE(RestoreLostLines(orders, 0)) << context;
+        }
+        auto file = OpenOrderFile(kYear);
+        EXPECT_EQ(ChainOf(*file, 1, context), whole) << context;
+        EXPECT_EQ(ReadOrder(*file, 1).flags & kOrderHeld, 0) << context;
+        EXPECT_EQ(ChainOf(*file, 2, context).size(), 6u) << context;
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_TRUE(completed);
+}
+
 // Opens the list over the waiting batch, answering the question with OK.
 KAVLEN_TEST_CHILD(StoppedBatchTakeIn) {
     StandAsStation();

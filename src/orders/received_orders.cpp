@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/core/data_file_names.h"
+#include "app/core/exchange_rate.h"
 #include "app/core/program_ini.h"
 #include "app/core/semaphore_file.h"
 #include "app/core/working_period.h"
@@ -441,6 +442,72 @@ bool TakeInBatches(TObjednavky& orders) {
 bool FetchAndTakeInBatches(TObjednavky& orders) {
     if (!FetchOrderBatches || !FetchOrderBatches()) return false;
     return TakeInBatches(orders);
+}
+
+// ---------------------------------------------------------------- repairs
+
+bool RestoreLostLines(TObjednavky& orders, std::int32_t index) {
+    if (index < 0 || index >= orders.Count()) return false;
+    OrderRecord order{};
+    if (!orders.ReadLocked(index, &order)) return false;
+    const std::int32_t number = OrderKeyNumber(order.key.View());
+    OrderFile& file = orders.Orders();
+    {
+        OrderLineFile lines(orders.Year2());
+        lines.Orders = &file;
+        lines.Lock();
+        const std::int32_t size = lines.Records();
+        // A note record carries no order number: an order numbered 0 cannot
+        // tell its lines from notes and gets no line.
+        const auto liveLineOfOrder = [&](std::int32_t record) {
+            OrderLineRecord line{};
+            return number != 0 && lines.ReadLine(record, line) && line.orderNumber == number &&
+                   !(line.flags & (kLineOrderDeleted | kLineDeleted));
+        };
+        const bool firstKept = order.firstLine >= 0 && order.firstLine < size && liveLineOfOrder(order.firstLine);
+        std::vector<std::int32_t> chain;
+        for (std::int32_t r = firstKept ? order.firstLine : 0; r < size; ++r)
+            if (liveLineOfOrder(r)) chain.push_back(r);
+        // Linked from the end back: whatever is written so far is a whole
+        // chain, so a station stopped midway loses no line to a repeated run.
+        for (std::size_t k = chain.size(); k-- > 0;) {
+            OrderLineRecord line{};
+            lines.ReadLine(chain[k], line);
+            const std::int32_t next = k + 1 < chain.size() ? chain[k + 1] : -1;
+            if (line.nextLine == next) continue;
+            line.nextLine = next;
+            lines.WriteLine(chain[k], line);
+        }
+        file.LockWhole();
+        bool found = false;
+        file.ReadIS(&order, found);
+        if (found && file.IsActive(&order)) {
+            order.firstLine = chain.empty() ? -1 : chain.front();
+            file.SetLocked(&order, false);
+            file.Store(&order, true);
+        }
+        file.UnlockWhole();
+        lines.Unlock();
+    }
+    orders.ClearCache();
+    return true;
+}
+
+void RepriceOrderByRate(TObjednavky& orders, std::int32_t index) {
+    if (index < 0 || index >= orders.Count()) return;
+    OrderFile& file = orders.Orders();
+    file.LockWhole();
+    OrderRecord order{};
+    order.key.Assign(orders.KeyAt(index), true);
+    bool found = false;
+    file.ReadIS(&order, found);
+    if (found) {
+        orders.CurrentOrder = order;
+        TPolozkyObj lines(orders.Year2(), order, &file);
+        if (ExchangeRateSheet.unitCount > 0 && ExchangeRateSheet.rate.ToDouble() > 0) lines.RepriceFromPriceList();
+    }
+    file.UnlockWhole();
+    orders.ClearCache();
 }
 
 // ---------------------------------------------------------------- undelivered lines

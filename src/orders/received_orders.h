@@ -83,6 +83,16 @@ bool FetchAndTakeInBatches(TObjednavky& orders);
 // The text lines of the not fully delivered lines of the working year's
 // orders with these numbers (an invoice's order list).
 std::vector<std::string> UndeliveredLineTexts(const std::vector<std::int32_t>& orderNumbers);
+// Command 321: the order's chain is laid anew through every live line of
+// the order (neither its order's nor its own deleted mark) in file order,
+// from its first line on; a first-line link that names no live line of the
+// order gives way to the first such line of the file. The order is held
+// meanwhile and let go after; false when it could not be held.
+bool RestoreLostLines(TObjednavky& orders, std::int32_t index);
+// Command 317 (after the exchange-rate sheet): with a unit count and a rate
+// above 0 on the sheet the order's lines take their prices from the price
+// list, all under the order file's update lock.
+void RepriceOrderByRate(TObjednavky& orders, std::int32_t index);
 // Unlinks the lines of every order still carrying the taking-in mark and
 // books 0 on its cards (a lone station's opening).
 void UndoUnfinishedTakeIns(TObjednavky& orders);

@@ -43,6 +43,8 @@ constexpr int kCmPrintOffer = 307;
 constexpr int kCmPrintCopy = 308;
 constexpr int kCmExchangeRates = 312;
 constexpr int kCmUnlock = 316;
+constexpr int kCmRepriceByRate = 317;
+constexpr int kCmRestoreLostLines = 321;
 constexpr int kCmClearMark40 = 324;
 constexpr int kCmFetchFromMailbox = 323;
 constexpr int kCmRepeatSearch = 801;
@@ -128,9 +130,14 @@ void ShowReceivedOrders() {
     AddCommandItem(menu, FileToScreen("N&abídka"_kam), kCmPrintOffer, QKeySequence(Qt::ALT | Qt::Key_F3));
     AddCommandItem(menu, FileToScreen("Opis objednávky"_kam), kCmPrintCopy);
     AddCommandItem(menu, FileToScreen("&Odemknutí"_kam), kCmUnlock);
-    // 324 has no control of its own: the window only carries the command.
-    // Clearing the mark changes the order: not while orders are only shown.
+    // Repricing and the repair of a chain change the order: not while orders
+    // are only shown.
     const bool editable = !PeriodIsLocked() && OrdersEditable();
+    QAction* reprice = AddCommandItem(menu, FileToScreen("Př&epočítání dle kursu"_kam), kCmRepriceByRate);
+    reprice->setEnabled(editable);
+    reprice->setVisible(false);
+    AddCommandItem(menu, FileToScreen("O&bnov ztracené položky"_kam), kCmRestoreLostLines)->setEnabled(editable);
+    // 324 has no control of its own: the window only carries the command.
     QAction* clearMark = AddCommandItem(menu, FileToScreen("Zrušení příznaku objednávky"_kam), kCmClearMark40);
     clearMark->setEnabled(editable);
     clearMark->setVisible(false);
@@ -215,6 +222,16 @@ void ShowReceivedOrders() {
             }
             case kCmExchangeRates:
                 EditExchangeRateSheet(&w);
+                return true;
+            case kCmRepriceByRate:
+                if (!editable) return true;
+                EditExchangeRateSheet(&w);
+                RepriceOrderByRate(orders, w.CurrentIndex());
+                w.Redraw();
+                return true;
+            case kCmRestoreLostLines:
+                if (editable) RestoreLostLines(orders, w.CurrentIndex());
+                w.Redraw();
                 return true;
             case kCmUnlock:
                 if (w.CurrentIndex() >= 0) orders.ConfirmUnlock(w.CurrentIndex());

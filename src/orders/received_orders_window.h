@@ -6,6 +6,9 @@
 // "&Hledej dle CIF" (17) and "Opakuj hledání" (801) find the next order of a
 // customer; "&Odemknutí" (316) clears a mark left by a station that died;
 // "Zrušení příznaku objednávky" (324) clears the order's mark 0x40;
+// "Př&epočítání dle kursu" (317) reprices the order's lines after the
+// exchange-rate sheet; "O&bnov ztracené položky" (321) links the order's
+// lost lines back into its chain;
 // the reports 300 to 325 are those of received_order_reports.h.
 //
 // With the period locked, or with OBJEDNAVKYD NEEDI (unless OrdersEditable),

@@ -99,6 +99,7 @@ TLineReport::TLineReport(std::string_view leftTitle, std::string_view rightTitle
     for (std::string_view head : {head1, head2, head3}) {
         if (!head.empty()) ColumnHeads.emplace_back(head);
     }
+    TitleCodePage = ScreenCodePage;
     SetIndent(LeftIndent);
 }
 
@@ -267,10 +268,12 @@ void TLineReport::FormFeed() {
 void TLineReport::PageHeader() {
     LinesOnPage = 0;
     const std::string left = FileToScreen(LeftTitle);
+    // A run into a text file writes in the file's own code page.
+    const std::string right = ConvertCP(RightTitle, TitleCodePage, ScreenCodePage);
     std::int32_t fill = std::max<std::int32_t>(
         0, Width - static_cast<std::int32_t>(LeftTitle.size()) - static_cast<std::int32_t>(RightTitle.size()) - 22);
     DateParts date = DecodeDateNum(PrintDate);
-    std::string line = left + " " + std::string(static_cast<std::size_t>(fill), '=') + " " + RightTitle + " " +
+    std::string line = left + " " + std::string(static_cast<std::size_t>(fill), '=') + " " + right + " " +
                        IntToStrZero(date.day, 2) + "." + IntToStrZero(date.month, 2) + "." +
                        IntToStrZero(date.year, 4) + " list:" + IntToStrWidth(PageNumber, 3);
     // Report lines are bounded by the width only when the title leaves room.

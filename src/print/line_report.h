@@ -151,7 +151,10 @@ public:
     std::vector<TSumField> SumFields;
     std::int32_t RecordsProcessed = 0;
     std::string LeftTitle;
+    // Printed as it is: a screen text, of the screen code page in force when
+    // the report was made (TitleCodePage).
     std::string RightTitle;
+    std::int16_t TitleCodePage = 2;
     std::int32_t Width = 0;
     std::string ReportName;
     std::vector<std::string> ColumnHeads;  // the heads that are not empty, in order

@@ -39,6 +39,24 @@ TEST_F(LineReportTest, SampleReportMatchesGoldenFileInCp1250) {
     EXPECT_EQ(report.PageNumber, 4);
 }
 
+// The right title is a screen text made with the report; a file of another
+// code page gets it in its own.
+TEST_F(LineReportTest, TheRightTitleIsWrittenInTheCodePageOfTheFile) {
+    const std::string title = "Účty zboží"_kam.str();
+    SampleReport report(kRows);
+    report.RightTitle = FileToScreen(title);
+    ReportRunOptions options;
+    options.output = kOutputFile;
+    options.fileName = "C:\\OUT\\KAMENIK.TXT";
+    options.fileCodePage = 0;
+    ASSERT_EQ(RunDataReport(report, options), ReportRunResult::kDone);
+    EXPECT_EQ(ScreenCodePage, 2);
+    const std::string text = testing::ReadFileBytes(tmp_.File("OUT/KAMENIK.TXT"));
+    EXPECT_NE(text.find("= " + title + " "), std::string::npos) << text.substr(0, 60);
+    EXPECT_EQ(text.find(FileToScreen(title)), std::string::npos);
+    EXPECT_NE(text.find("Přehled skladu"_kam.str()), std::string::npos) << "the report name as well";
+}
+
 TEST_F(LineReportTest, EveryPortReportGoesToTheStartSwitchFileCreatedAnew) {
     const char* args[] = {"kavlen", "$P:C:\\OUT.PRN"};
     ApplyPrintStartSwitch(2, args, "C:\\KAVLEN\\KAVLEN.EXE");

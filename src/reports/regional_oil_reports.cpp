@@ -17,6 +17,7 @@
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
+#include "reports/report_dialog_controls.h"
 #include "reports/station_month_documents.h"
 #include "sales/station_walk.h"
 #include "stock/document_file.h"
@@ -92,18 +93,10 @@ bool IsOilContract(std::string_view key) {
 TSestDlg::TSestDlg(QWidget* owner) : TDialogSet(owner, sizeof(RegionalChoice)) {
     setObjectName(QStringLiteral("TSestDlg"));
     SetCaption("Sestavy pro oleje a obaly"_kam);
-    const auto group = [this](const char* object, std::string_view title, std::string_view items, int left, int top) {
-        auto* g = new TRadioButtons(this);
-        g->setObjectName(QString::fromLatin1(object));
-        g->setTitle(ScreenToQString(title));
-        g->SetItemList(items);
-        g->move(left, top);
-        return g;
-    };
-    Usporadano = group("Usporadano", "Uspořádáno"_win, "Dle krajů a okresů;Dle obchodních zástupců"_win, 12, 10);
-    Obsah = group("Obsah", "Obsah:"_win, "Oleje;Obaly"_win, 12, 20 + Usporadano->height());
-    Kvartal = group("Kvartal", "Kvartál:"_win, "1.;2.;3.;4."_win, 240, 10);
-    Sloupce = group("Sloupce", "Sloupce:"_win, "Pohyby;Zůstatky;Oboje"_win, 240, 20 + Kvartal->height());
+    Usporadano = Radio(this, "Usporadano", "Uspořádáno"_win, "Dle krajů a okresů;Dle obchodních zástupců"_win, 12, 10);
+    Obsah = Radio(this, "Obsah", "Obsah:"_win, "Oleje;Obaly"_win, 12, 20 + Usporadano->height());
+    Kvartal = Radio(this, "Kvartal", "Kvartál:"_win, "1.;2.;3.;4."_win, 240, 10);
+    Sloupce = Radio(this, "Sloupce", "Sloupce:"_win, "Pohyby;Zůstatky;Oboje"_win, 240, 20 + Kvartal->height());
     resize(460, std::max(Obsah->y() + Obsah->height(), Sloupce->y() + Sloupce->height()) + 56);
     EnsureBuilt();
 }

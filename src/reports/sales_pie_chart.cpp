@@ -28,6 +28,7 @@
 #include "reports/chart_window.h"
 #include "reports/named_sets.h"
 #include "reports/report_work_sort.h"
+#include "reports/report_dialog_controls.h"
 #include "ui/choice_controls.h"
 #include "ui/dialog_runner.h"
 #include "ui/input_field.h"
@@ -124,15 +125,6 @@ struct PieDialogRecord {
     std::uint16_t itemIdentification;
 };
 #pragma pack(pop)
-
-TRadioButtons* Radio(QWidget* parent, const char* object, std::string_view title, std::string_view items, int x, int y) {
-    auto* r = new TRadioButtons(parent);
-    r->setObjectName(QString::fromLatin1(object));
-    r->setTitle(ScreenToQString(title));
-    r->SetItemList(items);
-    r->move(x, y);
-    return r;
-}
 
 TInpStr* Field(QWidget* parent, const char* object, TTypItem type, int chars, std::string_view caption, int x, int y) {
     auto* label = new QLabel(ScreenToQString(caption), parent);

@@ -29,6 +29,7 @@
 #include "reports/named_sets.h"
 #include "reports/report_work_sort.h"
 #include "reports/stock_list_report.h"
+#include "reports/report_dialog_controls.h"
 #include "ui/choice_controls.h"
 #include "ui/dialog_runner.h"
 #include "ui/screen_text.h"
@@ -78,15 +79,6 @@ void AdjustStatisticsParams(StatSettings& params, int workingMonth) {
 // ------------------------------------------------------------ the dialog
 
 namespace {
-
-TRadioButtons* Radio(QWidget* parent, const char* object, std::string_view title, std::string_view items, int x, int y) {
-    auto* r = new TRadioButtons(parent);
-    r->setObjectName(QString::fromLatin1(object));
-    r->setTitle(ScreenToQString(title));
-    r->SetItemList(items);
-    r->move(x, y);
-    return r;
-}
 
 TOneCheckBox* Check(QWidget* parent, const char* object, std::string_view caption, int x, int y) {
     auto* c = new TOneCheckBox(parent);

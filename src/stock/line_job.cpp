@@ -33,23 +33,6 @@ bool OpenForUpdate(TRdaFile& table, std::string_view name) {
     return table.OK();
 }
 
-// Looks for the key under the update lock and, when it is still missing,
-// lets `fill` set the new record's fields and appends it (the write releases
-// the lock). False after a table error.
-template <typename Fill>
-bool AppendWhenMissing(TRdaFile& table, std::string_view fields, std::string_view key, Fill fill) {
-    std::int32_t n = 0;
-    table.LockUpdate();
-    if (table.FindByFields(fields, key, n) || !table.OK()) {
-        table.UnlockUpdate();
-        return table.OK();
-    }
-    table.ClearRecord();
-    fill(table);
-    table.Append(n);
-    return table.OK();
-}
-
 bool JobExists(std::string_view code) {
     TRdaFile jobs;
     jobs.InitWithIndex('R', ProductFolder + "NAZVY07", DataOf("NAZVY07"), 1);
@@ -96,6 +79,20 @@ bool EnsureCombination(int plant, int centre, int performance, const std::string
 }
 
 }  // namespace
+
+bool AppendWhenMissing(TRdaFile& table, std::string_view fields, std::string_view key,
+                       const std::function<void(TRdaFile&)>& fill) {
+    std::int32_t n = 0;
+    table.LockUpdate();
+    if (table.FindByFields(fields, key, n) || !table.OK()) {
+        table.UnlockUpdate();
+        return table.OK();
+    }
+    table.ClearRecord();
+    fill(table);
+    table.Append(n);
+    return table.OK();
+}
 
 bool CompletesJobList() { return GlobalSettings.completeOrder || SiteSwitches.completeOrderInLineEntry; }
 

@@ -15,12 +15,24 @@
 // NAZVY07 keeps no job list: every job passes. Table errors go to the
 // engine's error handling and refuse the job.
 
+#include <functional>
+#include <string_view>
+
 namespace kavlen {
+
+class TRdaFile;
 
 bool CompletesJobList();
 
 // True when the job may stand on the line: 0, a job of NAZVY07, or one
 // created now. False when the user gave no name or a table failed.
 bool CompleteLineJob(int plant, int centre, int performance, int job);
+
+// In a table open for update: looks for the key (the ','-separated fields'
+// values joined by ';') under the update lock and, when it is still missing,
+// lets `fill` set the new record's fields and appends it (the write releases
+// the lock). False after a table error.
+bool AppendWhenMissing(TRdaFile& table, std::string_view fields, std::string_view key,
+                       const std::function<void(TRdaFile&)>& fill);
 
 }  // namespace kavlen

@@ -48,6 +48,7 @@
 #include "base/message_box_script.h"
 #include "base/storage/rda_file.h"
 #include "codelists/code_list_loading.h"
+#include "codelists/exchange_rate_sheet.h"
 #include "codelists/movement_types.h"
 #include "codelists/origin_balances.h"
 #include "codelists/warehouses.h"
@@ -561,11 +562,12 @@ TEST_F(OrderEntriesTest, TheCardListShowsTheBlockingCardsOfItsCurrentCard) {
     EXPECT_EQ(BlockingCards, nullptr);
 }
 
-// Order 12 of 2026 as its file holds it, and its lines (quantity, covered).
+// Order 12 of 2026 as its file holds it, and its lines (quantity, covered; prices).
 struct StoredOrder {
     bool found = false;
     OrderRecord order{};
     std::vector<std::pair<double, double>> lines;
+    std::vector<double> prices;
 };
 
 StoredOrder ReadOrder(std::int32_t number) {
@@ -579,6 +581,7 @@ StoredOrder ReadOrder(std::int32_t number) {
         OrderLineRecord line{};
         lines.ReadLine(i, line);
         r.lines.emplace_back(line.quantity.ToDouble(), line.covered.ToDouble());
+        r.prices.push_back(line.price.ToDouble());
     }
     return r;
 }
@@ -935,6 +938,133 @@ TEST_F(OrderEntriesTest, TheOrdersMenuClearsMark40OfTheCurrentOrderUnlessAnother
     GlobalSettings.ordersAlwaysUpdate = true;
     EXPECT_FALSE(enabled);
     EXPECT_EQ(static_cast<int>(ReadOrder(12).order.flags), kOrderActive | kOrderMark40);
+}
+
+// Runs the action of the orders' window with the tag on row 0; `seen` gets
+// the row's text before and after it, and whether the action was visible and
+// enabled.
+struct OrderMenuRun {
+    std::string before, after;
+    bool visible = false, enabled = false;
+};
+OrderMenuRun RunOrdersMenu(int tag) {
+    OrderMenuRun run;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
+        w->SelectItem(0);
+        w->GetItemText(0, run.before);
+        for (QAction* action : w->PopupMenu->findChildren<QAction*>())
+            if (action->property("tag").toInt() == tag) {
+                run.visible = action->isVisible();
+                run.enabled = action->isEnabled();
+                action->trigger();
+            }
+        w->GetItemText(0, run.after);
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(145);
+    return run;
+}
+
+// The records of an order's chain.
+std::vector<std::int32_t> ChainRecords(std::int32_t number) {
+    auto file = OpenOrderFile(26);
+    OrderRecord order{};
+    order.key.Assign(OrderKeyOf(OrderKeyPrefix(), number), true);
+    bool found = false;
+    file->ReadIS(&order, found);
+    OrderLineFile lines(26);
+    std::vector<std::int32_t> records;
+    for (std::int32_t r = order.firstLine; found && r >= 0 && r < lines.Records() && records.size() < 20;) {
+        records.push_back(r);
+        OrderLineRecord line{};
+        lines.ReadLine(r, line);
+        r = line.nextLine;
+    }
+    return records;
+}
+
+// 321 of the orders' window: order 12 whose first-line link names order 13's
+// line and whose first line ends its chain gets its live lines back in file
+// order; its deleted line stays out, order 13 keeps its line, the order is let
+// go, and its row loses the mark of a foreign line.
+TEST_F(OrderEntriesTest, TheOrdersMenuLinksTheLostLinesOfTheCurrentOrderBack) {
+    Start();
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    OrderSourceCode = "??";
+    WriteOrder(26, 12, 5, {{4, 0}, {6, 0}, {2, 0}, {8, 0}});
+    WriteOrder(26, 13, 5, {{1, 0}});
+    const std::vector<std::int32_t> own = ChainRecords(12);
+    const std::vector<std::int32_t> other = ChainRecords(13);
+    ASSERT_EQ(own.size(), 4u);
+    ASSERT_EQ(other.size(), 1u);
+    {
+        OrderLineFile lines(26);
+        OrderLineRecord line{};
+        lines.ReadLine(own[0], line);
+        line.nextLine = -1;
+        lines.WriteLine(own[0], line);
+        lines.ReadLine(own[1], line);
+        line.flags = static_cast<std::int16_t>(line.flags | kLineDeleted);
+        lines.WriteLine(own[1], line);
+        lines.ReadLine(own[3], line);
+        line.flags = static_cast<std::int16_t>(line.flags | kLineOrderDeleted);
+        lines.WriteLine(own[3], line);
+        auto file = OpenOrderFile(26);
+        OrderRecord order = ReadOrder(12).order;
+        order.firstLine = other[0];
+        file->LockWhole();
+        file->InsertOrUpdate(&order);
+        file->UnlockWhole();
+    }
+    ASSERT_EQ(ReadOrder(12).lines, (std::vector<std::pair<double, double>>{{1, 0}}));
+
+    const OrderMenuRun run = RunOrdersMenu(321);
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_TRUE(run.visible && run.enabled);
+    EXPECT_EQ(ChainRecords(12), (std::vector<std::int32_t>{own[0], own[2]}));
+    const StoredOrder stored = ReadOrder(12);
+    EXPECT_EQ(stored.lines, (std::vector<std::pair<double, double>>{{4, 0}, {2, 0}}));
+    EXPECT_EQ(stored.order.flags & kOrderHeld, 0);
+    EXPECT_EQ(ReadOrder(13).lines, (std::vector<std::pair<double, double>>{{1, 0}}));
+    ASSERT_GT(run.before.size(), 2u);
+    ASSERT_GT(run.after.size(), 2u);
+    EXPECT_EQ(run.before[2], '&') << run.before;
+    EXPECT_EQ(run.after[2], ' ') << run.after;
+}
+
+// 317 of the orders' window (a command without a visible item) shows the
+// exchange-rate sheet and keeps what is typed there; the price list holds no
+// supplier price, so the order's lines keep their prices (the sale price of
+// the list is not taken), with a rate and without one; the order is let go.
+TEST_F(OrderEntriesTest, TheOrdersRepricingByRateShowsTheSheetAndTakesNoSalePrice) {
+    Start();
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    OrderSourceCode = "??";
+    PostReceiptOfItem100();
+    testing::WriteSalePrices("01/001", "100", {20, 15, 0, 0, 0});
+    WriteOrder(26, 12, 5, {{4, 0}, {6, 0}});
+    const ExchangeRate sheetBefore = ExchangeRateSheet;
+    for (const char* rate : {"25", "0"}) {
+        bool sheetShown = false;
+        testing::OnNextModalOf<TKursListekEdi>([&](TKursListekEdi* sheet) {
+            sheetShown = true;
+            sheet->Jednotky->selectAll();
+            QTest::keyClicks(sheet->Jednotky, QStringLiteral("1"));
+            sheet->Kurs->selectAll();
+            QTest::keyClicks(sheet->Kurs, QString::fromLatin1(rate));
+            sheet->accept();
+        });
+        const OrderMenuRun run = RunOrdersMenu(317);
+        for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+        EXPECT_FALSE(run.visible);
+        EXPECT_TRUE(sheetShown) << rate;
+        EXPECT_NEAR(static_cast<double>(ExchangeRateSheet.rate), std::stod(rate), 1e-9);
+        const StoredOrder stored = ReadOrder(12);
+        EXPECT_EQ(stored.prices, (std::vector<double>{3, 3})) << rate;
+        EXPECT_EQ(stored.order.flags & kOrderHeld, 0) << rate;
+    }
+    ExchangeRateSheet = sheetBefore;
+    testing::CloseOpenPriceList();
 }
 
 // "&Objednávka" of the header with the order's one line taken from the list.
