@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/core/data_file_names.h"
@@ -399,9 +400,22 @@ bool TakeInClaim(TObjednavky& orders, const std::string& dir, Claim& claim) {
 
 void UndoUnfinishedTakeIns(TObjednavky& orders) {
     OrderFile& file = orders.Orders();
-    for (std::int32_t i = 0; i < orders.Count(); ++i) {
-        OrderRecord order{};
-        order.key.Assign(orders.KeyAt(i), true);
+    // One reading of the file in key order finds the orders left taking in.
+    std::vector<std::string> unfinished;
+    OrderRecord order{};
+    if (!file.First()) {
+        while (!file.Eof() && file.OK()) {
+            file.ReadSE(&order);
+            if (!file.OK()) break;
+            if ((order.flags & kOrderTakingIn) && order.firstLine >= 0) unfinished.emplace_back(order.key.View());
+        }
+    }
+    for (const std::string& key : unfinished) {
+        std::string probe = key;
+        std::int32_t index = 0;
+        if (!orders.Search(&probe, index)) continue;  // only the orders of the list
+        order = OrderRecord{};
+        order.key.Assign(key, true);
         bool found = false;
         file.ReadIS(&order, found);
         if (!found || !(order.flags & kOrderTakingIn) || order.firstLine < 0) continue;

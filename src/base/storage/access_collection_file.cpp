@@ -44,7 +44,8 @@ void TAccessCollectionF::LoadKeys(bool clearStaleMarks) {
         if (!File->OK()) break;
         if (!live) continue;
         AddKey(key);
-        if (clearStaleMarks && File->KeyActive(key) && File->IsLockedBuf()) {
+        // The record just read is in the buffer and is the last one read.
+        if (clearStaleMarks && File->IsLockedBuf()) {
             File->SetLockedBuf(false);
             File->UpdateLastBuf();
         }
