@@ -999,8 +999,34 @@ void TIndexedFile::ReadIS(void* record, bool& found) {
     if (place.found != 0) {
         found = true;
         std::memmove(record, buffer_.data(), static_cast<std::size_t>(recLen_));
+    } else if (!eofFlag_ && CurPos > header_.Total && !PassInsertedBelow()) {
+        return;
     }
     if (CurPos == 0) CurPos = header_.Head;
+}
+
+bool TIndexedFile::PassInsertedBelow() {
+    // The predecessor was the last key below the one searched among the
+    // records the search counted. Another station may have linked records to
+    // it since, all of them beyond that count: those that still lie below the
+    // key become the predecessor, so that the walk begins above the key.
+    const std::string& key = locateKeys_[0];
+    const std::int32_t counted = header_.Total;
+    for (std::int32_t steps = 0; CurPos > counted; ++steps) {
+        if (CurPos > header_.Total && !ReadHeaderWords()) return false;
+        if (!ValidPosition(CurPos) || steps > header_.Total) {
+            Error(kIxBadStructure);
+            return false;
+        }
+        if (!ReadSlotInto(CurPos, scratch_.data())) return false;
+        if (!CompareKeys(KeyOfSlot(scratch_.data()), key, kKeyLess)) break;
+        std::memcpy(buffer_.data(), scratch_.data(), scratch_.size());
+        bufferPos_ = lastPos_ = CurPos;
+        eofFlag_ = CurPos == header_.Tail;
+        if (eofFlag_) break;  // the walk stops there
+        CurPos = LinkOf(buffer_.data());
+    }
+    return true;
 }
 
 bool TIndexedFile::KeyFound(std::string_view key) {

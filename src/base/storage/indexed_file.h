@@ -396,6 +396,10 @@ private:
         std::int32_t steps = 0;        // chain records of that block before the key
     };
     bool Locate(std::string_view key, Place& place);
+    // After a miss of ReadIS: walks CurPos past the records another station
+    // linked to the predecessor since the search read the header, while their
+    // keys lie below the key searched (Locate's).
+    bool PassInsertedBelow();
     // Brings the index of the appended records up to the header's Total.
     bool CatchUpAppended();
     // The slot of an ordered record of the block read last (see Locate).

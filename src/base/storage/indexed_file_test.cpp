@@ -1015,5 +1015,53 @@ TEST_F(IndexedFileTest, TheUpdateLockIsWaitedForWithTheHint) {
     EXPECT_EQ(station.Wait(), 0);
 }
 
+// A station that searches args[1], a key the file lacks, and walks on from
+// where the search leaves it: says "waiting" when a read waits for another
+// station's lock, then the key its walk reads first.
+KAVLEN_TEST_CHILD(SearchStation) {
+    FlaggedFile file;
+    std::uint8_t header[kRecLen] = {};
+    file.InitResetIS(args.at(0), header);
+    Rec r = MakeRec(args.at(1));
+    bool found = false;
+    file.ReadIS(&r, found);  // takes in what the others inserted so far
+    testing::TellParent(file.OK() && !found ? "ready" : file.ErrorMessage);
+    if (testing::WaitForParent() != "go") return 1;
+    bool told = false;
+    LockWaitHook = [&](const std::string&, int kind) {
+        if (kind != kLockWaitShow || told) return;
+        told = true;
+        testing::TellParent("waiting");
+    };
+    r = MakeRec(args.at(1));
+    file.ReadIS(&r, found);
+    std::string key;
+    if (file.OK() && !found && !file.Eof()) file.ReadSEKey(key);
+    testing::TellParent(!file.OK() ? file.ErrorMessage : found ? "found" : key);
+    return 0;
+}
+
+// A miss leaves the walk at the first key above the one searched, also when
+// another station links a record below that key to the predecessor after
+// the search has read the header: the walk does not begin below the key.
+TEST_F(IndexedFileTest, AMissLeavesTheWalkAboveTheKeyWhileAnotherStationInsertsBelowIt) {
+    Load(45);  // Key(10) .. Key(450)
+    FlaggedFile writer;
+    writer.InitResetIS(name_, header_);
+    ASSERT_TRUE(StoreKey(writer, Key(15)));  // slot 46, between Key(10) and Key(20)
+    ChildProcess station("SearchStation", {Host(), Key(18)});
+    ASSERT_EQ(station.ReadLine(), "ready");
+    // The search waits to read Key(18)'s predecessor while this station
+    // links two keys below it and one above it behind that predecessor.
+    ASSERT_TRUE(writer.Lock(46, false));
+    station.WriteLine("go");
+    ASSERT_EQ(station.ReadLine(), "waiting");
+    for (int k : {16, 17, 19}) ASSERT_TRUE(StoreKey(writer, Key(k)));
+    writer.UnlockRec(46);
+    EXPECT_EQ(station.ReadLine(), Key(19));
+    EXPECT_EQ(station.Wait(), 0);
+    EXPECT_TRUE(writer.errors.empty()) << writer.ErrorMessage;
+}
+
 }  // namespace
 }  // namespace kavlen
