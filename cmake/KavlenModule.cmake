@@ -35,6 +35,9 @@ endfunction()
 # kavlen_module(NAME name [DEPS targets...] [TEST_DEPS targets...] [QT_TESTS])
 #   Builds kavlen_<name> from the folder's *.cpp files (tests excluded) and,
 #   when the folder has *_test.cpp files, the test program <name>_tests.
+#   The library links every library of the folders listed before its own in
+#   src/CMakeLists.txt (KAVLEN_LOWER_LIBRARIES), so that the list is the one
+#   source of the layer order; DEPS names only outside libraries.
 #   QT_TESTS makes the test program start a QApplication (offscreen).
 function(kavlen_module)
   cmake_parse_arguments(M "QT_TESTS" "NAME" "DEPS;TEST_DEPS" ${ARGN})
@@ -47,12 +50,13 @@ function(kavlen_module)
   set(_lib kavlen_${M_NAME})
   if(_srcs)
     add_library(${_lib} STATIC ${_srcs})
-    target_link_libraries(${_lib} PUBLIC kavlen_options ${M_DEPS})
+    target_link_libraries(${_lib} PUBLIC kavlen_options ${KAVLEN_LOWER_LIBRARIES} ${M_DEPS})
     _kavlen_moc_follows_new_sources(${_lib} ${_srcs})
   else()
     add_library(${_lib} INTERFACE)
-    target_link_libraries(${_lib} INTERFACE kavlen_options ${M_DEPS})
+    target_link_libraries(${_lib} INTERFACE kavlen_options ${KAVLEN_LOWER_LIBRARIES} ${M_DEPS})
   endif()
+  set_property(GLOBAL APPEND PROPERTY KAVLEN_LIBRARIES ${_lib})
   if(KAVLEN_TESTS AND _tests)
     set(_exe ${M_NAME}_tests)
     add_executable(${_exe} ${_tests})
