@@ -39,8 +39,12 @@ endfunction()
 #   src/CMakeLists.txt (KAVLEN_LOWER_LIBRARIES), so that the list is the one
 #   source of the layer order; DEPS names only outside libraries.
 #   QT_TESTS makes the test program start a QApplication (offscreen).
+#   TEST_DATA names the folder of the tests' files (default: testdata here).
 function(kavlen_module)
-  cmake_parse_arguments(M "QT_TESTS" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "QT_TESTS" "NAME;TEST_DATA" "DEPS;TEST_DEPS" ${ARGN})
+  if(NOT M_TEST_DATA)
+    set(M_TEST_DATA ${CMAKE_CURRENT_SOURCE_DIR}/testdata)
+  endif()
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   set(_srcs ${_all})
@@ -67,7 +71,7 @@ function(kavlen_module)
       target_link_libraries(${_exe} PRIVATE ${_lib} kavlen_testing ${M_TEST_DEPS})
     endif()
     target_compile_definitions(${_exe} PRIVATE
-      KAVLEN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
+      KAVLEN_TEST_DATA_DIR="${M_TEST_DATA}"
       KAVLEN_BUILD_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${_exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       NO_PRETTY_VALUES PROPERTIES TIMEOUT 900)
