@@ -41,7 +41,7 @@ KAVLEN_TEST_CHILD(JobFileHolder) {
 
 std::string ZipList(const std::string& host) {
     int exitCode = -1;
-    std::string out = testing::ProgramOutput({"/usr/bin/python3", KAVLEN_TEST_DATA_DIR "/zip_tool.py", "list", host},
+    std::string out = testing::ProgramOutput({"/usr/bin/python3", KAVLEN_ZIP_TOOL, "list", host},
                                              &exitCode);
     EXPECT_EQ(exitCode, 0) << out;
     return out;

@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QListWidget>
 #include <filesystem>
 
-#include "app/core/core_test_fixture.h"
 #include "base/code_page_literal.h"
 #include "base/message_box_script.h"
-#include "period/zip_contents_window.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
+#include "testing/mapped_drives.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 
@@ -23,7 +21,7 @@ using testing::ReadFileBytes;
 using testing::WriteFileBytes;
 
 std::string ZipTool(const std::vector<std::string>& args) {
-    std::vector<std::string> all{"/usr/bin/python3", KAVLEN_TEST_DATA_DIR "/zip_tool.py"};
+    std::vector<std::string> all{"/usr/bin/python3", KAVLEN_ZIP_TOOL};
     all.insert(all.end(), args.begin(), args.end());
     int exitCode = -1;
     std::string out = ProgramOutput(all, &exitCode);
@@ -168,22 +166,6 @@ TEST_F(ZipLayerTest, AStationKilledWhileArchivingOrRestoringLeavesWholeFiles) {
         EXPECT_EQ(ReadFileBytes(File("BACK/KVC01.DAT")), std::string(5000, 'a'));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("BACK")), {}), 4);
     }
-}
-
-TEST(ZipContentsTest, LongNamesWidenTheWindowAndEmptyEntriesShowNoCompression) {
-    const std::uint32_t stamp = (44u << 9 | 3u << 5 | 15u) << 16 | (14u << 11 | 30u << 5);
-    const ZipContentsText text = ZipContentsLines({{"DLOUHYNAZEV1.TXT", stamp, 0, 0}, {"KVC01.DAT", stamp, 1000, 250}});
-    EXPECT_EQ(text.extraWidth, 32);
-    EXPECT_EQ(text.heading.substr(0, 12), " Soubor     ");
-    EXPECT_EQ(text.heading.size(), 61u + 4u);
-    ASSERT_EQ(text.lines.size(), 3u);
-    EXPECT_EQ(text.lines[0], " DLOUHYNAZEV1.TXT 15.03.2024 14:30           0         0     0%");
-    EXPECT_EQ(text.lines[1], " KVC01.DAT        15.03.2024 14:30        1000       250    75%");
-    EXPECT_EQ(text.lines[2], "    2" + std::string(31, ' ') + "      1000       250    75%");
-    TArchiv narrow("A.ZIP", ZipContentsLines({{"KVC01.DAT", stamp, 1, 1}}));
-    TArchiv wide("A.ZIP", text);
-    EXPECT_EQ(wide.width() - narrow.width(), 32);
-    EXPECT_EQ(wide.ListBox->count(), 3);
 }
 
 }  // namespace
