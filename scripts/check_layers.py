@@ -5,7 +5,7 @@ src/CMakeLists.txt lists the folders from the bottom up; a file may include
 files of its own folder and of folders listed before it, never of one listed
 after it. The test support in src/testing sits right above src/platform, and every
 test may include it.
-platform, base and base/storage use no Qt. Prints each offending include and
+platform and base, sub-folders included, use no Qt. Prints each offending include and
 exits with 1; prints nothing and exits with 0 when the tree keeps the order.
 """
 import os
@@ -19,7 +19,7 @@ text = open(os.path.join(root, 'CMakeLists.txt')).read()
 listed = re.search(r'set\(_kavlen_folders\s*\n(.*?)\n\s*\)', text, re.S).group(1).split()
 order = listed[:1] + ['testing'] + listed[1:]
 rank = {folder: i for i, folder in enumerate(order)}
-no_qt = {'platform', 'base', 'base/storage'}
+no_qt = ('platform', 'base')  # and their sub-folders
 
 
 def folder_of(path):
@@ -48,7 +48,7 @@ for dirpath, dirnames, filenames in os.walk(root):
             source = f.read()
         for kind, target in include.findall(source):
             if kind == '<':
-                if own in no_qt and target.startswith('Q'):
+                if own.split('/')[0] in no_qt and target.startswith('Q'):
                     problems.append(f'src/{path}: includes <{target}>, but {own}/ uses no Qt')
                 continue
             theirs = folder_of(target)
