@@ -18,7 +18,6 @@
 namespace kavlen {
 
 SupplierGoodsHooks SupplierGoodsCalls;
-StockCardAccess CardAccess;
 
 namespace {
 

@@ -1,0 +1,7 @@
+#include "partners/card_access.h"
+
+namespace kavlen {
+
+StockCardAccess CardAccess;
+
+}  // namespace kavlen
