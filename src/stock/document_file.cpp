@@ -21,11 +21,11 @@
 #include "platform/windows_error.h"
 #include "stock/exclusive_open.h"
 #include "stock/movement_type_link.h"
-#include "stock/posting_intent.h"
 
 namespace kavlen {
 
 bool DocumentsChanged = false;
+DocumentFileCalls DocumentFileSteps;
 
 // --- record views
 
@@ -259,7 +259,7 @@ void TDocumentFile::BeginUpdate() {
     lock->Open();
     Lock = std::move(lock);
     // What a station that died inside a posting left is completed first.
-    CompleteInterruptedPosting(*this);
+    if (DocumentFileSteps.completeInterruptedPosting) DocumentFileSteps.completeInterruptedPosting(*this);
 }
 
 void TDocumentFile::EndUpdate() {
