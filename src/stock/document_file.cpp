@@ -225,6 +225,19 @@ int TDocumentFile::CountLiveRecords() {
     return live;
 }
 
+void TDocumentFile::ForEachRecordOfDocument(
+    std::int32_t first, const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit) {
+    const std::int32_t records = FileSize();
+    std::int64_t visited = 0;
+    for (std::int32_t n = first; n >= 0 && n < records;) {
+        CheckChainLength(++visited, records);
+        DocumentRecord r{};
+        ReadRecordInto(n, r);
+        if (!visit(n, r)) return;
+        n = r.documentLink;
+    }
+}
+
 // --- card chain
 
 void TDocumentFile::StartCardChain(std::int32_t n) {
