@@ -21,11 +21,11 @@
 #include "platform/windows_error.h"
 #include "stock/exclusive_open.h"
 #include "stock/movement_type_link.h"
-#include "stock/posting_intent.h"
 
 namespace kavlen {
 
 bool DocumentsChanged = false;
+DocumentFileCalls DocumentFileSteps;
 
 // --- record views
 
@@ -225,6 +225,19 @@ int TDocumentFile::CountLiveRecords() {
     return live;
 }
 
+void TDocumentFile::ForEachRecordOfDocument(
+    std::int32_t first, const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit) {
+    const std::int32_t records = FileSize();
+    std::int64_t visited = 0;
+    for (std::int32_t n = first; n >= 0 && n < records;) {
+        CheckChainLength(++visited, records);
+        DocumentRecord r{};
+        ReadRecordInto(n, r);
+        if (!visit(n, r)) return;
+        n = r.documentLink;
+    }
+}
+
 // --- card chain
 
 void TDocumentFile::StartCardChain(std::int32_t n) {
@@ -259,7 +272,7 @@ void TDocumentFile::BeginUpdate() {
     lock->Open();
     Lock = std::move(lock);
     // What a station that died inside a posting left is completed first.
-    CompleteInterruptedPosting(*this);
+    if (DocumentFileSteps.completeInterruptedPosting) DocumentFileSteps.completeInterruptedPosting(*this);
 }
 
 void TDocumentFile::EndUpdate() {

@@ -95,6 +95,17 @@ private:
 // KVD01Z.M<mm> of the working month and year.
 std::string DocumentLockFileName();
 
+class TDocumentFile;
+
+// What the stored documents ask of the posting engine above them
+// (posting_intent.h): the outermost BeginUpdate first completes a posting
+// left in flight. Start-up fills it (InstallPostingCalls); while empty,
+// nothing is completed.
+struct DocumentFileCalls {
+    std::function<void(TDocumentFile&)> completeInterruptedPosting;
+};
+extern DocumentFileCalls DocumentFileSteps;
+
 class TDocumentFile : public TStdFile {
 public:
     // Stations open the month shared; an open that meets another station's

@@ -8,19 +8,6 @@
 
 namespace kavlen {
 
-void TDocumentFile::ForEachRecordOfDocument(
-    std::int32_t first, const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit) {
-    const std::int32_t records = FileSize();
-    std::int64_t visited = 0;
-    for (std::int32_t n = first; n >= 0 && n < records;) {
-        CheckChainLength(++visited, records);
-        DocumentRecord r{};
-        ReadRecordInto(n, r);
-        if (!visit(n, r)) return;
-        n = r.documentLink;
-    }
-}
-
 std::vector<MonthLine> MonthStockLines(TDocumentFile& documents, std::string_view warehouse, std::string_view item) {
     std::vector<MonthLine> lines;
     if (!documents.Index) return lines;

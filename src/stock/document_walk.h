@@ -1,7 +1,7 @@
 #pragma once
-// Walks over the month's documents: the records of one document along its
-// document links (TDocumentFile::ForEachRecordOfDocument), and the stock
-// lines of the month, document by document through the registry.
+// Walks over the month's documents: the stock lines of the month, document
+// by document through the registry, each document along its document links
+// (TDocumentFile::ForEachRecordOfDocument, document_file.h).
 //
 //     for (const MonthLine& line : MonthStockLines(*DocumentFile, "01/001", item)) ...
 //

@@ -16,7 +16,6 @@
 #include "platform/file_variable.h"
 #include "stock/document_file.h"
 #include "stock/document_registry.h"
-#include "stock/stock_card_file.h"
 
 namespace kavlen {
 

@@ -221,4 +221,10 @@ void CompleteInterruptedPosting(TDocumentFile& documents) {
     EndPostingAction(documents);
 }
 
+void InstallPostingCalls() {
+    DocumentFileSteps.completeInterruptedPosting = [](TDocumentFile& documents) {
+        CompleteInterruptedPosting(documents);
+    };
+}
+
 }  // namespace kavlen

@@ -142,4 +142,8 @@ bool PostingIntentInFlight();
 // outermost update lock is taken. Nothing when the intent file is clear.
 void CompleteInterruptedPosting(TDocumentFile& documents);
 
+// Fills the stored documents' call of the completion above
+// (DocumentFileSteps, document_file.h); start-up runs it.
+void InstallPostingCalls();
+
 }  // namespace kavlen

@@ -20,6 +20,7 @@
 #include "stock/card_indexes.h"
 #include "stock/document_test_support.h"
 #include "stock/movement_posting.h"
+#include "stock/posting_intent.h"
 #include "stock/stock_card_file.h"
 
 namespace kavlen::testing {
@@ -79,6 +80,7 @@ inline DocumentRecord CardLine(std::int32_t number, int type, std::string_view i
 struct CardStation {
     explicit CardStation(int targetWarehouse = 0) {
         SetUpStation();
+        InstallPostingCalls();
         HoldSemaphore(semaphore);
         LoadMovementTypes();
         CreateWarehouseList();
@@ -103,6 +105,7 @@ class CardTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
+        InstallPostingCalls();
         UseCardMovementTypes();
         UseWarehouses({{CardWarehouseCode(), 0}});
         OpenDocumentFile(WorkingPeriod.MonthText);

@@ -46,6 +46,7 @@
 #include "stock/cash_sale_hooks.h"
 #include "stock/dkp_stock_hooks.h"
 #include "stock/document_agenda_commands.h"
+#include "stock/document_file.h"
 #include "stock/document_file_reduction.h"
 #include "stock/document_invoice_link.h"
 #include "stock/document_line_posting.h"
@@ -241,6 +242,8 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentLineSteps.postOriginBalance),
         KAVLEN_WIRING_SLOT(DocumentLineSteps.releaseReservations),
         KAVLEN_WIRING_SLOT(DocumentLineSteps.packagingCancel),
+        // stock/document_file.h
+        KAVLEN_WIRING_SLOT(DocumentFileSteps.completeInterruptedPosting),
         // stock/dkp_stock_hooks.h
         KAVLEN_WIRING_SLOT(DkpStockSteps.placeLookup),
         KAVLEN_WIRING_SLOT(DkpStockSteps.itemInUse),

@@ -1,11 +1,13 @@
 #include "app/shell/stock_entries.h"
 
 #include "app/shell/agenda_entries.h"
+#include "stock/posting_intent.h"
 #include "stock/stock_card_calls.h"
 
 namespace kavlen {
 
 void InstallStockEntries() {
+    InstallPostingCalls();
     InstallStockCardHooks();
     StockCardCalls calls = MakeStockCardCalls();
     CloseCardFile = calls.closeCardFile;
