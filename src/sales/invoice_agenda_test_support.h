@@ -10,7 +10,6 @@
 
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
-#include "codelists/cashiers.h"
 #include "base/message_box_script.h"
 #include "sales/invoice_doc.h"
 #include "sales/sales_test_support.h"
@@ -78,26 +77,6 @@ protected:
     void Attach(TInvoiceDoc& doc, const NumberList& list);
     std::vector<std::int32_t> doc101, doc102, doc103, receipt;
     std::int32_t invoice = 0;
-};
-
-// Cashier mode with the cashiers 1 "Anna" and 2 "Petr", Anna logged in;
-// everything as it was afterwards.
-struct CashierMode {
-    CashierMode() {
-        CreateCashierList();
-        for (auto [name, number] : {std::pair{"Anna", 1}, std::pair{"Petr", 2}}) {
-            Pokladnici->CurrentRecord.name.Assign(name);
-            Pokladnici->CurrentRecord.number = static_cast<std::uint16_t>(number);
-            Pokladnici->AddCurrent(Pokladnici->Count());
-        }
-        Pokladnici->CurrentIndex = 1;
-        GlobalSettings.cashierLoginBits = 4;
-    }
-    ~CashierMode() {
-        GlobalSettings.cashierLoginBits = savedBits;
-        FreeCashierList();
-    }
-    int savedBits = GlobalSettings.cashierLoginBits;
 };
 
 inline NumberList Numbers(std::initializer_list<std::int32_t> numbers) {

@@ -15,6 +15,7 @@
 #include "sales/invoice_agenda_hooks.h"
 #include "sales/invoice_discounts.h"
 #include "sales/invoice_doc.h"
+#include "sales/invoice_items.h"
 #include "sales/vat_recap_block.h"
 #include "ui/screen_text.h"
 

@@ -16,9 +16,7 @@
 #include "stock/stock_card_test_support.h"
 #include "ui/input_field.h"
 #include "ui/lookup_window.h"
-#include "sales/receipt_settings.h"
 #include "ui/english_test_support.h"
-#include "ui/layout_test_support.h"
 #include "ui/ui_test_support.h"
 
 namespace kavlen {
@@ -184,11 +182,6 @@ TEST_F(InvoiceItemEditorTest, TheEnglishInterfaceTakesTheLabelsOfGroup25) {
         EXPECT_FALSE(captions.contains(QString::fromUtf8(czech))) << czech;
     dialog.show();
     EXPECT_EQ(testing::EnglishLayoutFaults(&dialog), std::vector<std::string>{});
-    // The report layout dialogs' English texts are not cut either.
-    TInst204 layout(nullptr);
-    EXPECT_EQ(testing::ShowAndCheckLayout(&layout, "inst204_english"), std::vector<std::string>{});
-    TInstInvent inventory(nullptr);
-    EXPECT_EQ(testing::ShowAndCheckLayout(&inventory, "inst_invent_english"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "base/program_values.h"
 #include "codelists/movement_types.h"
 #include "codelists/revenue_accounts.h"
-#include "sales/vat_recap_block.h"
 #include "stock/card_lookups.h"
 #include "stock/document_registry.h"
 #include "stock/stock_card_file.h"
@@ -363,6 +362,14 @@ void RepriceItems(TSeznamPOL& list, const std::function<double(double)>& rule, c
 
 void UpdateSlipFlags(const TSeznamPOL& list, std::uint16_t& flags) {
     if (!list.Items.empty()) UpdateCashSaleFlags(flags, list.Items.front().record);
+}
+
+double NegativeOldItemsTotal(const std::vector<DocumentRecord>& items) {
+    long double sum = 0;
+    for (const DocumentRecord& item : items)
+        if (IsPre2004NegativeLine(item))
+            sum += static_cast<long double>(item.salePrice) * static_cast<long double>(item.quantity);
+    return static_cast<double>(sum);
 }
 
 double NegativeOldItemsTotal(const TSeznamPOL& list) {

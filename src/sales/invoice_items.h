@@ -134,6 +134,7 @@ void RepriceItems(TSeznamPOL& list, const std::function<double(double)>& rule, c
 void UpdateSlipFlags(const TSeznamPOL& list, std::uint16_t& flags);
 // Sale price x quantity of the items the old-period rule marks as negative
 // items of a period up to April 2004.
+double NegativeOldItemsTotal(const std::vector<DocumentRecord>& items);
 double NegativeOldItemsTotal(const TSeznamPOL& list);
 // The item's material group is neither of the two packaging groups.
 bool ItemOutsideExcludedGroups(const DocumentRecord& item);

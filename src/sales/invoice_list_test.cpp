@@ -6,7 +6,6 @@
 #include "app/core/param_sections.h"
 #include "base/date_num.h"
 #include "base/text_routines.h"
-#include "sales/invoice_agenda_test_support.h"
 #include "sales/sales_test_support.h"
 
 namespace kavlen {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/core/data_file_names.h"
+#include "app/core/program_ini.h"
+#include "codelists/cashiers.h"
 #include "platform/host_path.h"
 #include "sales/invoice_list.h"
 #include "stock/document_test_support.h"
@@ -51,6 +53,26 @@ protected:
         FreeCurrentInvoiceList();
         DocumentTest::TearDown();
     }
+};
+
+// Cashier mode with the cashiers 1 "Anna" and 2 "Petr", Anna logged in;
+// everything as it was afterwards.
+struct CashierMode {
+    CashierMode() {
+        CreateCashierList();
+        for (auto [name, number] : {std::pair{"Anna", 1}, std::pair{"Petr", 2}}) {
+            Pokladnici->CurrentRecord.name.Assign(name);
+            Pokladnici->CurrentRecord.number = static_cast<std::uint16_t>(number);
+            Pokladnici->AddCurrent(Pokladnici->Count());
+        }
+        Pokladnici->CurrentIndex = 1;
+        GlobalSettings.cashierLoginBits = 4;
+    }
+    ~CashierMode() {
+        GlobalSettings.cashierLoginBits = savedBits;
+        FreeCashierList();
+    }
+    int savedBits = GlobalSettings.cashierLoginBits;
 };
 
 }  // namespace kavlen::testing

@@ -12,6 +12,7 @@
 #include "base/real48.h"
 #include "base/text_routines.h"
 #include "codelists/currencies.h"
+#include "sales/invoice_items.h"
 #include "sales/invoice_totals.h"
 #include "sales/printed_document.h"
 #include "sales/printed_item_table.h"
@@ -54,14 +55,6 @@ std::string TotalLine(std::string_view label, int purpose, double amount) {
     std::string text = std::string(label) + PrintCurrency;
     if (PrintCurrency.size() < 3) text += " ";
     return PadLeft(65, text + RecapCurrencyColumn) + TotalAmountText(purpose, amount);
-}
-
-double NegativeOldItemsTotal(const std::vector<DocumentRecord>& items) {
-    long double sum = 0;
-    for (const DocumentRecord& item : items)
-        if (IsPre2004NegativeLine(item))
-            sum += static_cast<long double>(item.salePrice) * static_cast<long double>(item.quantity);
-    return static_cast<double>(sum);
 }
 
 void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24>& lines, bool packagingReturn,

@@ -47,8 +47,6 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
 std::string TotalLabel(int kind);
 std::string TotalAmountText(int purpose, double amount);
 std::string TotalLine(std::string_view label, int purpose, double amount);
-// The sum of sale price × quantity of the old-period negative items.
-double NegativeOldItemsTotal(const std::vector<DocumentRecord>& items);
 
 void PrintVatRecap(TPrintedDoc& doc, bool totalFirst);
 void PrintCurrencyTotals(TPrintedDoc& doc);
