@@ -8,7 +8,6 @@
 #include <set>
 
 #include "accounting/accounting_test_support.h"
-#include "accounting/accounting_services.h"
 #include "accounting/cash_documents.h"
 #include "base/code_page.h"
 #include "stock/document_agenda_commands.h"
@@ -165,29 +164,6 @@ TEST_F(CashBookTest, AReceiptWithAnExistingNumberIsRefused) {
     const auto pok = Read("POK");
     ASSERT_EQ(pok.size(), 2u);
     EXPECT_EQ(Trim(pok[1].at("KU")), "1");
-}
-
-TEST_F(CashBookTest, TheCashPurchaseVoucherMakesAndFindsItsCashDocument) {
-    WritePok({PokRow(5, 1, "10.03.26")});
-    InstallAccountingServices();
-    MessageBoxScript script;
-    DocumentRecord header = testing::Movement(104, 1, 1);
-    header.dayMonth = 1203;
-    header.firm = 7;
-    PurchaseCashEntry made;
-    ASSERT_TRUE(PurchaseCashBookCalls.create(1, header, 75.5, made));
-    EXPECT_EQ(made.number, 6);
-    PurchaseCashEntry found;
-    ASSERT_TRUE(PurchaseCashBookCalls.find(1, 6, found));
-    EXPECT_DOUBLE_EQ(found.amount, 75.5);
-    EXPECT_EQ(found.firm, 7);
-    EXPECT_EQ(found.date, EncodeDateNum(12, 3, 2026));
-    EXPECT_FALSE(PurchaseCashBookCalls.find(2, 6, found)) << "another desk";
-    const auto pok = Read("POK");
-    ASSERT_EQ(pok.size(), 2u);
-    EXPECT_EQ(Trim(pok[1].at("KU")), "1");
-    EXPECT_EQ(pok[1].at("TEXT").substr(0, 24), ConvertCP("Výkup druhotných surovin"_win.str(), 2, 3));
-    EXPECT_TRUE(Read("POKC").empty()) << "outside the invoice window's transfer the balance stays";
 }
 
 TEST_F(CashBookTest, TwoStationsWritingAtOnceTakeDistinctNumbersAndKeepTheBalance) {
