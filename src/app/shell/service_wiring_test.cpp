@@ -321,7 +321,7 @@ protected:
         MainWindowFirmTest::SetUp();
         WriteFirm();
         std::filesystem::create_directories(File("VJ"));
-        const auto newFirm = std::filesystem::path(KAVLEN_TEST_DATA_DIR "/../../../../scripts/new_firm").lexically_normal();
+        const auto newFirm = std::filesystem::path(KAVLEN_SOURCE_DIR "/scripts/new_firm").lexically_normal();
         for (const char* name : {"NAZVY11.RDF", "NAZVY11.RDA"})
             std::filesystem::copy_file(newFirm / name, File(std::string("VJ/") + name));
         VjDataDirectory = ProductFolder = "F:\\VJ\\";
