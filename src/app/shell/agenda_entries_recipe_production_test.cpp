@@ -50,8 +50,8 @@
 namespace kavlen {
 namespace {
 
-constexpr const char* kDocumentReader = KAVLEN_TEST_DATA_DIR "/../../../agendas/testdata/read_stock_documents.py";
-constexpr const char* kCardReader = KAVLEN_TEST_DATA_DIR "/../../../period/testdata/read_card_file.py";
+constexpr const char* kDocumentReader = KAVLEN_SOURCE_DIR "/src/agendas/testdata/read_stock_documents.py";
+constexpr const char* kCardReader = KAVLEN_SOURCE_DIR "/src/period/testdata/read_card_file.py";
 
 std::string KeyHex(const char* item) { return testing::Hex(TextToItemKey(item, ItemKeyType())); }
 

@@ -117,7 +117,7 @@ protected:
     static std::vector<std::string> BalanceRows(int month, int year) {
         int code = -1;
         const std::string out = testing::ProgramOutput(
-            {"python3", KAVLEN_TEST_DATA_DIR "/../../../reports/testdata/read_grower_balance.py",
+            {"python3", KAVLEN_SOURCE_DIR "/src/reports/testdata/read_grower_balance.py",
              HostPath(GrowerBalanceFileName(month, year))},
             &code);
         EXPECT_EQ(code, 0) << out;

@@ -85,7 +85,7 @@ protected:
     static std::string Read(const char* kind, const std::string& file) {
         int code = -1;
         const std::string out = testing::ProgramOutput(
-            {"python3", KAVLEN_TEST_DATA_DIR "/../../../agendas/testdata/read_dkp.py", kind, HostPath(file)}, &code);
+            {"python3", KAVLEN_SOURCE_DIR "/src/agendas/testdata/read_dkp.py", kind, HostPath(file)}, &code);
         EXPECT_EQ(code, 0) << out;
         return out;
     }

@@ -84,7 +84,7 @@ protected:
         if (!std::filesystem::exists(host)) return {};
         int exitCode = -1;
         const std::string out = testing::ProgramOutput(
-            {"python3", KAVLEN_TEST_DATA_DIR "/../../../agendas/testdata/read_packaging_cards.py", host}, &exitCode);
+            {"python3", KAVLEN_SOURCE_DIR "/src/agendas/testdata/read_packaging_cards.py", host}, &exitCode);
         EXPECT_EQ(exitCode, 0) << out;
         std::vector<std::string> lines;
         for (std::size_t start = out.find('\n') + 1; start < out.size();) {

@@ -53,7 +53,7 @@ namespace {
 
 using testing::ReadFileBytes;
 
-constexpr const char* kReader = KAVLEN_TEST_DATA_DIR "/../../../period/testdata/read_card_file.py";
+constexpr const char* kReader = KAVLEN_SOURCE_DIR "/src/period/testdata/read_card_file.py";
 
 std::string Hex(std::string_view bytes) {
     static const char* digits = "0123456789abcdef";

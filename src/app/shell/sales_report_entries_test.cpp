@@ -123,7 +123,7 @@ TEST_F(SalesReportEntriesTest, SalesStatisticsByCustomer) {
 
 // "r g b" of the PNG's pixels at the points, by the project's own reader.
 std::vector<std::string> PngPixels(const std::string& file, const std::vector<QPoint>& points) {
-    std::vector<std::string> args{"python3", KAVLEN_TEST_DATA_DIR "/../../../reports/testdata/sample_png.py", file};
+    std::vector<std::string> args{"python3", KAVLEN_SOURCE_DIR "/src/reports/testdata/sample_png.py", file};
     for (const QPoint& p : points) args.push_back(std::to_string(p.x()) + "," + std::to_string(p.y()));
     int code = -1;
     const std::string out = testing::ProgramOutput(args, &code);

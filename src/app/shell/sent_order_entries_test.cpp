@@ -182,7 +182,7 @@ protected:
     }
     // The order file and the line file of a month as the Python reader sees them.
     std::string ReadFiles(int month = 3) {
-        const std::string script = std::string(KAVLEN_TEST_DATA_DIR) + "/../../../orders/testdata/sent_order_reader.py";
+        const std::string script = std::string(KAVLEN_SOURCE_DIR) + "/src/orders/testdata/sent_order_reader.py";
         int rc = -1;
         const std::string out = testing::ProgramOutput({"python3", script, HostPath(OrderIndexFileName(26, 2)),
                                                         HostPath(SentOrderLineFileName(month, 26, "A")), "-"},
