@@ -141,13 +141,13 @@ inline void WriteRows(const std::string& definition, const std::string& data,
     t.Done();
 }
 
-#ifdef KAVLEN_TEST_DATA_DIR
+#ifdef KAVLEN_SOURCE_DIR
 // The live records of a table as a reader of the table format alone sees
 // them (checksum words, end record, KOI8-CS): one text per record, the fields
 // joined by "|".
 inline std::vector<std::string> ReadByFormat(const std::string& table, const std::string& definition,
                                              const std::vector<std::string>& fields) {
-    std::vector<std::string> args{"python3", KAVLEN_TEST_DATA_DIR "/../../../accounting/testdata/read_rda.py",
+    std::vector<std::string> args{"python3", KAVLEN_SOURCE_DIR "/src/accounting/testdata/read_rda.py",
                                   HostPath(ProductFolder + definition + ".RDF"), HostPath(table)};
     args.insert(args.end(), fields.begin(), fields.end());
     int code = -1;
