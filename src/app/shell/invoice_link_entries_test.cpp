@@ -275,7 +275,7 @@ TEST_F(InvoiceLinkEntryTest, KofHeldByAnotherStationMakesTheUnpostingRefuse) {
     Start(window);
     const std::vector<std::int32_t> n = WriteMonth({{0, 0}});
     WriteRows("KOF", FinancialDir() + "KOF.RDA", {KofRow(n[0])});
-    testing::ChildProcess other("HoldKof", {DataDirectory});  // kof_handover_entries_test
+    testing::ChildProcess other("HoldKof", {DataDirectory});  // the KOF hand-over's tests define it
     ASSERT_EQ(other.ReadLine(), "held");
     MessageBoxScript script;
     script.Answer(kResultOk);

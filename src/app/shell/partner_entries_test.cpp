@@ -20,7 +20,7 @@ namespace {
 TEST(PartnerEntries, TheLoadingOpensTheRegisterAndTheMainWindowsCloseClosesIt) {
     testing::MappedDrives drives;
     std::filesystem::create_directories(drives.File("VJ"));
-    const auto newFirm = std::filesystem::path(KAVLEN_SOURCE_DIR "/scripts/new_firm").lexically_normal();
+    const auto newFirm = std::filesystem::path(KAVLEN_SOURCE_DIR "/scripts/new_firm");
     for (const char* name : {"NAZVY11.RDF", "NAZVY11.RDA"})
         std::filesystem::copy_file(newFirm / name, drives.File(std::string("VJ/") + name));
     VjDataDirectory = ProductFolder = "F:\\VJ\\";

@@ -43,6 +43,7 @@
 #include "testing/program_output.h"
 #include "ui/ui_test_support.h"
 #include "app/core/program_ini.h"
+#include "app/core/semaphore_file.h"
 #include "app/shell/card_probe_test_support.h"
 #include "base/text_routines.h"
 #include "period/price_list_repricing.h"
@@ -260,7 +261,7 @@ TEST_F(PeriodClosingTest, AnotherStationInTheNetworkRefusesTheClose) {
     StartOnDecember(window);
     const auto before = Snapshot();
     MessageBoxScript script;
-    testing::ChildProcess other("OtherStation");  // holds the semaphore file (codelist_entries_c_test.cpp)
+    testing::ChildProcess other("NewMonthOtherStation");
     ASSERT_EQ(other.ReadLine(), "running");
     window.Dispatch(171);
     ASSERT_EQ(script.Boxes().size(), 1u);
@@ -269,6 +270,16 @@ TEST_F(PeriodClosingTest, AnotherStationInTheNetworkRefusesTheClose) {
     EXPECT_EQ(WorkingPeriod.Month, 12);
     other.WriteLine("quit");
     EXPECT_EQ(other.Wait(), 0);
+}
+
+// Another station in the network: it holds the semaphore file open.
+KAVLEN_TEST_CHILD(NewMonthOtherStation) {
+    DataDirectory = "F:\\FIRMA";
+    OpenSemaphoreFile();
+    testing::TellParent("running");
+    testing::WaitForParent();
+    CloseSemaphoreFile();
+    return 0;
 }
 
 // Another station closes December through its own main window, killed by

@@ -38,6 +38,7 @@
 #include "codelists/rda_fixture_test_support.h"
 #include "period/kof_payments.h"
 #include "period/passing_card_file.h"
+#include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "sales/invoice_list.h"
@@ -106,7 +107,7 @@ protected:
                                        const std::string& text, const std::vector<std::string>& unchanged) {
         std::vector<std::string> before;
         for (const std::string& f : unchanged) before.push_back(Bytes(f));
-        testing::ChildProcess other("HoldFileOpen", {held});  // sales_entries_test.cpp
+        testing::ChildProcess other("RepairFileHolder", {held});
         ASSERT_EQ(other.ReadLine(), "open");
         MessageBoxScript script;
         command();
@@ -252,6 +253,16 @@ TEST_F(PeriodRepairEntriesTest, DifferenceWriteOffStopsAFullDocumentAndASecondRu
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines.rbegin()->second, 45);
     EXPECT_DOUBLE_EQ(CardValue("1299"), 0);
+}
+
+// Another station with the file open.
+KAVLEN_TEST_CHILD(RepairFileHolder) {
+    FileVar file;
+    AssignFile(file, args.at(0));
+    if (ResetFile(file, 1) != 0) return 2;
+    testing::TellParent("open");
+    testing::WaitForParent();
+    return 0;
 }
 
 // Another station writes off the differences through its own main window,

@@ -278,7 +278,7 @@ std::vector<WiringSlot> AllSlots() {
 // and every member of an extern table whose type ends in Calls, Steps,
 // Hooks, Services or HookSet, as "Table.member".
 std::set<std::string> DeclaredSlots() {
-    const std::filesystem::path src = std::filesystem::path(KAVLEN_TEST_DATA_DIR).parent_path().parent_path().parent_path();
+    const std::filesystem::path src = std::filesystem::path(KAVLEN_SOURCE_DIR) / "src";
     const std::regex function(R"(extern\s+std::function<[\s\S]*?>\s*(\w+)\s*;)");
     const std::regex typed(R"(extern\s+(\w+)\s+(\w+)\s*;)");
     const std::regex member(R"(std::function<[\s\S]*?>\s*(\w+)\s*[;{=]|\(\*(\w+)\)\s*\()");
@@ -321,7 +321,7 @@ protected:
         MainWindowFirmTest::SetUp();
         WriteFirm();
         std::filesystem::create_directories(File("VJ"));
-        const auto newFirm = std::filesystem::path(KAVLEN_SOURCE_DIR "/scripts/new_firm").lexically_normal();
+        const auto newFirm = std::filesystem::path(KAVLEN_SOURCE_DIR "/scripts/new_firm");
         for (const char* name : {"NAZVY11.RDF", "NAZVY11.RDA"})
             std::filesystem::copy_file(newFirm / name, File(std::string("VJ/") + name));
         VjDataDirectory = ProductFolder = "F:\\VJ\\";
