@@ -4,7 +4,9 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config mold
+  # the source formatter the tests check every file with (.clang-format)
+  clang-format
   qt6-base-dev libgl-dev
   # Qt's own Czech texts for the standard dialogs (colours, files, printing)
   qt6-translations-l10n

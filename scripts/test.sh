@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 build=build/test
+# One compiler cache for every clone of the tree: paths are taken relative to
+# the tree and the build folder is not part of a debug object's key.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAVLEN_SANITIZE=ON \
   -DKAVLEN_TESTS=ON -DKAVLEN_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
