@@ -121,7 +121,7 @@ TStockJournalReport::TStockJournalReport(int scope, bool itemized)
     Width = static_cast<std::int32_t>(heads.b.size());
     ColumnHeads = {heads.a, heads.b};
     itemHeading_ = static_cast<int>(ItemCodeHeading().size());
-    unitTotals_ = JournalUnitTotals();
+    byUnit_ = JournalUnitTotals();
     work_.Init(&Rec, sizeof Rec);
     SetUpBreaks();
 }
@@ -375,7 +375,7 @@ void TStockJournalReport::GroupFooter() {
         std::string name = SeznamDP ? SeznamDP->NameOf(closingType) : std::string();
         PrintLine(FormatBreakField(typeField) + "   " + PadRight(30, name).substr(0, 30) + "    " +
                   Spaces(std::max(DocumentNumberLength() - 6, 0)) + Totals(level, !reduced));
-        if (!reduced && unitTotals_ && CharacteristicOf(closingType) == 6) {
+        if (!reduced && byUnit_ && CharacteristicOf(closingType) == 6) {
             for (int unit = 1; unit <= 99; ++unit) {
                 if (IsZeroAmount(unitTotals_[unit])) continue;
                 std::string unitName = UnitName(unit);
