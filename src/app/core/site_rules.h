@@ -138,7 +138,7 @@ bool ForeignInvoicesPostedByAccounting();
 bool RecipesToAccounting();
 // Site 515: the stock transfer runs as a satellite
 bool StockTransferAsSatellite();
-// Site 102: the stock journal totals issue types per unit of measure
+// Site 102: the stock journal totals consumption types (characteristic 6) per unit of measure
 bool JournalUnitTotals();
 // Site 201: station transfer leaves the other stations' card files
 bool OtherStationCardFilesSkipped();
