@@ -14,7 +14,7 @@ bool InvoiceLinesStamped();
 bool LineEntryTimeShown();
 // Site 172: a locked invoice may still be deleted
 bool LockedInvoicesDeletable();
-// Sites 172, 102: a locked invoice's discounts may still be changed
+// Sites 172, 102: a locked invoice may still be changed
 bool LockedInvoicesChangeable();
 // Sites 172, 102: another station's invoice keeps its main header fields open
 bool OtherStationInvoiceFieldsEditable();
@@ -64,7 +64,7 @@ bool Group92AtPromotionPrice();
 bool DocumentNotesLocked();
 // Site 331: a cash sale printed on its slip also keeps its firm and date
 bool PrintedSlipHeaderLocked();
-// Site 201: another station's receipt keeps invoice, price and firm open
+// Site 201: another station's received invoice keeps its invoice number, price and firm open
 bool OtherStationReceiptHeaderEditable();
 // Site 201: a transfer's sides must agree in quantity, not in crowns
 bool TransferBalancedByQuantity();
