@@ -60,7 +60,8 @@ bool AssignLineAccounts(DocumentRecord& line, int argument) {
     if (groupAccount == group) {
         ShowErrorBox(GroupText(group) + "neexistuje!");
         result = false;
-    } else if (SingleEntryBookkeeping || dp == 1 || dp == 2 || dp == 4) {
+    } else if (SingleEntryBookkeeping || dp == kMovementOpeningChange || dp == kMovementOpeningBalance ||
+               dp == kMovementStocktaking) {
         // no accounts
     } else if (dp == kMovementDifferenceWriteOff) {
         line.accountDal1 = groupAccount;

@@ -66,8 +66,10 @@ std::vector<StoredLine> LiveLines(TDocumentFile& file, std::int32_t number) {
     return lines;
 }
 
-bool IsReceiptType(int t) { return t == 3 || (t >= 5 && t <= 49); }
-bool IsIssueType(int t) { return (t >= 50 && t <= 89) || t == 91 || t == 92; }
+bool IsReceiptType(int t) { return t == kMovementRevaluation || (t >= 5 && t <= 49); }
+bool IsIssueType(int t) {
+    return (t >= 50 && t <= 89) || t == kMovementDifferenceWriteOff || t == kMovementAcquisitionCostUse;
+}
 
 }  // namespace
 

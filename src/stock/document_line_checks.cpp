@@ -77,7 +77,7 @@ bool CheckLineDiscount(DocumentRecord& line, double value, bool coefficientMode)
 bool CheckLineQuantity(const DocumentRecord& line, bool hasSecondUnit) {
     const int type = line.movementType;
     const long double q = line.quantity;
-    if (type == 1 || type == 2) return true;
+    if (type == kMovementOpeningChange || type == kMovementOpeningBalance) return true;
     if (type == kMovementSecondUnitDefinition) {
         if (hasSecondUnit && q <= 0) {
             ShowErrorBox("Množství nutno vyplnit!"_kam);
@@ -106,7 +106,7 @@ bool CheckCardBalance(const TStockCardFile& file, const StockCardRecord& card, i
     bool balanceOk = true;
     const int discounts = Ks3ParConfig.discountsGroup;
     if (balance < 0 && !IsZeroAmount(balance) && !(discounts != 0 && CardMaterialGroup(file, card) == discounts)) {
-        if (type == 4 || GlobalSettings.issueBelowZero) {
+        if (type == kMovementStocktaking || GlobalSettings.issueBelowZero) {
             Say(say, prefix, "Vznikne záporný zůstatek!"_kam);
         } else {
             Refuse(prefix, "Zůstatek nesmí být záporný!"_kam);

@@ -775,7 +775,8 @@ void TPoriVetaB::SetUnitPriceAccess() {
     const int t = type_;
     if ((t >= 50 && t <= 80) || (t >= 82 && t <= 92) || (t >= 94 && t <= 99))
         SetOpen(CenaJe, (Working.flags & kDocFixedPrice) != 0);
-    if (t == 81 || t == 4 || t == 43) SetOpen(CenaJe, false);
+    if (t == kMovementItemTransferIssue || t == kMovementStocktaking || t == kMovementWholeItemTransferReceipt)
+        SetOpen(CenaJe, false);
     if (StockPriceShown && CenaJe->StatusItem() == kItemHidden) CenaJe->Disable();
 }
 

@@ -243,7 +243,7 @@ bool TSeznamB_::ConfirmDelete(void* record) {
     }
     if (!TAccessCollection::ConfirmDelete(record)) return false;
     if (!OpenCardFile(WarehouseNumberText(r.warehouse))) return false;
-    if (type == 2 && Count() > 0) return DeleteOpeningBalanceLine(r);
+    if (type == kMovementOpeningBalance && Count() > 0) return DeleteOpeningBalanceLine(r);
 
     TDocumentFile& f = *DocumentFile;
     f.BeginUpdate();

@@ -40,7 +40,7 @@ bool InRange(int value, int from, int to) { return value >= from && value <= to;
 
 // --- movement types
 
-bool IsReceiptMovement(int type) { return type == 3 || InRange(type, 5, 49); }
+bool IsReceiptMovement(int type) { return type == kMovementRevaluation || InRange(type, 5, 49); }
 bool IsIssueMovement(int type) {
     return InRange(type, 50, 89) || type == kMovementDifferenceWriteOff || type == kMovementAcquisitionCostUse;
 }
