@@ -7,6 +7,7 @@
 #include "accounting/revenue_postings.h"
 #include "app/core/business_predicates.h"
 #include "app/core/invoice_header_record.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/file_helpers.h"
@@ -121,7 +122,7 @@ bool SalesSlipToCashBook(TCashBookFile& book, TRdaFile* ucspo, const DocumentRec
 
 void TransferCashSales() {
     if (!DocumentFile) return;
-    if (SiteCode == "201" && !AloneInNetwork()) {
+    if (HandOverAloneInNetwork() && !AloneInNetwork()) {
         ShowErrorBoxRaw("Nejsem v síti sám"_win.str());
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "accounting/intrastat_lookups.h"
 #include "app/core/data_file_names.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/period_state.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -32,7 +33,7 @@ namespace {
 using codelist_dialog::Field;
 using codelist_dialog::Label;
 
-bool IsArrivalMovement(int type) { return type == 3 || (type >= 5 && type <= 49); }
+bool IsArrivalMovement(int type) { return type == kMovementRevaluation || (type >= 5 && type <= 49); }
 
 std::string NumberText(std::int32_t n) { return IntToStrPlain(n); }
 

@@ -12,6 +12,7 @@
 #include "app/core/item_keys.h"
 #include "app/core/param_files.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/condition.h"
@@ -410,7 +411,7 @@ public:
     CondFieldList ConditionFields() {
         CondFieldList list;
         AppendCondField(list, NewCondField("Číslo faktury"_kam, 'L', &Rec.invoice));
-        if (SiteCode == "201") {
+        if (IntrastatTransactionConditions()) {
             AppendCondField(list, NewCondField("Směr transakce"_kam, 'B', &Rec.direction));
             AppendCondField(list, NewCondField("Kód zboží EU"_kam, 'S', &Rec.commodity));
             AppendCondField(list, NewCondField("Stát přijetí/odeslání"_kam, 'S', &Rec.state));

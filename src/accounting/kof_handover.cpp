@@ -8,6 +8,7 @@
 #include "accounting/revenue_postings.h"
 #include "app/core/business_predicates.h"
 #include "app/core/param_files.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -192,7 +193,7 @@ void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& stored, TSeznamPOL
         InvoiceHeaderRecord inCurrency = InvoiceInItsCurrency(header, items, withVat);
         kof.SetText("VAL", Amount(inCurrency.total.ToDouble(), 14));
         kof.SetText("KODM", ForeignCurrencyCode(header));
-        if (SiteCode == "476") {
+        if (ForeignInvoicesPostedByAccounting()) {
             kof.SetText("ZUCT", "0");
             std::copy(std::begin(inCurrency.bases), std::end(inCurrency.bases), std::begin(header.bases));
             std::copy(std::begin(inCurrency.vats), std::end(inCurrency.vats), std::begin(header.vats));
@@ -309,7 +310,7 @@ bool HandOverInvoice(TSeznamFAK& list, int index, KofRun& run) {
         return false;
     }
     // At site "476" a foreign-currency invoice is posted by the accounting system itself.
-    if (!kofOnly && run.ucspo && !(SiteCode == "476" && IsForeignCurrencyInvoice(header))) {
+    if (!kofOnly && run.ucspo && !(ForeignInvoicesPostedByAccounting() && IsForeignCurrencyInvoice(header))) {
         InvoiceHeaderRecord copy = header;
         WriteRevenuePostings(*run.ucspo, copy, *items, 0, 0);
     }

@@ -14,6 +14,7 @@
 #include "app/core/transfer_targets.h"
 #include "app/core/working_period.h"
 #include "app/core/data_file_names.h"
+#include "app/core/site_rules.h"
 #include "platform/file_system.h"
 #include "sales/station_walk.h"
 #include "base/code_page.h"
@@ -162,7 +163,7 @@ void ForEachSatellite(const std::vector<std::string>& letters, const std::functi
 bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTitle, bool dateLimitNotInForce,
                     bool cancellation, std::uint16_t date, std::string_view month, bool& written) {
     written = false;
-    if (SiteCode == "201" && !AloneInNetwork()) {
+    if (HandOverAloneInNetwork() && !AloneInNetwork()) {
         ShowErrorBoxRaw("Nejsem v síti sám"_win.str());
         return false;
     }

@@ -4,9 +4,11 @@
 #include <limits>
 
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/condition.h"
@@ -119,7 +121,7 @@ TStockJournalReport::TStockJournalReport(int scope, bool itemized)
     Width = static_cast<std::int32_t>(heads.b.size());
     ColumnHeads = {heads.a, heads.b};
     itemHeading_ = static_cast<int>(ItemCodeHeading().size());
-    site102_ = SiteCode == "102";
+    byUnit_ = JournalUnitTotals();
     work_.Init(&Rec, sizeof Rec);
     SetUpBreaks();
 }
@@ -164,7 +166,7 @@ void TStockJournalReport::AddJournalRecord(const DocumentRecord& record) {
             (Ks3ParConfig.reportsGroup != 0 && group == Ks3ParConfig.reportsGroup))
             taken = false;
     }
-    if (copy.movementType == 98) taken = false;
+    if (copy.movementType == kMovementSecondUnitDefinition) taken = false;
     const bool cancelled = (copy.flags & kDocCancelled) != 0;
     if (ByDocuments ? cancelled : !cancelled) taken = false;
     Rec = copy;
@@ -279,7 +281,8 @@ void TStockJournalReport::PrintRecord() {
     if (!Itemized) return;
     const int type = Rec.movementType;
     const int c = CharacteristicOf(type);
-    const bool invoiceLike = c == 1 || c == 3 || c == 4 || c == 5 || type == 42 || type == 82;
+    const bool invoiceLike = c == 1 || c == 3 || c == 4 || c == 5 || type == kMovementUnpairedCentreReceipt ||
+                             type == kMovementUnpairedCentreIssue;
     std::int32_t invoice = Rec.invoiceNumber;
     if (c == 5) invoice /= 10;
     if (!invoiceLike && SeznamDP && SeznamDP->HasHeaderField(type, 2)) invoice = Rec.headerValue;
@@ -372,7 +375,7 @@ void TStockJournalReport::GroupFooter() {
         std::string name = SeznamDP ? SeznamDP->NameOf(closingType) : std::string();
         PrintLine(FormatBreakField(typeField) + "   " + PadRight(30, name).substr(0, 30) + "    " +
                   Spaces(std::max(DocumentNumberLength() - 6, 0)) + Totals(level, !reduced));
-        if (!reduced && site102_ && CharacteristicOf(closingType) == 6) {
+        if (!reduced && byUnit_ && CharacteristicOf(closingType) == 6) {
             for (int unit = 1; unit <= 99; ++unit) {
                 if (IsZeroAmount(unitTotals_[unit])) continue;
                 std::string unitName = UnitName(unit);

@@ -63,7 +63,7 @@ protected:
     TWorkFile work_;
     std::int32_t next_ = 0;
     std::int32_t count_ = 0;
-    bool site102_ = false;
+    bool byUnit_ = false;  // consumption types totalled per unit of measure
     double unitTotals_[100] = {};
     double totalDifference_ = 0;
     int itemHeading_ = 0;

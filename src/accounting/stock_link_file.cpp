@@ -7,6 +7,7 @@
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/param_files.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
@@ -132,7 +133,7 @@ void WalkDocumentFile(TDocumentFile& file, const DocumentWalk& walk) {
         for (std::int32_t visited = 0; visited <= records; ++visited) {
             DocumentRecord record = file.Rec;
             const std::int32_t at = file.LastRead;
-            if (record.movementType == 80 && at >= 0 && at + 1 < records) {
+            if (record.movementType == kMovementCentreTransferIssue && at >= 0 && at + 1 < records) {
                 DocumentRecord receiving{};
                 file.ReadRecordInto(at + 1, receiving);
                 if (walk.record) walk.record(record, &receiving);
@@ -237,8 +238,9 @@ void TStockLinkWriter::WriteLinkHeaderFields(const DocumentRecord& r) {
     DebitSymbol = CreditSymbol = invoice;
     const int characteristic = CharacteristicOf(r.movementType);
     if (characteristic == 3) DebitSymbol = r.headerValue % 1000000;
-    if (characteristic == 2 || r.movementType == 42) CreditSymbol = r.headerValue != 0 ? r.headerValue : r.number;
-    if (r.movementType == 82) DebitSymbol = r.number;
+    if (characteristic == 2 || r.movementType == kMovementUnpairedCentreReceipt)
+        CreditSymbol = r.headerValue != 0 ? r.headerValue : r.number;
+    if (r.movementType == kMovementUnpairedCentreIssue) DebitSymbol = r.number;
     const int day = r.dayMonth / 100, month = r.dayMonth % 100;
     table_.SetText("VS", IntToStrWidth(invoice, 10));
     table_.SetText("CIF", IntToStrWidth(r.firm, 4));

@@ -6,6 +6,7 @@
 #include "app/core/data_file_names.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/transfer_targets.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -109,7 +110,7 @@ void RunStockTransfer(int medium, int lastItem, int mode) {
             };
             if (DocumentFile) link.TransferDocuments(*DocumentFile, progress);
             if (GlobalSettings.postSatelliteDocuments) link.TransferOtherLetters(progress);
-            if (SiteCode == "392") {
+            if (RecipesToAccounting()) {
                 link.TransferRecipeCards();
                 link.TransferJobInvoices();
             }
@@ -142,7 +143,7 @@ void TransferStockToAccounting(int mode) {
         bool saved = SatelliteMode;
         ~SatelliteScope() { SatelliteMode = saved; }
     } satellite;
-    if (SiteCode == "515") SatelliteMode = true;
+    if (StockTransferAsSatellite()) SatelliteMode = true;
     StockTransferRecord record{};
     auto* dialog = new TDialogSpoj(MainWindowWidget, mode);
     const int lastItem = dialog->ZapsatNa->Count() - 1;

@@ -9,6 +9,7 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
@@ -198,8 +199,8 @@ void ApplyPackagingLine(PackagingCardRecord& card, const DocumentRecord& line, i
     const long double quantity = static_cast<long double>(line.quantity) * sign;
     const long double amount = static_cast<long double>(line.amount) * sign;
     const int type = line.movementType;
-    if (type == 1 || type == 2) {
-        if (type == 2) ClearPackagingValues(card);
+    if (type == kMovementOpeningChange || type == kMovementOpeningBalance) {
+        if (type == kMovementOpeningBalance) ClearPackagingValues(card);
         // The discount field tells the side of an opening line; the provided
         // side takes it with the sign reversed.
         if (line.discount == 0) {
@@ -219,7 +220,7 @@ void ApplyPackagingLine(PackagingCardRecord& card, const DocumentRecord& line, i
     } else if (type >= 50 && type <= 89) {
         Add(card.providedQuantity, stock);
         Add(card.providedAmount, stock * static_cast<long double>(line.salePrice));
-    } else if (type == 99) {
+    } else if (type == kMovementNameChange) {
         TakeNameAndUnit(card, line);
         return;
     } else {

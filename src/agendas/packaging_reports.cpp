@@ -4,6 +4,7 @@
 
 #include "agendas/packaging_carry_over.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -236,7 +237,7 @@ void TPackagingTurnoverReport::PrepareData() {
         SetProgressWindowCaption("Selekce dat - měsíc "_kam.str() + mm);
         ForEachPackagingLine(mm, {[this](std::int32_t n) { SetProgressMax(n); }, [this](std::int32_t n) { SetProgress(n); }},
                              [&](const PackagingCardRecord& card, const DocumentRecord& line) {
-                                 if (line.movementType == 1) return;
+                                 if (line.movementType == kMovementOpeningChange) return;
                                  const DateNum date = EncodeDateNum(static_cast<std::uint16_t>(line.dayMonth / 100),
                                                                     static_cast<std::uint16_t>(line.dayMonth % 100),
                                                                     static_cast<std::uint16_t>(WorkingPeriod.Year));

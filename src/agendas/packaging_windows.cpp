@@ -6,6 +6,7 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -123,7 +124,7 @@ TPackagingMovements::TPackagingMovements(std::int32_t warehouse, int partner, co
                     if (!file->OK()) break;
                     const DocumentRecord& r = file->Rec;
                     if ((static_cast<std::uint16_t>(r.flags) & kDocCancelled) != 0 || r.firm != partner ||
-                        r.movementType == 1)
+                        r.movementType == kMovementOpeningChange)
                         continue;
                     record_ = r;
                     const std::int32_t position = work_.FileSize();

@@ -5,6 +5,7 @@
 #include "app/core/business_predicates.h"
 #include "app/core/document_record.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/site_switches.h"
@@ -38,7 +39,8 @@ bool AssignLineAccounts(DocumentRecord& line, int argument) {
     if (IsWarehouseNotPosted(code)) return true;
     int group = ItemMaterialGroup(line.item.View(), code, argument);
     const int dp = line.movementType;
-    if (dp == 96 || dp == 98 || dp == 99) return true;
+    if (dp == kMovementItemCancellation || dp == kMovementSecondUnitDefinition || dp == kMovementNameChange)
+        return true;
     if (line.flags & kDocWrittenOnly) return true;
     if ((Ks3ParConfig.activitiesGroup != 0 && group == Ks3ParConfig.activitiesGroup) ||
         (Ks3ParConfig.reportsGroup != 0 && group == Ks3ParConfig.reportsGroup))
@@ -58,9 +60,10 @@ bool AssignLineAccounts(DocumentRecord& line, int argument) {
     if (groupAccount == group) {
         ShowErrorBox(GroupText(group) + "neexistuje!");
         result = false;
-    } else if (SingleEntryBookkeeping || dp == 1 || dp == 2 || dp == 4) {
+    } else if (SingleEntryBookkeeping || dp == kMovementOpeningChange || dp == kMovementOpeningBalance ||
+               dp == kMovementStocktaking) {
         // no accounts
-    } else if (dp == 91) {
+    } else if (dp == kMovementDifferenceWriteOff) {
         line.accountDal1 = groupAccount;
         SetDifferenceAccounts(line, group);
     } else {

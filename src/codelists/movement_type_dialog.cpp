@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/core/movement_type_codes.h"
 #include "app/core/param_files.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -83,7 +84,7 @@ void TEditDP::SetData(const void* record, std::size_t /*size*/) {
     r.salePrice = (r.type.characteristic & kCharacteristicWithVat) != 0 ? 1 : 0;
     r.type.characteristic &= static_cast<std::uint16_t>(~kCharacteristicWithVat);
     const int code = r.type.code;
-    if (code == 80) r.type.lineMask |= kLineCostCentre;
+    if (code == kMovementCentreTransferIssue) r.type.lineMask |= kLineCostCentre;
     TEditDialog::SetData(&r, sizeof r);
 
     if (code == 0) return;  // a new type: everything open
@@ -97,8 +98,8 @@ void TEditDP::SetData(const void* record, std::size_t /*size*/) {
     CheckBoxes2->DisableAll();
     RadioButtons1->Disable();
     RadioButtons2->Disable();
-    if (code == 80 || code == 82) CheckBoxes1->EnableAll();
-    if (code == 88 || code == 89) {
+    if (code == kMovementCentreTransferIssue || code == kMovementUnpairedCentreIssue) CheckBoxes1->EnableAll();
+    if (code == kMovementMultiWarehouseCashSale || code == kMovementMultiWarehouseInvoiceSale) {
         CheckBoxes1->EnableAll();
         RadioButtons2->Enable();
         if (SinglePlantMode) CheckBoxes2->SetEnableMask(SinglePlantLineFields() & ~std::uint32_t{kLinePlot});

@@ -6,6 +6,7 @@
 #include "app/core/business_predicates.h"
 #include "app/core/document_record.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
@@ -86,7 +87,8 @@ MovementTypeRecord RecordOf(const TDPItem& item) {
 }
 
 bool IsSavedCode(int code) {
-    return (code >= 10 && code <= 39) || (code >= 50 && code <= 80) || code == 82 || code == 88 || code == 89;
+    return (code >= 10 && code <= 39) || (code >= 50 && code <= 80) || code == kMovementUnpairedCentreIssue ||
+           code == kMovementMultiWarehouseCashSale || code == kMovementMultiWarehouseInvoiceSale;
 }
 
 }  // namespace
@@ -235,7 +237,8 @@ std::string MovementTypeFileBytes(const TSeznamDP& list) {
         const TDPItem& item = *list.Entry(i);
         if (!IsSavedCode(item.code)) continue;
         MovementTypeRecord r = RecordOf(item);
-        if (item.code == 88 || item.code == 89) r.lineMask &= static_cast<std::uint16_t>(~kLinePlot);
+        if (item.code == kMovementMultiWarehouseCashSale || item.code == kMovementMultiWarehouseInvoiceSale)
+            r.lineMask &= static_cast<std::uint16_t>(~kLinePlot);
         bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
     }
     return bytes;
@@ -258,7 +261,7 @@ bool IsInvoicedDP(int code) {
 }
 
 bool DPLinksOrder(int code) {
-    if (code == 80) return true;
+    if (code == kMovementCentreTransferIssue) return true;
     if (SeznamDP == nullptr || !SeznamDP->HasLineField(code, kLineInventoryNumber)) return false;
     const int c = SeznamDP->CharacteristicOf(code);
     return c == 1 || c == 2 || c == 4 || c == 5;
@@ -283,7 +286,7 @@ bool LineInSecondUnit(const DocumentRecord& line) {
 }
 
 long double LineStockQuantity(const DocumentRecord& line) {
-    if (line.movementType == 98 || line.movementType == 99) return 0;
+    if (line.movementType == kMovementSecondUnitDefinition || line.movementType == kMovementNameChange) return 0;
     const int decimals = QuantityDecimals();
     const long double quantity = line.quantity;
     long double q = RoundReal(decimals, quantity);
@@ -313,12 +316,13 @@ TLookupDP::TLookupDP(bool withOthers) : TLookupColl(35, 1, 2) {
     const bool onlyType99 = PeriodIsLocked() && PeriodSettings.blockOldMonths;
     for (std::int32_t i = 0; i < SeznamDP->Count(); ++i) {
         const TDPItem& e = *SeznamDP->Entry(i);
-        bool shown = e.code != 40 && e.code != 41 && e.code != 43;
+        bool shown = e.code != kMovementCentreTransferReceipt && e.code != kMovementItemTransferReceipt &&
+                     e.code != kMovementWholeItemTransferReceipt;
         if (shown && GlobalSettings.cashDeskMode) {
             const int c = e.characteristic & ~kCharacteristicWithVat;
             shown = c == 4 || c == 5;
         }
-        if (onlyType99) shown = e.code == 99;
+        if (onlyType99) shown = e.code == kMovementNameChange;
         if (shown) Insert(new std::string(IntToStrWidth(e.code, 2) + " " + e.name));
     }
 }

@@ -10,6 +10,7 @@
 #include "app/core/data_file_names.h"
 #include "app/core/document_record.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/file_helpers.h"
@@ -71,7 +72,7 @@ void TOriginBalanceFile::ErrorNotify(std::int32_t /*code*/) {
 std::string OriginKey(std::string_view item, int country) { return ItemText(item) + CountryOfOriginCode(country); }
 
 void ApplyOriginMovement(OriginBalanceRecord& r, int type, long double quantity) {
-    if (type == 1) {
+    if (type == kMovementOpeningChange) {
         r.opening = r.opening + quantity;
         r.openingSecond = r.openingSecond + quantity;
     } else if (type >= 3 && type <= 49) {

@@ -5,6 +5,7 @@
 #include "app/core/data_file_names.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/site_switches.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
@@ -65,7 +66,7 @@ TCostStructure::TCostStructure() {
 void TCostStructure::LoadTable(std::string_view name, std::vector<std::string>& into, std::string_view lastField) {
     const std::string data = VjDataDirectory + std::string(name);
     if (!FileFound(data + ".RDA")) return;
-    const bool noPlant = SinglePlantMode || SiteCode == "504";
+    const bool noPlant = SinglePlantMode || CostStructureWithoutPlants();
     ReadRdaTableRecords(data, [&](TRdaFile& r) {
         std::string plant = noPlant ? std::string("00") : Cut(Trim(FieldText(r, "ZAV")), 3);
         if (!noPlant && IsAllDigits(plant) && !plant.empty()) plant = IntToStrZero(TextToInt(plant), 2);
@@ -374,9 +375,9 @@ int TLookupPodStruk::Compare(Key key1, Key key2) {
 }
 
 bool TLookupPodStruk::CheckKey(std::string_view text) {
-    if (SiteCode == "179") return true;
+    if (AnyCostStructureKey()) return true;
     const std::string typed = Trim(text);
-    if (Level == 6 && SiteCode == "352" && IsAllDigits(typed) && !typed.empty() && TextToInt(typed) >= 1 &&
+    if (Level == 6 && CostStructurePlots() && IsAllDigits(typed) && !typed.empty() && TextToInt(typed) >= 1 &&
         TextToInt(typed) <= 4)
         return true;
     const std::string aligned = AlignTypedKey(NameOrder ? Cut(std::string(text), 10) : std::string(text));
@@ -402,7 +403,7 @@ bool TLookupPodStruk::CheckKey(std::string_view text) {
 }
 
 void TLookupPodStruk::NameOfKey(std::string_view keyText, std::string& description) {
-    if (Level == 6 && SiteCode == "352") {
+    if (Level == 6 && CostStructurePlots()) {
         const std::string name = Site352PlotName(TextToInt(Trim(keyText)));
         if (!name.empty()) {
             description = ConvertDescription ? FileToScreen(name) : name;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/core/movement_type_codes.h"
 #include "base/message_box.h"
 #include "base/program_values.h"
 #include "base/text_routines.h"
@@ -46,7 +47,8 @@ RuleAccountSet RuleAccountsOf(const PostingRule& rule, std::int32_t groupAccount
 }
 
 bool TPostingBindings::HasDP(int dp) const {
-    return (ValidDP(dp) && !lists_[static_cast<std::size_t>(dp)].empty()) || dp == 42 || dp == 82 || dp == 83;
+    return (ValidDP(dp) && !lists_[static_cast<std::size_t>(dp)].empty()) || dp == kMovementUnpairedCentreReceipt ||
+           dp == kMovementUnpairedCentreIssue || dp == kMovementWholeItemTransferIssue;
 }
 
 bool TPostingBindings::Walk(int dp, int group, int performance) {

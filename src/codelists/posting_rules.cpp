@@ -10,6 +10,7 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/param_files.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -70,7 +71,7 @@ std::string TrimRight(std::string text) {
 
 std::string W(std::int32_t value, int width) { return IntToStrWidth(value, width); }
 
-bool MarginShown() { return SiteCode == "220" && ReadMarginCoefficient && StoreMarginCoefficient; }
+bool MarginShown() { return MarginCoefficientsUsed() && ReadMarginCoefficient && StoreMarginCoefficient; }
 
 std::int32_t StockAccountOf(int group) { return MSAccountMap ? MSAccountMap->AccountOf(group) : group; }
 

@@ -6,6 +6,7 @@
 #include "app/core/item_keys.h"
 #include "app/core/param_files.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/message_box.h"
 #include "base/program_values.h"
@@ -159,8 +160,8 @@ std::int32_t SalesRevenueAccount(bool composed, int materialGroup, int movementT
     if (givenAccount > 0) return givenAccount;
     if (composed) return lineAccount;
     if (materialGroup < 1 || materialGroup > 99) return 0;
-    if (SiteCode == "172" && materialGroup == 95) return warehouse % 1000 + 604000;
-    if (SiteCode == "201") return warehouse % 1000 * 100 + 604000;
+    if (Group95RevenueByWarehouse() && materialGroup == 95) return warehouse % 1000 + 604000;
+    if (RevenueAccountPerWarehouse()) return warehouse % 1000 * 100 + 604000;
     std::int32_t account = 0;
     if (std::int32_t fromParam = ParamRecord().groupRevenueAccounts[materialGroup]; fromParam > 0) account = fromParam;
     if (PostingBindings && PostingBindings->CoversPerformance(movementType, materialGroup, performance) &&

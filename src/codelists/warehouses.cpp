@@ -10,6 +10,7 @@
 #include "app/core/param_files.h"
 #include "app/core/period_state.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
@@ -406,7 +407,7 @@ int WarehouseStation(std::string_view code) {
 std::string WarehouseStationText(std::string_view code) { return NumberToCodeChar(WarehouseStation(code)); }
 
 bool IsLocalWarehouse(std::string_view code) {
-    return SatelliteMode || WarehouseStation(code) == 0 || SiteCode == "201";
+    return SatelliteMode || WarehouseStation(code) == 0 || AllWarehousesLocal();
 }
 
 bool IsLocalWarehouseNo(int number) { return IsLocalWarehouse(WarehouseNumberText(number)); }

@@ -6,6 +6,7 @@
 #include "app/core/item_keys.h"
 #include "app/core/param_files.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -252,7 +253,7 @@ private:
 
     void Footer() {
         if (columns_ & kFormUnitPrice) Out(Fit("  Objednávka CELKEM"_kam, width_ - 14) + RealToStr(value_, 12, 2));
-        if (SiteCode == "206") Out(Fit("  Krabice    CELKEM", 23) + RealToStr(boxes_, 12, 2));
+        if (OrderBoxTotals()) Out(Fit("  Krabice    CELKEM", 23) + RealToStr(boxes_, 12, 2));
         Out("");
         Out("Termín dodání: "_kam.str() + DateNumToText(order_.delivery, 3));
         Out("Místo určení : "_kam.str() + order_.place.Str());

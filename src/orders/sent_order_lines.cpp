@@ -5,6 +5,7 @@
 
 #include "app/core/extension_hooks.h"
 #include "app/core/item_keys.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/real48.h"
 #include "base/text_routines.h"
@@ -274,7 +275,7 @@ void SentOrderValue(sent::TPolozkyObj& list, double& value, double& boxes) {
         const double quantity = line.quantity.ToDouble();
         if (line.secondUnit == 1) {
             if (ReadLineCard(line.warehouse, line.item.View())) price *= CardFile->Card.coefficient.ToDouble();
-            if (SiteCode == "206") boxes += quantity;
+            if (OrderBoxTotals()) boxes += quantity;
         }
         value += price * quantity;
     }

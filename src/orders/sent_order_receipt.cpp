@@ -86,7 +86,7 @@ int CreateFromPurchaseOrder(DocumentRecord& header) {
         AssignLineAccounts(r, 0);
         r.ordinal = static_cast<std::uint8_t>(++ordinal);
         std::int32_t recno = -1;
-        if (!PostMovementLocked(*CardFile, r, recno, previous, 201)) {
+        if (!PostMovementLocked(*CardFile, r, recno, previous, kOpNew)) {
             --ordinal;
             continue;
         }

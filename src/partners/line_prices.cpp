@@ -5,6 +5,7 @@
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
@@ -62,7 +63,7 @@ std::string LevelPriceNote(int level, double price, double vatRate) {
 }
 
 bool SiteExtraPriceLevel(int materialGroup) {
-    return SiteCode == "220" && (materialGroup == 75 || materialGroup == 76) && Levels() > 0 &&
+    return ExtraPriceLevelForGroups75And76() && (materialGroup == 75 || materialGroup == 76) && Levels() > 0 &&
            BufferPrice(Levels() - 1) != 0;
 }
 

@@ -8,6 +8,7 @@
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -581,7 +582,7 @@ std::string TSeznamODB::LineText(std::int32_t index) {
 }
 
 std::int32_t TSeznamODB::NewPartnerNumber() {
-    if (SiteCode == "125") {
+    if (SmallestFreePartnerNumber()) {
         std::vector<bool> used(static_cast<std::size_t>(Count()) + 2, false);
         for (std::int32_t i = 0; i < Count(); ++i) {
             const std::int32_t n = Entry(i).number;

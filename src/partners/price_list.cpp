@@ -9,6 +9,7 @@
 #include "app/core/period_state.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
@@ -182,7 +183,7 @@ void TPriceList::UpdateItem(const std::function<void(PriceListRecord&)>& change)
 
 void TPriceList::WritePrices(const std::array<double, 5>& prices) {
     UpdateItem([&](PriceListRecord& r) {
-        if (SiteCode == "206") LogPriceChange(r, prices);
+        if (PriceChangesLogged()) LogPriceChange(r, prices);
         for (int i = 0; i < 5; ++i) r.prices[i] = prices[static_cast<std::size_t>(i)];
     });
 }

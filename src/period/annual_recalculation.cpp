@@ -10,6 +10,7 @@
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
 #include "app/core/period_state.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -114,7 +115,7 @@ bool AskAnnualParameters(int& firstMonth, bool& transfer) {
 
 void CollectFirstReceiptPrices() {
     FreeFirstReceiptPrices();
-    if (SiteCode != "517") return;
+    if (!FirstReceiptPrices()) return;
     firstReceiptPrices = std::make_unique<std::map<std::string, double>>();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (int n = 1; n <= WarehouseCount(); ++n) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/core/data_file_names.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/file_helpers.h"
@@ -43,8 +44,8 @@ void LinkToPreviousRecord(std::vector<DocumentRecord>& records, DocumentSeen& do
 
 std::string DocumentKey(const DocumentRecord& record) {
     int type = record.movementType;
-    if (type == 41) type = 81;
-    if (type == 43) type = 83;
+    if (type == kMovementItemTransferReceipt) type = kMovementItemTransferIssue;
+    if (type == kMovementWholeItemTransferReceipt) type = kMovementWholeItemTransferIssue;
     const std::string digits = IntToStrWidth(type, 2) + IntToStrZero(record.number, 10) +
                                IntToStrZero(record.invoiceNumber, 6) + IntToStrZero(record.firm, 4);
     std::string key;
@@ -61,30 +62,33 @@ bool RepairDocumentRecords(std::vector<DocumentRecord>& records) {
         DocumentRecord& r = records[static_cast<std::size_t>(n)];
         if (!IsPlausibleLine(r) || (r.flags & (kDocMovement | kDocWrittenOnly)) == 0) continue;
         const DocumentRecord* next = n + 1 < count ? &records[static_cast<std::size_t>(n) + 1] : nullptr;
-        const bool liveReceiptFollows = next && IsLive(*next) && next->movementType == 40;
+        const bool liveReceiptFollows = next && IsLive(*next) && next->movementType == kMovementCentreTransferReceipt;
         if (IsLive(r) && (r.cardLink >= count || r.cardLink < -1)) brokenChain = true;
-        if (r.movementType == 40 && (n == 0 || records[static_cast<std::size_t>(n) - 1].movementType != 80))
+        if (r.movementType == kMovementCentreTransferReceipt &&
+            (n == 0 || records[static_cast<std::size_t>(n) - 1].movementType != kMovementCentreTransferIssue))
             r.flags = static_cast<std::int16_t>(r.flags | kDocCancelled);
-        if (!IsLive(r) && r.movementType == 80 && liveReceiptFollows)
+        if (!IsLive(r) && r.movementType == kMovementCentreTransferIssue && liveReceiptFollows)
             r.flags = static_cast<std::int16_t>(r.flags & ~kDocCancelled);
         if (!IsLive(r)) {
             r.documentLink = -1;
             continue;
         }
-        if (r.movementType == 80 && !liveReceiptFollows) {
+        if (r.movementType == kMovementCentreTransferIssue && !liveReceiptFollows) {
             r.flags = static_cast<std::int16_t>(r.flags | kDocCancelled);
-        } else if (r.movementType != 40) {
+        } else if (r.movementType != kMovementCentreTransferReceipt) {
             const std::string key = DocumentKey(r);
-            if (r.movementType == 83) seen.erase(key);
+            if (r.movementType == kMovementWholeItemTransferIssue) seen.erase(key);
             auto it = seen.find(key);
             if (it != seen.end()) {
-                if ((r.movementType == 41 && it->second.count >= 2) || r.movementType == 81) {
+                if ((r.movementType == kMovementItemTransferReceipt && it->second.count >= 2) ||
+                    r.movementType == kMovementItemTransferIssue) {
                     r.ordinal = kNotChained;
                 } else {
                     LinkToPreviousRecord(records, it->second, n);
                     r.ordinal = static_cast<std::uint8_t>(it->second.count);
                 }
-            } else if (r.movementType != 41 && r.movementType != 43) {
+            } else if (r.movementType != kMovementItemTransferReceipt &&
+                       r.movementType != kMovementWholeItemTransferReceipt) {
                 seen.emplace(key, DocumentSeen{n, 1});
                 r.ordinal = 1;
             }

@@ -6,6 +6,7 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
@@ -28,7 +29,7 @@ namespace kavlen {
 
 namespace {
 
-constexpr int kWriteOffType = 91;
+constexpr int kWriteOffType = kMovementDifferenceWriteOff;
 constexpr int kMaxLines = 255;
 
 // The 30th, or the last day of a shorter month.

@@ -9,6 +9,7 @@
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/site_switches.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
@@ -16,6 +17,7 @@
 #include "base/real48.h"
 #include "base/text_routines.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "codelists/movement_types.h"
 #include "codelists/origin_balances.h"
 #include "codelists/warehouses.h"
@@ -83,8 +85,12 @@ MonthSelection SelectMonthLines(TDocumentFile& documents) {
         documents.ReadRecordInto(n, r);
         const auto flags = static_cast<std::uint16_t>(r.flags);
         if ((flags & kDocMovement) != 0 && (flags & kDocCancelled) == 0)
-            if (selection.renumbered.try_emplace(std::int32_t{r.number}, r.movementType == 83 ? std::string(r.item.View()) : "").second)
-                selection.anyRenumbering = selection.anyRenumbering || r.movementType == 83;
+            if (selection.renumbered
+                    .try_emplace(std::int32_t{r.number},
+                                 r.movementType == kMovementWholeItemTransferIssue ? std::string(r.item.View()) : "")
+                    .second)
+                selection.anyRenumbering =
+                    selection.anyRenumbering || r.movementType == kMovementWholeItemTransferIssue;
         if ((flags & kDocMovement) == 0 || !IsPlausibleLine(r)) continue;
         if ((flags & (kDocNoCardEffect | kDocWrittenOnly)) != 0 && MovementCharacteristic(r.movementType) != 3)
             continue;
@@ -98,27 +104,30 @@ MonthSelection SelectMonthLines(TDocumentFile& documents) {
 // 91 at 0).
 void RevalueLine(DocumentRecord& r) {
     const int type = r.movementType;
-    if (type != 3 && type != 91 && static_cast<long double>(r.unitPrice) != 0)
+    if (type != kMovementRevaluation && type != kMovementDifferenceWriteOff &&
+        static_cast<long double>(r.unitPrice) != 0)
         r.amount = RoundMoney(static_cast<long double>(r.unitPrice) * LineStockQuantity(r));
     if (SiteSwitches.quantityOnlyCarryOver) {
         r.unitPrice = 1.0L;
-        r.amount = type == 91 ? 0.0L : static_cast<long double>(RoundMoney(static_cast<long double>(r.quantity)));
+        r.amount = type == kMovementDifferenceWriteOff
+                       ? 0.0L
+                       : static_cast<long double>(RoundMoney(static_cast<long double>(r.quantity)));
     }
 }
 
-bool SiteRules201() { return SiteCode == "201" && !SatelliteMode; }
+bool StationRules() { return MonthRecalculationByStations() && !SatelliteMode; }
 
 // The VAT rate code a line gets from the one carried along its card: a
 // type-99 line sets the carried code; an issued invoice's line keeps its
 // own non-zero code (at site 206 not in the first half of July 2006).
 void RenewVatCode(DocumentRecord& r, std::uint8_t& carried) {
-    if (r.movementType == 99) {
+    if (r.movementType == kMovementNameChange) {
         carried = static_cast<std::uint8_t>(r.vatRateCode);
         return;
     }
     const bool invoiced = MovementCharacteristic(r.movementType) == 4 && r.invoiceNumber > 0 && r.vatRateCode != 0;
     const int day = r.dayMonth / 100, month = r.dayMonth % 100;
-    const bool july2006 = SiteCode == "206" && WorkingPeriod.Year == 2006 && month == 7 && day >= 1 && day <= 15;
+    const bool july2006 = July2006VatFromCards() && WorkingPeriod.Year == 2006 && month == 7 && day >= 1 && day <= 15;
     if (!invoiced || july2006) r.vatRateCode = carried;
 }
 
@@ -190,7 +199,8 @@ bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse
     const bool carriedOk = carry.Ok;
     carry.Done();
     if (!carriedOk) return false;
-    if (SiteRules201() && WorkingPeriod.Month == 1 && WorkingPeriod.Year2 == 0) RevalueFromPriceList(warehouse, carried);
+    if (StationRules() && WorkingPeriod.Month == 1 && WorkingPeriod.Year2 == 0)
+        RevalueFromPriceList(warehouse, carried);
 
     if (!StockCardFileExists(warehouse, mm, yy)) CreateStockCardFile(warehouse, mm, yy);
     TStockCardFile file;
@@ -211,7 +221,7 @@ bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse
         line.recno = recno;
         documents.ReadRecordInto(recno, line.record);
         RevalueLine(line.record);
-        if (SiteRules201())
+        if (StationRules())
             line.record.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(line.record.flags) & ~kDocFixedPrice);
         ItemWork& w = items[OrderKey(line.record.item.View())];
         if (!w.carried && w.lines.empty()) {
@@ -226,7 +236,8 @@ bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse
     }
     for (auto& [key, w] : items)
         std::stable_sort(w.lines.begin(), w.lines.end(), [](const MonthLine& a, const MonthLine& b) {
-            const bool ao = a.record.movementType == 2, bo = b.record.movementType == 2;
+            const bool ao = a.record.movementType == kMovementOpeningBalance,
+                       bo = b.record.movementType == kMovementOpeningBalance;
             if (ao != bo) return ao;
             return a.recno < b.recno;
         });
@@ -249,8 +260,8 @@ bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse
                 if (!w.carried) card.vatCode = vatCode;
             }
             if (!line.Live()) continue;
-            if (line.record.movementType == 83) ClearCardMovements(card);
-            if (line.record.movementType == 43)
+            if (line.record.movementType == kMovementWholeItemTransferIssue) ClearCardMovements(card);
+            if (line.record.movementType == kMovementWholeItemTransferReceipt)
                 if (const StockCardRecord* source = RenumberedSource(line.record, selection, previousCards))
                     MergeCardInto(card, *source);
             file.Found = found;  // a new card takes the first line's name and unit
@@ -343,7 +354,7 @@ int RecalculateMonth(int mode, int scope) {
         const MonthSelection selection = SelectMonthLines(*DocumentFile);
         StationDocuments stations(selection);
         const auto one = [&](std::string_view warehouse) {
-            return SiteRules201() ? stations.Recalculate(warehouse, choice, negative)
+            return StationRules() ? stations.Recalculate(warehouse, choice, negative)
                                   : RecalculateWarehouse(warehouse, choice, negative, selection);
         };
         if (scope == kCurrentWarehouse) {

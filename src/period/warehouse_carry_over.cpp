@@ -6,6 +6,7 @@
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
 #include "app/core/param_sections.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/date_num.h"
 #include "base/real48.h"
@@ -26,7 +27,7 @@ namespace {
 
 int GroupOfCard(const StockCardRecord& card, std::string_view warehouse) {
     int group = ItemMaterialGroup(card.item.View(), warehouse, 0);
-    if ((SiteCode == "331" || WarehouseMSStorage(warehouse) == 2) && card.materialGroup != 0)
+    if ((CarryOverKeepsCardGroup() || WarehouseMSStorage(warehouse) == 2) && card.materialGroup != 0)
         group = card.materialGroup;
     return group;
 }
@@ -45,8 +46,7 @@ bool SelectCardForNewPeriod(const TReorgSkladu& carry, StockCardRecord& card) {
         IsZeroAmount(card.balanceValue))
         marked = false;
     if (InSpecialGroup(GroupOfCard(card, carry.Warehouse))) marked = true;
-    if (carry.YearChange && ((SiteCode == "476" && carry.OldYear == 6) || (SiteCode == "517" && carry.OldYear == 8)))
-        marked = false;
+    if (carry.YearChange && CarryOverUnmarksAll(carry.OldYear)) marked = false;
     card.flags = static_cast<std::uint8_t>(marked ? (card.flags | 1) : (card.flags & ~1));
     if (!marked) return false;
     CarryCardIntoMonth(card, carry.NewMonth, carry.OldKeyType, carry.NewKeyType, carry.YearChange);

@@ -6,6 +6,7 @@
 
 #include "app/core/document_record.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -80,7 +81,8 @@ void ExportDocumentItemsDbf() {
             whole = table->AppendRecord();
             // A transfer line: the other side is the record after it. The
             // document's header carries the type too, but no side of its own.
-            if (whole && r.movementType == 80 && recno != file.HeaderRecordNo && recno + 1 < records) {
+            if (whole && r.movementType == kMovementCentreTransferIssue && recno != file.HeaderRecordNo &&
+                recno + 1 < records) {
                 DocumentRecord other{};
                 file.ReadRecordInto(recno + 1, other);
                 WriteRow(table, other, params.coding);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
 #include "app/core/working_period.h"
@@ -108,7 +109,7 @@ void TInventoryReport::AddCountedLines() {
             Aborted = true;
             break;
         }
-        if (!documents->GoToDocument(p) || documents->Rec.movementType != 4) continue;
+        if (!documents->GoToDocument(p) || documents->Rec.movementType != kMovementStocktaking) continue;
         documents->ForEachRecordOfDocument(documents->HeaderRecordNo, [&](std::int32_t, const DocumentRecord& r) {
             // A counted line names its item; the header and cancelled lines count nothing.
             if ((r.flags & kDocCancelled) != 0 || ItemKeyText(r.item.View()).find_first_not_of(" 0") == std::string::npos)

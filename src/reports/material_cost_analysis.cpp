@@ -11,6 +11,7 @@
 #include "app/core/param_files.h"
 #include "app/core/param_record.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -89,7 +90,7 @@ std::string StoredItemKey(const CostRecord& r) { return ItemKeyFromText(r.item.V
 
 }  // namespace
 
-bool OwnProductionCounted() { return SiteCode == "392"; }
+bool OwnProductionCounted() { return OwnProductionCosted(); }
 
 std::string StoredCostSelection() { return std::string(CostSettings().movementTypes.View()); }
 

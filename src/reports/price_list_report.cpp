@@ -7,6 +7,7 @@
 
 #include "app/core/item_keys.h"
 #include "app/core/param_sections.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -57,7 +58,7 @@ StockListLayout PriceListLayout(const std::string& heading, int discounts, std::
     if (discounts < 0 && o.listType == 1) h = "  cena sklad" + h;
     h = (discounts == 3 ? "                       balení    "_kam.str() : "       balení, měrná jednotka    "_kam.str()) + h;
     std::string name = ScreenToFile(ItemNameHeading());
-    if (SiteCode == "331" && discounts >= 0 && discounts <= 2)
+    if (PriceListNamesWide() && discounts >= 0 && discounts <= 2)
         name = PadRight(std::max(30, ItemKeyConfig.itemNameLength), name);
     h = name + h;
     h = (discounts == 3 ? "kód položky   "_kam.str() : ScreenToFile(ItemCodeHeading()) + " ") + h;

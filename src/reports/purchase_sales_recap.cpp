@@ -12,6 +12,7 @@
 #include "app/core/invoice_header_record.h"
 #include "app/core/item_keys.h"
 #include "app/core/param_sections.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -444,13 +445,14 @@ namespace {
 
 std::string TurnoverLower(bool saldo, std::string& upper) {
     std::string lower = " sklad " + ScreenToFile(ItemCodeHeading()) + " ";
-    lower += SiteCode == "331" ? PadRight(30, "n á z e v"_kam.str()) + "  DPH" : ScreenToFile(ItemNameHeading());
+    lower +=
+        TurnoverRecapWithVatRate() ? PadRight(30, "n á z e v"_kam.str()) + "  DPH" : ScreenToFile(ItemNameHeading());
     lower += "   měrná j."_kam.str();
     lower += "  množství      koruny  množství      koruny  množství      koruny"_kam.str();
     upper = PadLeft(static_cast<int>(lower.size()),
                     (saldo ? " -------- saldo ------"_kam.str() : " ------ zůstatek -----"_kam.str()) +
                         " ------- nákup ------- ------ prodej -------"_kam.str());
-    if (SiteCode != "331" && !saldo) lower += "    minimum    maximum";
+    if (!TurnoverRecapWithVatRate() && !saldo) lower += "    minimum    maximum";
     return lower;
 }
 
@@ -556,7 +558,7 @@ void TTurnoverReport::ReadRecord() {
 void TTurnoverReport::PrintRecord() {
     auto limit = [](const Real48& v) { return IsZeroAmount(L(v)) ? std::string(11, ' ') : RealToStr(v, 11, 2); };
     std::string name = ItemNameField(Rec.name.View());
-    if (SiteCode == "331") {
+    if (TurnoverRecapWithVatRate()) {
         // The name beside the item's VAT rate in the working period.
         const long rate = std::lround(CurrentVatRate(Rec.vatCode));
         name = PadRight(30, Rec.name.View()).substr(0, 30) + (rate == 0 ? std::string(5, ' ') : PadLeft(3, std::to_string(rate)) + " %");
@@ -566,7 +568,7 @@ void TTurnoverReport::PrintRecord() {
                        name + " " + UnitOfMeasureName(Rec.unit) + RealToStr(Rec.balanceQuantity, 10, 2) +
                        RealToStr(Rec.balanceValue, 12, 2) + RealToStr(Rec.purchaseQuantity, 10, 2) +
                        RealToStr(Rec.purchaseValue, 12, 2) + RealToStr(Rec.quantity, 10, 2) + RealToStr(Rec.net, 12, 2);
-    if (SiteCode != "331" && !run_.saldo) line += limit(Rec.minimum) + limit(Rec.maximum);
+    if (!TurnoverRecapWithVatRate() && !run_.saldo) line += limit(Rec.minimum) + limit(Rec.maximum);
     PrintLine(line);
 }
 
@@ -577,7 +579,7 @@ void TTurnoverReport::PrintTotals() {
     PrintLine(PadLeft(Width, RealToStr(SumValue(5, level), 10, 2) + RealToStr(SumValue(6, level), 12, 2) +
                                  RealToStr(SumValue(1, level), 10, 2) + RealToStr(SumValue(2, level), 12, 2) +
                                  RealToStr(SumValue(3, level), 10, 2) + RealToStr(SumValue(4, level), 12, 2) +
-                                 (SiteCode != "331" && !run_.saldo ? std::string(22, ' ') : std::string())));
+                                 (!TurnoverRecapWithVatRate() && !run_.saldo ? std::string(22, ' ') : std::string())));
 }
 
 // ------------------------------------------------------------ entries

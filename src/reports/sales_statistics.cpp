@@ -10,6 +10,7 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -367,7 +368,7 @@ std::string StatisticsWarehouseHead() {
 }
 
 void TStatisticsReport::PrepareData() {
-    if (SiteCode == "201") {
+    if (StatisticsWarehouseHeads()) {
         // The warehouses head the page; a report without an upper head gets
         // a blank one between them.
         if (ColumnHeads.size() < 2) ColumnHeads.insert(ColumnHeads.begin(), " ");

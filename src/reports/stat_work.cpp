@@ -10,6 +10,7 @@
 #include "app/core/invoice_header_record.h"
 #include "app/core/item_keys.h"
 #include "app/core/param_sections.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/condition.h"
@@ -186,7 +187,7 @@ void AddDocument(StatBuild& b, TSeznamFAK* invoices) {
     const DocumentRecord header = f.Rec;
     const bool invoiced = SeznamDP != nullptr && SeznamDP->HasCharacteristic(header.movementType, 4);
     if (StatParams.summing == 5 && !(invoiced && header.invoiceNumber != 0)) return;
-    if (SiteCode == "201" && header.movementType == 59) return;
+    if (StatisticsLeaveOutType59() && header.movementType == 59) return;
     b.invoice = InvoiceHeaderRecord{};
     b.invoice.rateMask = static_cast<std::uint8_t>(Ks3ParConfig.discountVatKindBits);
     if (header.invoiceNumber != 0 && invoices != nullptr) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/core/item_keys.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -110,7 +111,7 @@ bool TStockLimitReport::KeepCard(const StockCardRecord& /*card*/) {
     const long double maximum = Rec.maximumStock;
     bool listed = false;
     if ((flags_ & 1) && minimum != 0)
-        listed = selection_ == 1 || balance < minimum || (SiteCode == "192" && balance < maximum);
+        listed = selection_ == 1 || balance < minimum || (StockLimitsBelowMaximum() && balance < maximum);
     if ((flags_ & 2) && !listed && maximum != 0) listed = selection_ == 1 || balance > maximum;
     if (!listed) return false;
     if (flags_ == 1) {

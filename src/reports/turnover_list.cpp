@@ -7,6 +7,8 @@
 #include "app/core/data_file_names.h"
 #include "app/core/document_record.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -110,7 +112,7 @@ bool TurnoverLess(const TurnoverRecord& a, const TurnoverRecord& b) {
     if (a.materialGroup != b.materialGroup) return a.materialGroup < b.materialGroup;
     if (const int c = a.item.View().compare(b.item.View())) return c < 0;
     if (a.movementType != b.movementType) return a.movementType < b.movementType;
-    if (SiteCode == "102" && a.job != b.job) return a.job < b.job;
+    if (TurnoverListByJob() && a.job != b.job) return a.job < b.job;
     return a.document < b.document;
 }
 
@@ -213,7 +215,7 @@ void TStockTurnoverReport::AddDocumentFile(const std::string& month) {
         documents->ForEachRecordOfDocument(first, [&](std::int32_t recno, const DocumentRecord& r) {
             if ((r.flags & kDocCancelled) != 0) return true;
             Offer(r);
-            if (r.movementType == 80 && recno + 1 < size) pairedReceipt = recno + 1;
+            if (r.movementType == kMovementCentreTransferIssue && recno + 1 < size) pairedReceipt = recno + 1;
             if (pairedReceipt >= 0) {
                 DocumentRecord receipt{};
                 documents->ReadRecordInto(pairedReceipt, receipt);

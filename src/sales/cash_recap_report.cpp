@@ -11,6 +11,7 @@
 #include "app/core/item_keys.h"
 #include "app/core/param_files.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -56,7 +57,7 @@ std::string RateHead(int kind) {
 
 // Site "352" prints the quantity (column "KG") in place of the order and no
 // percentage.
-bool QuantityVariant() { return SiteCode == "352"; }
+bool QuantityVariant() { return CashRecapByQuantity(); }
 
 std::string Head1(bool quantity = QuantityVariant()) {
     return std::string("                          obd.               "_kam) + (quantity ? "     " : " zak ") +

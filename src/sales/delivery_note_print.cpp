@@ -6,10 +6,12 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -125,7 +127,7 @@ void TDeliveryNotePrint::InitFromDocument(const DocumentRecord& document) {
     }
     AskedVatRecap = true;
     DocKind = kDeliveryNote;
-    TransferDoc = document.movementType == 80 && document.firm > 0;
+    TransferDoc = document.movementType == kMovementCentreTransferIssue && document.firm > 0;
     IssueDate = IssueDateOf(Header);
     FromInvoice = false;
     BuildHeader(Header.vatPeriod, ' ');
@@ -633,9 +635,10 @@ void PrintDocumentDeliveryNote(int command, int position) {
     if (!DocumentFile || !DocumentFile->GoToDocument(position)) return;
     DocumentRecord header = DocumentFile->Rec;
     const int characteristic = MovementCharacteristic(header.movementType);
-    if (SiteCode == "125" && characteristic == 5 && header.headerValue == 0) header.headerValue = header.number;
-    if (characteristic != 4 && characteristic != 5 && characteristic != 8 && header.movementType != 80 &&
-        header.movementType != 82) {
+    if (CashSaleDeliveryNoteByNumber() && characteristic == 5 && header.headerValue == 0)
+        header.headerValue = header.number;
+    if (characteristic != 4 && characteristic != 5 && characteristic != 8 &&
+        header.movementType != kMovementCentreTransferIssue && header.movementType != kMovementUnpairedCentreIssue) {
         ShowErrorBox("Z dokladu nelze tisknout dodací list"_kam);
         return;
     }

@@ -8,6 +8,7 @@
 #include "app/core/param_sections.h"
 #include "app/core/period_state.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -32,7 +33,7 @@ bool LockedInvoiceRefusesChange(const TInvoiceDoc& invoice) {
     if ((invoice.Header.flags & kInvLocked) == 0) return false;
     if (GlobalSettings.lockInvoices) return true;
     if (SatelliteMode) return ParamValues.remoteTransferOn;
-    return SiteCode != "172" && SiteCode != "102";
+    return !LockedInvoicesChangeable();
 }
 
 bool InvoiceChangeLocked(const TInvoiceDoc& invoice, bool cashierTest) {
@@ -77,7 +78,7 @@ bool EditDiscountDialog(InvoiceDiscountRecord& record, bool readOnly) {
 void EditInvoiceDiscount(TInvoiceDoc& invoice, int which) {
     std::int16_t& discount = which == 1 ? invoice.Header.discount1 : invoice.Header.discount2;
     std::uint16_t& name = which == 1 ? invoice.Header.discount1Name : invoice.Header.discount2Name;
-    if (SiteCode == "206") {
+    if (PromotionInvoicesOneDiscount()) {
         invoice.OpenPrintItems();
         const bool promotion = HasPromotionItems(*invoice.Items);
         invoice.FreePrintItems();

@@ -16,6 +16,7 @@
 #include "base/message_box.h"
 #include "base/text_routines.h"
 #include "app/core/invoice_settings.h"
+#include "app/core/site_rules.h"
 #include "base/lookup_collection.h"
 #include "base/text_ini.h"
 #include "codelists/accounting_tables.h"
@@ -85,7 +86,8 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     ZpusDo->setGeometry(150, next(), 160, 22);
     {
         std::string items;
-        for (const std::string& item : TransportListItems(ReadIniEntries(OpenIniFileName(), "Auta"), SiteCode == "392"))
+        for (const std::string& item :
+             TransportListItems(ReadIniEntries(OpenIniFileName(), "Auta"), InvoiceVehicleTransport()))
             items += (items.empty() ? "" : ";") + ConvertCP(item, FileCodePage, ScreenCodePage);
         if (!items.empty()) ZpusDo->SetItemList(items);
     }
@@ -289,7 +291,7 @@ void TEditFAK::ApplyStates() {
         for (int n : {1, 3, 4, 9, 10, 11, 12, 16}) DisableField(n);
     }
     if (stored && cashEntry_) DisableField(18);
-    if ((SiteCode == "172" || SiteCode == "102") && IsOtherStationData()) {
+    if (OtherStationInvoiceFieldsEditable() && IsOtherStationData()) {
         for (int n : {3, 4, 10, 11, 12, 16}) EnableField(n);
     }
     if (OldPeriod || PeriodIsLocked() || (stored && InvoiceOfOtherCashier(h))) {

@@ -21,6 +21,7 @@
 #include "app/core/param_record.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -332,7 +333,7 @@ void TEditPOL::FromFields(const InvoiceItemFields& f, DocumentRecord& r) {
     if ((r.flags & kDocMovement) == 0) r.item.Assign(ItemKeyFromText(f.code.View()));
     // The variable symbol lives in 44 and 130 only on own items; on a
     // document line those offsets hold its packed unit and its cashier.
-    if (SiteCode == "206") StampLine(r);
+    if (InvoiceLinesStamped()) StampLine(r);
     if (IsOwnInvoiceItemRecord(r)) {
         std::string vs(f.variableSymbol.View());
         vs = PadLeftCh(vs, 10, '0');

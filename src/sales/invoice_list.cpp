@@ -17,6 +17,7 @@
 #include "app/core/invoice_settings.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "base/program_values.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
@@ -454,7 +455,7 @@ bool TSeznamFAK::DeleteDisabled(int index) {
     if (index < 0 || index >= Count()) return true;
     const std::uint16_t flags = Entries[static_cast<std::size_t>(index)].flags;
     if ((flags & (kInvPosted | kInvReversal)) != 0) return true;
-    if ((flags & kInvLocked) != 0 && SiteCode != "172") return true;
+    if ((flags & kInvLocked) != 0 && !LockedInvoicesDeletable()) return true;
     if ((flags & kInvPrinted) != 0 && GlobalSettings.blockPrintedInvoices) return true;
     return ReadOnlyMode != 0;
 }

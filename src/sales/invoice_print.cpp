@@ -11,6 +11,7 @@
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -377,7 +378,7 @@ void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
     for (int i = 1; i <= HeaderLineCount; ++i) {
         if (PageNo > 1 && i > 6) break;
         if (Header.type == kProFormaKind && i >= 19 && i <= 22) continue;
-        if (i == 16 && SiteCode == "392" && PrintVehicleLine(lines[15])) continue;
+        if (i == 16 && InvoiceVehicleTransport() && PrintVehicleLine(lines[15])) continue;
         PrintNormalLine(lines[static_cast<std::size_t>(i - 1)]);
         ++LineNo;
     }
@@ -438,7 +439,7 @@ void TInvoicePrint::PrintEetLines() {
     for (std::size_t i = 0; i < EetTextLines.size(); ++i) {
         PrintNormalLine(EetTextLines[i]);
         ++LineNo;
-        if (i == 0 && SiteCode == "206") {
+        if (i == 0 && EetLinesUnderlined()) {
             PrintNormalLine(std::string(49, '='));
             ++LineNo;
         }
@@ -591,7 +592,7 @@ void TInvoicePrint::PrintInvoiceBody() {
         if (InForeignCurrency) PrintEuroTotal(*this, Customer.country.View());
     }
     if (CashLike(Header)) PrintEetLines();
-    if (GlobalSettings.exciseProofOn || SiteCode == "204" || SiteCode == "206") PrintExciseNote(*this);
+    if (GlobalSettings.exciseProofOn || ExciseProofForced()) PrintExciseNote(*this);
     const bool recapWithVat = GlobalSettings.recapWithVat || AccountingRecapSwitch;
     if ((GlobalSettings.recapWithoutVat || recapWithVat) && !InOtherCurrency && Header.type != kProFormaKind)
         PrintAccountingRecap(*this, static_cast<int>(coefficient), recapWithVat, PageLinesValue);
@@ -627,7 +628,7 @@ void TInvoicePrint::PrintInvoiceBody() {
         else
             kavlen::PrintPackagingReturn(*this, Header.total.ToDouble());
     }
-    if (SiteCode == "206") PrintUndeliveredOrderLines(*this);
+    if (UndeliveredOrderLinesOnInvoice()) PrintUndeliveredOrderLines(*this);
     PrintInvoiceFooter();
 }
 

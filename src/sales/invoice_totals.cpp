@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/core/site_rules.h"
 #include "app/core/site_switches.h"
 #include "app/core/working_period.h"
 #include "base/date_num.h"
@@ -22,7 +23,7 @@ RecapArray RecapOf(const Real48 (&values)[7]) {
 
 }  // namespace
 
-std::uint16_t InvoiceFlagDefault() { return SiteCode == "476" ? 0x0208 : 0x0210; }
+std::uint16_t InvoiceFlagDefault() { return ForeignInvoicesRoundedOrdinarily() ? 0x0208 : 0x0210; }
 
 void ApplyTotal(InvoiceHeaderRecord& header, TotalRoutine routine, bool pricesWithVat) {
     InvoiceHeaderRecord copy = header;

@@ -9,6 +9,7 @@
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
@@ -177,7 +178,7 @@ void TPrintedDoc::PrintItemTableHead(bool wide) {
         return;
     }
     const int maskLength = JkpovMaskLength();
-    if (SiteCode == "125") {
+    if (WideInvoiceItemTable()) {
         NameWidth = 30;
         std::string first = PadRight(maskLength, std::string("Číslo"_kam)) + " " + PadRight(30, "Zbozi") + Spaces(5);
         first += PricesWithVat ? " Cena/MJ    Cena/MJ" : "Cena/MJ      Cena/MJ";
@@ -241,7 +242,7 @@ void TPrintedDoc::PrintItemLine(const DocumentRecord& line, bool show, char mode
         ++GroupCount;
     }
     const std::string code = ItemCodeText(line);
-    if (wide && SiteCode == "125") {
+    if (wide && WideInvoiceItemTable()) {
         std::string text = code + ItemNameText(line, 30) + " ";
         const std::string withVat = UnitPriceText(line, show, mode, rate);
         const std::string other = OtherVatPriceText(line, show, vatPeriod, rate, "");

@@ -19,6 +19,7 @@
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -69,12 +70,12 @@ double RoundSlipAmount(double amount) {
 }
 
 void ApplySlipPayment(TSeznamPOL& items, const SlipPayment& payment, double total) {
-    const bool site331 = SiteCode == "331";
+    const bool withoutFirm = SlipSalesWithoutFirm();
     const auto adjustment = static_cast<std::int32_t>(std::lround((RoundSlipAmount(total) - total) * 100));
     for (TInvoiceLine& item : items.Items) {
         DocumentRecord& r = item.record;
         std::uint16_t flags = Flags(r) & static_cast<std::uint16_t>(~(kDocMarkA | kDocMarkB));
-        if (site331) r.firm = 0;
+        if (withoutFirm) r.firm = 0;
         if (payment.kind == kPaidInEur) {
             flags |= kDocMarkA;
             r.inventoryNumber = adjustment;

@@ -2,6 +2,7 @@
 
 #include "app/core/document_record.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
@@ -26,7 +27,7 @@ std::string HeadLine() {
 bool IsShopTransferLine(const DocumentRecord& line) {
     const auto flags = static_cast<std::uint16_t>(line.flags);
     if ((flags & kDocCancelled) != 0 || (flags & kDocMovement) == 0) return false;
-    return line.movementType == 82 || MovementCharacteristic(line.movementType) == 8;
+    return line.movementType == kMovementUnpairedCentreIssue || MovementCharacteristic(line.movementType) == 8;
 }
 
 ShopTransferWorkRecord ShopTransferRecordOf(const DocumentRecord& line) {

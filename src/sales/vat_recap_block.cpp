@@ -6,6 +6,7 @@
 #include "app/core/exchange_rate.h"
 #include "app/core/program_ini.h"
 #include "app/core/param_sections.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
@@ -157,7 +158,7 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
     if (hasDiscount && count == 1) count = 0;
     if (!IsZeroAmount(remainder)) {
         sumBase += remainder;
-        if (SiteCode != "206")
+        if (!VatRecapWithoutBaseLines())
             add(PadLeft(65, std::string("neevidováno v Záznamu k DPH"_kam)) + TotalAmountText(purpose, static_cast<double>(remainder)));
     }
     if (!IsZeroAmount(sumBase) && count > 0 && !secondCurrency) {
@@ -168,7 +169,7 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
     RecalcInvoiceVatRecap(copy, pricesWithVat);
     const double vat4 = copy.vats[3], vat5 = copy.vats[4];
     if (!IsZeroAmount(vat4) || !IsZeroAmount(vat5) || !IsZeroAmount(advance)) {
-        if (count > 0 && !secondCurrency && SiteCode != "206")
+        if (count > 0 && !secondCurrency && !VatRecapWithoutBaseLines())
             add(PadLeft(65, std::string("Celkem bez daně    "_kam) + RecapCurrencyColumn) +
                 TotalAmountText(purpose, static_cast<double>(sumBase)));
         for (int code : {4, 5}) {

@@ -6,6 +6,7 @@
 
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -352,7 +353,7 @@ void MakeItemIndexRecord(const StockCardRecord& card, ItemIndexRecord& record) {
 }
 
 void OpenItemIndexForUpdate() {
-    if (SiteCode == "220" || ItemIndex) return;
+    if (NoItemIndex() || ItemIndex) return;
     if (!FileOrFolderExists(CardIndexFileName(WorkingPeriod.MonthText, 1))) return;
     auto index = std::make_unique<TItemIndexFile>();
     if (index->Open(false) && index->OK()) ItemIndex = std::move(index);

@@ -6,6 +6,7 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -272,7 +273,7 @@ void TSeznamPoh::GetText(std::int32_t index, std::string& line) {
                 PadLeft(5, std::to_string(r.job));
     }
     line += Num(item.price, 11, StockPriceDecimals());
-    if (r.movementType == 6 || r.movementType == 98) {
+    if (r.movementType == 6 || r.movementType == kMovementSecondUnitDefinition) {
         line += std::string(7, ' ') + "0.00";
     } else {
         line += Num(static_cast<double>(StockQuantityOfLine(r)), 11, QuantityDecimals());
@@ -334,7 +335,7 @@ void TSeznamPoh::TakeOut(std::int32_t index, void* record) {
         holding_ = true;
         heldNumber_ = r.number;
     }
-    if (r.movementType == 1) openingQuantity_ -= r.quantity.ToDouble();
+    if (r.movementType == kMovementOpeningChange) openingQuantity_ -= r.quantity.ToDouble();
     takenQuantity_ = takenItem_.runningQuantity;
     takenValue_ = takenItem_.runningValue;
     TAccessCollection::TakeOut(index, record);
@@ -352,7 +353,7 @@ bool TSeznamPoh::Edit(void* record, int command) {
 void TSeznamPoh::TakeIn(void* record) {
     if (takenPosition_ < 0) return;
     const auto& r = *static_cast<const DocumentRecord*>(record);
-    if (r.movementType == 1) openingQuantity_ += r.quantity.ToDouble();
+    if (r.movementType == kMovementOpeningChange) openingQuantity_ += r.quantity.ToDouble();
     auto* item = new TCardMovementItem(takenItem_);
     AtInsert(std::min<std::int32_t>(Current, Count()), item);
     if (Accepted && !takenLocked_) {

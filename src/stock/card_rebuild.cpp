@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/business_predicates.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "stock/card_recalculation.h"
@@ -37,7 +38,8 @@ std::vector<MonthLine> CardMovements(TDocumentFile& documents, TStockCardFile& f
         }
     }
     std::sort(lines.begin(), lines.end(), [](const MonthLine& a, const MonthLine& b) {
-        const bool aOpening = a.record.movementType == 2, bOpening = b.record.movementType == 2;
+        const bool aOpening = a.record.movementType == kMovementOpeningBalance,
+                   bOpening = b.record.movementType == kMovementOpeningBalance;
         if (aOpening != bOpening) return aOpening;
         return a.recno < b.recno;
     });
@@ -129,7 +131,9 @@ bool RebuildCardFromLines(TStockCardFile& file, std::string_view item, bool with
     };
     const std::vector<MonthLine> lines = CardMovements(documents, file, item);
     for (const MonthLine& line : lines)
-        if (line.Live() && (line.record.movementType == 83 || line.record.movementType == 43)) return finish(false);
+        if (line.Live() && (line.record.movementType == kMovementWholeItemTransferIssue ||
+                            line.record.movementType == kMovementWholeItemTransferReceipt))
+            return finish(false);
     StockCardRecord card{};
     bool found = false;
     if (!OpeningOf(file, item, !lines.empty(), card, found)) return finish(false);

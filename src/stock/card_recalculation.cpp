@@ -5,6 +5,7 @@
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/param_sections.h"
 #include "app/core/site_switches.h"
 #include "app/core/working_period.h"
@@ -174,7 +175,8 @@ bool RecalculateCard(bool withCheck) {
         card.tail = documents.LastRead;
         if (!documents.IsLive()) continue;
         ApplyMovement(file, documents.Rec, card, +1);
-        if (documents.Rec.movementType == 43 || documents.Rec.movementType == 83) {
+        if (documents.Rec.movementType == kMovementWholeItemTransferReceipt ||
+            documents.Rec.movementType == kMovementWholeItemTransferIssue) {
             transfer = true;
             break;
         }

@@ -12,6 +12,7 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -65,8 +66,10 @@ std::vector<StoredLine> LiveLines(TDocumentFile& file, std::int32_t number) {
     return lines;
 }
 
-bool IsReceiptType(int t) { return t == 3 || (t >= 5 && t <= 49); }
-bool IsIssueType(int t) { return (t >= 50 && t <= 89) || t == 91 || t == 92; }
+bool IsReceiptType(int t) { return t == kMovementRevaluation || (t >= 5 && t <= 49); }
+bool IsIssueType(int t) {
+    return (t >= 50 && t <= 89) || t == kMovementDifferenceWriteOff || t == kMovementAcquisitionCostUse;
+}
 
 }  // namespace
 
@@ -143,7 +146,8 @@ std::int32_t CopyReceiptAsIssue(TSeznamA& list, int p) {
     }
     std::int32_t previous = -1;
     for (const StoredLine& line : lines) {
-        if (line.record.movementType == 40) continue;  // a transfer's receiving side is no purchase
+        if (line.record.movementType == kMovementCentreTransferReceipt)
+            continue;  // a transfer's receiving side is no purchase
         DocumentRecord r = line.record;
         r.flags = kDocMovement;
         r.movementType = static_cast<std::uint8_t>(type);

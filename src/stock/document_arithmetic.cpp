@@ -7,6 +7,7 @@
 #include "app/core/param_files.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/real48.h"
@@ -375,7 +376,7 @@ double RoundedBaseWithoutVat(double total) {
 bool VatTenthsRuleApplies() {
     if (WorkingPeriod.Year > 2019 || (WorkingPeriod.Year == 2019 && WorkingPeriod.Month >= 10)) return false;
     if (GlobalSettings.spreadLinesOutsideVat) return false;
-    const bool site = SiteCode == "327" && WorkingPeriod.Month >= 4 && WorkingPeriod.Year >= 2000;
+    const bool site = VatTenthsFromApril2000() && WorkingPeriod.Month >= 4 && WorkingPeriod.Year >= 2000;
     const bool earlierInstallation = ParamRecord().currentPeriodFirstDay < FirstDayOfWorkingPeriod();
     return site || earlierInstallation;
 }

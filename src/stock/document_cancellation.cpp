@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
@@ -70,12 +71,12 @@ bool LiveLines(TDocumentFile& file, std::int32_t number, std::vector<Line>& live
         const auto flags = static_cast<std::uint16_t>(r.flags);
         if ((flags & kDocMovement) == 0 || (flags & kDocCancelled) != 0) return true;
         live.push_back({n, r});
-        if (r.movementType == 80 && n + 1 < file.RecordCount()) {
+        if (r.movementType == kMovementCentreTransferIssue && n + 1 < file.RecordCount()) {
             DocumentRecord receipt{};
             file.ReadRecordInto(n + 1, receipt);
             const auto receiptFlags = static_cast<std::uint16_t>(receipt.flags);
-            if (receipt.movementType == 40 && receipt.number == r.number && receipt.item.View() == r.item.View() &&
-                (receiptFlags & kDocCancelled) == 0)
+            if (receipt.movementType == kMovementCentreTransferReceipt && receipt.number == r.number &&
+                receipt.item.View() == r.item.View() && (receiptFlags & kDocCancelled) == 0)
                 live.push_back({n + 1, receipt});
         }
         return true;
@@ -116,7 +117,8 @@ bool CheckCancellation(TDocumentFile& file, DocumentCards& cards, const std::vec
         f->Found = true;
         ApplyMovement(*f, r, entry->second.card, -1);
         const int type = r.movementType;
-        const bool checked = !(type == 83 || type == 96 || type == 99 || PostingChecksOff(r));
+        const bool checked = !(type == kMovementWholeItemTransferIssue || type == kMovementItemCancellation ||
+                               type == kMovementNameChange || PostingChecksOff(r));
         if (checked && !CheckCardAfterMovement(*f, entry->second.card, "Pohyb nelze zrušit;"_kam, kOpCancel))
             return false;
     }

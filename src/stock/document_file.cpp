@@ -6,6 +6,7 @@
 #include "app/core/data_file_names.h"
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
@@ -296,7 +297,7 @@ void TDocumentFile::WriteMovementRecord(const DocumentRecord& record, std::int32
         WriteRecAt(recno, &Rec);
     }
     LastRead = recno;
-    if (Rec.movementType != 40 && Index) {
+    if (Rec.movementType != kMovementCentreTransferReceipt && Index) {
         if (op == kOpNew) {
             if (Rec.ordinal == 1) {
                 if (!Index->SetHeaderRecord(Rec.number, recno)) {
@@ -310,7 +311,7 @@ void TDocumentFile::WriteMovementRecord(const DocumentRecord& record, std::int32
         } else if (op == kOpCancel) {
             Index->AddToCount(Rec.number, -1);
         }
-    } else if (Rec.movementType != 40 && op == kOpNew && Rec.ordinal != 1) {
+    } else if (Rec.movementType != kMovementCentreTransferReceipt && op == kOpNew && Rec.ordinal != 1) {
         LinkToDocumentChain(prevRecno, recno);
     }
     if (withLock) EndUpdate();
@@ -383,9 +384,10 @@ bool TDocumentFile::RepriceIssueLine(DocumentRecord& record, int warehouseGroup,
     if (activities != 0 && activities == ItemMaterialGroupNo(record.item.View(), record.warehouse, warehouseGroup))
         return false;
     const int type = record.movementType;
-    const bool firstWarehouseTransfer = type == 80 && IsFirstWarehouse(record.warehouse);
-    const bool issue = IsIssueMovement(type) && type != 80 && type != 81 && type != 82 && type != 91 &&
-                       (record.flags & kDocFixedPrice) == 0;
+    const bool firstWarehouseTransfer = type == kMovementCentreTransferIssue && IsFirstWarehouse(record.warehouse);
+    const bool issue = IsIssueMovement(type) && type != kMovementCentreTransferIssue &&
+                       type != kMovementItemTransferIssue && type != kMovementUnpairedCentreIssue &&
+                       type != kMovementDifferenceWriteOff && (record.flags & kDocFixedPrice) == 0;
     if (!issue && !firstWarehouseTransfer) return false;
     SetPriceAndAmount(record, price);
     return true;
@@ -403,14 +405,15 @@ void TDocumentFile::RepriceCardChain(std::int32_t start, double& total, int ware
         if ((Rec.flags & kDocCancelled) == 0 && RepriceIssueLine(Rec, warehouseGroup, price)) {
             sum += static_cast<long double>(Rec.amount);
             WriteRecAt(n, &Rec);
-            if (Rec.movementType == 80 && IsFirstWarehouse(Rec.warehouse) && n + 1 < records) {
+            if (Rec.movementType == kMovementCentreTransferIssue && IsFirstWarehouse(Rec.warehouse) &&
+                n + 1 < records) {
                 DocumentRecord receiving{};
                 ReadRecordInto(n + 1, receiving);
                 SetPriceAndAmount(receiving, price);
                 WriteRecordFrom(n + 1, receiving);
             }
         }
-        if (Rec.movementType == 4) sum = 0;
+        if (Rec.movementType == kMovementStocktaking) sum = 0;
         n = Rec.cardLink;
     }
     total = static_cast<double>(sum);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/data_file_names.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/semaphore_file.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
@@ -99,8 +100,8 @@ private:
         order_.push_back(o);
         // A transfer's receiving record stays right behind its issue line.
         const DocumentRecord& r = old_[Index(o)];
-        if (r.movementType == 80 && (r.flags & kDocMovement) != 0 && Inside(o + 1) && newOf_[Index(o + 1)] < 0 &&
-            old_[Index(o + 1)].movementType == 40) {
+        if (r.movementType == kMovementCentreTransferIssue && (r.flags & kDocMovement) != 0 && Inside(o + 1) &&
+            newOf_[Index(o + 1)] < 0 && old_[Index(o + 1)].movementType == kMovementCentreTransferReceipt) {
             newOf_[Index(o + 1)] = static_cast<std::int32_t>(order_.size());
             order_.push_back(o + 1);
         }

@@ -28,6 +28,8 @@
 #include "codelists/movement_types.h"
 #include "codelists/pick_lists.h"
 #include "app/core/invoice_settings.h"
+#include "app/core/movement_type_codes.h"
+#include "app/core/site_rules.h"
 #include "base/ui_language.h"
 #include "ui/foreign_price.h"
 #include <QKeyEvent>
@@ -370,7 +372,7 @@ void TPoriVetaA::SetFieldsByDP() {
     // A cash sale printed on its slip keeps its cash desk (site 331 also its firm and date).
     if (c == 5 && (flags & kDocSlipPrinted) != 0) {
         dCisFak->Disable();
-        if (SiteCode == "331") {
+        if (PrintedSlipHeaderLocked()) {
             InpStr2->Disable();
             InpStr7->Disable();
         }
@@ -398,14 +400,16 @@ void TPoriVetaA::SetFieldsByDP() {
     if (discount) FaCena->Disable();
     if (IsOtherStationData() || OldPeriod) {
         for (TInpStr* f : AllFields()) f->Disable();
-        if (SiteCode == "201" && IsOtherStationData() && !OldPeriod && c == 1)
+        if (OtherStationReceiptHeaderEditable() && IsOtherStationData() && !OldPeriod && c == 1)
             for (TInpStr* f : {dCisFak, FaCena, InpStr2}) f->Enable();
     }
     if (c == 11) FaCena->Disable();
     // A sale from any warehouse numbered by its type names no warehouse; the
     // warehouse of a stored document stays as it is.
     PrepniPnl->setVisible(IsNewDocument && GlobalSettings.ftpMailboxOn && (c == 4 || c == 5));
-    if (ProgramOptionOn(kOptNumberingByMovementType) && (t == 88 || t == 89)) dSklad->HideItem();
+    if (ProgramOptionOn(kOptNumberingByMovementType) &&
+        (t == kMovementMultiWarehouseCashSale || t == kMovementMultiWarehouseInvoiceSale))
+        dSklad->HideItem();
     else if (IsNewDocument && !ProgramOptionOn(kOptDocumentListPerWarehouse) && !IsOtherStationData() && !OldPeriod)
         dSklad->ShowItem();
     ShowTypeLabels();
@@ -487,7 +491,7 @@ void TPoriVetaA::SetData(const void* record, std::size_t size) {
     }
     if ((flags & kDocMarkB) != 0 && c == 6) dDoklad->Disable();
     // Site 206 shows the note without letting it be changed.
-    if (SiteCode == "206" && NotesKept(c)) InpPozn->Disable();
+    if (DocumentNotesLocked() && NotesKept(c)) InpPozn->Disable();
     ShowTypeLabels();
 }
 
@@ -510,7 +514,8 @@ bool TPoriVetaA::ValidEdit(int fieldNumber) {
     if (fieldNumber == (bySeries ? kHfNumber : kHfType) && IsNewDocument && !ProgramOptionOn(kOptDocumentListPerWarehouse)) {
         // A sale from any warehouse (88, 89) names no warehouse of its own.
         const int t = TypedType();
-        if (t == 88 || t == 89) dSklad->Disable();
+        if (t == kMovementMultiWarehouseCashSale || t == kMovementMultiWarehouseInvoiceSale)
+            dSklad->Disable();
         else if (dDP->isEnabled()) dSklad->Enable();
     }
     if (fieldNumber == kHfPairing) ReversalLines.clear();
@@ -545,12 +550,15 @@ bool TPoriVetaA::ValidEdit(int fieldNumber) {
 
 bool TPoriVetaA::CheckType(bool quiet) {
     const int t = TypedType();
-    if (t == 91) {
+    if (t == kMovementDifferenceWriteOff) {
         ShowError("DP 91 nelze pořídit !!!"_kam);
         return false;
     }
-    const bool bound = t == 1 || t == 2 || t == 4 || t == 96 || t == 98 || t == 99 || t == 42 || t == 82 ||
-                       t == 83 || (PostingBindings && PostingBindings->HasDP(t));
+    const bool bound = t == kMovementOpeningChange || t == kMovementOpeningBalance || t == kMovementStocktaking ||
+                       t == kMovementItemCancellation || t == kMovementSecondUnitDefinition ||
+                       t == kMovementNameChange || t == kMovementUnpairedCentreReceipt ||
+                       t == kMovementUnpairedCentreIssue || t == kMovementWholeItemTransferIssue ||
+                       (PostingBindings && PostingBindings->HasDP(t));
     if (!SingleEntryBookkeeping && !bound) {
         // Says what to set up and where, not which file lacks it.
         ShowError("Pohyb "_kam.str() + IntToStrZero(t, 2) +
@@ -559,7 +567,7 @@ bool TPoriVetaA::CheckType(bool quiet) {
                   IntToStrZero(t, 2) + "."_kam.str());
         return false;
     }
-    if (t == 80 && WarehouseCount() < 2) {
+    if (t == kMovementCentreTransferIssue && WarehouseCount() < 2) {
         ShowError("Nelze provést převod, existuje jen jeden sklad!"_kam);
         return false;
     }

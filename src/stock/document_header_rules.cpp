@@ -4,6 +4,7 @@
 
 #include "app/core/data_file_names.h"
 #include "app/core/document_record.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/text_routines.h"
@@ -18,11 +19,13 @@ std::uint32_t HeaderFieldsShown(int t, int c, int m, bool packaging) {
     auto show = [&](int field, bool rule) {
         if (rule) shown |= 1u << field;
     };
-    show(kHfPairing, (c == 2 || c == 3 || t == 42) && (m & 32) != 0);
+    show(kHfPairing, (c == 2 || c == 3 || t == kMovementUnpairedCentreReceipt) && (m & 32) != 0);
     show(kHfPrice, ((c == 1 || c == 3) && t < 50) || (c == 5 && (m & 16) != 0));
-    show(kHfInvoice, ((m & 4) != 0 || ((m & 16) != 0 && t != 80) || c == 1 || c == 3 || c == 6) &&
-                         !(c == 5 && (m & 4) != 0 && (m & 16) == 0));
-    show(kHfFirm, (m & 1) != 0 || ((t == 1 || t == 2) && packaging) || t == 42 || t == 82);
+    show(kHfInvoice,
+         ((m & 4) != 0 || ((m & 16) != 0 && t != kMovementCentreTransferIssue) || c == 1 || c == 3 || c == 6) &&
+             !(c == 5 && (m & 4) != 0 && (m & 16) == 0));
+    show(kHfFirm, (m & 1) != 0 || ((t == kMovementOpeningChange || t == kMovementOpeningBalance) && packaging) ||
+                      t == kMovementUnpairedCentreReceipt || t == kMovementUnpairedCentreIssue);
     show(kHfCentre, c == 7);
     show(kHfDeliveryNote, (m & 8) != 0);
     show(kHfCashDocument, c == 5 && (m & 4) != 0 && (m & 16) == 0);

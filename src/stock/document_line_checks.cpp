@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/business_predicates.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
@@ -39,7 +40,8 @@ void Say(const DialogMessage& say, std::string_view prefix, std::string_view tex
 bool CheckLineUnitPrice(const DocumentRecord& line) {
     const long double price = line.unitPrice;
     if (price > 0) return true;
-    if (price == 0 && (line.movementType == 1 || GlobalSettings.zeroSalesPriceAllowed)) return true;
+    if (price == 0 && (line.movementType == kMovementOpeningChange || GlobalSettings.zeroSalesPriceAllowed))
+        return true;
     ShowErrorBox("Cena musí být větší jak nula!"_kam);
     return false;
 }
@@ -75,8 +77,8 @@ bool CheckLineDiscount(DocumentRecord& line, double value, bool coefficientMode)
 bool CheckLineQuantity(const DocumentRecord& line, bool hasSecondUnit) {
     const int type = line.movementType;
     const long double q = line.quantity;
-    if (type == 1 || type == 2) return true;
-    if (type == 98) {
+    if (type == kMovementOpeningChange || type == kMovementOpeningBalance) return true;
+    if (type == kMovementSecondUnitDefinition) {
         if (hasSecondUnit && q <= 0) {
             ShowErrorBox("Množství nutno vyplnit!"_kam);
             return false;
@@ -104,7 +106,7 @@ bool CheckCardBalance(const TStockCardFile& file, const StockCardRecord& card, i
     bool balanceOk = true;
     const int discounts = Ks3ParConfig.discountsGroup;
     if (balance < 0 && !IsZeroAmount(balance) && !(discounts != 0 && CardMaterialGroup(file, card) == discounts)) {
-        if (type == 4 || GlobalSettings.issueBelowZero) {
+        if (type == kMovementStocktaking || GlobalSettings.issueBelowZero) {
             Say(say, prefix, "Vznikne záporný zůstatek!"_kam);
         } else {
             Refuse(prefix, "Zůstatek nesmí být záporný!"_kam);
@@ -131,12 +133,12 @@ bool CheckRoomForNewCard(std::int32_t cardCount) {
 }
 
 bool CheckOpeningLine(const DocumentRecord& line, const StockCardRecord& card, bool cardFound) {
-    if (line.movementType != 2 || !cardFound) return true;
+    if (line.movementType != kMovementOpeningBalance || !cardFound) return true;
     const std::int32_t first = card.monthLinks[WorkingPeriod.Month - 1];
     if (first < 0) return true;
     DocumentRecord head{};
     PostingDocumentFile().ReadRecordInto(first, head);
-    if (head.movementType != 2 || (head.flags & kDocCancelled) != 0) return true;
+    if (head.movementType != kMovementOpeningBalance || (head.flags & kDocCancelled) != 0) return true;
     ShowErrorBox("Počáteční stav již nastaven!"_kam);
     return false;
 }
@@ -174,17 +176,17 @@ bool CheckLineOnCard(const DocumentRecord& line, const TStockCardFile& file, boo
         return !again;
     }
     if (!isNew) return true;
-    if (type == 43 && !file.IsEmptyCard()) {
+    if (type == kMovementWholeItemTransferReceipt && !file.IsEmptyCard()) {
         ShowErrorBox("Nelze provést, položka již existuje!!!"_kam);
         return false;
     }
-    if (type == 83) {
+    if (type == kMovementWholeItemTransferIssue) {
         if (static_cast<long double>(file.Card.balanceQuantity) < -0.009L) {
             ShowErrorBox("Nelze provést, položka nemá kladný zůstatek!!!"_kam);
             return false;
         }
         for (const DocumentRecord& r : MonthMovements(file.Card))
-            if (r.movementType == 43) {
+            if (r.movementType == kMovementWholeItemTransferReceipt) {
                 ShowErrorBox("Nelze provést, položka vytvořena DP 43 !!!"_kam);
                 return false;
             }
@@ -205,7 +207,7 @@ bool CheckTarmekPlaceCode(std::string_view keyText) {
 }
 
 bool CheckItemCancellation(const DocumentRecord& line, const StockCardRecord& card) {
-    if (line.movementType != 96) return true;
+    if (line.movementType != kMovementItemCancellation) return true;
     if (static_cast<long double>(card.balanceQuantity) == 0 &&
         (SingleEntryBookkeeping || static_cast<long double>(card.balanceValue) == 0))
         return true;
@@ -214,7 +216,7 @@ bool CheckItemCancellation(const DocumentRecord& line, const StockCardRecord& ca
 }
 
 bool CheckTransferTarget(const DocumentRecord& line, int targetWarehouse) {
-    if (line.movementType != 80 || targetWarehouse != line.warehouse) return true;
+    if (line.movementType != kMovementCentreTransferIssue || targetWarehouse != line.warehouse) return true;
     ShowErrorBox("Převod sám na sebe je nesmysl!"_kam);
     return false;
 }
@@ -242,7 +244,7 @@ bool TentativeLinePost(TStockCardFile& file, StockCardRecord& card, const Docume
                        const DocumentRecord& line, bool isNew, const DialogMessage& say) {
     if (!isNew) ApplyMovement(file, oldLine, card, -1);
     ApplyMovement(file, line, card, +1);
-    if (line.movementType == 4) return true;
+    if (line.movementType == kMovementStocktaking) return true;
     return CheckCardBalance(file, card, line.movementType, {}, say);
 }
 

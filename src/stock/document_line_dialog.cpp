@@ -42,6 +42,8 @@
 #include "platform/regional_settings.h"
 #include "print/label_printer.h"
 #include "app/core/exchange_rate.h"
+#include "app/core/movement_type_codes.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "stock/card_lookups.h"
 #include "stock/barcode_table.h"
@@ -212,7 +214,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     if (SeznamDP) caption += SeznamDP->NameOf(movementType);
     SetCaption(caption);
     SetHelpContext(624);
-    if (movementType == 80 && SiteCode == "466") {
+    if (movementType == kMovementCentreTransferIssue && LineSetDataTraced()) {
         SetDataTrace = std::make_unique<QWidget>(nullptr, Qt::Tool);
         SetDataTrace->setWindowTitle(QString::fromUtf8("Průběh SetData"));
         auto* rows = new QVBoxLayout(SetDataTrace.get());
@@ -238,11 +240,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
                                 label(order ? "číslo objed. :"_win : "invent.číslo :"_win));
         next();
     }
-    if (movementType == 80 || (HasLineField(movementType, 2) && !fj)) {
+    if (movementType == kMovementCentreTransferIssue || (HasLineField(movementType, 2) && !fj)) {
         Zavod = Field<TInpStr>(this, ioWord, 2, top, label("závod        :"_win));
         next();
     }
-    if (movementType == 80 || HasLineField(movementType, 4)) {
+    if (movementType == kMovementCentreTransferIssue || HasLineField(movementType, 4)) {
         Stred = Field<TInpStr>(this, ioWord, 3, top, label("středisko    :"_win));
         next();
     }
@@ -259,9 +261,13 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
                                label(ItemKeyConfig.tarmekMode ? "kvalita      :"_win : "zakázka      :"_win));
         next();
     }
-    if ((HasLineField(movementType, 64) && !fj) || movementType == 88 || movementType == 89) {
-        Str6 = Field<TInpStr>(this, ioLongint, 5, top,
-                              label(movementType == 88 || movementType == 89 ? "sklad        :"_win : "pozemek/stáj :"_win));
+    if ((HasLineField(movementType, 64) && !fj) || movementType == kMovementMultiWarehouseCashSale ||
+        movementType == kMovementMultiWarehouseInvoiceSale) {
+        Str6 = Field<TInpStr>(
+            this, ioLongint, 5, top,
+            label(movementType == kMovementMultiWarehouseCashSale || movementType == kMovementMultiWarehouseInvoiceSale
+                      ? "sklad        :"_win
+                      : "pozemek/stáj :"_win));
         next();
     }
     const int itemTop = top;
@@ -289,7 +295,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         next();
     }
     // The batch of an item (site "238"), kept as the item's detail text.
-    if (SiteCode == "238") {
+    if (LineBatchField()) {
         Sarze = Field<TInpStr>(this, ioString, 15, top, label("šarže   "_win));
         next();
     }
@@ -323,12 +329,12 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         next();
     }
     // Categories in use: field 16 holds the line's category.
-    if (UsesCategory(movementType) && movementType != 98) {
+    if (UsesCategory(movementType) && movementType != kMovementSecondUnitDefinition) {
         Kategorie = Field<TInpStr>(this, ioByte, 2, top, label("kategorie    :"_win));
         next();
     }
     // Type 98 defines the card's second unit.
-    if (movementType == 98) {
+    if (movementType == kMovementSecondUnitDefinition) {
         MJ2 = Field<TInpStr>(this, ioByte, 2, top, label("2. měrná jed.:"_win));
         next();
     }
@@ -359,7 +365,8 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         next();
     }
     // Packaging received from or returned to a partner: the partner's type.
-    if ((movementType == 1 || movementType == 2) && HasPackagingMaterialGroups()) {
+    if ((movementType == kMovementOpeningChange || movementType == kMovementOpeningBalance) &&
+        HasPackagingMaterialGroups()) {
         OdDod = Field<TInpStr>(this, ioWord, 3, top, label("typ partnera:"_win));
         next();
     }
@@ -420,8 +427,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     if (Md1) Md1->Disable();
     if (Dal1) Dal1->Disable();
     // Types 3, 91, 96 and 99 have no quantity; 43 and 83 move whole cards.
-    if (movementType == 3 || movementType == 91 || movementType == 96 || movementType == 99) Mnoz->EraseItem();
-    if (movementType == 43 || movementType == 83) Mnoz->Disable();
+    if (movementType == kMovementRevaluation || movementType == kMovementDifferenceWriteOff ||
+        movementType == kMovementItemCancellation || movementType == kMovementNameChange)
+        Mnoz->EraseItem();
+    if (movementType == kMovementWholeItemTransferReceipt || movementType == kMovementWholeItemTransferIssue)
+        Mnoz->Disable();
     // Issued invoices and cash sales hide the stock price until asked.
     if (sale) {
         CenaJe->EraseItem();
@@ -476,7 +486,8 @@ TPoriVetaB::~TPoriVetaB() {
 }
 
 bool TPoriVetaB::ItemFieldsOpen() const {
-    return (isNew_ && IsIncomingMovementRecord(Working) && type_ != 43 && !CardFound) || type_ == 99;
+    return (isNew_ && IsIncomingMovementRecord(Working) && type_ != kMovementWholeItemTransferReceipt && !CardFound) ||
+           type_ == kMovementNameChange;
 }
 
 // One line of the SetData trace: the state of field 3. Numbers 1 to 6 go to
@@ -497,7 +508,7 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     std::memcpy(&Working, record, std::min(size, sizeof Working));
     // A line stamped when it was written shows the date and time of its entry.
     const std::int32_t stamp = Working.accountDal2;
-    if (stamp > 999999 && SiteCode != "206") {
+    if (stamp > 999999 && LineEntryTimeShown()) {
         const UnpackedFileTime t = UnpackFileTime(stamp);
         std::tm entered{};
         entered.tm_year = t.year - 1900;
@@ -524,7 +535,8 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     }
     // New lines pick their item from the list (F4); promotions count on the
     // document's date; a sale from any warehouse (88, 89) lists them all.
-    if (isNew_ && (type_ == 88 || type_ == 89) && !ItemIndex) {
+    if (isNew_ && (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) &&
+        !ItemIndex) {
         OpenStockItemIndex(false);
         openedItemIndex_ = ItemIndex != nullptr;
     }
@@ -552,7 +564,10 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     ShowWord(Stroj, Working.machine);
     ShowWord(Zakaz, Working.job);
     // With categories the category stands in field 16 and field 7 shows 0.
-    ShowLong(Str6, type_ == 88 || type_ == 89 ? Working.warehouse : Kategorie ? 0 : Working.plotOrCategory);
+    ShowLong(Str6, type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale
+                       ? Working.warehouse
+                   : Kategorie ? 0
+                               : Working.plotOrCategory);
     ShowByte(Kategorie, Working.plotOrCategory / 1000000);
     std::uint8_t item[11];
     std::memcpy(item, &Working.item, sizeof item);
@@ -597,7 +612,8 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
         checkedItem_ = std::string(Working.item.View());
         if (MJ2) ShowByte(MJ, CardCopy.unit);
         SklPol->Disable();
-        if (Str6 && (type_ == 88 || type_ == 89)) Str6->Disable();
+        if (Str6 && (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale))
+            Str6->Disable();
         if (CardFound && (CardCopy.flags & 0x02) != 0 && Sleva) Sleva->Disable();
     } else {
         CardFound = false;
@@ -607,7 +623,7 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     if (isNew_ && (characteristic_ == 4 || characteristic_ == 5) && Working.firm != 0 &&
         DocumentLineDialogSteps.collectCustomerPrices)
         customerPrices_ = DocumentLineDialogSteps.collectCustomerPrices(Working.firm, Working.warehouse);
-    if (type_ == 80 && Stred) Stred->Enable();
+    if (type_ == kMovementCentreTransferIssue && Stred) Stred->Enable();
     ShowDiscountChoices();
     // Labels numbering shelves keep each shelf number of the warehouse once.
     shelfTaken_ = Old.weight;
@@ -652,7 +668,7 @@ void TPoriVetaB::ApplyLineLocks() {
     SetNoteText(StatusPanel2, LineStatusText);
     const bool locked = editLocked_ ||
                         (flags & (kDocCancelled | kDocInvoiceBlocked | kDocDependentLine | kDocTransferred)) != 0 ||
-                        IsOtherStationData() || (!isNew_ && type_ == 99) || PeriodIsLocked() ||
+                        IsOtherStationData() || (!isNew_ && type_ == kMovementNameChange) || PeriodIsLocked() ||
                         (!isNew_ && SecurityRestricts(1) && modeByte_ == 0);
     if (locked) {
         editLocked_ = true;
@@ -673,7 +689,7 @@ void TPoriVetaB::ApplyLineLocks() {
 }
 
 void TPoriVetaB::SetItemFieldStates() {
-    if (type_ == 6 || type_ == 92) {
+    if (type_ == 6 || type_ == kMovementAcquisitionCostUse) {
         Working.unitPrice = 1.0L;
         ShowReal(CenaJe, 1);
         if (CenaJe) CenaJe->Disable();
@@ -690,7 +706,7 @@ void TPoriVetaB::SetItemFieldStates() {
         if (Working.firm != 0 && !item.empty() && IsPackagingItem(LineMaterialGroup(Working), item)) OdDod->Enable();
         else OdDod->EraseItem();
     }
-    SetOpen(Kategorie, (isNew_ && !CardFound) || type_ == 99);
+    SetOpen(Kategorie, (isNew_ && !CardFound) || type_ == kMovementNameChange);
     SetUnitFields();
     // An item no longer active takes no prices.
     if (CardFound && (CardCopy.flags & 1) == 0) {
@@ -703,7 +719,7 @@ void TPoriVetaB::SetItemFieldStates() {
 int TPoriVetaB::UnitMode() const {
     int ones = 0;
     if (characteristic_ == 4 || characteristic_ == 5) ones = 2;
-    if (type_ == 98) ones = 1;
+    if (type_ == kMovementSecondUnitDefinition) ones = 1;
     if (UsesCategory(type_)) ones = 3;
     int tens = 0;
     if (MJ2_10) {
@@ -759,7 +775,8 @@ void TPoriVetaB::SetUnitPriceAccess() {
     const int t = type_;
     if ((t >= 50 && t <= 80) || (t >= 82 && t <= 92) || (t >= 94 && t <= 99))
         SetOpen(CenaJe, (Working.flags & kDocFixedPrice) != 0);
-    if (t == 81 || t == 4 || t == 43) SetOpen(CenaJe, false);
+    if (t == kMovementItemTransferIssue || t == kMovementStocktaking || t == kMovementWholeItemTransferReceipt)
+        SetOpen(CenaJe, false);
     if (StockPriceShown && CenaJe->StatusItem() == kItemHidden) CenaJe->Disable();
 }
 
@@ -770,16 +787,22 @@ void TPoriVetaB::GetData(void* record, std::size_t size) {
 
 void TPoriVetaB::ReadFields() {
     if (Objedn) Working.inventoryNumber = LongOf(Objedn);
-    if (Zavod && type_ != 80 && !Stat) Working.costPlant = static_cast<std::int16_t>(WordOf(Zavod));
+    if (Zavod && type_ != kMovementCentreTransferIssue && !Stat)
+        Working.costPlant = static_cast<std::int16_t>(WordOf(Zavod));
     // Intrastat evidence: the country replaces the centre part of offset 34.
     if (Stat) Working.costPlant = static_cast<std::int16_t>(loadedPlant_ / 1000 * 1000 + WordOf(Stat) % 1000);
-    if (Stred && type_ != 80) Working.costCentre = static_cast<std::int16_t>(WordOf(Stred));
+    if (Stred && type_ != kMovementCentreTransferIssue) Working.costCentre = static_cast<std::int16_t>(WordOf(Stred));
     if (Vykon) Working.performance = static_cast<std::int16_t>(WordOf(Vykon));
     if (Stroj) Working.machine = static_cast<std::int16_t>(WordOf(Stroj));
     if (Zakaz) Working.job = static_cast<std::int16_t>(WordOf(Zakaz));
-    if (Str6 && type_ != 88 && type_ != 89) Working.plotOrCategory = LongOf(Str6);
+    if (Str6 && type_ != kMovementMultiWarehouseCashSale && type_ != kMovementMultiWarehouseInvoiceSale)
+        Working.plotOrCategory = LongOf(Str6);
     if (Kategorie)
-        Working.plotOrCategory = (Str6 && type_ != 88 && type_ != 89 ? LongOf(Str6) : 0) + ByteOf(Kategorie) * 1000000;
+        Working.plotOrCategory =
+            (Str6 && type_ != kMovementMultiWarehouseCashSale && type_ != kMovementMultiWarehouseInvoiceSale
+                 ? LongOf(Str6)
+                 : 0) +
+            ByteOf(Kategorie) * 1000000;
     std::uint8_t item[11] = {};
     SklPol->GetData(item);
     std::memcpy(&Working.item, item, sizeof item);
@@ -793,7 +816,8 @@ void TPoriVetaB::ReadFields() {
     Working.unitPrice = RealOf(CenaJe);
     if (CenaPro) Working.salePrice = RealOf(CenaPro);
     if (Sleva) Working.discount = static_cast<std::int16_t>(std::lround(RealOf(Sleva) * 100));
-    if (OdDod && type_ == 1 && OdDod->StatusItem() != kItemHidden) Working.discount = static_cast<std::int16_t>(WordOf(OdDod));
+    if (OdDod && type_ == kMovementOpeningChange && OdDod->StatusItem() != kItemHidden)
+        Working.discount = static_cast<std::int16_t>(WordOf(OdDod));
     if (Mnoz->StatusItem() != kItemHidden) Working.quantity = RealOf(Mnoz);
     if (MJ2Prodej || MJ2_10) {
         // A new card defines its second unit with fields 17 and 18; none
@@ -892,14 +916,17 @@ bool TPoriVetaB::CheckSaleWarehouse() {
 bool TPoriVetaB::CheckItem() {
     ReadFields();
     // Types 88 and 89: an item picked from the all-warehouse list brings its warehouse.
-    if ((type_ == 88 || type_ == 89) && LookupChosenWarehouse != 0 && SklPol->LookedUp) {
+    if ((type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) &&
+        LookupChosenWarehouse != 0 && SklPol->LookedUp) {
         Working.warehouse = LookupChosenWarehouse;
         ShowLong(Str6, Working.warehouse);
         if (!OpenCardFileOfWarehouse(Working.warehouse)) return false;
     }
     // A sale from any warehouse is checked on the cards of its field 7,
     // whichever way the item field was reached.
-    if ((type_ == 88 || type_ == 89) && !OpenCardFileOfWarehouse(Working.warehouse)) return false;
+    if ((type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) &&
+        !OpenCardFileOfWarehouse(Working.warehouse))
+        return false;
     std::string item(Working.item.View());
     if (item.empty()) {
         ShowErrorBox("Údaj nutno vyplnit!"_kam);
@@ -933,7 +960,8 @@ bool TPoriVetaB::CheckItem() {
         ShowErrorBox("Položka je již zrušena"_kam);
         return false;
     }
-    if (!(IsIncomingMovementRecord(Working) || type_ == 1 || (IsOutgoingMovementRecord(Working) && found))) {
+    if (!(IsIncomingMovementRecord(Working) || type_ == kMovementOpeningChange ||
+          (IsOutgoingMovementRecord(Working) && found))) {
         ShowErrorBox("Položka není na skladě!"_kam);
         return false;
     }
@@ -1061,7 +1089,7 @@ bool TPoriVetaB::CheckQuantity() {
         DocumentLineDialogSteps.checkBlockings(Working, Old, isNew_, copy.balanceQuantity.ToDouble(), say);
     CardCopy = copy;
     UpdateLineNotes();
-    if (type_ == 80 && targetCards_) {
+    if (type_ == kMovementCentreTransferIssue && targetCards_) {
         transfer_ = {MakeTransferReceipt(Working, TargetWarehouse()), targetCards_.get()};
         targetCards_->ReadCard(Working.item.View());
         if (targetCards_->Found && !targetCards_->CardIsActive()) {
@@ -1153,7 +1181,7 @@ bool TPoriVetaB::ConfirmTransferTarget(const StockCardRecord& card) {
 bool TPoriVetaB::CheckWholeRecord() {
     if (editLocked_) return true;  // viewed only: OK never posts
     const int currentMonth = ParamRecord().currentMonth;
-    if (currentMonth != 0 && currentMonth != WorkingPeriod.Month && SiteCode != "352" &&
+    if (currentMonth != 0 && currentMonth != WorkingPeriod.Month && OldMonthCorrectionAsked() &&
         !AskYesNo("Oprava ve starém měsíci!\rJe to v pořádku?"_kam))
         return false;
     ReadFields();
@@ -1166,9 +1194,9 @@ bool TPoriVetaB::CheckWholeRecord() {
         ShowErrorBox("Výkon nesmí být nula !!!"_kam);
         return false;
     }
-    if (type_ == 80 && !targetCards_ && !CheckTarget()) return false;
-    if ((type_ == 88 || type_ == 89) && Str6 && Str6->isEnabled() && LongOf(Str6) != Working.warehouse &&
-        !CheckSaleWarehouse())
+    if (type_ == kMovementCentreTransferIssue && !targetCards_ && !CheckTarget()) return false;
+    if ((type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) && Str6 &&
+        Str6->isEnabled() && LongOf(Str6) != Working.warehouse && !CheckSaleWarehouse())
         return false;
     if ((!CardFile || std::string(Working.item.View()) != checkedItem_) && !CheckItem()) return false;
     if (IsIssueMovement(type_) && static_cast<long double>(Working.unitPrice) <= 0 &&
@@ -1188,7 +1216,7 @@ bool TPoriVetaB::CheckWholeRecord() {
     if (keepPromotion_) SetDocFlags(Working, kDocPromotionPrice);
     std::int32_t position = isNew_ ? -1 : RecordPosition;
     if (!PostDocumentLine(*CardFile, Working, Old, position, Predecessor, isNew_,
-                          type_ == 80 ? &transfer_ : nullptr)) {
+                          type_ == kMovementCentreTransferIssue ? &transfer_ : nullptr)) {
         ClearDocFlags(Working, kDocPromotionPrice);
         return false;
     }
@@ -1223,7 +1251,10 @@ bool TPoriVetaB::CheckOrderNumber() {
         ShowErrorBox("\x03Údaj je 8-mi místný; úvodní dvojčíslí je rok, pak následuje číslo objednávky. [93000021]"_kam);
         return false;
     }
-    const std::string warehouse = type_ == 88 || type_ == 89 ? std::string() : WarehouseNumberText(Working.warehouse);
+    const std::string warehouse =
+        type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale
+            ? std::string()
+            : WarehouseNumberText(Working.warehouse);
     if (OpenLineOrder(warehouse) != 0) {
         CloseLineOrder();
         if (isNew_) SetItemLookup();
@@ -1335,7 +1366,7 @@ void TPoriVetaB::EnterSalePrice() {
     bool promotion = false;
     const std::uint16_t date = CurrentLineList ? static_cast<std::uint16_t>(CurrentLineList->DocumentDate) : 0;
     const int group = LineMaterialGroup(Working);
-    if (isNew_ && empty && (PriceListFile->InPromotion(date) || (SiteCode == "206" && group == 92))) {
+    if (isNew_ && empty && (PriceListFile->InPromotion(date) || (Group92AtPromotionPrice() && group == 92))) {
         ShowReal(CenaPro, PriceListFile->Record.prices[3].ToDouble());
         keepPromotion_ = true;
         promotion = true;
@@ -1349,7 +1380,7 @@ void TPoriVetaB::EnterSalePrice() {
     if (!FillLinePrice(*this, field, Working.firm, ItemKeyText(item), level, Working.warehouse)) return;
     double price = RealOf(CenaPro);
     ReadFields();
-    if (SiteCode == "125" && characteristic_ == 4) price = PriceWithoutVat(Working.vatRateCode, price);
+    if (InvoicedLinePricesWithoutVat() && characteristic_ == 4) price = PriceWithoutVat(Working.vatRateCode, price);
     if (CheckPriceLevelRate(level + 1, price)) ShowReal(CenaPro, price);
 }
 
@@ -1391,11 +1422,11 @@ void TPoriVetaB::FieldEntered(int fieldNumber) {
     InputControl* control = InputAt(fieldNumber);
     // Numeric item keys at site 125: the next free number on a button.
     const int keyType = ItemKeyType();
-    Nova->setVisible(control == SklPol && SiteCode == "125" && (keyType == 1 || keyType == 4));
+    Nova->setVisible(control == SklPol && NextFreeItemNumberButton() && (keyType == 1 || keyType == 4));
     if (control == CenaPro) EnterSalePrice();
     if (control == Zakaz && CompletesJobList()) SetJobLookup();
     // A write-off takes the card's value times the month's write-off coefficient.
-    if (control == Mnoz && type_ == 92 && !editLocked_)
+    if (control == Mnoz && type_ == kMovementAcquisitionCostUse && !editLocked_)
         ShowReal(Mnoz, RoundMoney(static_cast<long double>(CardCopy.balanceValue) * DepreciationCoefficient));
     if (control == CenaJe && (characteristic_ == 1 || characteristic_ == 3))
         SetStatusInfo("  F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"_kam);
@@ -1430,11 +1461,14 @@ bool TPoriVetaB::CheckLineField(int n) {
     } else {
         InputControl* control = InputAt(n);
         if (control == Objedn && DPLinksOrder(type_)) ok = CheckOrderNumber();
-        else if (control == Stred && type_ == 80) ok = CheckTarget();
+        else if (control == Stred && type_ == kMovementCentreTransferIssue)
+            ok = CheckTarget();
         if (ok && control == Stred && characteristic_ == 7 && DkpStockSteps.itemInUse &&
             DkpStockSteps.itemInUse(WordOf(Zavod), WordOf(Stred), Working.headerValue, Objedn ? LongOf(Objedn) : 0))
             ShowError("Položka DKP již existuje"_kam);  // a warning only
-        else if (control == Str6 && (type_ == 88 || type_ == 89)) ok = CheckSaleWarehouse();
+        else if (control == Str6 &&
+                 (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale))
+            ok = CheckSaleWarehouse();
         else if (control == Zakaz && CompletesJobList()) ok = CheckJob();
         else if (control == SklPol) ok = CheckItem();
         else if (control == MJ || control == MJ2) ok = (ReadFields(), UpdateLineNotes(), true);

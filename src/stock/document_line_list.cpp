@@ -8,6 +8,7 @@
 #include "base/message_box.h"
 #include "app/core/program_options.h"
 #include "app/core/business_predicates.h"
+#include "app/core/movement_type_codes.h"
 #include "base/real48.h"
 #include "base/text_routines.h"
 #include "codelists/countries_of_origin.h"
@@ -84,7 +85,8 @@ void TSeznamB::DisabledCommands(std::int32_t index, CommandSet& commands) {
 
 bool TSeznamB::Edit(void* record, int command) {
     const auto& r = *static_cast<const DocumentRecord*>(record);
-    if (!(command == kCmNew && (r.movementType == 88 || r.movementType == 89))) {
+    if (!(command == kCmNew && (r.movementType == kMovementMultiWarehouseCashSale ||
+                                r.movementType == kMovementMultiWarehouseInvoiceSale))) {
         if (!OpenCardFileOfWarehouse(r.warehouse) || !CardFile) return false;
     }
     if (command == kCmEdit && CardFile) {

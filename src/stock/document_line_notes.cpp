@@ -5,6 +5,7 @@
 
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -36,7 +37,7 @@ std::string RightAligned(std::string text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-bool CashDeskAmount() { return GlobalSettings.cashDeskMode || SiteCode == "125"; }
+bool CashDeskAmount() { return GlobalSettings.cashDeskMode || CashDeskAmountsInLineNotes(); }
 
 RecapArray Recap(const Real48 (&values)[7]) {
     RecapArray a{};
@@ -97,7 +98,7 @@ std::string NotePriceWithVat(double salePrice, int vatClass, int vatPeriod, bool
     if (!currency.empty()) return std::string(currency);
     const double percentage = VatRateForPeriod(vatClass, vatPeriod);
     if (pricesWithVat) {
-        if (SiteCode == "125") return TrimLeft(Number(salePrice / (percentage + 100) * 100, 12, 2));
+        if (LineNotePriceWithoutVat()) return TrimLeft(Number(salePrice / (percentage + 100) * 100, 12, 2));
         return std::string("včetně DPH"_kam);
     }
     if (characteristic == 4 || characteristic == 5)

@@ -1,5 +1,6 @@
 #include "stock/document_line_posting.h"
 
+#include "app/core/movement_type_codes.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
 #include "base/real48.h"
@@ -34,7 +35,7 @@ private:
 
 DocumentRecord MakeTransferReceipt(const DocumentRecord& line, int targetWarehouse) {
     DocumentRecord r = line;
-    r.movementType = 40;
+    r.movementType = kMovementCentreTransferReceipt;
     r.flags = static_cast<std::int16_t>(r.flags | kDocMovement);
     r.warehouse = targetWarehouse;
     r.costPlant = static_cast<std::int16_t>(line.warehouse / 1000);
@@ -66,7 +67,7 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
     if (!isNew && (oldLine.flags & kDocFixedPrice) != 0 && (line.flags & kDocFixedPrice) == 0)
         posted.flags = static_cast<std::int16_t>(posted.flags | kDocReprice);
     std::int32_t position = isNew ? -1 : recno;
-    if (line.movementType == 80 && transfer && transfer->cards) {
+    if (line.movementType == kMovementCentreTransferIssue && transfer && transfer->cards) {
         // Both sides or neither: both are checked before either writes, and
         // the intent names both before the first write.
         PostingStep issue, receipt;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/core/movement_type_codes.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
 #include "base/code_page_tables.h"
@@ -20,7 +21,10 @@ std::string PlainUpperText(std::string_view text, int page) {
     return s;
 }
 
-bool IsTwoRecordTransferType(int type) { return type == 81 || type == 41 || type == 83 || type == 43; }
+bool IsTwoRecordTransferType(int type) {
+    return type == kMovementItemTransferIssue || type == kMovementItemTransferReceipt ||
+           type == kMovementWholeItemTransferIssue || type == kMovementWholeItemTransferReceipt;
+}
 
 bool RoomForNewLine(int type, int count) {
     if (IsTwoRecordTransferType(type) && count >= 2) {
@@ -68,7 +72,7 @@ bool LinesHaveItem(const std::vector<DocumentRecord>& lines, std::string_view st
 }
 
 bool TransferSidesAgree(const std::vector<DocumentRecord>& lines, bool bySiteQuantity) {
-    if (lines.size() != 2 || lines[0].movementType != 81) return true;
+    if (lines.size() != 2 || lines[0].movementType != kMovementItemTransferIssue) return true;
     const long double a = bySiteQuantity ? static_cast<long double>(lines[0].quantity) : static_cast<long double>(lines[0].amount);
     const long double b = bySiteQuantity ? static_cast<long double>(lines[1].quantity) : static_cast<long double>(lines[1].amount);
     return IsZeroAmount(a - b);

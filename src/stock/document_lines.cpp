@@ -5,8 +5,10 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/dos_stream.h"
@@ -120,12 +122,13 @@ void TSeznamB_::LoadLines(int position) {
     for (std::int32_t n = header; n >= 0 && n < records && visited <= records; ++visited) {
         f.ReadRecord(n);
         const int type = f.Rec.movementType;
-        if (type != 40) afterTransfer = false;
-        if (Live(f.Rec) && type != 40) Insert(new TDocumentLine(f.Rec, n));
-        if (type == 80) afterTransfer = Live(f.Rec);
-        if (type == 40 && Live(f.Rec) && !afterTransfer) f.CancelCurrentRecord();  // a receiving side without its issue
+        if (type != kMovementCentreTransferReceipt) afterTransfer = false;
+        if (Live(f.Rec) && type != kMovementCentreTransferReceipt) Insert(new TDocumentLine(f.Rec, n));
+        if (type == kMovementCentreTransferIssue) afterTransfer = Live(f.Rec);
+        if (type == kMovementCentreTransferReceipt && Live(f.Rec) && !afterTransfer)
+            f.CancelCurrentRecord();  // a receiving side without its issue
         if (Live(f.Rec) && (Flags(f.Rec) & kDocText) == 0) CurrentLineRecord = f.Rec;
-        if (CurrentLineRecord.movementType == 83) WholeItemTransferHook();
+        if (CurrentLineRecord.movementType == kMovementWholeItemTransferIssue) WholeItemTransferHook();
         n = f.Rec.documentLink;
     }
 }
@@ -162,7 +165,7 @@ void TSeznamB_::SetNew(void* record) {
     if (MovementCharacteristic(type) != 3) ClearDocFlags(r, kDocNoCardEffect);
     SetDocFlags(r, kDocMovement);
     r.ordinal = static_cast<std::uint8_t>(Count() + 1);
-    if (SiteCode == "392") r.job = 0;
+    if (NewLinesWithoutJob()) r.job = 0;
     if (IsReceiptMovement(type)) {
         r.plotOrCategory = 0;
         r.discount = 0;
@@ -174,7 +177,7 @@ void TSeznamB_::SetNew(void* record) {
     const int at = FindWarehouse(WarehouseNumberText(r.warehouse));
     if (at > 0 && WarehouseCentreAt(at) > 0) r.costCentre = static_cast<std::int16_t>(WarehouseCentreAt(at));
     PreviousDocumentRecord = LastLineRecordNumber();
-    if (!(type == 83 && r.ordinal == 2)) {
+    if (!(type == kMovementWholeItemTransferIssue && r.ordinal == 2)) {
         r.unitPrice = 0.0L;
         r.amount = 0.0L;
         if (!ProgramOptionOn(kOptKeepQuantity)) r.quantity = 0.0L;
@@ -199,8 +202,10 @@ void TSeznamB_::TakeOut(std::int32_t index, void* record) {
     DocumentRecord r{};
     DocumentFile->ReadRecordInto(RecordNumber, r);
     EditLocked = false;
-    if ((r.movementType == 81 || r.movementType == 83) && Count() == 2) EditLocked = true;
-    if (r.movementType == 81) EditLocked = false;
+    if ((r.movementType == kMovementItemTransferIssue || r.movementType == kMovementWholeItemTransferIssue) &&
+        Count() == 2)
+        EditLocked = true;
+    if (r.movementType == kMovementItemTransferIssue) EditLocked = false;
     if (CashBookCheck == 3 ||
         (DocumentLineSteps.documentCashEntryExists && DocumentLineSteps.documentCashEntryExists(r.number)))
         EditLocked = true;
@@ -232,17 +237,17 @@ bool TSeznamB_::ConfirmDelete(void* record) {
     DocumentRecord r{};
     std::memcpy(&r, record, sizeof r);
     const int type = r.movementType;
-    if ((type == 81 || type == 83) && Count() > 1) {
+    if ((type == kMovementItemTransferIssue || type == kMovementWholeItemTransferIssue) && Count() > 1) {
         ShowErrorBox("Zrušte nejprve 2. větu B"_kam);
         return false;
     }
     if (!TAccessCollection::ConfirmDelete(record)) return false;
     if (!OpenCardFile(WarehouseNumberText(r.warehouse))) return false;
-    if (type == 2 && Count() > 0) return DeleteOpeningBalanceLine(r);
+    if (type == kMovementOpeningBalance && Count() > 0) return DeleteOpeningBalanceLine(r);
 
     TDocumentFile& f = *DocumentFile;
     f.BeginUpdate();
-    bool ok = type != 80 || ReverseTransferTarget(r);
+    bool ok = type != kMovementCentreTransferIssue || ReverseTransferTarget(r);
     if (ok) {
         std::int32_t recno = RecordNumber;
         ok = PostMovement(*CardFile, r, recno, 0, kOpCancel, false);
@@ -315,7 +320,7 @@ void RewriteDocumentLines(TSeznamB_& lines) {
         line.Record.cardLink = stored.cardLink;  // the chains stay as the file holds them
         line.Record.documentLink = stored.documentLink;
         f.WriteRecordFrom(n, line.Record);
-        if (line.Record.movementType == 80 && n + 1 < records) {
+        if (line.Record.movementType == kMovementCentreTransferIssue && n + 1 < records) {
             DocumentRecord receiving{};
             f.ReadRecordInto(n + 1, receiving);
             receiving.number = line.Record.number;

@@ -12,6 +12,7 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -27,6 +28,7 @@
 #include "stock/line_clipboard_window.h"
 #include "codelists/countries_of_origin.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "ui/edit_dialog.h"
 #include "ui/input_field.h"
 #include "stock/movement_posting.h"
@@ -81,7 +83,8 @@ std::string LinesHeading(int type, bool countryOfOrigin) {
     if (!SinglePlantMode) h += " " + word(3, "strj"_win, 4) + " " + word(4, "výk"_win, 3);
     h += " " + word(5, "zaká"_win, 4);
     if (!SinglePlantMode) h += " " + word(6, "st/po"_win, 5);
-    else if (type == 88 || type == 89) h += " " + word(7, "sklad"_win, 5);
+    else if (type == kMovementMultiWarehouseCashSale || type == kMovementMultiWarehouseInvoiceSale)
+        h += " " + word(7, "sklad"_win, 5);
     h += " " + ItemCodeHeading();
     if (countryOfOrigin) h += "  ";
     h += word(8, "cena/jedn"_win, 10) + " " + word(9, "množství"_win, 12);
@@ -121,7 +124,7 @@ TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner)
     if (PeriodIsLocked()) Nabidka->setEnabled(false);
     // Site 321: an empty received document offers the menu without find.
     const int characteristic = MovementCharacteristic(MovementType);
-    if (SiteCode == "321" && (characteristic == 1 || characteristic == 2) && Lines->Count() == 0) {
+    if (EmptyReceiptWithoutFind() && (characteristic == 1 || characteristic == 2) && Lines->Count() == 0) {
         for (QAction* a : popup->actions())
             if (a->property("tag").toInt() == kCmFind) a->setEnabled(false);
     }
@@ -148,12 +151,12 @@ void TDialogVetyB::SetPermanentRefusals() {
     if ((flags & (kDocTransferred | kDocInvoiceBlocked)) != 0 || IsOtherStationData() ||
         (DocumentLineSteps.documentCashEntryExists && DocumentLineSteps.documentCashEntryExists(CurrentLineRecord.number)))
         both();
-    if (MovementType == 91) DisabledSet.Include(kCmNew);
-    if (MovementType == 99) DisabledSet.Include(kCmDelete);
+    if (MovementType == kMovementDifferenceWriteOff) DisabledSet.Include(kCmNew);
+    if (MovementType == kMovementNameChange) DisabledSet.Include(kCmDelete);
     if (characteristic == 5 && (flags & kDocSlipPrinted) != 0) both();
     if (PeriodIsLocked()) {
         both();
-        if (PeriodSettings.blockOldMonths && MovementType == 99) {
+        if (PeriodSettings.blockOldMonths && MovementType == kMovementNameChange) {
             DisabledSet.Exclude(kCmNew);
             DisabledSet.Exclude(kCmDelete);
         }
@@ -193,7 +196,8 @@ void TDialogVetyB::MenuItemClick(QObject* sender) {
 
 bool TDialogVetyB::HandleCommand(int command) {
     // A locked period lets only edit through (a name change still may with BLOKSTARYMES).
-    if (PeriodIsLocked() && command != kCmEdit && !(PeriodSettings.blockOldMonths && MovementType == 99)) {
+    if (PeriodIsLocked() && command != kCmEdit &&
+        !(PeriodSettings.blockOldMonths && MovementType == kMovementNameChange)) {
         PendingListCommand = 0;
         return true;
     }
@@ -203,7 +207,7 @@ bool TDialogVetyB::HandleCommand(int command) {
             DisabledSet.Exclude(kCmNew);
             DisabledSet.Exclude(kCmDelete);
         }
-        if (MovementType == 99) DisabledSet.Exclude(kCmDelete);
+        if (MovementType == kMovementNameChange) DisabledSet.Exclude(kCmDelete);
         UpdateCommands();
         return true;
     }
@@ -270,8 +274,9 @@ void TDialogVetyB::PasteLine() {
 }
 
 bool TDialogVetyB::CanClose() {
-    if (!TransferSidesAgree(Lines->Records(), SiteCode == "201")) {
-        if (SiteCode == "201") ShowErrorBox("Při převodu musí souhlasit množství!"_kam);
+    if (!TransferSidesAgree(Lines->Records(), TransferBalancedByQuantity())) {
+        if (TransferBalancedByQuantity())
+            ShowErrorBox("Při převodu musí souhlasit množství!"_kam);
         else ShowErrorBox("Při převodu musí souhlasit koruny!"_kam);
         return false;
     }

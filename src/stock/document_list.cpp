@@ -7,9 +7,11 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
 #include "app/core/semaphore_file.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
@@ -179,7 +181,7 @@ void TSeznamA::GetText(std::int32_t index, std::string& line) {
         return;
     }
     // Sales and uninvoiced receipts show what their lines are worth now.
-    if ((characteristic == 5 || characteristic == 4 || characteristic == 2) && SiteCode != "187") {
+    if ((characteristic == 5 || characteristic == 4 || characteristic == 2) && DocumentListRevaluesSales()) {
         DocumentRecord shown = r;
         shown.invoicedPrice = ComputeHeaderInvoicedPrice(file_, shown, file_.HeaderRecordNo);
         line += TDocumentFile::HeaderListLine(shown, DocumentNumberLength());
@@ -284,8 +286,9 @@ void TSeznamA::TakeIn(void* record) {
             PendingCommand = 203;
         } else if ((Flags(header) & kDocMarkB) == 0) {
             NewDocument = true;
-        } else if ((header.movementType >= 50 && header.movementType <= 89) || header.movementType == 91 ||
-                   header.movementType == 92) {
+        } else if ((header.movementType >= 50 && header.movementType <= 89) ||
+                   header.movementType == kMovementDifferenceWriteOff ||
+                   header.movementType == kMovementAcquisitionCostUse) {
             header.flags = static_cast<std::int16_t>(Flags(header) & ~kDocMarkB);
             if (HeaderOrder) {
                 CreateFromCustomerOrder(header);

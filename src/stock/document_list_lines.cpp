@@ -2,6 +2,7 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "base/real48.h"
@@ -23,7 +24,9 @@ std::string Signed(long double value, int width, int decimals = 0) {
 std::string TDocumentFile::HeaderListLine(const DocumentRecord& record, int w) {
     const int type = record.movementType;
     std::string line = Signed(record.number, w) + " ";
-    line += type == 88 || type == 89 ? std::string(6, ' ') : WarehouseDisplayText(record.warehouse);
+    line += type == kMovementMultiWarehouseCashSale || type == kMovementMultiWarehouseInvoiceSale
+                ? std::string(6, ' ')
+                : WarehouseDisplayText(record.warehouse);
     line += Signed(type, 4);
     line += Signed(record.invoiceNumber, 11);
     line += MovementCharacteristic(type) == 7 ? Signed(record.headerValue, 6) : Signed(record.firm, 6);
@@ -44,9 +47,10 @@ std::string TDocumentFile::LineListLine(const DocumentRecord& record, int mode, 
     line += Signed(plant * 1000 + record.costCentre, 5);
     if (!SinglePlantMode) line += Signed(record.machine, 4) + Signed(record.performance, 3);
     line += Signed(record.job, 4);
-    if (!SinglePlantMode || type == 88 || type == 89) {
+    if (!SinglePlantMode || type == kMovementMultiWarehouseCashSale || type == kMovementMultiWarehouseInvoiceSale) {
         std::int32_t code = record.plotOrCategory;
-        if (type == 88 || type == 89) code = record.warehouse;
+        if (type == kMovementMultiWarehouseCashSale || type == kMovementMultiWarehouseInvoiceSale)
+            code = record.warehouse;
         else if (IsInvoicedDP(type) || UsesCategory(type)) code = 0;
         line += Signed(code, 5);
     }

@@ -12,8 +12,10 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/program_ini.h"
 #include "app/core/semaphore_file.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
 #include "base/code_page_literal.h"
@@ -210,8 +212,10 @@ void TDialogVetyA::UpdateMenu() {
         else if (name.startsWith(QLatin1String("MFormula")) || name == QLatin1String("PrepDleKursu")) shown = FormulaActive();
         else if (name == QLatin1String("N4") || name == QLatin1String("RedukceDat") || name == QLatin1String("ZrusDoklad"))
             shown = ReservedMode;
-        else if (name == QLatin1String("NajdiDoslou")) shown = SiteCode == "125";
-        else if (name == QLatin1String("MVychList")) shown = SiteCode == "206";
+        else if (name == QLatin1String("NajdiDoslou"))
+            shown = FindReceivedInvoiceMenu();
+        else if (name == QLatin1String("MVychList"))
+            shown = PickingListMenu();
         else if (name == QLatin1String("EditStati") || name == QLatin1String("RekapitulaceINTRASTAT"))
             shown = GlobalSettings.intrastatRecords;
         else if (name == QLatin1String("PrevodDoFI") || name == QLatin1String("Rekapitulace52")) shown = Par52SalesSlips();
@@ -489,7 +493,8 @@ bool SameRecords(const std::vector<DocumentRecord>& a, const std::vector<Documen
 void TDialogVetyA::OpenDocumentLines(int command, int position) {
     TDocumentFile& file = *DocumentFile;
     const DocumentRecord header = CurrentDocumentHeader;
-    if (header.movementType == 92) ComputeDepreciationCoefficient(header.warehouse % kHeldMark);
+    if (header.movementType == kMovementAcquisitionCostUse)
+        ComputeDepreciationCoefficient(header.warehouse % kHeldMark);
     if (!SeznamDP || !SeznamDP->Find(header.movementType)) {
         ShowErrorBox("Neznámý druh pohybu!"_kam);
         return;

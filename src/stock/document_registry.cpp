@@ -4,8 +4,10 @@
 #include <limits>
 
 #include "app/core/data_file_names.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/param_files.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
@@ -76,8 +78,9 @@ void TDocumentFile::GenerateIndex(const std::string& indexName, int indexMode) {
         if (p % 1024 == 0) SetProgressWindowPos(p);
         const DocumentRecord& r = all[static_cast<std::size_t>(p)];
         if (r.movementType > 99 || r.warehouse < 0 || r.warehouse > 99999 || r.firm < 0 || r.firm > 9999 ||
-            r.number <= 0 || (r.flags & kDocMovement) == 0 || r.movementType == 40 || r.movementType == 41 ||
-            r.movementType == 43 || r.ordinal != 1)
+            r.number <= 0 || (r.flags & kDocMovement) == 0 || r.movementType == kMovementCentreTransferReceipt ||
+            r.movementType == kMovementItemTransferReceipt || r.movementType == kMovementWholeItemTransferReceipt ||
+            r.ordinal != 1)
             continue;
         const int live = liveRecords(p);
         if (live == 0) continue;
@@ -218,12 +221,12 @@ bool TDocumentFile::CollectInvoiceDocuments(InvoiceDocuments& invoice, double& t
 
 int TDocumentFile::CharacteristicAt(int p) {
     GoToDocument(p + 1);
-    return Rec.movementType == 80 ? 20 : MovementCharacteristic(Rec.movementType);
+    return Rec.movementType == kMovementCentreTransferIssue ? 20 : MovementCharacteristic(Rec.movementType);
 }
 
 bool TDocumentFile::IsSaleDocument() const {
     const int c = MovementCharacteristic(Rec.movementType);
-    return c <= 7 && (c == 5 || (c == 4 && SiteCode != "125"));
+    return c <= 7 && (c == 5 || (c == 4 && InvoicedIssuesAreSales()));
 }
 
 bool TDocumentFile::IsMarked(int p) const {

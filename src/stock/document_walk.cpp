@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "stock/document_file.h"
 #include "stock/movement_posting.h"
 
@@ -24,17 +25,19 @@ std::vector<MonthLine> MonthStockLines(TDocumentFile& documents, std::string_vie
         const std::int32_t header = documents.Index->HeaderRecordAt(p - 1);
         documents.ForEachRecordOfDocument(header, [&](std::int32_t recno, const DocumentRecord& r) {
             take(recno, r);
-            if (r.movementType == 80 && recno + 1 < records) {
+            if (r.movementType == kMovementCentreTransferIssue && recno + 1 < records) {
                 DocumentRecord receipt{};
                 documents.ReadRecordInto(recno + 1, receipt);
-                if (receipt.movementType == 40 && receipt.number == r.number && receipt.item.View() == r.item.View())
+                if (receipt.movementType == kMovementCentreTransferReceipt && receipt.number == r.number &&
+                    receipt.item.View() == r.item.View())
                     take(recno + 1, receipt);
             }
             return true;
         });
     }
     std::sort(lines.begin(), lines.end(), [](const MonthLine& a, const MonthLine& b) {
-        const bool aOpening = a.record.movementType == 2, bOpening = b.record.movementType == 2;
+        const bool aOpening = a.record.movementType == kMovementOpeningBalance,
+                   bOpening = b.record.movementType == kMovementOpeningBalance;
         if (aOpening != bOpening) return aOpening;
         return a.recno < b.recno;
     });

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/program_values.h"
 #include "base/text_ini.h"
@@ -14,7 +15,7 @@ FormulaValues FormulaSettings;
 
 void ReadFormulaSettings() {
     FormulaValues f;
-    if (SiteCode == "321") {
+    if (FormulaLinkForced()) {
         f.active = true;
         f.materialGroup = 65;
         f.materialGroups = "65";

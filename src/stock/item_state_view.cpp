@@ -8,6 +8,7 @@
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/param_files.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
@@ -144,7 +145,7 @@ ItemStateSums SumItemState(const StockCardRecord& card, const std::string& wareh
                 }
                 if (InPeriod(LineDate(r, WorkingPeriod.YearText2))) s.periodIssueQuantity += q;
             }
-            if (r.movementType == 91) s.monthIssuesValue += r.amount.ToDouble();
+            if (r.movementType == kMovementDifferenceWriteOff) s.monthIssuesValue += r.amount.ToDouble();
         }
         s.monthReceiptsValue = RoundMoney(s.monthReceiptsValue);
         s.monthIssuesValue = RoundMoney(s.monthIssuesValue);

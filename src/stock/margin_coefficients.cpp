@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/core/data_file_names.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
@@ -61,7 +62,7 @@ double ItemMarginCoefficient(int markupPercent, int group) {
 }
 
 void ApplyMarginCoefficient(double& price, int markupPercent, int group) {
-    const double k = SiteCode == "220" ? ItemMarginCoefficient(markupPercent, group) : 0;
+    const double k = MarginCoefficientsUsed() ? ItemMarginCoefficient(markupPercent, group) : 0;
     ConvertToHomeInPlace(price);
     if (k > 0) price = RoundMoney(price * k);
 }

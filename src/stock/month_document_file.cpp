@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/core/data_file_names.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/message_box.h"
@@ -136,7 +137,7 @@ void PreassignDocumentAccounts() {
             }
             file.WriteRecordFrom(n, r);
             // A transfer: its receiving record follows it in the file.
-            if (r.movementType == 80 && n + 1 < records) {
+            if (r.movementType == kMovementCentreTransferIssue && n + 1 < records) {
                 DocumentRecord target{};
                 file.ReadRecordInto(n + 1, target);
                 if (!AssignLineAccounts(target, 0)) {

@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "app/core/business_predicates.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
 #include "app/core/param_sections.h"
+#include "app/core/site_rules.h"
 #include "app/core/site_switches.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
@@ -65,7 +67,7 @@ int CardMaterialGroup(const TStockCardFile& file, const StockCardRecord& card) {
 }
 
 bool PostingChecksOff(const DocumentRecord& record) {
-    return record.movementType == 4 || GlobalSettings.issueBelowZero;
+    return record.movementType == kMovementStocktaking || GlobalSettings.issueBelowZero;
 }
 
 void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCardRecord& card, int sign) {
@@ -74,8 +76,10 @@ void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCard
     const int group = CardMaterialGroup(file, card);
     const int activities = Ks3ParConfig.activitiesGroup;
     const int sets = Ks3ParConfig.reportsGroup;
-    if (type == 4 || (Flags(record) & kDocNoCardEffect) != 0 || characteristic == 3) return;
-    if (activities != 0 && activities == group && type != 1 && type != 2 && type != 99) return;
+    if (type == kMovementStocktaking || (Flags(record) & kDocNoCardEffect) != 0 || characteristic == 3) return;
+    if (activities != 0 && activities == group && type != kMovementOpeningChange && type != kMovementOpeningBalance &&
+        type != kMovementNameChange)
+        return;
     if (sets != 0 && sets == group) return;
 
     long double q = LineStockQuantity(record);
@@ -87,7 +91,7 @@ void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCard
     const int period = CurrentPeriodCode();
     auto add = [](Real48& field, long double value) { field = static_cast<long double>(field) + value; };
 
-    if (type == 1) {
+    if (type == kMovementOpeningChange) {
         add(card.yearOpeningQuantity, q);
         add(card.monthOpeningQuantity, q);
         add(card.balanceQuantity, q);
@@ -96,7 +100,7 @@ void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCard
         add(card.balanceValue, v);
         card.averagePrice = record.unitPrice;
         card.lastReceipt = static_cast<std::int16_t>(period);
-    } else if (type == 2) {
+    } else if (type == kMovementOpeningBalance) {
         card.yearOpeningQuantity = q;
         card.monthOpeningQuantity = q;
         card.balanceQuantity = q;
@@ -110,9 +114,9 @@ void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCard
         card.averagePrice = record.unitPrice;
         for (int m = 0; m + 1 < WorkingPeriod.Month && m < 12; ++m) card.monthLinks[m] = -1;
         card.lastReceipt = static_cast<std::int16_t>(period);
-    } else if (type == 3 || type == 6) {
+    } else if (type == kMovementRevaluation || type == 6) {
         add(card.receiptsValue, v);
-    } else if (type >= 10 && type <= 49 && type != 43) {
+    } else if (type >= 10 && type <= 49 && type != kMovementWholeItemTransferReceipt) {
         add(card.receiptsQuantity, q);
         add(card.receiptsValue, v);
         add(card.balanceQuantity, q);
@@ -123,7 +127,8 @@ void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCard
         card.lastReceipt = static_cast<std::int16_t>(period);
         if (record.weight != 0 && static_cast<std::int16_t>(record.weight) != card.weight)
             card.weight = static_cast<std::int16_t>(record.weight);
-    } else if ((type >= 50 && type <= 79) || type == 88 || type == 89 || type == 92) {
+    } else if ((type >= 50 && type <= 79) || type == kMovementMultiWarehouseCashSale ||
+               type == kMovementMultiWarehouseInvoiceSale || type == kMovementAcquisitionCostUse) {
         add(card.issuesQuantity, q);
         add(card.balanceQuantity, -q);
         if ((Flags(record) & kDocFixedPrice) != 0) {
@@ -140,20 +145,20 @@ void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCard
     } else if ((type >= 80 && type <= 82) || (type >= 84 && type <= 87)) {
         add(card.issuesQuantity, q);
         add(card.balanceQuantity, -q);
-        if (type == 80 && IsFirstWarehouse(record.warehouse)) {
+        if (type == kMovementCentreTransferIssue && IsFirstWarehouse(record.warehouse)) {
             add(card.averageIssueQuantity, q);
             add(card.averageIssueValue, v);
         } else {
             add(card.settledIssueValue, v);
         }
-        if (type == 82) card.lastIssue = static_cast<std::int16_t>(period);
-    } else if (type == 83) {
+        if (type == kMovementUnpairedCentreIssue) card.lastIssue = static_cast<std::int16_t>(period);
+    } else if (type == kMovementWholeItemTransferIssue) {
         card.flags = static_cast<std::uint8_t>(card.flags & ~1);
-    } else if (type == 91) {
+    } else if (type == kMovementDifferenceWriteOff) {
         add(card.settledIssueValue, v);
-    } else if (type == 96) {
+    } else if (type == kMovementItemCancellation) {
         card.flags = static_cast<std::uint8_t>(sign > 0 ? (card.flags & ~1) : (card.flags | 1));
-    } else if (type == 98) {
+    } else if (type == kMovementSecondUnitDefinition) {
         if (sign > 0) {
             card.secondUnit = record.unit;
             card.coefficient = record.quantity;
@@ -163,7 +168,7 @@ void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCard
         }
     }
 
-    if (type == 99 || !file.Found) {
+    if (type == kMovementNameChange || !file.Found) {
         card.name = record.name.View();
         card.unit = record.unit;
         card.vatCode = record.vatRateCode;
@@ -176,7 +181,7 @@ void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCard
             card.coefficient = static_cast<long double>(record.discount);
         }
     }
-    if (type == 3) card.averagePrice = record.unitPrice;
+    if (type == kMovementRevaluation) card.averagePrice = record.unitPrice;
 
     const long double base = static_cast<long double>(card.yearOpeningValue) +
                              static_cast<long double>(card.receiptsValue) -
@@ -254,14 +259,18 @@ void ApplyStep(TStockCardFile& file, const PostingStep& step, StockCardRecord& c
     const int op = step.op;
     if ((op == kOpReplace || op == kOpCancel) && (Flags(step.stored) & kDocCancelled) == 0)
         ApplyMovement(file, step.stored, card, -1);  // a record cancelled before is no longer on the card
-    if ((op == kOpReplace || op == kOpNew) && step.record.movementType != 83)
+    if ((op == kOpReplace || op == kOpNew) && step.record.movementType != kMovementWholeItemTransferIssue)
         ApplyMovement(file, step.record, card, +1);
 }
 
 bool StepChecked(const DocumentRecord& rec, int op) {
     const int type = rec.movementType;
-    if ((type == 83 && op == kOpCancel) || type == 96 || type == 99) return false;
-    if ((op == kOpReplace || op == kOpNew) && (type == 4 || type == 91 || PostingChecksOff(rec))) return false;
+    if ((type == kMovementWholeItemTransferIssue && op == kOpCancel) || type == kMovementItemCancellation ||
+        type == kMovementNameChange)
+        return false;
+    if ((op == kOpReplace || op == kOpNew) &&
+        (type == kMovementStocktaking || type == kMovementDifferenceWriteOff || PostingChecksOff(rec)))
+        return false;
     if (op == kOpCancel && PostingChecksOff(rec)) return false;
     return op == kOpReplace || op == kOpNew || op == kOpCancel;
 }
@@ -292,7 +301,7 @@ void RewriteMovementRecord(TDocumentFile& documents, const PostingStep& step, co
         image.cardLink = now.cardLink;
     }
     documents.WriteRecordFrom(step.recno, image);
-    if (image.movementType == 40) return;
+    if (image.movementType == kMovementCentreTransferReceipt) return;
     if (step.op == kOpNew) {
         if (image.ordinal == 1 && documents.Index) documents.Index->SetHeaderRecord(image.number, step.recno);
         else if (image.ordinal != 1) documents.LinkToDocumentChain(step.previous, step.recno);
@@ -363,10 +372,14 @@ void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const Postin
     ApplyStep(file, step, card);
 
     if (!redo) {
-        if (type == 83 && op == kOpNew) StashCardForRenumbering(card);
-        else if (type == 43 && op == kOpNew) TakeOverStashedCard(card);
-        else if (type == 83 && op == kOpCancel) RestoreStashedCard(card);
-        else if (type == 43 && op == kOpCancel) UndoTakeOver(card);
+        if (type == kMovementWholeItemTransferIssue && op == kOpNew)
+            StashCardForRenumbering(card);
+        else if (type == kMovementWholeItemTransferReceipt && op == kOpNew)
+            TakeOverStashedCard(card);
+        else if (type == kMovementWholeItemTransferIssue && op == kOpCancel)
+            RestoreStashedCard(card);
+        else if (type == kMovementWholeItemTransferReceipt && op == kOpCancel)
+            UndoTakeOver(card);
     }
 
     if (redo) RewriteMovementRecord(documents, step, rec);
@@ -374,7 +387,7 @@ void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const Postin
 
     const int m = MonthSlot();
     if (op == kOpNew) {
-        if (type == 2) {
+        if (type == kMovementOpeningBalance) {
             rec.cardLink = card.monthLinks[m];
             documents.WriteRecordFrom(recno, rec);
             card.monthLinks[m] = recno;
@@ -385,10 +398,11 @@ void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const Postin
             card.tail = tail;
         }
     }
-    if (type == 2) RepostMonthChain(file, card);
+    if (type == kMovementOpeningBalance) RepostMonthChain(file, card);
 
-    const bool repriceNow = IsIncomingMovementRecord(rec) || type == 81 || type == 93 ||
-                            (SiteCode == "201" && !SiteSwitches.quantityOnlyCarryOver && type == 82) ||
+    const bool repriceNow = IsIncomingMovementRecord(rec) || type == kMovementItemTransferIssue || type == 93 ||
+                            (UnpairedCentreIssuesRepriced() && !SiteSwitches.quantityOnlyCarryOver &&
+                             type == kMovementUnpairedCentreIssue) ||
                             (Flags(rec) & kDocFixedPrice) != 0 || step.reprice;
     if (repriceNow) {
         double total = 0;
@@ -411,7 +425,7 @@ void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const Postin
     if (ItemIndex)
         UpdateItemIndexEntry(*ItemIndex, stored, stored.name.View(), rec.warehouse, stored.averagePrice.ToDouble(),
                              stored.balanceQuantity.ToDouble());
-    if ((ProgramOptionOn(kOptNameIndexOnEveryCard) && (type == 99 || !step.found)) ||
+    if ((ProgramOptionOn(kOptNameIndexOnEveryCard) && (type == kMovementNameChange || !step.found)) ||
         (IsReceiptMovement(type) && op == kOpNew))
         file.UpdateNameIndex(step.card, stored, step.found != 0);
 }
@@ -421,7 +435,7 @@ void CommitPosting(TStockCardFile& file, PostingStep& step) {
     const int type = step.record.movementType;
     // The whole-item transfer carries a card in this station's memory: it
     // cannot be completed elsewhere and keeps its own write order.
-    const bool journal = type != 83 && type != 43;
+    const bool journal = type != kMovementWholeItemTransferIssue && type != kMovementWholeItemTransferReceipt;
     if (journal) BeginPostingStep(documents, step);
     ExecutePosting(documents, file, step, false, false);
     if (journal) EndPostingStep(documents);

@@ -5,6 +5,7 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/program_ini.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
@@ -102,7 +103,8 @@ void CreateFromCustomerOrder(DocumentRecord& header) {
     if (const std::string note = order.Note(); !StripChar('B', ' ', note).empty())
         WarnOkCancel("Objednávka obsahuje poznámku:\r"_kam.str() + note.substr(0, 70));
     const std::int32_t documentWarehouse = header.warehouse % kHeldMark;
-    const bool anyWarehouse = header.movementType == 88 || header.movementType == 89;
+    const bool anyWarehouse = header.movementType == kMovementMultiWarehouseCashSale ||
+                              header.movementType == kMovementMultiWarehouseInvoiceSale;
     bool zeroPrice = false;
     int ordinal = 0;
     std::int32_t previous = -1;

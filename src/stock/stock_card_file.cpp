@@ -5,6 +5,7 @@
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
@@ -219,7 +220,7 @@ bool TStockCardFile::HasLiveRenumberReceipt() {
     for (f.StartCardChain(Card.monthLinks[WorkingPeriod.Month - 1]); !f.CardChainEnded();) {
         f.NextOfCardChain();
         if (!f.IsLive()) continue;
-        if (f.Rec.movementType == 43) return true;
+        if (f.Rec.movementType == kMovementWholeItemTransferReceipt) return true;
     }
     return false;
 }

@@ -12,6 +12,7 @@
 #include "app/core/period_state.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/site_switches.h"
 #include "app/core/station_files.h"
 #include "app/core/working_period.h"
@@ -137,7 +138,7 @@ TSeznamKaret::TSeznamKaret(TStockCardFile& file, int warehouseNumber)
     : TAccessCollection(100, 100), WarehouseNumber(warehouseNumber), file_(file) {
     Name = "Seznam karet";
     CardListByName = ProgramOptionOn(kOptItemsByName);
-    NameWidth = SiteCode == "125" ? 30 : ItemKeyConfig.itemNameLength;
+    NameWidth = CardListNames30() ? 30 : ItemKeyConfig.itemNameLength;
     CreateCache(100);
     Recount();
     SetSearchPrompt("");
@@ -278,7 +279,7 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
     const bool cashDesk = GlobalSettings.cashDeskMode;
     const bool locked = PeriodIsLocked();
     const bool tarmek = ItemKeyConfig.tarmekMode;
-    const bool excise = GlobalSettings.exciseProofOn || SiteCode == "204" || SiteCode == "206";
+    const bool excise = GlobalSettings.exciseProofOn || ExciseProofForced();
     auto* popup = new QMenu(this);
     struct Entry {
         std::string caption;
@@ -332,16 +333,20 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
         {"Konverze .&DBF"_win, 713, "KonverzeDBF", {}, !tarmek && !removedByMode},
         {"I&nformace"_win, 212, "Informace", {}, !locked},
         {"Počáteční stav"_win, 493, "PocatekDP01", {}, !tarmek && !removedByMode},
-        {ItemKeyConfig.stationItemNames ? "Zobrazit blokace"_win.str() : "Zobrazit názvy"_win.str(), 711, "Zobrazit", {},
+        {ItemKeyConfig.stationItemNames ? "Zobrazit blokace"_win.str() : "Zobrazit názvy"_win.str(),
+         711,
+         "Zobrazit",
+         {},
          !tarmek && !removedByMode},
         {"Zobrazit 2. název"_win, 712, "ZobrazDruhy", {}, true},
         {"dle čísel / dle názvů"_win, kCmSwitchOrder, "CislaNazvy", QKeySequence(Qt::CTRL | Qt::Key_F5),
          ProgramOptionOn(kOptItemsByName)},
         {"&Velkoodběratelé"_win, 714, "Velkoodber", {}, !tarmek && !removedByMode},
-        {"Výde&j OD-DO"_win, 718, "VydejODDO", {}, SiteCode == "206" && !removedByMode},
+        {"Výde&j OD-DO"_win, 718, "VydejODDO", {}, IssueFromToMenu() && !removedByMode},
         {"Karty pro FORMULA"_win, 719, "KartyFORMULA", {}, false},
-        {"Tisk čárového kódu"_win, 720, "TiskCarKod", QKeySequence(Qt::Key_F3), LabelPrinterConfigured && !removedByMode},
-        {"Tisk čár.k. regál"_win, 721, "TiskRegal", {}, SiteCode == "321"},
+        {"Tisk čárového kódu"_win, 720, "TiskCarKod", QKeySequence(Qt::Key_F3),
+         LabelPrinterConfigured && !removedByMode},
+        {"Tisk čár.k. regál"_win, 721, "TiskRegal", {}, ShelfBarcodeMenu()},
     };
     for (const Entry& e : more) {
         QAction* a = Item(popup, e.caption, e.tag, e.name, e.visible ? e.key : QKeySequence());
@@ -403,7 +408,8 @@ void TDialogSklad::ShowIndexPanel() {
 }
 
 QColor TDialogSklad::GetItemBackColor(std::int32_t index) {
-    if (SiteCode != "206" || !PriceListFile || !list_->ReadLine(index)) return TListBoxDialog::GetItemBackColor(index);
+    if (!PromotionCardsColoured() || !PriceListFile || !list_->ReadLine(index))
+        return TListBoxDialog::GetItemBackColor(index);
     if (!PriceListFile->ReadItem(ItemKeyText(CardFile->Card.item.View())) ||
         !PriceListFile->InPromotion(static_cast<std::uint16_t>(TodayNum())))
         return TListBoxDialog::GetItemBackColor(index);

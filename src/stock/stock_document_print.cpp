@@ -9,8 +9,10 @@
 
 #include "app/core/business_predicates.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -162,7 +164,8 @@ void StockDocumentPrint::ReadRecords() {
 
 void StockDocumentPrint::ChooseColumns() {
     margin_ = GlobalSettings.copyMarginMode;
-    if (type_ == 82 && (GlobalSettings.salesPriceOnType82 || SiteCode == "201")) {
+    if (type_ == kMovementUnpairedCentreIssue &&
+        (GlobalSettings.salesPriceOnType82 || UnpairedCentreIssuesAtPriceLevels())) {
         kind_ = kKindPriceLevels;
         levels_ = std::min(3, Ks3ParConfig.salesPriceLevels);
     } else if (characteristic_ == 1 && (SingleEntryBookkeeping || margin_ != 0)) {
@@ -172,13 +175,13 @@ void StockDocumentPrint::ChooseColumns() {
     } else {
         kind_ = kKindAccounts;
     }
-    vatColumn_ = type_ == 82 && (header_.vatRateCode == 4 || header_.vatRateCode == 5);
+    vatColumn_ = type_ == kMovementUnpairedCentreIssue && (header_.vatRateCode == 4 || header_.vatRateCode == 5);
     if (kind_ == kKindPriceLevels || kind_ == kKindMargin) OpenPriceList(CurrentWarehouse);
 }
 
 std::vector<std::string> StockDocumentPrint::TitleLines() const {
     std::string first, second;
-    if (type_ == 88 || type_ == 89) {
+    if (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) {
         first = std::string("V Ý D E J K A"_win);
         second = std::string("       z více skladů "_win);
     } else if (IsTransferMovement(type_)) {
@@ -191,7 +194,8 @@ std::vector<std::string> StockDocumentPrint::TitleLines() const {
         first = std::string("V Ý D E J K A"_win);
         second = "       ze skladu: ";
     }
-    if (type_ == 88 || type_ == 89) return {first, second, Spaces(50) + std::string("Z Á S O B Y"_win)};
+    if (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale)
+        return {first, second, Spaces(50) + std::string("Z Á S O B Y"_win)};
     // Without the accounting system's centre list (a new firm) the centre
     // goes by the warehouse's own name.
     std::string centre = CentreName(header_.warehouse % 1000);
@@ -232,7 +236,7 @@ void StockDocumentPrint::ReadTexts() {
         Overwrite(notes[0], 35, std::string("odbě- "_win));
         Overwrite(notes[1], 35, "ratel ");
     }
-    if (type_ == 88 || type_ == 89) {
+    if (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) {
         Overwrite(notes[0], 12, Spaces(5));
         Overwrite(notes[1], 12, Spaces(5));
     }
@@ -256,7 +260,7 @@ void StockDocumentPrint::ReadTexts() {
     Overwrite(notes[3], 3, values);
     block_ = notes;
     // The column heading and the footer.
-    if (type_ == 88 || type_ == 89) {
+    if (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) {
         if (!multiPlant_) {
             InsertAt(heading[0], 80, "------");
             InsertAt(heading[3], 80, "------");
@@ -335,7 +339,8 @@ std::string StockDocumentPrint::KindColumns(const DocumentRecord& line) {
 
 std::string StockDocumentPrint::LineText(const DocumentRecord& line, int nameWidth) {
     std::string name = FileToScreen(line.name.View());
-    if (SiteCode == "201" && (type_ == 42 || type_ == 82)) {
+    if (UnpairedCentreLinesWithUnit() &&
+        (type_ == kMovementUnpairedCentreReceipt || type_ == kMovementUnpairedCentreIssue)) {
         const std::string unit = TrimLeftText(FileToScreen(UnitOfMeasureName(line.unit)));
         const int room = std::max(0, nameWidth - static_cast<int>(unit.size()) - 1);
         name = PadRight(room, name) + " " + unit;
@@ -418,7 +423,8 @@ void StockDocumentPrint::GraphicHeader(TFormPrinter& form) {
     form.RestoreFont();
     // Caption row and header values.
     auto caption = [this](int from, int to) {
-        if (type_ == 88 || type_ == 89) return std::string();
+        if (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale)
+            return std::string();
         auto part = [from, to](const std::string& l) {
             return l.size() >= static_cast<std::size_t>(from) ? TrimBoth(l.substr(static_cast<std::size_t>(from - 1),
                                                                                   static_cast<std::size_t>(to - from + 1)))
@@ -464,8 +470,10 @@ void StockDocumentPrint::GraphicHeader(TFormPrinter& form) {
     }
     texts.push_back(std::string("zaká\rzka"_win));
     cellWidths_.push_back(100);
-    if (multiPlant_ || type_ == 88 || type_ == 89) {
-        texts.push_back(type_ == 88 || type_ == 89 ? std::string("sklad\rčíslo"_win) : std::string("pozem.\rstáj"_win));
+    if (multiPlant_ || type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) {
+        texts.push_back(type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale
+                            ? std::string("sklad\rčíslo"_win)
+                            : std::string("pozem.\rstáj"_win));
         cellWidths_.push_back(120);
     }
     for (auto [text, width] : {std::pair{std::string("skladová položka"_win), 350}, {std::string("cena/jedn."_win), 230},
@@ -503,7 +511,7 @@ std::vector<std::string> StockDocumentPrint::HeaderValues() const {
         fields.push_back(at < line.size() ? TrimBoth(line.substr(at, static_cast<std::size_t>(width))) : std::string());
         at += static_cast<std::size_t>(width);
     }
-    if (type_ == 88 || type_ == 89) fields[1].clear();
+    if (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) fields[1].clear();
     fields.insert(fields.begin() + 5, TrimBoth(deliveryNoteText_));
     return fields;
 }
@@ -522,7 +530,8 @@ void StockDocumentPrint::GraphicLine(TFormPrinter& form, const DocumentRecord& l
     std::vector<int> fieldWidths = {9, 6};
     if (!SinglePlantMode) fieldWidths.insert(fieldWidths.end(), {5, 4});
     fieldWidths.push_back(5);
-    if (!SinglePlantMode || type_ == 88 || type_ == 89) fieldWidths.push_back(6);
+    if (!SinglePlantMode || type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale)
+        fieldWidths.push_back(6);
     std::vector<std::string> cells = {TrimBoth(name)};
     std::size_t at = 1;
     for (int width : fieldWidths) {

@@ -7,6 +7,7 @@
 
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/file_helpers.h"
@@ -67,7 +68,7 @@ std::int32_t BuildStockItemIndex(TItemIndexFile& index) {
 }
 
 void OpenStockItemIndex(bool byName) {
-    if (SiteCode == "220" || ItemIndex) return;
+    if (NoItemIndex() || ItemIndex) return;
     if (!FileOrFolderExists(CardIndexFileName(WorkingPeriod.MonthText, 1))) {
         TItemIndexFile fresh;
         if (fresh.Create()) {

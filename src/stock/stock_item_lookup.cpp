@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
 #include "app/core/working_period.h"
@@ -101,7 +102,9 @@ void TLookupSklPol::Setup(std::uint16_t promotionDate, int callerType) {
     const int keyType = ItemKeyType();
     KeyPos = 2;
     KeyLen = std::min(CodeWidth, keyType == 1 || keyType == 2 ? 10 : 15);
-    AllWarehouses = (callerType == 88 || callerType == 89) && ItemIndex != nullptr;
+    AllWarehouses =
+        (callerType == kMovementMultiWarehouseCashSale || callerType == kMovementMultiWarehouseInvoiceSale) &&
+        ItemIndex != nullptr;
     LineWidth = CodeWidth + 55 + (UnitWidth > 0 ? UnitWidth + 1 : 0) + (AllWarehouses ? 7 : 0);
     WinColumn = 30;
     WinRow = 0;

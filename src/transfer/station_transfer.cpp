@@ -10,7 +10,9 @@
 #include "app/core/business_predicates.h"
 #include "app/core/data_file_names.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
 #include "base/date_num.h"
@@ -241,7 +243,8 @@ bool MonthItemIndexFile(std::string_view name, std::string_view month) {
 
 bool CardFileSkippedAtSite(std::string_view name, char station) {
     const std::string n = Upper(name);
-    return SiteCode == "201" && n.compare(0, 3, "KVM") == 0 && n.compare(0, 8, "KVM0000" + std::string(1, station)) != 0;
+    return OtherStationCardFilesSkipped() && n.compare(0, 3, "KVM") == 0 &&
+           n.compare(0, 8, "KVM0000" + std::string(1, station)) != 0;
 }
 
 std::uint64_t InvoiceChangeSet(const InvoiceHeaderRecord& central, const InvoiceHeaderRecord& incoming) {
@@ -254,7 +257,7 @@ std::uint64_t InvoiceChangeSet(const InvoiceHeaderRecord& central, const Invoice
 }
 
 void CarryDocumentValues(const DocumentRecord& c, DocumentRecord& i) {
-    if (SiteCode != "201") {
+    if (StationSaleDataCarried()) {
         i.salePrice = c.salePrice;
         i.discount = c.discount;
         i.costPlant = c.costPlant;
@@ -262,7 +265,7 @@ void CarryDocumentValues(const DocumentRecord& c, DocumentRecord& i) {
         i.performance = c.performance;
         i.job = c.job;
     }
-    if (IsReceiptMovement(c.movementType) || c.movementType == 82) {
+    if (IsReceiptMovement(c.movementType) || c.movementType == kMovementUnpairedCentreIssue) {
         i.unitPrice = c.unitPrice;
         i.amount = Real48(LineStockQuantity(i) * static_cast<long double>(i.unitPrice));
         if (MovementCharacteristic(c.movementType) == 1) {
@@ -507,8 +510,8 @@ bool TakeOverDocuments(TakeOverRun& run, std::vector<DocumentRecord>& incoming, 
         for (std::size_t i = 0; i < records.size() && i < incoming.size(); ++i) {
             const DocumentRecord& c = records[i];
             if (DocFlagSet(c, kDocOwnInvoiceItem)) continue;
-            if (DocFlagSet(c, kDocInvoiceBlocked) || c.movementType == 82 ||
-                (SiteCode == "201" && IsReceiptMovement(c.movementType)))
+            if (DocFlagSet(c, kDocInvoiceBlocked) || c.movementType == kMovementUnpairedCentreIssue ||
+                (StationReceiptValuesCarried() && IsReceiptMovement(c.movementType)))
                 CarryDocumentValues(c, incoming[i]);
         }
     }

@@ -5,6 +5,7 @@
 #include "app/core/document_record.h"
 #include "app/core/invoice_header_record.h"
 #include "app/core/item_keys.h"
+#include "app/core/movement_type_codes.h"
 #include "app/core/program_options.h"
 #include "base/stock_card_record.h"
 #include "app/core/working_period.h"
@@ -39,10 +40,14 @@ bool InRange(int value, int from, int to) { return value >= from && value <= to;
 
 // --- movement types
 
-bool IsReceiptMovement(int type) { return type == 3 || InRange(type, 5, 49); }
-bool IsIssueMovement(int type) { return InRange(type, 50, 89) || type == 91 || type == 92; }
+bool IsReceiptMovement(int type) { return type == kMovementRevaluation || InRange(type, 5, 49); }
+bool IsIssueMovement(int type) {
+    return InRange(type, 50, 89) || type == kMovementDifferenceWriteOff || type == kMovementAcquisitionCostUse;
+}
 bool IsTransferMovement(int type) { return InRange(type, 40, 43) || InRange(type, 80, 83); }
-bool IsTwoWayTransferMovement(int type) { return type == 81 || type == 83; }
+bool IsTwoWayTransferMovement(int type) {
+    return type == kMovementItemTransferIssue || type == kMovementWholeItemTransferIssue;
+}
 
 bool IsIncomingMovementRecord(const DocumentRecord& record) {
     int type = record.movementType;
@@ -81,7 +86,8 @@ void SetDocumentLinkField(std::int32_t value, DocumentRecord& record) { record.a
 void CopyDocumentLinkField(const DocumentRecord& from, DocumentRecord& to) { to.accountMd2 = from.accountMd2; }
 
 bool UsesCategory(int type) {
-    return BusinessConfig.categoriesOn && (type == 1 || type == 99 || IsReceiptMovement(type));
+    return BusinessConfig.categoriesOn &&
+           (type == kMovementOpeningChange || type == kMovementNameChange || IsReceiptMovement(type));
 }
 
 int LineCategory(const DocumentRecord& record) {

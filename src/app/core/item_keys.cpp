@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "base/stock_card_record.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -160,7 +161,7 @@ std::string ItemKeyOfNumber3(int n) {
 }
 
 void StripSearchPrefix(std::string& text) {
-    if (SiteCode == "321" && !text.empty()) text.erase(0, 1);
+    if (SearchPrefixStripped() && !text.empty()) text.erase(0, 1);
 }
 
 bool IncrementItemCode(std::string& text, int length, std::string_view reference) {

@@ -11,6 +11,7 @@
 #include "app/core/param_sections.h"
 #include "app/core/program_ini.h"
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 #include "app/core/vat_rates.h"
 #include "app/core/working_period.h"
 #include "base/code_page.h"
@@ -205,7 +206,7 @@ void ReadParamFile() {
 
     for (auto& text : gRecord.blankTexts)
         if (text.Empty()) text = " ";
-    if (SiteCode == "125") SetParamDefaults();
+    if (ParamDefaultsOnRead()) SetParamDefaults();
     // The record's option words, not the program's: at start-up these are read first.
     const std::uint32_t options = (std::uint32_t{gRecord.optionsHigh} << 16) | gRecord.optionsLow;
     if (ParamValues.shelfMode != 3) ParamValues.shelfMode = (options & kOptShelfModeWeight) ? 2 : 1;

@@ -1,4 +1,5 @@
 #include "app/core/period_lock.h"
+#include "app/core/site_rules.h"
 
 #include "app/core/working_period.h"
 #include "base/code_page_literal.h"
@@ -41,7 +42,7 @@ void StorePeriodLock(DateNum lock) {
     if (result == kNoError) result = BlockWrite(file, bytes, 1);
     int closed = file.IsOpen() ? CloseFile(file) : kNoError;
     FatalIOError(name, result != kNoError ? result : closed);
-    if (SiteCode != "201") CopyPeriodLockToDiskette();
+    if (PeriodLockCopiedToDiskette()) CopyPeriodLockToDiskette();
 }
 
 void CopyPeriodLockToDiskette() {

@@ -8,6 +8,7 @@
 #include "app/core/param_files.h"
 #include "app/core/period_lock.h"
 #include "app/core/program_ini.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/text_routines.h"
 
@@ -44,7 +45,7 @@ void SetWorkingMonth(int month) {
 
 void SetWorkingYear(int year2) {
     int year = year2 >= 90 ? 1900 + year2 : 2000 + year2;
-    if (SiteCode == "207" && year >= 2000) {
+    if (WorkingYearCappedAt1999() && year >= 2000) {
         year2 = 99;
         year = 1999;
     }

@@ -1,4 +1,5 @@
 #include "app/core/program_options.h"
+#include "app/core/site_rules.h"
 
 #include "app/core/working_period.h"
 #include "base/text_routines.h"
@@ -36,8 +37,8 @@ bool ProgramOptionOn(std::int32_t mask) { return TestProgramOption(mask, 1); }
 bool ProgramOptionOff(std::int32_t mask) { return TestProgramOption(mask, 0); }
 
 char RadixPadChar() {
-    if (SiteCode == "220") return '0';
-    if (SiteCode == "438") {
+    if (RadixPaddedWithZeros()) return '0';
+    if (RadixFromWorkingPeriod()) {
         // The four-digit year text and the month, as yyyymm.
         long period = static_cast<long>(TextToLong(WorkingPeriod.YearText4)) * 100 + WorkingPeriod.Month;
         return period > 200405 ? '0' : ' ';

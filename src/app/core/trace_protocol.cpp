@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/core/document_record.h"
+#include "app/core/site_rules.h"
 #include "app/core/working_period.h"
 #include "base/file_helpers.h"
 #include "base/message_box.h"
@@ -20,14 +21,14 @@ std::string Protocol51FileName() {
 bool Protocol51Exists() { return FileFound(Protocol51FileName()); }
 
 void TraceDocument(const DocumentRecord& record) {
-    if (SiteCode != "534") return;
+    if (!DocumentTraceProtocol()) return;
     std::ofstream out(HostPath(Protocol51FileName()), std::ios::binary | std::ios::trunc);
     out << "Trasovani DP " << static_cast<int>(record.movementType) << " doklad " << record.number << "\r\n";
     if (!out) ShowIOError(Protocol51FileName(), 101);
 }
 
 void AppendProtocol51(std::string_view text) {
-    if (SiteCode != "534" || !Protocol51Exists()) return;
+    if (!DocumentTraceProtocol() || !Protocol51Exists()) return;
     std::ofstream out(HostPath(Protocol51FileName()), std::ios::binary | std::ios::app);
     out << text << "\r\n";
     if (!out) ShowIOError(Protocol51FileName(), 101);
