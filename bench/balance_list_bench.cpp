@@ -17,23 +17,23 @@
 #include <fstream>
 #include <string>
 
-#include "app/core/data_file_names.h"
-#include "app/core/item_keys.h"
-#include "base/message_box.h"
-#include "base/program_values.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "base/messages/message_box.h"
+#include "base/files/program_values.h"
 #include "base/storage/indexed_file.h"
-#include "base/stock_card_record.h"
-#include "base/text_routines.h"
-#include "base/work_folder.h"
+#include "base/numbers/stock_card_record.h"
+#include "base/text/text_routines.h"
+#include "base/files/work_folder.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
-#include "codelists/warehouses.h"
+#include "codelists/own_lists/warehouses.h"
 #include "platform/host_path.h"
 #include "print/report_run.h"
-#include "reports/stock_list_report.h"
+#include "reports/stock/stock_list_report.h"
 #include "sqlite_statement.h"
-#include "stock/stock_card_file.h"
-#include "ui/dialog_runner.h"
+#include "stock/posting/stock_card_file.h"
+#include "ui/dialogs/dialog_runner.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/item_keys.h"
-#include "base/program_values.h"
-#include "codelists/movement_types.h"
+#include "core/program/item_keys.h"
+#include "base/files/program_values.h"
+#include "codelists/own_lists/movement_types.h"
 #include "platform/host_path.h"
-#include "stock/document_file.h"
+#include "stock/documents/document_file.h"
 
 namespace kavlen::bench {
 

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "app/core/item_keys.h"
+#include "core/program/item_keys.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "sort_awk_peer.h"
-#include "orders/blocking_card_file.h"
-#include "orders/blocking_card_reinstall.h"
-#include "orders/order_line_file.h"
-#include "orders/received_order_file.h"
+#include "orders/blocking_cards/blocking_card_file.h"
+#include "orders/received/blocking_card_reinstall.h"
+#include "orders/received/order_line_file.h"
+#include "orders/received/received_order_file.h"
 
 namespace kavlen::bench {
 namespace {

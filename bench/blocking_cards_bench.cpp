@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "app/core/item_keys.h"
+#include "core/program/item_keys.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
-#include "orders/blocking_card_file.h"
-#include "orders/blocking_card_list.h"
-#include "orders/stock_list_line.h"
+#include "orders/blocking_cards/blocking_card_file.h"
+#include "orders/blocking_cards/blocking_card_list.h"
+#include "orders/blocking_cards/stock_list_line.h"
 
 namespace kavlen::bench {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "bench_ratio.h"
 
 namespace {

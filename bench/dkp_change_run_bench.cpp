@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "agendas/dkp_change_run.h"
-#include "agendas/dkp_files.h"
-#include "base/message_box_script.h"
+#include "agendas/small_assets/dkp_change_run.h"
+#include "agendas/small_assets/dkp_files.h"
+#include "base/messages/message_box_script.h"
 #include "bench_firm.h"
 #include "platform/file_system.h"
 #include "bench_ratio.h"

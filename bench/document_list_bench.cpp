@@ -24,20 +24,20 @@
 #include <string>
 #include <vector>
 
-#include "app/core/data_file_names.h"
-#include "app/core/item_keys.h"
-#include "app/core/program_options.h"
-#include "app/core/working_period.h"
-#include "base/program_values.h"
-#include "base/shared_access.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "base/files/program_values.h"
+#include "base/files/shared_access.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
-#include "stock/exclusive_open.h"
-#include "codelists/movement_types.h"
-#include "stock/document_file.h"
-#include "stock/document_list.h"
-#include "stock/document_registry.h"
+#include "stock/documents/exclusive_open.h"
+#include "codelists/own_lists/movement_types.h"
+#include "stock/documents/document_file.h"
+#include "stock/document_windows/document_list.h"
+#include "stock/documents/document_registry.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "platform/program_run.h"
-#include "sales/eet/eet_credentials.h"
-#include "sales/eet/eet_message.h"
-#include "sales/eet/eet_receipt_store.h"
-#include "sales/eet/eet_test_support.h"
-#include "sales/eet/eet_transport.h"
+#include "platform/system/program_run.h"
+#include "sales/cash_desk/eet/eet_credentials.h"
+#include "sales/cash_desk/eet/eet_message.h"
+#include "sales/cash_desk/eet/eet_receipt_store.h"
+#include "sales/cash_desk/eet/eet_test_support.h"
+#include "sales/cash_desk/eet/eet_transport.h"
 #include "testing/temp_dir.h"
 
 namespace {

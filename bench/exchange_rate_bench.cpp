@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "app/core/data_file_names.h"
-#include "app/core/working_period.h"
-#include "base/date_num.h"
-#include "base/real48.h"
-#include "base/text_routines.h"
-#include "codelists/currencies.h"
-#include "codelists/rda_fixture_test_support.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/currencies.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 #include "bench_ratio.h"
 #include "base/storage/external_sort.h"
-#include "base/work_folder.h"
+#include "base/files/work_folder.h"
 #include "platform/host_path.h"
 
 extern char** environ;

@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "bench_ratio.h"
-#include "print/form_lines.h"
-#include "print/form_printer.h"
-#include "print/windows_printer.h"
+#include "print/forms/form_lines.h"
+#include "print/forms/form_printer.h"
+#include "print/channel/windows_printer.h"
 
 namespace {
 

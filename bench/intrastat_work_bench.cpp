@@ -17,21 +17,21 @@
 #include <cstdlib>
 #include <string>
 
-#include "accounting/intrastat_file.h"
-#include "accounting/intrastat_work.h"
-#include "app/core/item_keys.h"
-#include "app/core/param_files.h"
-#include "app/core/working_period.h"
-#include "base/message_box.h"
-#include "base/program_values.h"
+#include "accounting/statutory/intrastat_file.h"
+#include "accounting/statutory/intrastat_work.h"
+#include "core/program/item_keys.h"
+#include "core/param_files.h"
+#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
+#include "base/files/program_values.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
-#include "partners/price_list_ext.h"
+#include "partners/prices/price_list_ext.h"
 #include "sqlite_statement.h"
-#include "stock/document_file.h"
-#include "stock/document_registry.h"
-#include "ui/dialog_runner.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+#include "ui/dialogs/dialog_runner.h"
 
 namespace {
 

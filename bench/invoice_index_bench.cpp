@@ -28,15 +28,15 @@
 #include <string>
 #include <vector>
 
-#include "app/core/data_file_names.h"
-#include "app/core/working_period.h"
-#include "base/program_values.h"
-#include "base/shared_access.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "base/files/program_values.h"
+#include "base/files/shared_access.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
-#include "sales/invoice_list.h"
-#include "stock/exclusive_open.h"
+#include "sales/invoices/invoice_list.h"
+#include "stock/documents/exclusive_open.h"
 
 namespace {
 

@@ -24,17 +24,17 @@
 #include <string>
 #include <vector>
 
-#include "accounting/batch_journal.h"
-#include "accounting/invoice_links.h"
-#include "app/core/business_predicates.h"
-#include "app/core/data_file_names.h"
-#include "app/core/working_period.h"
-#include "base/program_values.h"
-#include "base/text_routines.h"
+#include "accounting/handover/batch_journal.h"
+#include "accounting/handover/invoice_links.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "base/files/program_values.h"
+#include "base/text/text_routines.h"
 #include "platform/host_path.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
-#include "codelists/rda_fixture_test_support.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
 #include "sqlite_statement.h"
 
 namespace {

@@ -13,15 +13,15 @@
 #include <fstream>
 #include <string>
 
-#include "app/core/data_file_names.h"
-#include "app/core/working_period.h"
-#include "base/program_values.h"
-#include "base/shared_access.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "base/files/program_values.h"
+#include "base/files/shared_access.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
-#include "sales/invoice_agenda_window.h"
-#include "sales/invoice_list.h"
+#include "sales/invoice_agenda/invoice_agenda_window.h"
+#include "sales/invoices/invoice_list.h"
 
 namespace {
 

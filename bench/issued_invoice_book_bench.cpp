@@ -15,19 +15,19 @@
 #include <fstream>
 #include <string>
 
-#include "app/core/data_file_names.h"
-#include "app/core/document_record.h"
-#include "app/core/working_period.h"
-#include "base/text_routines.h"
-#include "base/work_folder.h"
+#include "core/program/data_file_names.h"
+#include "core/program/document_record.h"
+#include "core/program/working_period.h"
+#include "base/text/text_routines.h"
+#include "base/files/work_folder.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
-#include "sales/invoice_index.h"
-#include "sales/invoice_list.h"
-#include "sales/issued_invoice_book.h"
-#include "stock/document_file.h"
-#include "stock/document_registry.h"
+#include "sales/invoices/invoice_index.h"
+#include "sales/invoices/invoice_list.h"
+#include "sales/invoice_reports/issued_invoice_book.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
 
 namespace {
 

@@ -16,20 +16,20 @@
 #include <string>
 #include <vector>
 
-#include "accounting/cash_book.h"
-#include "accounting/kof_handover.h"
-#include "accounting/revenue_postings.h"
-#include "app/core/business_predicates.h"
-#include "app/core/data_file_names.h"
-#include "app/core/working_period.h"
-#include "base/date_num.h"
-#include "base/program_values.h"
-#include "base/real48.h"
-#include "base/text_routines.h"
+#include "accounting/books/cash_book.h"
+#include "accounting/handover/kof_handover.h"
+#include "accounting/books/revenue_postings.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "base/numbers/date_num.h"
+#include "base/files/program_values.h"
+#include "base/numbers/real48.h"
+#include "base/text/text_routines.h"
 #include "bench_ratio.h"
-#include "codelists/accounting_tables.h"
-#include "codelists/rda_fixture_test_support.h"
-#include "sales/invoice_items.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
+#include "sales/invoices/invoice_items.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "base/access_collection.h"
 #include "base/storage/access_collection_file.h"
 #include "base/storage/indexed_file.h"
-#include "ui/list_box_dialog.h"
+#include "ui/dialogs/list_box_dialog.h"
 #include "bench_ratio.h"
 
 namespace {

@@ -23,14 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/agenda_entries.h"
-#include "app/shell/main_menu_model.h"
-#include "app/shell/main_window.h"
+#include "shell/agenda_entries.h"
+#include "shell/main_menu_model.h"
+#include "shell/main_window.h"
 #include "codelists/code_list_loading.h"
-#include "app/shell/shell_test_fixture.h"
-#include "base/message_box.h"
-#include "base/program_values.h"
-#include "base/shared_access.h"
+#include "shell/shell_test_fixture.h"
+#include "base/messages/message_box.h"
+#include "base/files/program_values.h"
+#include "base/files/shared_access.h"
 #include "platform/host_path.h"
 #include "bench_ratio.h"
 

@@ -21,19 +21,19 @@
 #include <string>
 #include <vector>
 
-#include "app/core/item_keys.h"
-#include "app/core/period_state.h"
-#include "base/message_box.h"
+#include "core/program/item_keys.h"
+#include "core/period_state.h"
+#include "base/messages/message_box.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
-#include "codelists/warehouses.h"
-#include "period/month_recalculation.h"
-#include "period/passing_card_file.h"
-#include "period/warehouse_carry_over.h"
-#include "stock/document_registry.h"
-#include "stock/month_document_file.h"
-#include "stock/stock_card_file.h"
+#include "codelists/own_lists/warehouses.h"
+#include "period/closing/month_recalculation.h"
+#include "period/closing/passing_card_file.h"
+#include "period/closing/warehouse_carry_over.h"
+#include "stock/documents/document_registry.h"
+#include "stock/documents/month_document_file.h"
+#include "stock/posting/stock_card_file.h"
 
 extern char** environ;
 

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "app/core/data_file_names.h"
-#include "app/core/working_period.h"
-#include "base/program_values.h"
-#include "base/text_routines.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "base/files/program_values.h"
+#include "base/text/text_routines.h"
 #include "codelists/accounting_link_tools.h"
-#include "codelists/rda_fixture_test_support.h"
-#include "codelists/warehouses.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
+#include "codelists/own_lists/warehouses.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "app/core/data_file_names.h"
-#include "app/core/param_sections.h"
-#include "app/core/working_period.h"
-#include "base/program_values.h"
+#include "core/program/data_file_names.h"
+#include "core/param_sections.h"
+#include "core/program/working_period.h"
+#include "base/files/program_values.h"
 #include "base/storage/rda_file.h"
 #include "bench_ratio.h"
 #include "partners/nazvy11_fixture.h"

@@ -15,9 +15,9 @@
 
 #include "bench_firm.h"
 #include "bench_ratio.h"
-#include "app/core/param_sections.h"
-#include "base/text_routines.h"
-#include "partners/price_list_ext.h"
+#include "core/param_sections.h"
+#include "base/text/text_routines.h"
+#include "partners/prices/price_list_ext.h"
 #include "platform/host_path.h"
 
 namespace {

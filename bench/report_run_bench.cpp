@@ -21,15 +21,15 @@
 #include <string>
 
 #include "base/condition.h"
-#include "base/real48.h"
-#include "base/short_string.h"
-#include "base/work_folder.h"
+#include "base/numbers/real48.h"
+#include "base/text/short_string.h"
+#include "base/files/work_folder.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
 #include "print/report_run.h"
 #include "print/text_preview.h"
-#include "ui/dialog_runner.h"
+#include "ui/dialogs/dialog_runner.h"
 
 namespace {
 

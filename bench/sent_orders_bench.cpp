@@ -21,14 +21,14 @@
 #include <memory>
 #include <string>
 
-#include "app/core/data_file_names.h"
-#include "app/core/item_keys.h"
-#include "base/date_num.h"
-#include "base/work_folder.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "base/numbers/date_num.h"
+#include "base/files/work_folder.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
-#include "orders/sent_order_file.h"
-#include "orders/sent_orders.h"
+#include "orders/sent/sent_order_file.h"
+#include "orders/sent/sent_orders.h"
 
 namespace kavlen::bench {
 namespace {

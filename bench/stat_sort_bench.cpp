@@ -22,10 +22,10 @@
 
 #include "base/storage/external_sort.h"
 #include "base/storage/work_file.h"
-#include "base/work_folder.h"
+#include "base/files/work_folder.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
-#include "reports/stat_work.h"
+#include "reports/stock/stat_work.h"
 #include "sqlite_statement.h"
 
 namespace {

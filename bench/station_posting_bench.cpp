@@ -30,20 +30,20 @@
 #include <string>
 #include <vector>
 
-#include "app/core/business_predicates.h"
-#include "app/core/item_keys.h"
-#include "base/message_box.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "base/messages/message_box.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
 #include "sqlite_statement.h"
-#include "codelists/movement_types.h"
+#include "codelists/own_lists/movement_types.h"
 #include "platform/host_path.h"
-#include "stock/document_file.h"
-#include "stock/document_line_posting.h"
-#include "stock/document_registry.h"
-#include "stock/movement_posting.h"
-#include "stock/stock_card_file.h"
+#include "stock/documents/document_file.h"
+#include "stock/posting/document_line_posting.h"
+#include "stock/documents/document_registry.h"
+#include "stock/posting/movement_posting.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace {
 

@@ -19,17 +19,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "accounting/stock_journal.h"
-#include "app/core/working_period.h"
-#include "base/message_box.h"
+#include "accounting/stock/stock_journal.h"
+#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
 #include "print/report_run.h"
 #include "sort_awk_peer.h"
-#include "stock/document_file.h"
-#include "stock/document_registry.h"
-#include "ui/dialog_runner.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+#include "ui/dialogs/dialog_runner.h"
 
 namespace kavlen::bench {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/text_routines.h"
+#include "base/text/text_routines.h"
 #include "bench_ratio.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "base/abstract_operation.h"
 
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
 
 namespace kavlen {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/dos_stream.h"
-#include "base/message_box.h"
-#include "base/program_values.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/dos_stream.h"
+#include "base/messages/message_box.h"
+#include "base/files/program_values.h"
 
 namespace kavlen {
 

@@ -1,6 +1,6 @@
 #include "base/base_object.h"
 
-#include "base/dos_stream.h"
+#include "base/files/dos_stream.h"
 
 namespace kavlen {
 

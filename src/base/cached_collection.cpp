@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/abstract_operation.h"
-#include "base/dos_stream.h"
+#include "base/files/dos_stream.h"
 #include "base/string_collection.h"
 
 namespace kavlen {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/abstract_operation.h"
-#include "base/code_page_literal.h"
-#include "base/dos_stream.h"
-#include "base/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/dos_stream.h"
+#include "base/messages/message_box_script.h"
 #include "base/string_collection.h"
 #include "testing/temp_dir.h"
 

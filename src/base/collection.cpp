@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/dos_stream.h"
+#include "base/files/dos_stream.h"
 
 namespace kavlen {
 

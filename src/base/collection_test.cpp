@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "base/abstract_operation.h"
-#include "base/code_page_literal.h"
-#include "base/dos_stream.h"
-#include "base/message_box_script.h"
-#include "base/short_string.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/dos_stream.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/short_string.h"
 #include "base/sorted_collection.h"
 #include "base/string_collection.h"
 #include "testing/temp_dir.h"

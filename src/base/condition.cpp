@@ -4,13 +4,13 @@
 #include <cstring>
 #include <limits>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/date_num.h"
-#include "base/message_box.h"
-#include "base/real48.h"
-#include "base/text_routines.h"
-#include "base/ui_language.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/numbers/date_num.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/real48.h"
+#include "base/text/text_routines.h"
+#include "base/messages/ui_language.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
 

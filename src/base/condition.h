@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/short_string.h"
+#include "base/text/short_string.h"
 
 namespace kavlen {
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <limits>
 
-#include "base/code_page_literal.h"
-#include "base/date_num.h"
-#include "base/message_box_script.h"
-#include "base/real48.h"
-#include "base/text_routines.h"
+#include "base/text/code_page_literal.h"
+#include "base/numbers/date_num.h"
+#include "base/messages/message_box_script.h"
+#include "base/numbers/real48.h"
+#include "base/text/text_routines.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "base/code_page_literal.h"
-#include "base/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {

@@ -1,9 +1,9 @@
 #include "base/lookup_collection.h"
 
-#include "base/code_page.h"
-#include "base/message_box.h"
+#include "base/text/code_page.h"
+#include "base/messages/message_box.h"
 #include "base/string_collection.h"
-#include "base/text_routines.h"
+#include "base/text/text_routines.h"
 
 namespace kavlen {
 

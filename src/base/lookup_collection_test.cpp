@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box_script.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
 
 namespace kavlen {
 namespace {

@@ -1,7 +1,7 @@
 #include "base/sorted_collection.h"
 
 #include "base/abstract_operation.h"
-#include "base/dos_stream.h"
+#include "base/files/dos_stream.h"
 
 namespace kavlen {
 

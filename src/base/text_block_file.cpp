@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "base/in_out_error.h"
-#include "base/message_box.h"
-#include "base/program_values.h"
-#include "base/text_routines.h"
+#include "base/messages/in_out_error.h"
+#include "base/messages/message_box.h"
+#include "base/files/program_values.h"
+#include "base/text/text_routines.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {

@@ -16,8 +16,8 @@
 
 #include "base/access_collection.h"
 #include "base/base_object.h"
-#include "base/short_string.h"
-#include "ui/edit_dialog.h"
+#include "base/text/short_string.h"
+#include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include <QDialog>
-#include "ui/opener_dialog.h"
+#include "ui/screen/opener_dialog.h"
 
 class QLabel;
 

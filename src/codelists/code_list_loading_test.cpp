@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "app/core/param_files.h"
-#include "codelists/codelist_test_fixture.h"
-#include "codelists/movement_types.h"
-#include "codelists/payment_forms.h"
-#include "codelists/performance_links.h"
-#include "codelists/posting_bindings.h"
-#include "codelists/rda_fixture_test_support.h"
+#include "core/param_files.h"
+#include "codelists/accounting/codelist_test_fixture.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/payment_forms.h"
+#include "codelists/accounting/performance_links.h"
+#include "codelists/accounting/posting_bindings.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {

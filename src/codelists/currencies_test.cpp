@@ -1,4 +1,4 @@
-#include "codelists/currencies.h"
+#include "codelists/accounting/currencies.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +7,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "codelists/codelist_test_fixture.h"
-#include "app/core/invoice_header_record.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/program_values.h"
-#include "codelists/accounting_tables.h"
+#include "codelists/accounting/codelist_test_fixture.h"
+#include "core/program/invoice_header_record.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/program_values.h"
+#include "codelists/accounting/accounting_tables.h"
 #include "codelists/exchange_rate_sheet.h"
-#include "codelists/rda_fixture_test_support.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
 #include "platform/host_path.h"
-#include "ui/input_field.h"
-#include "ui/ui_test_support.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

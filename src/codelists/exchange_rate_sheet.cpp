@@ -3,17 +3,17 @@
 #include <QLabel>
 #include <filesystem>
 
-#include "app/core/exchange_rate.h"
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
-#include "base/text_routines.h"
-#include "codelists/currencies.h"
+#include "core/program/exchange_rate.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/currencies.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "platform/windows_error.h"
-#include "ui/dialog_runner.h"
-#include "ui/input_field.h"
-#include "ui/screen_text.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The dialog "Kursovní lístek" over the program-wide exchange-rate sheet
-// (app/core/exchange_rate.h): currency, units and rate. Opened from the
+// (core/program/exchange_rate.h): currency, units and rate. Opened from the
 // document and order windows through EditExchangeRateSheet.
 
-#include "ui/edit_dialog.h"
+#include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 

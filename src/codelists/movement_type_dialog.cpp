@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "app/core/movement_type_codes.h"
-#include "app/core/param_files.h"
-#include "app/core/working_period.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/text_routines.h"
-#include "codelists/dialog_fields.h"
-#include "codelists/movement_types.h"
-#include "ui/dialog_runner.h"
-#include "ui/list_box_dialog.h"
+#include "core/program/movement_type_codes.h"
+#include "core/param_files.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "codelists/own_lists/movement_types.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/list_box_dialog.h"
 
 namespace kavlen {
 

@@ -13,8 +13,8 @@
 // name and characteristic; 80 and 82 open their header fields, 88 and 89 also
 // the sale-price choice and, when only one plant is kept, some line fields.
 
-#include "ui/choice_controls.h"
-#include "ui/edit_dialog.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 

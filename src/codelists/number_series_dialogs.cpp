@@ -4,16 +4,16 @@
 #include <cstring>
 #include <vector>
 
-#include "app/core/param_files.h"
-#include "app/core/working_period.h"
+#include "core/param_files.h"
+#include "core/program/working_period.h"
 #include "base/base_object.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
-#include "codelists/dialog_fields.h"
-#include "codelists/movement_types.h"
-#include "ui/dialog_runner.h"
-#include "ui/screen_text.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "codelists/own_lists/movement_types.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

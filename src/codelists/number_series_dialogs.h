@@ -19,9 +19,9 @@
 #include <string>
 
 #include "base/access_collection.h"
-#include "base/short_string.h"
-#include "ui/edit_dialog.h"
-#include "ui/list_box_dialog.h"
+#include "base/text/short_string.h"
+#include "ui/dialogs/edit_dialog.h"
+#include "ui/dialogs/list_box_dialog.h"
 
 class QCheckBox;
 

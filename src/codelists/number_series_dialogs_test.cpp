@@ -11,11 +11,11 @@
 #include <QTest>
 #include <cstring>
 
-#include "app/core/core_test_fixture.h"
-#include "base/code_page_literal.h"
-#include "base/message_box_script.h"
-#include "codelists/movement_types.h"
-#include "ui/ui_test_support.h"
+#include "core/program/core_test_fixture.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
+#include "codelists/own_lists/movement_types.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

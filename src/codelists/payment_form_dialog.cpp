@@ -1,11 +1,11 @@
 #include "codelists/payment_form_dialog.h"
 
-#include "app/core/param_files.h"
-#include "base/code_page_literal.h"
-#include "codelists/dialog_fields.h"
-#include "codelists/payment_forms.h"
-#include "ui/dialog_runner.h"
-#include "ui/list_box_dialog.h"
+#include "core/param_files.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "codelists/own_lists/payment_forms.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/list_box_dialog.h"
 
 namespace kavlen {
 

@@ -2,7 +2,7 @@
 // The payment-form agenda (command 442) and its edit dialog TUhradaEdi: the
 // name of 17 and the abbreviation of 3 characters of one own form.
 
-#include "ui/edit_dialog.h"
+#include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/text_routines.h"
-#include "codelists/dialog_fields.h"
-#include "codelists/performance_links.h"
-#include "ui/dialog_runner.h"
-#include "ui/list_box_dialog.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "codelists/accounting/performance_links.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/list_box_dialog.h"
 
 namespace kavlen {
 

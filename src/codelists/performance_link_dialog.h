@@ -3,7 +3,7 @@
 // and the item text, which leaving the field completes with "0" characters
 // to 15.
 
-#include "ui/edit_dialog.h"
+#include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 

@@ -8,23 +8,23 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/core/business_predicates.h"
-#include "app/core/param_files.h"
-#include "app/core/site_rules.h"
-#include "app/core/working_period.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
-#include "base/text_routines.h"
-#include "codelists/accounting_tables.h"
-#include "codelists/dialog_fields.h"
-#include "codelists/movement_types.h"
-#include "codelists/pick_lists.h"
-#include "codelists/posting_bindings.h"
+#include "core/program/business_predicates.h"
+#include "core/param_files.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/accounting/pick_lists.h"
+#include "codelists/accounting/posting_bindings.h"
 #include "codelists/text_lines_report.h"
 #include "print/report_print_dialog.h"
-#include "ui/dialog_runner.h"
-#include "ui/screen_text.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

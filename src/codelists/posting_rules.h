@@ -27,11 +27,11 @@
 
 #include "base/access_collection.h"
 #include "base/base_object.h"
-#include "base/real48.h"
-#include "base/short_string.h"
-#include "ui/edit_dialog.h"
-#include "ui/list_box_dialog.h"
-#include "ui/opener_dialog.h"
+#include "base/numbers/real48.h"
+#include "base/text/short_string.h"
+#include "ui/dialogs/edit_dialog.h"
+#include "ui/dialogs/list_box_dialog.h"
+#include "ui/screen/opener_dialog.h"
 
 class QLabel;
 class QRadioButton;

@@ -1,15 +1,15 @@
 #include "codelists/quality_grade_dialogs.h"
 
-#include "app/core/param_files.h"
-#include "app/core/working_period.h"
-#include "base/code_page_literal.h"
-#include "base/text_routines.h"
-#include "codelists/dialog_fields.h"
-#include "codelists/pick_lists.h"
-#include "codelists/quality_grades.h"
-#include "ui/choice_controls.h"
-#include "ui/dialog_runner.h"
-#include "ui/list_box_dialog.h"
+#include "core/param_files.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "codelists/accounting/pick_lists.h"
+#include "codelists/own_lists/quality_grades.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/list_box_dialog.h"
 
 namespace kavlen {
 

@@ -2,8 +2,8 @@
 // The quality-grade agenda (command 394) with its edit dialog TJakostEdit,
 // and the quality-coding dialog TKodJakostPar (command 395).
 
-#include "ui/dialog_set.h"
-#include "ui/edit_dialog.h"
+#include "ui/dialogs/dialog_set.h"
+#include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 

@@ -1,17 +1,17 @@
-#include "codelists/quality_grades.h"
+#include "codelists/own_lists/quality_grades.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/core/core_test_fixture.h"
-#include "app/core/param_files.h"
+#include "core/program/core_test_fixture.h"
+#include "core/param_files.h"
 #include "testing/temp_dir.h"
-#include "base/code_page_literal.h"
-#include "base/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
 #include "codelists/quality_grade_dialogs.h"
-#include "ui/input_field.h"
-#include "ui/ui_test_support.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/screen/ui_test_support.h"
 #include <QTest>
 
 namespace kavlen {

@@ -1,14 +1,14 @@
 #include "codelists/revenue_account_dialog.h"
 
-#include "app/core/item_keys.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "codelists/dialog_fields.h"
-#include "codelists/accounting_tables.h"
-#include "codelists/pick_lists.h"
-#include "codelists/revenue_accounts.h"
-#include "ui/dialog_runner.h"
-#include "ui/list_box_dialog.h"
+#include "core/program/item_keys.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/pick_lists.h"
+#include "codelists/accounting/revenue_accounts.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/list_box_dialog.h"
 
 namespace kavlen {
 

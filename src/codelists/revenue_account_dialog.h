@@ -2,7 +2,7 @@
 // The revenue-account agenda (command 428) and its edit dialog TTrzbUcetEdi:
 // one interval of stock items with its revenue account.
 
-#include "ui/edit_dialog.h"
+#include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 

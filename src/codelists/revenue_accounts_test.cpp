@@ -1,4 +1,4 @@
-#include "codelists/revenue_accounts.h"
+#include "codelists/accounting/revenue_accounts.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/core_test_fixture.h"
-#include "app/core/param_files.h"
-#include "base/code_page_literal.h"
-#include "base/message_box_script.h"
-#include "codelists/posting_bindings.h"
+#include "core/program/core_test_fixture.h"
+#include "core/param_files.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
+#include "codelists/accounting/posting_bindings.h"
 #include "codelists/revenue_account_dialog.h"
 #include "testing/temp_dir.h"
-#include "ui/input_field.h"
-#include "ui/ui_test_support.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

@@ -3,22 +3,22 @@
 #include <QLabel>
 #include <cstring>
 
-#include "app/core/business_predicates.h"
-#include "app/core/item_keys.h"
-#include "app/core/period_state.h"
-#include "app/core/working_period.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/file_helpers.h"
-#include "base/message_box.h"
-#include "base/text_routines.h"
-#include "codelists/warehouses.h"
-#include "ui/choice_controls.h"
-#include "ui/dialog_runner.h"
-#include "ui/input_field.h"
-#include "ui/list_box_dialog.h"
-#include "ui/screen_text.h"
-#include "ui/widget_scale.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/period_state.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/warehouses.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/dialogs/list_box_dialog.h"
+#include "ui/screen/screen_text.h"
+#include "ui/screen/widget_scale.h"
 
 namespace kavlen {
 

@@ -2,7 +2,7 @@
 // TSkladEditDlg: the edit dialog of one warehouse in the installation
 // agenda's list window.
 
-#include "ui/edit_dialog.h"
+#include "ui/dialogs/edit_dialog.h"
 
 class QLabel;
 

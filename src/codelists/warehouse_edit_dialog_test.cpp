@@ -11,18 +11,18 @@
 #include <fstream>
 #include <string>
 
-#include "app/core/core_test_fixture.h"
-#include "app/core/param_files.h"
-#include "app/core/period_state.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box_script.h"
-#include "base/program_values.h"
-#include "codelists/warehouses.h"
-#include "ui/input_field.h"
-#include "ui/layout_test_support.h"
-#include "ui/list_box_dialog.h"
-#include "ui/ui_test_support.h"
+#include "core/program/core_test_fixture.h"
+#include "core/param_files.h"
+#include "core/period_state.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
+#include "base/files/program_values.h"
+#include "codelists/own_lists/warehouses.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/dialogs/layout_test_support.h"
+#include "ui/dialogs/list_box_dialog.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

@@ -1,4 +1,4 @@
-#include "codelists/warehouses.h"
+#include "codelists/own_lists/warehouses.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/core/core_test_fixture.h"
-#include "app/core/param_files.h"
-#include "app/core/period_state.h"
-#include "base/code_page_literal.h"
-#include "base/message_box_script.h"
+#include "core/program/core_test_fixture.h"
+#include "core/param_files.h"
+#include "core/period_state.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
 #include "codelists/warehouse_edit_dialog.h"
 #include "testing/child_process.h"
-#include "ui/choice_controls.h"
-#include "ui/input_field.h"
-#include "ui/list_box_dialog.h"
-#include "ui/ui_test_support.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/dialogs/list_box_dialog.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

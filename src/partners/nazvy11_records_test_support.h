@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "app/core/data_file_names.h"
+#include "core/program/data_file_names.h"
 #include "base/storage/rda_file.h"
 
 namespace kavlen {

@@ -1,7 +1,7 @@
 #include "partners/partner_calls.h"
 
 #include "partners/partner_register.h"
-#include "partners/price_list.h"
+#include "partners/prices/price_list.h"
 
 namespace kavlen::partner_calls {
 

@@ -6,18 +6,18 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "base/code_page_literal.h"
-#include "base/path_parts.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/path_parts.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_test_support.h"
 #include "testing/child_process.h"
 #include "base/condition.h"
-#include "ui/choice_controls.h"
+#include "ui/dialogs/choice_controls.h"
 #include "ui/condition_builder.h"
-#include "ui/input_field.h"
-#include "ui/lookup_window.h"
-#include "ui/ui_test_support.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/dialogs/lookup_window.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

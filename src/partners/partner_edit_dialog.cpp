@@ -7,23 +7,23 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/core/param_files.h"
-#include "app/core/param_sections.h"
-#include "app/core/working_period.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
-#include "base/real48.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/real48.h"
 #include "base/storage/rda_file.h"
-#include "base/text_routines.h"
-#include "codelists/payment_forms.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/payment_forms.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
-#include "ui/choice_controls.h"
-#include "ui/input_field.h"
-#include "ui/list_box_dialog.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/dialogs/list_box_dialog.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

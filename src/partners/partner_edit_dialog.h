@@ -20,8 +20,8 @@
 
 #include "base/access_collection.h"
 #include "base/lookup_collection.h"
-#include "ui/edit_dialog.h"
-#include "ui/opener_dialog.h"
+#include "ui/dialogs/edit_dialog.h"
+#include "ui/screen/opener_dialog.h"
 
 class QLabel;
 

@@ -6,20 +6,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/core/working_period.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/condition.h"
-#include "base/status_hints.h"
-#include "base/text_routines.h"
-#include "base/ui_language.h"
+#include "base/messages/status_hints.h"
+#include "base/text/text_routines.h"
+#include "base/messages/ui_language.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_register.h"
 #include "ui/condition_builder.h"
-#include "ui/dialog_set.h"
-#include "ui/input_field.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
+#include "ui/dialogs/dialog_set.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "base/lookup_collection.h"
-#include "ui/opener_dialog.h"
+#include "ui/screen/opener_dialog.h"
 
 class QLineEdit;
 class QPushButton;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/text_routines.h"
+#include "base/text/text_routines.h"
 
 namespace kavlen {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/real48.h"
-#include "base/short_string.h"
+#include "base/numbers/real48.h"
+#include "base/text/short_string.h"
 
 namespace kavlen {
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/shared_access.h"
-#include "codelists/movement_types.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/shared_access.h"
+#include "codelists/own_lists/movement_types.h"
 #include "partners/partner_test_support.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/core/core_test_fixture.h"
-#include "app/core/data_file_names.h"
-#include "app/core/param_files.h"
-#include "app/core/param_sections.h"
-#include "app/core/working_period.h"
-#include "base/message_box_script.h"
+#include "core/program/core_test_fixture.h"
+#include "core/program/data_file_names.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/working_period.h"
+#include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/nazvy11_records_test_support.h"

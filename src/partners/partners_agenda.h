@@ -15,9 +15,9 @@
 #include <string>
 
 #include "base/access_collection.h"
-#include "partners/customer_prices.h"
-#include "ui/edit_dialog.h"
-#include "ui/list_box_dialog.h"
+#include "partners/prices/customer_prices.h"
+#include "ui/dialogs/edit_dialog.h"
+#include "ui/dialogs/list_box_dialog.h"
 
 namespace kavlen {
 

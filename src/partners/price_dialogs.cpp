@@ -5,16 +5,16 @@
 #include <QScreen>
 #include <cmath>
 
-#include "app/core/param_sections.h"
-#include "app/core/vat_rates.h"
-#include "app/core/working_period.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/text_routines.h"
+#include "core/param_sections.h"
+#include "core/program/vat_rates.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "partners/line_prices.h"
-#include "ui/dialog_runner.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

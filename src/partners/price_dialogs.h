@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <array>
 
-#include "base/real48.h"
-#include "ui/edit_dialog.h"
+#include "base/numbers/real48.h"
+#include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 

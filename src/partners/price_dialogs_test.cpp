@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "app/core/core_test_fixture.h"
-#include "app/core/param_sections.h"
-#include "app/core/vat_rates.h"
-#include "partners/customer_prices.h"
+#include "core/program/core_test_fixture.h"
+#include "core/param_sections.h"
+#include "core/program/vat_rates.h"
+#include "partners/prices/customer_prices.h"
 #include "partners/line_prices.h"
-#include "partners/price_list.h"
+#include "partners/prices/price_list.h"
 
 namespace kavlen {
 namespace {

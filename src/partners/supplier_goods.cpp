@@ -4,15 +4,15 @@
 #include <cstring>
 #include <map>
 
-#include "app/core/item_keys.h"
-#include "app/core/working_period.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/library_twins.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/library_twins.h"
 #include "base/storage/indexed_file.h"
-#include "base/text_routines.h"
-#include "codelists/warehouses.h"
-#include "partners/card_access.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/warehouses.h"
+#include "partners/prices/card_access.h"
 #include "partners/partner_register.h"
 
 namespace kavlen {

@@ -1,14 +1,14 @@
 #pragma once
 // The suppliers' goods: for each supplier the stock items it delivers,
 // warehouse by warehouse, with volume, alcohol percentage and EAN, kept in
-// the links of KS3M03.DAT (ItemPartnerRecord, stock/item_partner_file.h).
+// the links of KS3M03.DAT (ItemPartnerRecord, stock/documents/item_partner_file.h).
 //
 //     TDodavatele suppliers;           // one line per supplier with a live link
 //     TZbozi goods("  12", suppliers); // its live links, ordered by item name
 //     goods.TakeIn(&edit);             // stores key 0012 + 01005 + item
 //
 // The file and the stock cards belong to the stock side: this module reaches
-// them through SupplierGoodsCalls and CardAccess (partners/card_access.h),
+// them through SupplierGoodsCalls and CardAccess (partners/prices/card_access.h),
 // which start-up installs. Reads and stores
 // go through the indexed file's own sharing; a deleted link stays with
 // active byte 0 until the list closes and rebuilds the file, which the
@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "base/access_collection.h"
-#include "base/item_partner_record.h"
-#include "base/real48.h"
-#include "base/short_string.h"
-#include "base/stock_card_record.h"
+#include "base/numbers/item_partner_record.h"
+#include "base/numbers/real48.h"
+#include "base/text/short_string.h"
+#include "base/numbers/stock_card_record.h"
 #include "print/report_run.h"
 
 namespace kavlen {

@@ -7,23 +7,23 @@
 #include <QPushButton>
 #include <memory>
 
-#include "app/core/item_keys.h"
-#include "app/core/working_period.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
-#include "base/text_routines.h"
-#include "codelists/dialog_fields.h"
-#include "codelists/pick_lists.h"
-#include "codelists/warehouses.h"
-#include "partners/card_access.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "codelists/accounting/pick_lists.h"
+#include "codelists/own_lists/warehouses.h"
+#include "partners/prices/card_access.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_register.h"
 #include "print/report_print_dialog.h"
-#include "ui/dialog_runner.h"
-#include "ui/input_field.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

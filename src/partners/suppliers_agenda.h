@@ -5,8 +5,8 @@
 // turnover report ("&Obraty zboží"). Data and rules: partners/supplier_goods.h.
 
 #include "partners/supplier_goods.h"
-#include "ui/edit_dialog.h"
-#include "ui/list_box_dialog.h"
+#include "ui/dialogs/edit_dialog.h"
+#include "ui/dialogs/list_box_dialog.h"
 
 class QPushButton;
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/code_page.h"
-#include "base/status_hints.h"
-#include "base/text_routines.h"
+#include "base/text/code_page.h"
+#include "base/messages/status_hints.h"
+#include "base/text/text_routines.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
-#include "print/print_channel.h"
+#include "print/channel/print_channel.h"
 
 namespace kavlen {
 

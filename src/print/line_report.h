@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/date_num.h"
-#include "base/real48.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
 
 namespace kavlen {
 

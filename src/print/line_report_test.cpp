@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/condition.h"
-#include "base/short_string.h"
-#include "print/print_channel.h"
-#include "print/print_test_fixture.h"
+#include "base/text/short_string.h"
+#include "print/channel/print_channel.h"
+#include "print/channel/print_test_fixture.h"
 #include "print/sample_report_fixture.h"
 #include "print/report_run.h"
 

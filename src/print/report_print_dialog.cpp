@@ -5,18 +5,18 @@
 #include <QProgressBar>
 #include <algorithm>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
-#include "base/ui_language.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
 #include "platform/host_path.h"
-#include "print/print_channel.h"
+#include "print/channel/print_channel.h"
 #include "print/text_preview.h"
-#include "ui/choice_controls.h"
+#include "ui/dialogs/choice_controls.h"
 #include "ui/condition_builder.h"
-#include "ui/dialog_runner.h"
-#include "ui/input_field.h"
-#include "ui/screen_text.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

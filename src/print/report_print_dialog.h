@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "base/condition.h"
-#include "base/short_string.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
-#include "ui/dialog_set.h"
+#include "ui/dialogs/dialog_set.h"
 
 class QLabel;
 

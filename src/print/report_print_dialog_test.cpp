@@ -9,20 +9,20 @@
 
 #include <climits>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/status_hints.h"
-#include "base/work_folder.h"
-#include "print/print_cancel_window.h"
-#include "print/print_test_fixture.h"
-#include "print/windows_printer.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/status_hints.h"
+#include "base/files/work_folder.h"
+#include "print/channel/print_cancel_window.h"
+#include "print/channel/print_test_fixture.h"
+#include "print/channel/windows_printer.h"
 #include "print/sample_report_fixture.h"
 #include "print/text_preview.h"
-#include "ui/choice_controls.h"
+#include "ui/dialogs/choice_controls.h"
 #include "ui/condition_builder.h"
-#include "ui/dialog_runner.h"
-#include "ui/input_field.h"
-#include "ui/ui_test_support.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

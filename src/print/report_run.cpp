@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/condition.h"
-#include "base/file_helpers.h"
-#include "base/message_box.h"
-#include "base/status_hints.h"
-#include "base/work_folder.h"
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/files/work_folder.h"
 #include "platform/file_system.h"
-#include "print/czech_printer.h"
-#include "print/hardware_file.h"
-#include "print/print_cancel_window.h"
-#include "print/print_channel.h"
-#include "print/printer_formats.h"
-#include "print/windows_printer.h"
-#include "ui/dialog_runner.h"
+#include "print/channel/czech_printer.h"
+#include "print/channel/hardware_file.h"
+#include "print/channel/print_cancel_window.h"
+#include "print/channel/print_channel.h"
+#include "print/channel/printer_formats.h"
+#include "print/channel/windows_printer.h"
+#include "ui/dialogs/dialog_runner.h"
 
 namespace kavlen {
 

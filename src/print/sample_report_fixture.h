@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "base/code_page_literal.h"
-#include "base/real48.h"
-#include "base/short_string.h"
+#include "base/text/code_page_literal.h"
+#include "base/numbers/real48.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 
 namespace kavlen {

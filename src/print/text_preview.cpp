@@ -8,20 +8,20 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
-#include "base/program_values.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/files/program_values.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
-#include "print/print_cancel_window.h"
-#include "print/print_channel.h"
-#include "print/printer_formats.h"
-#include "print/windows_printer.h"
-#include "ui/dialog_runner.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
-#include "ui/status_panel.h"
+#include "print/channel/print_cancel_window.h"
+#include "print/channel/print_channel.h"
+#include "print/channel/printer_formats.h"
+#include "print/channel/windows_printer.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
+#include "ui/screen/status_panel.h"
 
 namespace kavlen {
 

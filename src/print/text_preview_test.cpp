@@ -5,13 +5,13 @@
 
 #include <regex>
 
-#include "base/code_page_literal.h"
-#include "base/text_routines.h"
-#include "print/print_test_fixture.h"
-#include "print/windows_printer.h"
-#include "ui/screen_text.h"
-#include "ui/status_panel.h"
-#include "ui/ui_test_support.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "print/channel/print_test_fixture.h"
+#include "print/channel/windows_printer.h"
+#include "ui/screen/screen_text.h"
+#include "ui/screen/status_panel.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

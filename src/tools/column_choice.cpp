@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "base/code_page.h"
+#include "base/text/code_page.h"
 #include "tools/data_record_list.h"
-#include "ui/screen_text.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

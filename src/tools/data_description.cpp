@@ -6,13 +6,13 @@
 #include <fstream>
 #include <memory>
 
-#include "base/code_page_literal.h"
-#include "base/date_num.h"
-#include "base/error_text.h"
-#include "base/exclusive_file.h"
-#include "base/message_box.h"
-#include "base/real48.h"
-#include "base/text_routines.h"
+#include "base/text/code_page_literal.h"
+#include "base/numbers/date_num.h"
+#include "base/messages/error_text.h"
+#include "base/messages/exclusive_file.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/real48.h"
+#include "base/text/text_routines.h"
 #include "platform/host_path.h"
 
 namespace kavlen {

@@ -19,19 +19,19 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/core/working_period.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/condition.h"
-#include "base/status_hints.h"
-#include "base/work_folder.h"
+#include "base/messages/status_hints.h"
+#include "base/files/work_folder.h"
 #include "platform/host_path.h"
 #include "tools/data_record_list.h"
 #include "ui/condition_builder.h"
-#include "ui/dialog_runner.h"
-#include "ui/edit_dialog.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/edit_dialog.h"
 #include "ui/save_file_dialog.h"
-#include "ui/screen_text.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 namespace {

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <fstream>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/date_num.h"
-#include "base/text_routines.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/numbers/date_num.h"
+#include "base/text/text_routines.h"
 #include "platform/file_search.h"
 #include "platform/host_path.h"
 

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/real48.h"
-#include "base/text_routines.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/numbers/real48.h"
+#include "base/text/text_routines.h"
 #include "tools/column_choice.h"
-#include "ui/dialog_runner.h"
-#include "ui/edit_dialog.h"
-#include "ui/screen_text.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/edit_dialog.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "base/condition.h"
 #include "tools/data_description.h"
-#include "ui/input_field.h"
+#include "ui/dialogs/input_field.h"
 
 class QWidget;
 

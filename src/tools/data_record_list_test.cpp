@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/document_record.h"
+#include "core/program/document_record.h"
 #include "base/condition.h"
-#include "base/exclusive_file.h"
-#include "base/message_box_script.h"
-#include "base/shared_access.h"
+#include "base/messages/exclusive_file.h"
+#include "base/messages/message_box_script.h"
+#include "base/files/shared_access.h"
 #include "platform/file_handle.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"

@@ -12,20 +12,20 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/core/ini_tokens.h"
-#include "app/core/param_files.h"
-#include "app/core/param_sections.h"
-#include "app/core/program_ini.h"
-#include "app/core/program_options.h"
-#include "app/core/working_period.h"
-#include "base/code_page_literal.h"
-#include "base/text_ini.h"
-#include "base/text_routines.h"
-#include "platform/registry.h"
-#include "stock/document_registry.h"
+#include "core/program/ini_tokens.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program_ini.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/text_ini.h"
+#include "base/text/text_routines.h"
+#include "platform/system/registry.h"
+#include "stock/documents/document_registry.h"
 #include "tools/settings_widgets.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <QDialog>
 #include <array>
-#include "ui/opener_dialog.h"
+#include "ui/screen/opener_dialog.h"
 
 class QCheckBox;
 class QComboBox;

@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QStyledItemDelegate>
 
-#include "base/code_page_literal.h"
-#include "ui/screen_text.h"
+#include "base/text/code_page_literal.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

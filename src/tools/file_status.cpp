@@ -9,19 +9,19 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/core/data_file_names.h"
-#include "app/core/working_period.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/program_values.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/program_values.h"
 #include "base/string_collection.h"
-#include "base/text_routines.h"
-#include "codelists/warehouses.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/warehouses.h"
 #include "platform/file_handle.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
-#include "ui/screen_text.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "ui/opener_dialog.h"
+#include "ui/screen/opener_dialog.h"
 
 class QLabel;
 class QListWidget;

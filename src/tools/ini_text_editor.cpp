@@ -8,13 +8,13 @@
 #include <iterator>
 #include <memory>
 
-#include "base/code_page_literal.h"
-#include "base/file_helpers.h"
-#include "base/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

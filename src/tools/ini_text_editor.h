@@ -5,7 +5,7 @@
 
 #include <QDialog>
 #include <string>
-#include "ui/opener_dialog.h"
+#include "ui/screen/opener_dialog.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/core/business_predicates.h"
-#include "app/core/param_sections.h"
-#include "app/core/program_ini.h"
-#include "app/core/working_period.h"
-#include "base/text_ini.h"
-#include "base/text_routines.h"
+#include "core/program/business_predicates.h"
+#include "core/param_sections.h"
+#include "core/program_ini.h"
+#include "core/program/working_period.h"
+#include "base/files/text_ini.h"
+#include "base/text/text_routines.h"
 
 namespace kavlen {
 

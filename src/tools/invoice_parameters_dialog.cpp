@@ -16,21 +16,21 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/core/business_predicates.h"
-#include "app/core/param_files.h"
-#include "app/core/param_sections.h"
-#include "app/core/program_ini.h"
-#include "app/core/program_options.h"
-#include "app/core/working_period.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
-#include "base/text_routines.h"
+#include "core/program/business_predicates.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program_ini.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/text/text_routines.h"
 #include "tools/editable_table.h"
 #include "tools/invoice_parameters.h"
 #include "tools/settings_widgets.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

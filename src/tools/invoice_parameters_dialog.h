@@ -10,7 +10,7 @@
 #include <array>
 
 #include "tools/editable_table.h"
-#include "ui/opener_dialog.h"
+#include "ui/screen/opener_dialog.h"
 
 class QCheckBox;
 class QComboBox;

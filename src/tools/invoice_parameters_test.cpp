@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "app/core/config_test_fixture.h"
-#include "app/core/program_options.h"
-#include "app/core/working_period.h"
-#include "base/text_ini.h"
+#include "core/config_test_fixture.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "base/files/text_ini.h"
 #include "tools/invoice_parameters_dialog.h"
 
 namespace kavlen {

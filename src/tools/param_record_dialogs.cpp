@@ -8,20 +8,20 @@
 #include <cstring>
 #include <string>
 
-#include "app/core/param_blocks.h"
-#include "app/core/param_files.h"
-#include "app/core/param_sections.h"
-#include "app/core/program_ini.h"
-#include "app/core/working_period.h"
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
-#include "base/program_values.h"
-#include "base/text_ini.h"
-#include "period/archive_sets.h"
-#include "print/hardware_file.h"
-#include "ui/dialog_runner.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
+#include "core/param_blocks.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program_ini.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/files/program_values.h"
+#include "base/files/text_ini.h"
+#include "period/archive/archive_sets.h"
+#include "print/channel/hardware_file.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 namespace {

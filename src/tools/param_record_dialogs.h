@@ -10,13 +10,13 @@
 //
 // Every command but 161 releases the parameter file while its dialog runs and
 // on OK takes the lock (re-reading the file), puts back only its own block and
-// writes the file (app/core/param_blocks.h). 161 holds the lock through its
+// writes the file (core/param_blocks.h). 161 holds the lock through its
 // dialog; 194 always rewrites the record and re-installs the archiver's
 // parameters.
 
-#include "ui/choice_controls.h"
-#include "ui/dialog_set.h"
-#include "ui/input_field.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/dialogs/dialog_set.h"
+#include "ui/dialogs/input_field.h"
 
 namespace kavlen {
 

@@ -5,9 +5,9 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
-#include "base/code_page.h"
-#include "base/text_routines.h"
-#include "ui/screen_text.h"
+#include "base/text/code_page.h"
+#include "base/text/text_routines.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "base/code_page_literal.h"
+#include "base/text/code_page_literal.h"
 
 namespace kavlen {
 

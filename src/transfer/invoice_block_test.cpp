@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "app/core/data_file_names.h"
+#include "core/program/data_file_names.h"
 #include "platform/host_path.h"
-#include "sales/invoice_book_test_support.h"
+#include "sales/invoice_reports/invoice_book_test_support.h"
 #include "testing/program_output.h"
 #include "transfer/station_transfer.h"
 

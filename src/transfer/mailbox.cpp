@@ -5,12 +5,12 @@
 
 #include <cctype>
 
-#include "app/core/program_ini.h"
-#include "app/core/working_period.h"
-#include "base/code_page_literal.h"
-#include "base/text_ini.h"
-#include "base/text_routines.h"
-#include "print/printer_ports.h"
+#include "core/program_ini.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/text_ini.h"
+#include "base/text/text_routines.h"
+#include "print/channel/printer_ports.h"
 
 namespace kavlen {
 

@@ -13,16 +13,16 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "app/core/core_test_fixture.h"
-#include "app/core/data_file_names.h"
-#include "app/core/param_sections.h"
-#include "app/core/program_ini.h"
-#include "base/code_page_literal.h"
-#include "base/message_box_script.h"
-#include "stock/stock_card_test_support.h"
+#include "core/program/core_test_fixture.h"
+#include "core/program/data_file_names.h"
+#include "core/param_sections.h"
+#include "core/program_ini.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
+#include "stock/posting/stock_card_test_support.h"
 #include "testing/child_process.h"
 #include "transfer/ftp_test_server.h"
-#include "ui/ui_test_support.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

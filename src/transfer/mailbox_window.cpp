@@ -11,19 +11,19 @@
 #include <QVBoxLayout>
 #include <ctime>
 
-#include "app/core/data_file_names.h"
-#include "app/core/param_sections.h"
-#include "app/core/program_ini.h"
-#include "app/core/working_period.h"
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
-#include "base/text_routines.h"
-#include "codelists/warehouses.h"
-#include "partners/price_list.h"
+#include "core/program/data_file_names.h"
+#include "core/param_sections.h"
+#include "core/program_ini.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/warehouses.h"
+#include "partners/prices/price_list.h"
 #include "platform/host_path.h"
-#include "stock/stock_card_file.h"
-#include "ui/screen_text.h"
+#include "stock/posting/stock_card_file.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "transfer/mailbox.h"
-#include "ui/opener_dialog.h"
+#include "ui/screen/opener_dialog.h"
 
 class QCheckBox;
 class QLabel;

@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/document_record.h"
-#include "app/core/invoice_header_record.h"
+#include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
 
 namespace kavlen {
 

@@ -14,19 +14,19 @@
 #include <filesystem>
 #include <fstream>
 
-#include "accounting/batch_journal.h"
-#include "app/core/core_test_fixture.h"
-#include "app/core/program_ini.h"
-#include "base/file_helpers.h"
-#include "base/code_page_literal.h"
-#include "base/message_box_script.h"
-#include "base/work_folder.h"
-#include "period/zip_layer.h"
+#include "accounting/handover/batch_journal.h"
+#include "core/program/core_test_fixture.h"
+#include "core/program_ini.h"
+#include "base/files/file_helpers.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
+#include "base/files/work_folder.h"
+#include "base/storage/zip_layer.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "transfer/transfer_output_dialog.h"
-#include "ui/ui_test_support.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

@@ -6,10 +6,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "base/code_page_literal.h"
+#include "base/text/code_page_literal.h"
 #include "platform/drives.h"
 #include "transfer/station_transfer.h"
-#include "ui/screen_text.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "ui/opener_dialog.h"
+#include "ui/screen/opener_dialog.h"
 
 class QButtonGroup;
 

@@ -10,13 +10,13 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/program_values.h"
-#include "base/ui_language.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
-#include "ui/widget_scale.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/program_values.h"
+#include "base/messages/ui_language.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
+#include "ui/screen/widget_scale.h"
 
 namespace kavlen {
 

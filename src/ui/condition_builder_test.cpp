@@ -10,14 +10,14 @@
 
 #include <climits>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box_script.h"
-#include "base/short_string.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/short_string.h"
 #include "testing/temp_dir.h"
-#include "ui/dialog_runner.h"
-#include "ui/screen_text.h"
-#include "ui/ui_test_support.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/screen/screen_text.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

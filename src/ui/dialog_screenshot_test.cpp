@@ -1,7 +1,7 @@
 // Every family of windows fits its fields and the screen at every zoom the
 // program offers: an edit dialog and a list window (with row icons), checked
 // by geometry and, with KAVLEN_SCREENSHOT_DIR set, saved as pictures (see
-// ui/layout_test_support.h).
+// ui/dialogs/layout_test_support.h).
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,17 @@
 #include <QListView>
 #include <string>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/date_num.h"
-#include "base/program_values.h"
-#include "base/short_string.h"
-#include "ui/choice_controls.h"
-#include "ui/edit_dialog.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/numbers/date_num.h"
+#include "base/files/program_values.h"
+#include "base/text/short_string.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/dialogs/edit_dialog.h"
 #include "ui/foreign_price.h"
-#include "ui/layout_test_support.h"
-#include "ui/list_box_dialog.h"
-#include "ui/ui_test_support.h"
+#include "ui/dialogs/layout_test_support.h"
+#include "ui/dialogs/list_box_dialog.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

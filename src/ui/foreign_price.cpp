@@ -1,12 +1,12 @@
 #include "ui/foreign_price.h"
 
-#include "base/code_page_literal.h"
+#include "base/text/code_page_literal.h"
 #include "base/exchange_rate.h"
-#include "base/program_values.h"
-#include "base/text_routines.h"
-#include "base/ui_language.h"
-#include "ui/dialog_runner.h"
-#include "ui/main_window_hooks.h"
+#include "base/files/program_values.h"
+#include "base/text/text_routines.h"
+#include "base/messages/ui_language.h"
+#include "ui/dialogs/dialog_runner.h"
+#include "ui/screen/main_window_hooks.h"
 
 namespace kavlen {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/real48.h"
-#include "ui/edit_dialog.h"
+#include "base/numbers/real48.h"
+#include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 

@@ -4,11 +4,11 @@
 
 #include <QTest>
 
-#include "base/code_page_literal.h"
+#include "base/text/code_page_literal.h"
 #include "base/exchange_rate.h"
-#include "base/program_values.h"
-#include "ui/choice_controls.h"
-#include "ui/ui_test_support.h"
+#include "base/files/program_values.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

@@ -13,11 +13,11 @@
 #include <cctype>
 #include <sys/stat.h>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

@@ -9,16 +9,16 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-#include "base/code_page_literal.h"
-#include "base/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
 #include "testing/chm_writer.h"
 #include "testing/temp_dir.h"
 #include "ui/help_file.h"
-#include "ui/dialog_set.h"
+#include "ui/dialogs/dialog_set.h"
 #include "ui/help_window.h"
-#include "ui/layout_test_support.h"
-#include "ui/main_window_hooks.h"
-#include "ui/ui_test_support.h"
+#include "ui/dialogs/layout_test_support.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

@@ -8,9 +8,9 @@
 #include <QScreen>
 #include <cmath>
 
-#include "platform/beep.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
+#include "platform/system/beep.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The windows behind the base library's message box and input box
-// (base/message_box.h), and the installation of their hooks.
+// (base/messages/message_box.h), and the installation of their hooks.
 //
 // The Czech box is built in code: a label "Label1" with the text at 20,10,
 // a row of 75 x 25 buttons "Button1", "Button2", ... below it, centred, the
@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/message_box.h"
-#include "ui/opening_window.h"
+#include "base/messages/message_box.h"
+#include "ui/screen/opening_window.h"
 
 class QLabel;
 

@@ -9,14 +9,14 @@
 #include <QTimer>
 #include <functional>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
-#include "base/program_values.h"
-#include "base/ui_language.h"
-#include "platform/beep.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/files/program_values.h"
+#include "base/messages/ui_language.h"
+#include "platform/system/beep.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 namespace {

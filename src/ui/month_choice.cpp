@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QCheckBox>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/date_num.h"
-#include "ui/choice_controls.h"
-#include "ui/main_window_hooks.h"
-#include "ui/screen_text.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/numbers/date_num.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

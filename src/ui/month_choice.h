@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "ui/dialog_set.h"
+#include "ui/dialogs/dialog_set.h"
 
 namespace kavlen {
 

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "ui/ui_test_support.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "base/code_page_literal.h"
-#include "ui/choice_controls.h"
-#include "ui/screen_text.h"
+#include "base/text/code_page_literal.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string_view>
 
-#include "ui/dialog_runner.h"
+#include "ui/dialogs/dialog_runner.h"
 
 class QLabel;
 

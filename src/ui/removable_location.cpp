@@ -15,9 +15,9 @@
 #include <fstream>
 #include <memory>
 
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
-#include "ui/screen_text.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

@@ -14,12 +14,12 @@
 #include <memory>
 #include <sys/mount.h>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/message_box_script.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
-#include "ui/ui_test_support.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <QFileDialog>
 
-#include "base/code_page.h"
-#include "ui/opening_window.h"
-#include "ui/screen_text.h"
+#include "base/text/code_page.h"
+#include "ui/screen/opening_window.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 

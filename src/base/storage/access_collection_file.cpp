@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/code_page_literal.h"
-#include "base/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
 
 namespace kavlen {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "base/code_page_literal.h"
-#include "base/dos_stream.h"
-#include "base/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/dos_stream.h"
+#include "base/messages/message_box_script.h"
 #include "base/storage/storage_test_support.h"
 #include "testing/child_process.h"
 

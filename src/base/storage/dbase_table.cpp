@@ -6,11 +6,11 @@
 #include <cstring>
 #include <limits>
 
-#include "base/code_page_literal.h"
-#include "base/date_num.h"
-#include "base/error_text.h"
-#include "base/message_box.h"
-#include "base/text_routines.h"
+#include "base/text/code_page_literal.h"
+#include "base/numbers/date_num.h"
+#include "base/messages/error_text.h"
+#include "base/messages/message_box.h"
+#include "base/text/text_routines.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {

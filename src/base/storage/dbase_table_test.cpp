@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/code_page_literal.h"
-#include "base/date_num.h"
-#include "base/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "base/numbers/date_num.h"
+#include "base/messages/message_box_script.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <utility>
 
-#include "base/code_page_literal.h"
-#include "base/path_parts.h"
-#include "base/text_routines.h"
-#include "base/work_folder.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/path_parts.h"
+#include "base/text/text_routines.h"
+#include "base/files/work_folder.h"
 #include "platform/file_system.h"
 #include "platform/file_variable.h"
 

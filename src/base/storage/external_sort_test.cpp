@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "base/code_page_literal.h"
+#include "base/text/code_page_literal.h"
 #include "base/storage/storage_test_support.h"
-#include "base/work_folder.h"
+#include "base/files/work_folder.h"
 
 namespace kavlen {
 namespace {

@@ -8,16 +8,16 @@
 
 #include <unistd.h>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/error_text.h"
-#include "base/file_helpers.h"
-#include "base/shared_access.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/error_text.h"
+#include "base/files/file_helpers.h"
+#include "base/files/shared_access.h"
 #include "base/storage/external_sort.h"
-#include "base/text_routines.h"
-#include "base/ui_language.h"
+#include "base/text/text_routines.h"
+#include "base/messages/ui_language.h"
 #include "platform/file_system.h"
-#include "platform/system_clock.h"
+#include "platform/system/system_clock.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {

@@ -73,7 +73,7 @@
 // from the file is checked against the header and the file's size: a damaged
 // file gives -17 or -22, never a read outside a buffer.
 
-#include "base/network_presence.h"
+#include "base/files/network_presence.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -169,7 +169,7 @@ std::string_view RecordKey(const void* record, std::int32_t recLen);
 void SetRecordKey(void* record, std::int32_t recLen, std::string_view key);
 
 // Reorganize and RebuildIndexedFile may only run when AloneInNetwork
-// (base/network_presence.h) answers true: their callers ask first.
+// (base/files/network_presence.h) answers true: their callers ask first.
 
 class TIndexedFile : public TBlockIndex {
 public:

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "base/code_page_literal.h"
-#include "base/shared_access.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/shared_access.h"
 #include "base/storage/storage_test_support.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"

@@ -5,21 +5,21 @@
 #include <cstring>
 #include <limits>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/error_text.h"
-#include "base/file_helpers.h"
-#include "base/message_box.h"
-#include "base/path_parts.h"
-#include "base/shared_access.h"
-#include "base/status_hints.h"
-#include "base/work_folder.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/error_text.h"
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/files/path_parts.h"
+#include "base/files/shared_access.h"
+#include "base/messages/status_hints.h"
+#include "base/files/work_folder.h"
 #include "platform/file_identity.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/run_folder.h"
-#include "platform/system_clock.h"
+#include "platform/system/system_clock.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <limits>
 
-#include "base/date_num.h"
-#include "base/rda_locks.h"
+#include "base/numbers/date_num.h"
+#include "base/files/rda_locks.h"
 #include "base/storage/rda_names.h"
-#include "base/text_routines.h"
+#include "base/text/text_routines.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {

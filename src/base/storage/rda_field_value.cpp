@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "base/code_page.h"
-#include "base/text_routines.h"
+#include "base/text/code_page.h"
+#include "base/text/text_routines.h"
 
 namespace kavlen {
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/code_page.h"
-#include "base/code_page_literal.h"
-#include "base/error_text.h"
-#include "base/library_twins.h"
-#include "base/message_box.h"
-#include "base/rda_locks.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/error_text.h"
+#include "base/files/library_twins.h"
+#include "base/messages/message_box.h"
+#include "base/files/rda_locks.h"
 #include "base/storage/rda_field_value.h"
 #include "base/storage/rda_index.h"
 #include "base/storage/rda_names.h"
-#include "base/text_routines.h"
-#include "base/ui_language.h"
+#include "base/text/text_routines.h"
+#include "base/messages/ui_language.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {

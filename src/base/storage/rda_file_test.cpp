@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <set>
 
-#include "base/code_page_literal.h"
+#include "base/text/code_page_literal.h"
 #include "base/storage/rda_test_support.h"
 #include "testing/child_process.h"
 

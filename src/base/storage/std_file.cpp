@@ -3,11 +3,11 @@
 #include <ctime>
 #include <limits>
 
-#include "base/code_page_literal.h"
-#include "base/error_text.h"
-#include "base/message_box.h"
-#include "base/shared_access.h"
-#include "base/text_routines.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/error_text.h"
+#include "base/messages/message_box.h"
+#include "base/files/shared_access.h"
+#include "base/text/text_routines.h"
 #include "platform/file_system.h"
 #include "platform/windows_error.h"
 

@@ -11,7 +11,7 @@
 //
 // Every file is opened with the program-wide open mode (FileMode, reading and
 // writing, others allowed to do the same), so all stations hold it at once;
-// byte-range locks of the file (LockFileRegion on File(), base/shared_access.h)
+// byte-range locks of the file (LockFileRegion on File(), base/files/shared_access.h)
 // keep them apart. A read that meets another station's lock over its bytes
 // waits LockRetryDelay milliseconds and reads again, showing the waiting hint
 // through LockWaitHook, for as long as the lock is held.
@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/date_num.h"
+#include "base/numbers/date_num.h"
 #include "platform/file_variable.h"
 
 namespace kavlen {
@@ -143,7 +143,7 @@ public:
     // virtual Error gets the library text of the number and the operation's name.
     void CheckIO(int operation, int ioResult);
 
-    // The file variable, for the region locks of base/shared_access.h.
+    // The file variable, for the region locks of base/files/shared_access.h.
     FileVar& File() { return file_; }
 
     void* Buffer = nullptr;

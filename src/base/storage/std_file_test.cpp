@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "base/code_page_literal.h"
-#include "base/error_text.h"
-#include "base/message_box_script.h"
-#include "base/shared_access.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/error_text.h"
+#include "base/messages/message_box_script.h"
+#include "base/files/shared_access.h"
 #include "base/storage/storage_test_support.h"
 #include "base/storage/work_file.h"
 #include "platform/file_handle.h"

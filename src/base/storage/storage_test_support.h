@@ -18,7 +18,7 @@
 
 #include "base/storage/access_collection_file.h"
 #include "base/storage/indexed_file.h"
-#include "base/work_folder.h"
+#include "base/files/work_folder.h"
 #include "platform/host_path.h"
 #include "testing/temp_dir.h"
 

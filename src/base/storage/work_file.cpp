@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "base/path_parts.h"
-#include "base/work_folder.h"
+#include "base/files/path_parts.h"
+#include "base/files/work_folder.h"
 #include "platform/file_system.h"
 
 namespace kavlen {

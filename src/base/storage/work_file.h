@@ -1,6 +1,6 @@
 #pragma once
 // TWorkFile: a scratch record file in the run's work folder (WorkFolder,
-// base/work_folder.h), created empty and gone again after Done.
+// base/files/work_folder.h), created empty and gone again after Done.
 //
 //     TWorkFile work;
 //     Line line;

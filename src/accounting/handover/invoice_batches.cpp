@@ -1,0 +1,126 @@
+#include "accounting/handover/invoice_batches.h"
+
+#include <algorithm>
+
+#include "accounting/books/cash_book.h"
+#include "core/program_ini.h"
+#include "core/program/working_period.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/files/program_values.h"
+#include "base/storage/rda_file.h"
+#include "base/text/text_routines.h"
+#include "partners/partner_register.h"
+#include "platform/file_search.h"
+#include "platform/file_system.h"
+
+namespace kavlen {
+
+AccountingArchiveEntries AccountingArchiveCalls;
+
+namespace {
+
+const char* const kBatchFiles[] = {"KOF.RDA", "UCSPO.RDA", "NAZVY11.RDA"};
+
+}  // namespace
+
+std::string BatchFolder() { return DataDirectory + "\\WORK"; }
+
+BatchGuard::BatchGuard() : file_(DataDirectory + "\\WORK.LCK") {}
+
+void WriteBatchPartners(const std::vector<std::int32_t>& partners) {
+    const std::string data = BatchFolder() + "\\NAZVY11.RDA";
+    ForceFileDir(data);
+    TRdaFile table;
+    table.Init('W', CommonDefinition("NAZVY11"), data);
+    for (std::int32_t number : partners) {
+        if (!table.OK()) break;
+        PartnerRecord record{};
+        ReadPartner(number, record);
+        if (!PartnerRegister || !PartnerRegister->LastFound) continue;
+        const std::vector<std::uint8_t>& raw = PartnerRegister->LastRaw;
+        auto buffer = table.RecordBuffer();
+        std::fill(buffer.begin(), buffer.end(), 0);
+        std::copy_n(raw.begin(), std::min(raw.size(), buffer.size()), buffer.begin());
+        table.SetText("POZNAM", "0");
+        std::int32_t n = 0;
+        table.Append(n);
+    }
+    table.Done();
+}
+
+std::string NextBatchArchiveName(bool cancellation) {
+    const DateParts today = DecodeDateNum(TodayNum());
+    const std::string base = DataDirectory + (cancellation ? "\\EY" : "\\EX") + IntToStrZero(today.day, 2) +
+                             IntToStrZero(today.month, 2) + IntToStrZero(today.year % 100, 2);
+    int highest = 0;
+    SearchRec rec;
+    for (int rc = FindFirst(base + ".*", kFaAnyFile, rec); rc == 0; rc = FindNext(rec))
+        if (rec.name.size() >= 3) highest = std::max(highest, TextToInt(rec.name.substr(rec.name.size() - 3)));
+    FindClose(rec);
+    return base + "." + IntToStrZero(highest + 1, 3);
+}
+
+std::string PackBatchArchive(bool cancellation) {
+    const std::string name = NextBatchArchiveName(cancellation);
+    if (!AccountingArchiveCalls.runArchiveJob) return {};
+    if (!AccountingArchiveCalls.runArchiveJob(0x2000, "KOF.RDA,UCSPO.RDA,NAZVY11.RDA", name, BatchFolder()))
+        return {};
+    return name;
+}
+
+std::string BatchZipName() {
+    if (!GlobalSettings.newBatchFileNames) return "KAVLEN";
+    return "KAVL" + WorkingPeriod.YearText2 + WorkingPeriod.MonthText + "." + SiteCode;
+}
+
+bool WriteBatchToMedium(std::string_view targetPath) {
+    std::string path(targetPath);
+    while (!path.empty() && path.back() == '\\') path.pop_back();
+    const bool written = AccountingArchiveCalls.runZipTool &&
+                         AccountingArchiveCalls.runZipTool("PkZip.Exe", path + "\\" + BatchZipName(),
+                                                           "KOF.RDA UCSPO.RDA NAZVY11.RDA", BatchFolder());
+    EmptyBatchFolder();
+    return written;
+}
+
+void EmptyBatchFolder() {
+    for (const char* file : kBatchFiles) DeleteFile(BatchFolder() + "\\" + file);
+    RemoveFolder(BatchFolder());
+}
+
+bool RestoreBatchFiles(std::string_view archive, const std::vector<std::string>& files) {
+    std::vector<std::string> names;
+    if (!AccountingArchiveCalls.listArchive || !AccountingArchiveCalls.runZipTool ||
+        !AccountingArchiveCalls.listArchive(archive, names)) {
+        ShowErrorBoxRaw("Dávku "_win.str() + std::string(archive) + " nelze přečíst."_win.str());
+        return false;
+    }
+    for (const std::string& name : names) {
+        const std::string upper = UpperStr(name);
+        if (std::none_of(std::begin(kBatchFiles), std::end(kBatchFiles), [&](const char* f) { return upper == f; })) {
+            ShowErrorBoxRaw("Dávka "_win.str() + std::string(archive) + " obsahuje cizí soubor "_win.str() + name);
+            return false;
+        }
+    }
+    const std::string work = BatchFolder(), scratch = BatchFolder() + "\\RESTORE";
+    ForceFileDir(scratch + "\\X");
+    std::string list;
+    for (const std::string& f : files) list += f + " ";
+    bool ok = AccountingArchiveCalls.runZipTool("PkUnzip.Exe", archive, list, scratch);
+    for (const std::string& f : files) {
+        if (ok && FileFound(scratch + "\\" + f)) {
+            DeleteFile(work + "\\" + f);
+            ok = MoveFile(scratch + "\\" + f, work + "\\" + f) == 0;
+        } else {
+            ok = false;
+        }
+        DeleteFile(scratch + "\\" + f);
+    }
+    RemoveFolder(scratch);
+    return ok;
+}
+
+}  // namespace kavlen

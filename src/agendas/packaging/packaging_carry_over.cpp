@@ -1,0 +1,321 @@
+#include "agendas/packaging/packaging_carry_over.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+
+#include "agendas/packaging/packaging_excluded.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/storage/external_sort.h"
+#include "base/storage/work_file.h"
+#include "base/text/text_routines.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "platform/windows_error.h"
+#include "sales/invoices/station_walk.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+#include "stock/documents/month_document_file.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/recalculation_view.h"
+
+namespace kavlen {
+namespace {
+
+struct Period {
+    std::string month, year;
+};
+
+Period PreviousPeriod() {
+    int month = WorkingPeriod.Month, year = WorkingPeriod.Year2;
+    ShiftPeriod(-1, month, year);
+    return {IntToStrZero(month, 2), IntToStrZero(year, 2)};
+}
+
+// Both months' files held for one rebuild, from the in-use test to the end.
+class MonthRebuild {
+public:
+    bool Begin() {
+        ClosePackagingCardFile();
+        previous_ = PreviousPeriod();
+        if (PackagingCardFileInUse(previous_.month, previous_.year) ||
+            PackagingCardFileInUse(WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+            return false;
+        const std::string previousName = PackagingCardFileName(previous_.month, previous_.year);
+        CurrentName = PackagingCardFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        CreatePackagingCardFileIfMissing(previousName);
+        CreatePackagingCardFileIfMissing(CurrentName);
+        // The earlier month first, as every rebuild takes them.
+        return previousGuard_.Hold(previousName, true) && currentGuard_.Hold(CurrentName, true);
+    }
+    std::string CurrentName;
+
+private:
+    Period previous_;
+    PackagingRebuildGuard previousGuard_, currentGuard_;
+};
+
+void AddValues(PackagingCardRecord& to, const PackagingCardRecord& from) {
+    const auto add = [](Real48& a, const Real48& b) {
+        a = RoundMoney(static_cast<long double>(a) + static_cast<long double>(b));
+    };
+    add(to.receivedOpeningQuantity, from.receivedOpeningQuantity);
+    add(to.receivedOpeningAmount, from.receivedOpeningAmount);
+    add(to.receivedQuantity, from.receivedQuantity);
+    add(to.receivedAmount, from.receivedAmount);
+    add(to.providedOpeningQuantity, from.providedOpeningQuantity);
+    add(to.providedOpeningAmount, from.providedOpeningAmount);
+    add(to.providedQuantity, from.providedQuantity);
+    add(to.providedAmount, from.providedAmount);
+}
+
+void ShowRecalculationFailed() { ShowErrorBox("Přepočítání obalového konta\rukončeno s chybou!"_kam); }
+
+PackagingProgress BarProgress(TSlideBar* bar) {
+    return {[bar](std::int32_t n) { bar->SetHigh(std::max(n, 1)); },
+            [bar](std::int32_t n) { bar->SetPos(n); }};
+}
+
+// The recalculation's work routine.
+void RecalculateMonth(TPrepocetView& view) {
+    if (!HasPackagingMaterialGroups()) return;
+    MonthRebuild rebuild;
+    if (!rebuild.Begin()) {
+        ShowRecalculationFailed();
+        return;
+    }
+    const std::vector<PackagingCardRecord> carried = CarriedPackagingCards();
+    PackagingCardRecord buffer{};
+    TWorkFile work;
+    work.InitNamed("Prac.$$$", &buffer, sizeof buffer);
+    if (!work.OK()) {
+        ShowRecalculationFailed();
+        return;
+    }
+    // Every read and write of the work file is checked: one that failed
+    // leaves the month's file as it was.
+    bool failed = false;
+    const auto put = [&](const PackagingCardRecord& card) {
+        buffer = card;
+        work.Write();
+        failed = failed || !work.OK();
+    };
+    const auto get = [&](std::int32_t n) {
+        work.ReadAt(n);
+        failed = failed || !work.OK();
+    };
+    ForEachPackagingLine(WorkingPeriod.MonthText, BarProgress(view.SlideBar1),
+                         [&](const PackagingCardRecord& card, const DocumentRecord&) { put(card); });
+    for (const PackagingCardRecord& card : carried) put(card);
+    const std::int32_t count = work.FileSize();
+    view.SlideBar2->SetHigh(std::max(count, 1));
+    const std::int32_t rc = SortRecords(
+        sizeof(PackagingCardRecord),
+        [&] {
+            for (std::int32_t i = 0; i < count && !failed; ++i) {
+                get(i);
+                SortPut(&buffer);
+                view.SlideBar2->SetPos(i + 1);
+            }
+        },
+        [&] {
+            // Equal keys become one card with the sums of their values.
+            work.Rewrite();
+            failed = failed || !work.OK();
+            PackagingCardRecord held{}, next{};
+            bool holding = false;
+            while (!SortEnd()) {
+                SortGet(&next);
+                if (holding && held.key.View() == next.key.View()) {
+                    AddValues(held, next);
+                    continue;
+                }
+                if (holding) put(held);
+                held = next;
+                holding = true;
+            }
+            if (holding) put(held);
+        },
+        [](const void* a, const void* b) {
+            return static_cast<const PackagingCardRecord*>(a)->key.View() <
+                   static_cast<const PackagingCardRecord*>(b)->key.View();
+        });
+    if (rc != kSortOk || failed) {
+        ShowRecalculationFailed();
+        return;
+    }
+    const std::int32_t merged = work.FileSize();
+    ReplacePackagingCardFile(rebuild.CurrentName, [&](TPackagingCardFile& out) {
+        for (std::int32_t i = 0; i < merged && out.OK() && !failed; ++i) {
+            get(i);
+            if (!failed) out.WriteSE(&buffer);
+        }
+        return !failed;
+    });
+    if (failed) ShowRecalculationFailed();
+    work.Done();
+}
+
+}  // namespace
+
+bool CloseCardForYear(PackagingCardRecord& c) {
+    const auto sum = [](const Real48& a, const Real48& b) {
+        return RoundMoney(static_cast<long double>(a) + static_cast<long double>(b));
+    };
+    c.receivedOpeningQuantity = sum(c.receivedOpeningQuantity, c.receivedQuantity);
+    c.receivedOpeningAmount = sum(c.receivedOpeningAmount, c.receivedAmount);
+    c.providedOpeningQuantity = sum(c.providedOpeningQuantity, c.providedQuantity);
+    c.providedOpeningAmount = sum(c.providedOpeningAmount, c.providedAmount);
+    c.receivedQuantity = c.receivedAmount = c.providedQuantity = c.providedAmount = 0.0L;
+    const auto less = [](const Real48& a, const Real48& b) {
+        return RoundMoney(static_cast<long double>(a) - static_cast<long double>(b));
+    };
+    if (static_cast<long double>(c.receivedOpeningQuantity) > static_cast<long double>(c.providedOpeningQuantity)) {
+        c.receivedOpeningQuantity = less(c.receivedOpeningQuantity, c.providedOpeningQuantity);
+        c.receivedOpeningAmount = less(c.receivedOpeningAmount, c.providedOpeningAmount);
+        c.providedOpeningQuantity = c.providedOpeningAmount = 0.0L;
+    } else {
+        c.providedOpeningQuantity = less(c.providedOpeningQuantity, c.receivedOpeningQuantity);
+        c.providedOpeningAmount = less(c.providedOpeningAmount, c.receivedOpeningAmount);
+        c.receivedOpeningQuantity = c.receivedOpeningAmount = 0.0L;
+    }
+    for (const Real48* v : {&c.receivedOpeningQuantity, &c.receivedOpeningAmount, &c.providedOpeningQuantity,
+                            &c.providedOpeningAmount})
+        if (std::fabs(static_cast<double>(static_cast<long double>(*v))) >= 0.009) return true;
+    return false;
+}
+
+std::vector<PackagingCardRecord> CarriedPackagingCards(const PackagingProgress& progress) {
+    const Period previous = PreviousPeriod();
+    const bool yearCloses = previous.month == "12";
+    std::vector<PackagingCardRecord> cards;
+    TPackagingCardFile in;
+    in.ResetIS(PackagingCardFileName(previous.month, previous.year), &in.Header);
+    if (!in.IsOpen()) return cards;
+    OpenExcludedCustomers();
+    if (progress.setMax) progress.setMax(in.TotalRecords());
+    std::int32_t read = 0;
+    if (!in.First()) {
+        PackagingCardRecord card{};
+        while (!in.Eof() && in.OK()) {
+            in.ReadSE(&card);
+            if (!in.OK()) break;
+            if (progress.setPos) progress.setPos(read++);
+            if (IsExcludedFromPackaging(PackagingKeyPartner(card.key.View()))) continue;
+            if (yearCloses && !CloseCardForYear(card)) continue;
+            cards.push_back(card);
+        }
+    }
+    CloseExcludedCustomers();
+    in.CloseIS();
+    return cards;
+}
+
+bool ReplacePackagingCardFile(const std::string& name, const std::function<bool(TPackagingCardFile& file)>& load) {
+    // Under one name beside the month's file, so that what a stopped run
+    // left there is simply loaded over by the next.
+    const std::string temp = name + ".~new";
+    if (const int rc = ReplaceFileContents(temp, {}); rc != 0) {
+        ShowIOError(temp, rc);
+        return false;
+    }
+    TPackagingCardFile out;
+    out.RewriteSE(temp, kPackagingCardRecLen, kPackagingCardBlockFactor, &out.Header);
+    if (!out.IsOpen() || !out.OK()) return false;
+    if (!load(out)) {
+        out.CloseNoUpdate();
+        DeleteFile(temp);
+        return false;
+    }
+    out.CloseIS();
+    if (!out.OK()) {
+        DeleteFile(temp);
+        return false;
+    }
+    if (std::rename(HostPath(temp).c_str(), HostPath(name).c_str()) != 0) {
+        ShowIOError(name, WindowsErrorFromErrno(errno));
+        DeleteFile(temp);
+        return false;
+    }
+    return true;
+}
+
+bool CarryOverPackaging() {
+    MonthRebuild rebuild;
+    if (!rebuild.Begin()) return false;
+    SetProgressWindowCaption("Převedení obalů do nového měsíce"_kam);
+    const std::vector<PackagingCardRecord> cards =
+        CarriedPackagingCards({[](std::int32_t n) { SetProgressWindowMax(n); },
+                               [](std::int32_t n) { SetProgressWindowPos(n); }});
+    return ReplacePackagingCardFile(rebuild.CurrentName, [&](TPackagingCardFile& out) {
+        for (const PackagingCardRecord& card : cards) {
+            if (!out.OK()) break;
+            out.WriteSE(&card);
+        }
+        return true;
+    });
+}
+
+bool CarryOverPackagingWithProgress() {
+    OpenProgressWindow("", 0, 0);
+    const bool done = CarryOverPackaging();
+    CloseProgressWindow();
+    return done;
+}
+
+void ForEachPackagingLine(std::string_view month, const PackagingProgress& progress,
+                          const PackagingLineRoutine& routine) {
+    const std::string ownLetter = UserLetter;
+    ForEachStationLetter([&] {
+        std::unique_ptr<TDocumentFile> own;
+        TDocumentFile* file = nullptr;
+        // This station's file may be open for the month (exclusively, for
+        // period work): it is read through that open.
+        if (UserLetter == ownLetter && DocumentFile && DocumentFile->IsOpen() && DocumentFile->Month == month &&
+            DocumentFile->Year == WorkingPeriod.YearText2) {
+            file = DocumentFile.get();
+        } else {
+            if (!FileOrFolderExists(DocumentFileName(month, WorkingPeriod.YearText2, UserLetter))) return;
+            own = TDocumentFile::InitNoIndex(month);
+            file = own.get();
+        }
+        if (!file) return;
+        const std::int32_t records = file->RecordCount();
+        if (progress.setMax) progress.setMax(records);
+        DocumentRecord header{};
+        for (std::int32_t n = 0; n < records; ++n) {
+            if (progress.setPos) progress.setPos(n + 1);
+            file->ReadRecordInto(n, header);
+            if (header.ordinal != 1 || (header.flags & kDocMovement) == 0 || (header.flags & kDocCancelled) != 0 ||
+                header.firm == 0)
+                continue;
+            file->ForEachRecordOfDocument(n, [&](std::int32_t, const DocumentRecord& r) {
+                const auto flags = static_cast<std::uint16_t>(r.flags);
+                if ((flags & kDocMovement) == 0 || (flags & kDocCancelled) != 0 || !IsPackagingLine(r)) return true;
+                PackagingCardRecord card{};
+                card.key.Assign(PackagingCardKey(r.firm, r.warehouse, r.item.View()), true);
+                ApplyPackagingLine(card, r, +1);
+                routine(card, r);
+                return true;
+            });
+        }
+        if (own) own->Close();
+    });
+}
+
+void RunPackagingRecalculation() {
+    if (!OpenMonthDocumentsExclusive(WorkingPeriod.MonthText)) return;
+    std::string caption = "Přepočítání obalového konta - "_kam.str() + PeriodName();
+    if (caption.size() > 80) caption.resize(80);
+    TInformView* view = new TPrepocetView(MainWindowWidget, caption, RecalculateMonth);
+    RunInformView(view);
+    CloseMonthDocumentFile();
+}
+
+}  // namespace kavlen

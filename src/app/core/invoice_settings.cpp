@@ -1,7 +1,0 @@
-#include "app/core/invoice_settings.h"
-
-namespace kavlen {
-
-InvoiceSettings InvoiceConfig;
-
-}  // namespace kavlen

@@ -1,7 +1,0 @@
-#include "app/core/site_switches.h"
-
-namespace kavlen {
-
-SiteSwitchValues SiteSwitches;
-
-}  // namespace kavlen

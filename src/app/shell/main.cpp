@@ -1,8 +1,0 @@
-// kavlen: started in a firm's data directory, it shows the main window.
-#include "app/shell/main_window.h"
-#include "base/library_twins.h"
-
-int main(int argc, char** argv) {
-    kavlen::ProgramFileVersion = kavlen::VersionRecord{1, 0, 0, 0};
-    return kavlen::RunProgram(argc, argv);
-}

@@ -1,0 +1,32 @@
+#include "base/files/rda_locks.h"
+
+#include "base/files/system_helpers.h"
+
+namespace kavlen {
+
+LockWaitProc RdaLockWaitHook;
+
+bool RdaFileRegionLock(FileVar& file, std::uint32_t position, std::uint32_t length, bool unlock) {
+    return FileRegionLock(file, position, length, unlock);
+}
+
+bool RdaLockRegion(FileVar& file, std::uint32_t position, std::uint32_t length) {
+    if (!file.IsOpen()) return true;
+    return LockRegionNotifying(file, position, length, RdaLockWaitHook);
+}
+
+bool RdaUnlockRegion(FileVar& file, std::uint32_t position, std::uint32_t length) {
+    return FileRegionLock(file, position, length, true);
+}
+
+void RdaNotifyLockWait(std::string_view text, int state) {
+    if (RdaLockWaitHook) RdaLockWaitHook(std::string(text), state);
+}
+
+bool RdaWaitOnShareConflict(std::string_view text, int& result) {
+    return WaitOnShareConflictWith(text, result, kRdaWaitPause, RdaLockWaitHook);
+}
+
+void RdaDelay(std::uint16_t milliseconds) { Delay(milliseconds); }
+
+}  // namespace kavlen

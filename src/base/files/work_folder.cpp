@@ -1,0 +1,83 @@
+#include "base/files/work_folder.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+
+#include "platform/file_search.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "platform/run_folder.h"
+#include "platform/windows_error.h"
+
+namespace kavlen {
+
+std::string WorkDriveLetter = "C";
+std::string WorkFolder = "C:\\WORK";
+
+namespace {
+
+RunFolderLock gWorkFolderLock;
+
+std::string WorkRoot() { return WorkDriveLetter + ":\\"; }
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// "WORK" and one or more digits, whatever the case of the letters.
+bool IsRunFolderName(std::string_view name) {
+    if (name.size() < 5 || !SameFileName(name.substr(0, 4), "WORK")) return false;
+    for (char c : name.substr(4))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+int MakeWorkFolder() {
+    WorkFolder = WorkRoot() + "WORK";
+    gWorkFolderLock.Release();
+    if (int rc = EnsurePrivateFolder(WithoutTrailingSlashes(HostPath(WorkRoot())))) return rc;
+    std::mt19937 random(static_cast<std::uint32_t>(
+        std::chrono::system_clock::now().time_since_epoch().count() ^ (getpid() << 16)));
+    std::uniform_int_distribution<int> number(0, 9998);
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+        std::string candidate = WorkRoot() + "WORK" + std::to_string(number(random));
+        if (FileOrFolderExists(candidate)) continue;
+        int rc = CreateRunFolder(HostPath(candidate), gWorkFolderLock);
+        if (rc == kErrorFileExists) continue;
+        if (rc != kNoError) return rc;
+        WorkFolder = candidate;
+        return kNoError;
+    }
+    return kErrorFileExists;
+}
+
+void CleanWorkDirs() {
+    std::string own = WorkFolder.substr(WorkFolder.find_last_of('\\') + 1);
+    SearchRec rec;
+    for (int rc = FindFirst(WorkRoot() + "WORK*", kFaDirectory | kFaHidden, rec); rc == kNoError;
+         rc = FindNext(rec)) {
+        if ((rec.attr & kFaDirectory) == 0 || !IsRunFolderName(rec.name)) continue;
+        if (gWorkFolderLock.Held() && SameFileName(rec.name, own)) continue;
+        WipeAbandonedRunFolder(WithoutTrailingSlashes(HostPath(WorkRoot())) + "/" + rec.name);
+    }
+    FindClose(rec);
+}
+
+void WipeFolder(std::string_view folder) {
+    WipeFolderNoFollow(WithoutTrailingSlashes(HostPath(folder)));
+}
+
+void WipeWorkFolder() {
+    // Before the run has a folder of its own, WorkFolder names the fixed
+    // "C:\WORK" of the keyed files, which must stay.
+    if (!gWorkFolderLock.Held()) return;
+    WipeFolder(WorkFolder);
+    gWorkFolderLock.Release();
+}
+
+}  // namespace kavlen

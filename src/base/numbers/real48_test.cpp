@@ -1,0 +1,394 @@
+#include "base/numbers/real48.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "base/text/code_page_literal.h"
+
+namespace kavlen {
+namespace {
+
+std::string Hex(const Real48& r) {
+    char text[13];
+    for (int i = 0; i < 6; ++i) std::snprintf(text + 2 * i, 3, "%02X", r.bytes[i]);
+    return text;
+}
+
+Real48 FromHex(const std::string& hex) {
+    Real48 r;
+    for (int i = 0; i < 6; ++i) r.bytes[i] = static_cast<std::uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
+    return r;
+}
+
+double Stored(long double value) { return Real48(value).ToDouble(); }
+
+// --- storage form against the vectors written by testdata/real48_vectors.pas
+
+TEST(Real48, MatchesGoldenVectorsBothWays) {
+    std::ifstream file(KAVLEN_TEST_DATA_DIR "/real48_vectors.txt");
+    ASSERT_TRUE(file) << "missing real48_vectors.txt";
+    int stores = 0, overflows = 0, reads = 0;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string kind, first, second;
+        fields >> kind >> first >> second;
+        if (kind == "E") {
+            const double value = std::bit_cast<double>(std::stoull(first, nullptr, 16));
+            const std::optional<Real48> stored = Real48::TryFrom(value);
+            if (second == "OVERFLOW") {
+                EXPECT_FALSE(stored) << line;
+                EXPECT_THROW(Real48{value}, RealRangeError) << line;
+                ++overflows;
+            } else {
+                ASSERT_TRUE(stored) << line;
+                EXPECT_EQ(Hex(*stored), second) << line;
+                EXPECT_EQ(Hex(Real48(static_cast<long double>(value))), second) << line;
+                ++stores;
+            }
+        } else if (kind == "D") {
+            const Real48 r = FromHex(first);
+            const double read = r.ToDouble();
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::stoull(second, nullptr, 16)) << line;
+            // Storing the value read gives the same bytes (a zero is all zeros).
+            EXPECT_EQ(Hex(Real48(read)), r.IsZero() ? "000000000000" : first) << line;
+            ++reads;
+        } else {
+            ADD_FAILURE() << "unknown line: " << line;
+        }
+    }
+    EXPECT_GT(stores, 3000);
+    EXPECT_GT(overflows, 10);
+    EXPECT_GT(reads, 3000);
+}
+
+TEST(Real48, RoundsExtendedValuesAtTheThirtyNinthBit) {
+    const long double half = std::ldexp(1.0L, -40);  // half a unit at 1
+    const long double tiny = std::ldexp(1.0L, -63);  // the last bit of long double at 1
+    EXPECT_EQ(Real48(1 + half - tiny), 1.0L);
+    EXPECT_EQ(Real48(1 + half), 1 + 2 * half);
+    EXPECT_EQ(Real48(-(1 + half)), -(1 + 2 * half));
+    EXPECT_EQ(Real48(2 - half), 2.0L);
+    EXPECT_EQ(Real48(2 - half - tiny), 2 - 2 * half);
+    // Below the smallest magnitude, even far below double's range.
+    EXPECT_TRUE(Real48(std::ldexp(1.0L, -129)).IsZero());
+    EXPECT_TRUE(Real48(std::ldexp(1.0L, -5000)).IsZero());
+    const Real48 negativeZero(-0.0L);
+    EXPECT_EQ(Hex(negativeZero), "000000000000");
+    EXPECT_FALSE(std::signbit(static_cast<long double>(FromHex("000000000080"))));
+}
+
+TEST(Real48, OutOfRangeIsAnErrorTheCallerCanHandle) {
+    struct Case {
+        long double value;
+        int errorNumber;
+    };
+    const Case cases[] = {
+        {1e39L, 205},
+        {-std::ldexp(1.0L, 127), 205},
+        {std::numeric_limits<long double>::infinity(), 205},
+        {std::numeric_limits<long double>::quiet_NaN(), 207},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Real48::TryFrom(c.value));
+        try {
+            Real48 stored(c.value);
+            ADD_FAILURE() << "stored " << static_cast<double>(c.value);
+        } catch (const RealRangeError& error) {
+            EXPECT_EQ(error.ErrorNumber(), c.errorNumber);
+        }
+    }
+    try {
+        RoundMoney(1e40L);
+        ADD_FAILURE() << "no error";
+    } catch (const RealRangeError& error) {
+        EXPECT_EQ(std::string(error.what()), "přetečení v pohyblivé čárce"_win.str());
+    }
+    EXPECT_THROW(RealToStr(-1e300L, 10, 2), RealRangeError);
+    EXPECT_THROW(StrToReal("2e38"), RealRangeError);
+    EXPECT_THROW(StrToReal("1e99999999999999999999"), RealRangeError);
+    EXPECT_THROW(AmountInWords(1e39L), RealRangeError);
+}
+
+TEST(Real48, LimitsAndRecordLayout) {
+    EXPECT_EQ(Hex(Real48(kReal48Max)), "FFFFFFFFFF7F");
+    EXPECT_EQ(Hex(Real48(kReal48Min)), "010000000000");
+    EXPECT_EQ(Hex(Real48{}), "000000000000");
+    static_assert(std::is_trivially_copyable_v<Real48> && std::is_standard_layout_v<Real48>);
+    struct Record {
+        std::uint8_t flag;
+        Real48 price;
+    };
+    static_assert(sizeof(Record) == 7 && alignof(Real48) == 1);
+}
+
+// --- decimal text
+
+TEST(RealText, FixedPointText) {
+    struct Case {
+        long double value;
+        int width;
+        int decimals;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1.5L, 0, 2, "1.50"},
+        {-1.005L, 8, 2, "   -1.00"},  // held as -1.00499999999920...
+        {2.675L, 0, 3, "2.675"},      // 18 digits 2.67499999999927240 round up at the third decimal
+        {2.675L, 0, 2, "2.67"},
+        {0.5L, 0, 0, "1"},
+        {-0.5L, 4, 0, "  -1"},
+        {0.004L, 0, 2, "0.00"},
+        {-0.004L, 6, 2, " -0.00"},  // the sign is put in front after rounding
+        {0.006L, 0, 2, "0.01"},
+        {0.6L, 0, 0, "1"},
+        {999.996L, 0, 2, "1000.00"},
+        {0.0L, 5, 2, " 0.00"},
+        {0.0L, 0, 0, "0"},
+        {12345.678L, 3, 1, "12345.7"},  // a longer text is kept whole
+        {7.0L, -5, 1, "7.0"},
+        {7.0L, 300, 1, std::string(252, ' ') + "7.0"},
+        {0.1L, 0, 20, "0.10000000000002273700"},  // 18 significant digits, then zeros
+        {1.23456789012345678901e20L, 0, 0, "123456789012358889000"},
+        {kReal48Max, 0, 1, "170141183460314489000000000000000000000.0"},
+        {-kReal48Min, 0, 40, "-0.0000000000000000000000000000000000000029"},
+        {1234567890.12L, 18, 2, "     1234567890.12"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RealToStr(c.value, c.width, c.decimals), c.text)
+            << static_cast<double>(c.value) << " width " << c.width << " decimals " << c.decimals;
+    }
+}
+
+TEST(RealText, DecimalTextWithoutPadding) {
+    EXPECT_EQ(RealToStrDec(1.5L, 255), "1.5");
+    EXPECT_EQ(RealToStrDec(40, 255), "40");
+    EXPECT_EQ(RealToStrDec(-0.25L, 255), "-0.25");
+    EXPECT_EQ(RealToStrDec(0.1L, 255), "0.100000000000022737");
+    EXPECT_EQ(RealToStrDec(1e-38L, 255), "0." + std::string(37, '0') + "100000000000023748");
+    EXPECT_EQ(RealToStrDec(kReal48Max, 255), "170141183460314489000000000000000000000");
+    EXPECT_EQ(RealToStrDec(0, 255), "0");
+    EXPECT_EQ(RealToStrDec(-12.5L, 2), "-12.50");
+    // Cut at 255 characters: only zeros behind the significant digits fall off.
+    EXPECT_EQ(RealToStr(kReal48Max, 0, 216).size(), 255u);
+}
+
+TEST(RealText, NulTerminatedBufferIsNeverOverrun) {
+    char buffer[8];
+    std::memset(buffer, 'x', sizeof buffer);
+    RealToPChar(-1.005L, 8, 2, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "   -1.0");
+    RealToPChar(2.5L, 0, 1, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "2.5");
+    RealToPChar(2.5L, 0, 1, buffer, 1);
+    EXPECT_STREQ(buffer, "");
+}
+
+// The 18 significant digits of random stored values against glibc's exact
+// decimal expansion, rounded half up at the 19th digit.
+TEST(RealText, SignificantDigitsAreExact) {
+    std::mt19937_64 random(20261214);
+    for (int i = 0; i < 5000; ++i) {
+        Real48 r;
+        const std::uint64_t bits = random();
+        std::memcpy(r.bytes, &bits, 6);
+        if (r.IsZero()) continue;
+        const long double value = std::fabs(static_cast<long double>(r));
+
+        char exact[300];
+        std::snprintf(exact, sizeof exact, "%.200Le", value);  // exact for every 6-byte value
+        std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 17);
+        int exponent = std::atoi(std::strchr(exact, 'e') + 1);
+        if (exact[19] >= '5') {
+            int k = 17;
+            while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+            if (k >= 0) {
+                ++digits[k];
+            } else {
+                digits.insert(digits.begin(), '1');
+                digits.pop_back();
+                ++exponent;
+            }
+        }
+        std::string expected;
+        if (exponent >= 17) {
+            expected = digits + std::string(exponent - 17, '0');
+        } else if (exponent >= 0) {
+            expected = digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+        } else {
+            expected = "0." + std::string(-exponent - 1, '0') + digits;
+        }
+        while (expected.find('.') != std::string::npos && (expected.back() == '0' || expected.back() == '.'))
+            expected.pop_back();
+        ASSERT_EQ(RealToStrDec(value, 255), expected) << Hex(r);
+    }
+}
+
+TEST(RealText, ReadsDecimalTexts) {
+    struct Case {
+        const char* text;
+        long double value;
+    };
+    const Case cases[] = {
+        {".5", 0.5L}, {"-.5", -0.5L}, {"12.", 12}, {"12,5", 0}, {"", 0}, {"  7", 7}, {"7 ", 0},
+        {"+3", 3}, {"-3", -3}, {"1e3", 1000}, {"1E-2", 0.01L}, {"2.5e+1", 25}, {"abc", 0}, {".", 0},
+        {"-", 0}, {"1e", 0}, {"1.e2", 0}, {" .5", 0}, {"0x10", 0}, {"inf", 0}, {"nan", 0},
+        {"1e-50", 0}, {"1e-99999", 0}, {"0.00e99999", 0}, {"-0.001e-99999", 0}, {"2.675", 2.675L}, {"0.1", 0.1L}, {"1..2", 0}, {"--1", 0},
+    };
+    for (const Case& c : cases) {
+        const double read = StrToReal(c.text);
+        EXPECT_EQ(read, Stored(c.value)) << '"' << c.text << '"';
+        EXPECT_FALSE(std::signbit(read) && read == 0) << '"' << c.text << '"';
+    }
+    EXPECT_FALSE(std::signbit(StrToReal("-0")));
+    EXPECT_EQ(StrToReal(RealToStrDec(0.1L, 255)), Stored(0.1L));
+}
+
+// --- rounding
+
+TEST(RealRounding, HalfAwayFromZeroOnTheText) {
+    struct Case {
+        int decimals;
+        long double value;
+        long double rounded;
+    };
+    const Case cases[] = {
+        {2, 2.675L, 2.68L},  {2, 1.005L, 1.01L}, {2, -1.005L, -1.01L}, {0, 2.5L, 3},
+        {0, -2.5L, -3},      {2, 0.125L, 0.13L}, {1, 0.05L, 0.1L},     {2, 1234567890.125L, 1234567890.13L},
+        {0, 0.44L, 0},       {2, 12.344L, 12.34L},
+        // The text with one decimal more rounds first: 0.0049 is written 0.005.
+        {2, 0.0049L, 0.01L}, {0, 0.4999L, 1}, {3, -0.0005L, -0.001L}, {0, 99.5L, 100},
+        {2, 0.0L, 0},        {-3, 7.6L, 8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundReal(c.decimals, c.value), Stored(c.rounded))
+            << c.decimals << " decimals of " << static_cast<double>(c.value);
+    }
+    EXPECT_EQ(RoundMoney(2.675), Stored(2.68L));  // 2.675 as a double is below 2.675 too
+    EXPECT_EQ(RoundMoney(-1.005), Stored(-1.01L));
+    const double zero = RoundMoney(-0.004L);
+    EXPECT_EQ(zero, 0.0);
+    EXPECT_FALSE(std::signbit(zero));
+}
+
+// Values that are whole units already (whole quantities, halves, quarters,
+// large and negative ones) come back exactly as the text route gives them.
+TEST(RealRounding, WholeUnitsComeBackAsTheirText) {
+    std::vector<long double> values = {0.0L, -0.0L, 1, -1, 12.5L, -12.5L, 0.25L, 3.75L, -0.125L, 1e11L, -99999999999.5L,
+                                       549755813887.0L, 0.0078125L};
+    for (int k = -2000; k <= 2000; k += 7) values.push_back(k / 8.0L);
+    for (int decimals = 0; decimals <= 9; ++decimals)
+        for (const long double value : values) {
+            const std::string text = RealToStrDec(value, decimals + 1);
+            const std::size_t point = text.find('.');
+            const std::string cut = text.substr(0, point + 1 + static_cast<std::size_t>(decimals));
+            const bool roundsUp = text.back() >= '5';
+            if (roundsUp) continue;  // not a whole number of units at this count
+            const double byText = StrToReal(cut.back() == '.' ? cut.substr(0, cut.size() - 1) : cut);
+            const double rounded = RoundReal(decimals, value);
+            EXPECT_EQ(rounded, byText) << decimals << " decimals of " << static_cast<double>(value);
+            EXPECT_FALSE(std::signbit(rounded) && rounded == 0);
+        }
+}
+
+TEST(RealRounding, HalfUnitsOfCashTotals) {
+    struct Case {
+        long double value;
+        long double rounded;
+    };
+    const Case cases[] = {
+        {12.2L, 12.0L}, {12.3L, 12.5L}, {12.7L, 12.5L}, {12.8L, 13.0L}, {-12.8L, -13.0L}, {-12.3L, -12.5L},
+        {0.8L, 1.0L},   {0.2L, 0.0L},   {12.0L, 12.0L}, {9.9L, 10.0L},  {12.25L, 12.05L},  // the hundredths stay
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundToHalfUnit(c.value), Stored(c.rounded)) << static_cast<double>(c.value);
+}
+
+TEST(RealRounding, ZeroAmount) {
+    EXPECT_TRUE(IsZeroAmount(0));
+    EXPECT_TRUE(IsZeroAmount(0.0089L));
+    EXPECT_TRUE(IsZeroAmount(-0.0089L));
+    EXPECT_FALSE(IsZeroAmount(0.009L));
+    EXPECT_FALSE(IsZeroAmount(-0.009L));
+    EXPECT_FALSE(IsZeroAmount(1e30L));
+}
+
+// --- amounts in words
+
+TEST(AmountInWords, CzechWordsOfCrownsAndHellers) {
+    struct Case {
+        long double value;
+        std::string_view words;
+    };
+    const Case cases[] = {
+        {1.00L, "jedna koruna"_win},
+        {2.00L, "dvě koruny"_win},
+        {21.00L, "dvacetjedna koruna"_win},
+        {1000.50L, "jedentisíc korun padesát haléřů"_win},
+        {2345678.01L, "dvamiliónytřistačtyřicetpěttisícšestsetsedmdesátosm korun jeden haléř"_win},
+        {0, ""},
+        {0.50L, " padesát haléřů"_win},
+        {-5, "pět korun"_win},
+        {-150, "jednostopadesát korun"_win},
+        {-123456, "jednostodvacettřitisícečtyřistapadesátšest korun"_win},
+        {1000000, "jedenmilión korun"_win},
+        {10000000, "desetmiliónů korun"_win},
+        {11.11L, "jedenáct korun jedenáct haléřů"_win},
+        {1234.5L, "jedentisícdvěstětřicetčtyři koruny padesát haléřů"_win},
+        {1002.04L, "jedentisícdvě koruny čtyři haléře"_win},
+        {1234567890.12L,
+         "jednamiliardadvěstětřicetčtyřimiliónypětsetšedesátsedmtisícosmsetdevadesát korun dvanáct haléřů"_win},
+        {2000000000, "dvěmiliardy korun"_win},
+        {15000000000.0L, "patnáctmiliard korun"_win},
+        {1000000000000.0L, "jedenbilión korun"_win},
+        {2001000001000.0L, "dvabiliónyjednamiliardajedentisíc korun"_win},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AmountInWords(c.value), c.words) << static_cast<double>(c.value);
+}
+
+TEST(AmountInWords, NoDigitIsDroppedUpToTheLargestValue) {
+    // 170 141 183 460 314 489 and 21 zeros: the 18 significant digits of the largest value.
+    EXPECT_EQ(AmountInWords(kReal48Max), "jednostosedmdesátsextiliónů"
+                                         "jednostočtyřicetjednakvintiliarda"
+                                         "jednostoosmdesáttřikvintilióny"
+                                         "čtyřistašedesátkvadriliard"
+                                         "třistačtrnáctkvadriliónů"
+                                         "čtyřistaosmdesátdevěttriliard korun"_win.str());
+}
+
+TEST(AmountInWords, GroupsOfThreeDigits) {
+    struct Case {
+        std::string_view group;
+        WordGender gender;
+        std::string_view words;
+    };
+    const Case cases[] = {
+        {"5", WordGender::kMasculine, "pět"_win},
+        {"12", WordGender::kMasculine, "dvanáct"_win},
+        {"10", WordGender::kFeminine, "deset"},
+        {"1", WordGender::kFeminine, "jedna"},
+        {"2", WordGender::kMasculine, "dva"},
+        {"22", WordGender::kFeminine, "dvacetdvě"_win},
+        {"999", WordGender::kMasculine, "devětsetdevadesátdevět"_win},
+        {"400", WordGender::kMasculine, "čtyřista"_win},
+        {"3456", WordGender::kMasculine, "třistačtyřicetpět"_win},  // only the first three count
+        {"", WordGender::kMasculine, ""},
+        {"000", WordGender::kMasculine, ""},
+        {".01", WordGender::kMasculine, "jeden"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ThreeDigitsInWords(c.group, c.gender), c.words) << '"' << c.group << '"';
+}
+
+}  // namespace
+}  // namespace kavlen

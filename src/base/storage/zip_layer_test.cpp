@@ -1,0 +1,172 @@
+#include "base/storage/zip_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
+#include "platform/write_faults.h"
+#include "testing/child_process.h"
+#include "testing/crash_walk.h"
+#include "testing/mapped_drives.h"
+#include "testing/program_output.h"
+#include "testing/temp_dir.h"
+
+namespace kavlen {
+namespace {
+
+using testing::ProgramOutput;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+std::string ZipTool(const std::vector<std::string>& args) {
+    std::vector<std::string> all{"/usr/bin/python3", KAVLEN_ZIP_TOOL};
+    all.insert(all.end(), args.begin(), args.end());
+    int exitCode = -1;
+    std::string out = ProgramOutput(all, &exitCode);
+    EXPECT_EQ(exitCode, 0) << out;
+    return out;
+}
+
+bool UnzipTests(const std::string& host) {
+    int exitCode = -1;
+    ProgramOutput({"unzip", "-tq", host}, &exitCode);
+    return exitCode == 0;
+}
+
+// Killed at write args[1] of archiving (args[0] "add") or restoring ("extract").
+KAVLEN_TEST_CHILD(ZipKilledStation) {
+    ReloadDriveMap();
+    testing::ArmWriteFault("kill", args.at(1));
+    if (args.at(0) == "add") return ZipAddFiles("F:\\OUT\\KVD-0124", "F:\\DATA", "*.*", 0);
+    return ZipExtractFiles("F:\\OUT\\ALL.ZIP", "F:\\BACK", "", 0);
+}
+
+class ZipLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(drives_.File("DATA"));
+        std::filesystem::create_directories(drives_.File("OUT"));
+        WriteFileBytes(drives_.File("DATA/KVC01.DAT"), std::string(5000, 'a'));
+        WriteFileBytes(drives_.File("DATA/kvc05.dat"), "series");
+        WriteFileBytes(drives_.File("DATA/foto.zip"), std::string(300, 'z'));
+        WriteFileBytes(drives_.File("DATA/dlouhynazev.textik"), "long");
+        WriteFileBytes(drives_.File("DATA/EMPTY.DAT"), "");
+    }
+    std::string File(const std::string& relative) const { return drives_.File(relative); }
+    testing::MappedDrives drives_;
+    MessageBoxScript boxes_;
+};
+
+TEST_F(ZipLayerTest, ArchiveIsARealZipWithDosNamesStoredSuffixesAndExclusions) {
+    ASSERT_EQ(ZipAddFiles("f:\\out\\kvc", "F:\\DATA", "*.DAT -xKVC05.DAT FOTO.ZIP DLOUHY*.*", 0), 0);
+    ASSERT_TRUE(UnzipTests(File("OUT/KVC.ZIP")));
+    EXPECT_EQ(ZipTool({"list", File("OUT/KVC.ZIP")}),
+              "EMPTY.DAT 8 0\n"
+              "KVC01.DAT 8 5000\n"
+              "FOTO.ZIP 0 300\n"
+              "DLOUHYNA.TEX 8 4\n");
+    ASSERT_EQ(ZipProgressLines().size(), 4u);
+    EXPECT_EQ(ZipProgressLines()[1], " KVC01.DAT" + std::string(25, ' ') + "      5000");
+
+    // Long names are kept with bit 4; an archive made by Info-ZIP restores too.
+    ASSERT_EQ(ZipAddFiles("F:\\OUT\\LONG.ZIP", "F:\\DATA", "dlouhy*.*", kArchiveLongNames), 0);
+    EXPECT_EQ(ZipTool({"list", File("OUT/LONG.ZIP")}), "dlouhynazev.textik 8 4\n");
+    int exitCode = -1;
+    ProgramOutput({"zip", "-q9Dj", File("OUT/INFO.ZIP"), File("DATA/KVC01.DAT"), File("DATA/kvc05.dat")}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    std::filesystem::create_directories(File("BACK"));
+    ASSERT_EQ(ZipExtractFiles("F:\\OUT\\INFO.ZIP", "F:\\BACK", "", 0), 0);
+    EXPECT_EQ(ReadFileBytes(File("BACK/KVC01.DAT")), std::string(5000, 'a'));
+    EXPECT_EQ(ReadFileBytes(File("BACK/kvc05.dat")), "series");
+    EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+TEST_F(ZipLayerTest, ExtractionTakesTheMatchingEntriesAndGivesTheBytesBack) {
+    ASSERT_EQ(ZipAddFiles("F:\\OUT\\ALL", "F:\\DATA", "*.*", 0), 0);
+    std::filesystem::create_directories(File("BACK"));
+    WriteFileBytes(File("BACK/KVC01.DAT"), "old");
+    WriteFileBytes(File("BACK/KVC01.DAT.kavlen-new-left"), "cut off");  // left by a killed run
+    ASSERT_EQ(ZipExtractFiles("F:\\OUT\\ALL.ZIP", "F:\\BACK", "*.DAT -xKVC05.DAT", 0), 0);
+    EXPECT_EQ(ReadFileBytes(File("BACK/KVC01.DAT")), std::string(5000, 'a'));
+    EXPECT_EQ(ReadFileBytes(File("BACK/EMPTY.DAT")), "");
+    EXPECT_FALSE(std::filesystem::exists(File("BACK/KVC05.DAT")));
+    EXPECT_FALSE(std::filesystem::exists(File("BACK/FOTO.ZIP")));
+    EXPECT_FALSE(std::filesystem::exists(File("BACK/KVC01.DAT.kavlen-new-left")));
+
+    std::vector<ZipEntryInfo> entries;
+    ASSERT_TRUE(ReadZipDirectory("F:\\OUT\\ALL.ZIP", &entries));
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_NE(entries[0].dosStamp, 0u);
+
+    EXPECT_NE(ZipExtractFiles("F:\\OUT\\NONE.ZIP", "F:\\BACK", "", 0), 0);
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_EQ(boxes_.Boxes()[0].text, PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3."_kam));
+}
+
+TEST_F(ZipLayerTest, HostileArchivesAreRefusedAndWriteNothing) {
+    std::filesystem::create_directories(File("T/IN"));
+    for (const char* name : {"../x", "/abs", "C:x", "a\\..\\b", "link:LINK", "a/../../b", "./c"}) {
+        SCOPED_TRACE(name);
+        ZipTool({"hostile", File("OUT/BAD.ZIP"), name});
+        for (std::uint16_t options : {std::uint16_t{0}, kArchiveFullNames}) {
+            EXPECT_EQ(ZipExtractFiles("F:\\OUT\\BAD.ZIP", "F:\\T\\IN", "", options), kZipUnsafeEntry);
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(File("T/IN")));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("T")), {}), 1);
+        EXPECT_FALSE(std::filesystem::exists(File("OUT/x")));
+    }
+    // A link planted in the target is replaced, never written through.
+    WriteFileBytes(File("OUT/SECRET"), "keep");
+    std::filesystem::create_symlink(File("OUT/SECRET"), File("T/IN/KVC01.DAT"));
+    ASSERT_EQ(ZipAddFiles("F:\\OUT\\ONE", "F:\\DATA", "KVC01.DAT", 0), 0);
+    EXPECT_EQ(ZipExtractFiles("F:\\OUT\\ONE.ZIP", "F:\\T\\IN", "", 0), kZipUnsafeEntry);
+    EXPECT_EQ(ReadFileBytes(File("OUT/SECRET")), "keep");
+}
+
+TEST_F(ZipLayerTest, AFailedWriteKeepsThePreviousArchive) {
+    ASSERT_EQ(ZipAddFiles("F:\\OUT\\KVD-0124", "F:\\DATA", "KVC01.DAT", 0), 0);
+    const std::string before = ReadFileBytes(File("OUT/KVD-0124.ZIP"));
+    WriteFileBytes(File("DATA/KVC01.DAT"), "changed");
+    SetWriteFault(1, WriteFault::kFail);
+    EXPECT_NE(ZipAddFiles("F:\\OUT\\KVD-0124", "F:\\DATA", "KVC01.DAT", 0), 0);
+    SetWriteFault(0, WriteFault::kNone);
+    EXPECT_EQ(ReadFileBytes(File("OUT/KVD-0124.ZIP")), before);
+    EXPECT_TRUE(UnzipTests(File("OUT/KVD-0124.ZIP")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("OUT")), {}), 1);
+    ASSERT_FALSE(boxes_.Boxes().empty());
+    EXPECT_EQ(boxes_.Boxes().back().text, PrepareBoxText("Archivace se neprovedla v důsledku chyby."_kam));
+}
+
+TEST_F(ZipLayerTest, AStationKilledWhileArchivingOrRestoringLeavesWholeFiles) {
+    ASSERT_EQ(ZipAddFiles("F:\\OUT\\KVD-0124", "F:\\DATA", "KVC01.DAT", 0), 0);
+    const std::string before = ReadFileBytes(File("OUT/KVD-0124.ZIP"));
+    testing::ChildProcess adder("ZipKilledStation", {"add", "1"});
+    EXPECT_EQ(adder.Wait(), 128 + 9);
+    EXPECT_EQ(ReadFileBytes(File("OUT/KVD-0124.ZIP")), before);
+    EXPECT_TRUE(UnzipTests(File("OUT/KVD-0124.ZIP")));
+
+    ASSERT_EQ(ZipAddFiles("F:\\OUT\\ALL", "F:\\DATA", "*.DAT FOTO.ZIP", 0), 0);
+    std::filesystem::create_directories(File("BACK"));
+    const std::vector<std::string> names{"EMPTY.DAT", "KVC01.DAT", "KVC05.DAT", "FOTO.ZIP"};
+    for (int kill = 1; kill <= 4; ++kill) {
+        SCOPED_TRACE(kill);
+        for (const std::string& n : names) WriteFileBytes(File("BACK/" + n), "old " + n);
+        testing::ChildProcess restorer("ZipKilledStation", {"extract", std::to_string(kill)});
+        EXPECT_EQ(restorer.Wait(), 128 + 9);
+        for (const std::string& n : names) {
+            const std::string now = ReadFileBytes(File("BACK/" + n));
+            const std::string original = n == "KVC05.DAT" ? ReadFileBytes(File("DATA/kvc05.dat"))
+                                         : n == "FOTO.ZIP" ? ReadFileBytes(File("DATA/foto.zip"))
+                                                           : ReadFileBytes(File("DATA/" + n));
+            EXPECT_TRUE(now == "old " + n || now == original) << n << ": " << now.substr(0, 20);
+        }
+        ASSERT_EQ(ZipExtractFiles("F:\\OUT\\ALL.ZIP", "F:\\BACK", "", 0), 0);
+        EXPECT_EQ(ReadFileBytes(File("BACK/KVC01.DAT")), std::string(5000, 'a'));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("BACK")), {}), 4);
+    }
+}
+
+}  // namespace
+}  // namespace kavlen

@@ -1,0 +1,254 @@
+#include "codelists/accounting/currencies.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/invoice_header_record.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/path_parts.h"
+#include "base/numbers/real48.h"
+#include "base/storage/rda_field_value.h"
+#include "base/storage/rda_file.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "platform/host_path.h"
+
+namespace kavlen {
+
+std::string HomeCurrencyLabel = "Kč"_kam;
+
+namespace {
+
+std::string TrimRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+std::string TrimLeft(std::string text) {
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    return text;
+}
+
+}  // namespace
+
+
+
+namespace {
+
+// A currency code as both tables are compared: without blanks, a number by value.
+std::string CodeKey(std::string_view code) {
+    std::string key = TrimRight(TrimLeft(std::string(code)));
+    if (!key.empty() && IsAllDigits(key)) key = std::to_string(TextToInt(key));
+    return key;
+}
+
+// What a table's data file looked like when it was read: a copy in memory is
+// used only while the file still has that size and modification time.
+struct FileStamp {
+    std::string file;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    bool operator==(const FileStamp&) const = default;
+};
+
+bool StampOf(const std::string& programPath, FileStamp& stamp) {
+    std::error_code ec;
+    stamp.file = HostPath(programPath);
+    stamp.size = std::filesystem::file_size(stamp.file, ec);
+    if (ec) return false;
+    stamp.time = std::filesystem::last_write_time(stamp.file, ec);
+    return !ec;
+}
+
+struct Currency {
+    std::string name;  // ZNME converted, padded or cut to 3
+    int units = 0;
+};
+
+struct Rate {
+    DateNum valid = 0;
+    std::int32_t recordNumber = 0;
+    long double rate = 0;
+};
+
+// The live records of NAZVY09 and KURS by code, read whole at the first
+// question and again whenever a station has changed the file.
+struct CurrencyTables {
+    std::string definitions;  // the folder the definitions came from
+    FileStamp currencyStamp, rateStamp;
+    bool currenciesRead = false, ratesRead = false;
+    std::map<std::string, Currency> currencies;
+    std::map<std::string, std::vector<Rate>> rates;  // by date, then record number
+};
+
+CurrencyTables& Tables() {
+    static CurrencyTables tables;
+    return tables;
+}
+
+// Reads NAZVY09 when its copy is missing or stale; false when it cannot be read.
+bool FreshCurrencies() {
+    CurrencyTables& t = Tables();
+    FileStamp stamp;
+    if (!StampOf(VjDataDirectory + "NAZVY09.RDA", stamp)) return false;
+    if (t.currenciesRead && t.currencyStamp == stamp && t.definitions == ProductFolder) return true;
+    t.currencies.clear();
+    t.currenciesRead = false;
+    TRdaFile table;
+    RunRdaQuietly(table, [&] {
+        table.Init('R', ProductFolder + "NAZVY09", VjDataDirectory + "NAZVY09");
+        table.ReadEach(0, [&](std::int32_t) {
+            if (!table.IsActive()) return true;
+            std::string code, name;
+            table.GetText("KODM", code);
+            table.GetText("ZNME", name);
+            // The first record of a code counts.
+            t.currencies.try_emplace(CodeKey(code), Currency{PadRight(3, Koi8ToInput(name)).substr(0, 3),
+                                                             RdaIntField(table, "MNOZ")});
+            return true;
+        });
+        t.currenciesRead = table.OK();
+    });
+    table.Done();
+    t.currencyStamp = stamp;
+    t.definitions = ProductFolder;
+    return t.currenciesRead;
+}
+
+bool FreshRates() {
+    CurrencyTables& t = Tables();
+    FileStamp stamp;
+    if (!StampOf(VjDataDirectory + "KURS.RDA", stamp)) return false;
+    if (t.ratesRead && t.rateStamp == stamp && t.definitions == ProductFolder) return true;
+    t.rates.clear();
+    t.ratesRead = false;
+    TRdaFile table;
+    RunRdaQuietly(table, [&] {
+        table.Init('R', ProductFolder + "KURS", VjDataDirectory + "KURS.X01");
+        if (!table.OK() || !table.HasField("KODM")) return;
+        std::string code, text;
+        table.ReadEach(0, [&](std::int32_t n) {
+            if (!table.IsActive()) return true;
+            table.GetText("KODM", code);
+            table.GetText("PL", text);
+            const DateNum valid = DateTextToNum(TrimLeft(text), 2);
+            table.GetText("SDEV", text);
+            t.rates[CodeKey(code)].push_back({valid, n, StrToReal(TrimLeft(text))});
+            return true;
+        });
+        for (auto& [key, list] : t.rates)
+            std::stable_sort(list.begin(), list.end(), [](const Rate& a, const Rate& b) { return a.valid < b.valid; });
+        t.ratesRead = table.OK();
+    });
+    table.Done();
+    t.rateStamp = stamp;
+    t.definitions = ProductFolder;
+    return t.ratesRead;
+}
+
+}  // namespace
+
+void CurrencyNameAndUnits(std::string_view code, std::string& name, int nameLength, int& units) {
+    if (SingleEntryBookkeeping || !FreshCurrencies()) return;
+    const auto& currencies = Tables().currencies;
+    auto found = currencies.find(CodeKey(code));
+    if (found == currencies.end()) return;
+    name = found->second.name.substr(0, static_cast<std::size_t>(std::max(nameLength, 0)));
+    units = found->second.units;
+}
+
+void ReadExchangeRate(std::string_view code, DateNum date, ExchangeRate& record) {
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
+    if (FreshRates()) {
+        const auto& rates = Tables().rates;
+        auto found = rates.find(CodeKey(code));
+        if (found != rates.end()) {
+            const std::vector<Rate>& list = found->second;
+            // The latest date on or before the day (dates of 0 never count);
+            // of equal dates the first in record order, which the stable sort kept first.
+            auto after = std::upper_bound(list.begin(), list.end(), date,
+                                          [](DateNum d, const Rate& r) { return d < r.valid; });
+            if (after != list.begin()) {
+                const DateNum best = std::prev(after)->valid;
+                if (best > 0) {
+                    auto first = std::lower_bound(list.begin(), after, best,
+                                                  [](const Rate& r, DateNum d) { return r.valid < d; });
+                    record.rate = first->rate;
+                }
+            }
+        }
+    }
+    std::string name;
+    int units = 0;
+    CurrencyNameAndUnits(code, name, 15, units);
+    record.currency.Assign(name, true);
+    record.unitCount = static_cast<std::int16_t>(units);
+}
+
+void ForgetCurrencyTables() { Tables() = CurrencyTables{}; }
+
+void InvoiceCurrencyRate(const InvoiceHeaderRecord& header, ExchangeRate& record) {
+    std::string code;
+    if (IsCashLikePayment(header.paymentForm)) {
+        if (CashDesks == nullptr) return;
+        code = CashDeskCurrency(header.currencyOrDesk).substr(0, 2);
+    } else {
+        code = IntToStrWidth(header.currencyOrDesk, 2);
+    }
+    ReadExchangeRate(code, header.issueDate, record);
+}
+
+std::unique_ptr<ExchangeRate> InvoiceExchangeRate(const InvoiceHeaderRecord& header) {
+    if (!InForeignCurrency(header.flags) && !(ForeignCurrencyAllowedFor(header.paymentForm) && header.currencyOrDesk != 0))
+        return nullptr;
+    auto record = std::make_unique<ExchangeRate>();
+    std::memset(static_cast<void*>(record.get()), 0, sizeof(ExchangeRate));
+    InvoiceCurrencyRate(header, *record);
+    if (IsZeroAmount(record->rate)) return nullptr;
+    return record;
+}
+
+long double InvoiceRate(const InvoiceHeaderRecord& header) {
+    ExchangeRate record;
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
+    InvoiceCurrencyRate(header, record);
+    return record.rate;
+}
+
+std::string CurrencyLabel(const ExchangeRate* record) {
+    if (record == nullptr || record->currency.Empty()) return HomeCurrencyLabel;
+    return PadRight(3, record->currency.View());
+}
+
+std::string InvoiceCurrencyLabel(const InvoiceHeaderRecord& header) {
+    return CurrencyLabel(InvoiceExchangeRate(header).get());
+}
+
+std::string ExchangeRateText(const ExchangeRate& record) {
+    return IntToStrPlain(record.unitCount) + " " + TrimRight(record.currency.Str()) + " = " +
+           RealToStrDec(record.rate, 4) + " " + HomeCurrencyLabel;
+}
+
+std::string InvoiceExchangeRateText(const InvoiceHeaderRecord& header) {
+    auto record = InvoiceExchangeRate(header);
+    return record ? ExchangeRateText(*record) : std::string();
+}
+
+std::string ExchangeRateTextFor(std::string_view code, DateNum date) {
+    ExchangeRate record;
+    ReadExchangeRate(code, date, record);
+    return ExchangeRateText(record);
+}
+
+std::string RateFileName() { return ProgramFileOnDrive("Kurs.Dat"); }
+std::string RateSheetFileName() { return ProgramFileOnDrive(kExchangeRateFile); }
+
+}  // namespace kavlen

@@ -1,0 +1,34 @@
+#pragma once
+// The accounts of a document line: MD-1 and DAL-1 of the first posting, MD-2
+// and DAL-2 of the second, from the line's movement type, material group and
+// performance through the posting bindings (codelists/accounting/posting_bindings.h).
+// A line whose posting is not defined is refused with an error box.
+//
+// Offset 130 of the line is the cashier on lines of characteristic 4 and 5
+// and the second-posting performance of the rule on every other movement
+// line: only those get it, 0 included, so that a line never keeps the value
+// copied from the line before.
+
+#include <cstdint>
+
+namespace kavlen {
+
+struct DocumentRecord;
+
+// Set once the month's account pre-assignment of documents has run (the
+// document agenda sets it); SetDifferenceAccounts fills the cost fields of a
+// difference line only then.
+extern bool AccountPreassignmentDone;
+
+// Fills the four accounts (and the second-posting performance); false, after
+// an error box, when no posting is defined. `argument` goes on to the item's
+// material group (ItemMaterialGroup).
+bool AssignLineAccounts(DocumentRecord& line, int argument);
+// The accounts of a difference write-off line (type 91) from the parameter
+// record's difference-posting block.
+void SetDifferenceAccounts(DocumentRecord& line, int materialGroup);
+// Site 206: DAL-2 := now as a packed file date-time, the machine field := the
+// logged-in cashier's index (0 without a cashier list).
+void StampLine(DocumentRecord& line);
+
+}  // namespace kavlen

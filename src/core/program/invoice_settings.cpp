@@ -1,0 +1,7 @@
+#include "core/program/invoice_settings.h"
+
+namespace kavlen {
+
+InvoiceSettings InvoiceConfig;
+
+}  // namespace kavlen

@@ -1,0 +1,7 @@
+#include "core/program/site_switches.h"
+
+namespace kavlen {
+
+SiteSwitchValues SiteSwitches;
+
+}  // namespace kavlen

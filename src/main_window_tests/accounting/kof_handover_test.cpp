@@ -1,0 +1,446 @@
+// The hand-over of a month's invoices into the accounting system's book of
+// issued invoices, reached as a user reaches it: "Faktury" (141), then 158.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "accounting/books/accounting_test_support.h"
+#include "accounting/books/cash_book.h"
+#include "accounting/handover/invoice_batches.h"
+#include "accounting/handover/kof_handover_run.h"
+#include "accounting/handover/old_batches.h"
+#include "core/program/program_options.h"
+#include "sales/invoice_agenda/invoice_agenda_hooks.h"
+#include "ui/dialogs/list_box_dialog.h"
+#include <zip.h>
+#include "core/program/program_options.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
+#include "base/storage/rda_file.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
+#include "base/files/file_helpers.h"
+#include "core/program_ini.h"
+#include "base/storage/zip_layer.h"
+#include "platform/file_variable.h"
+#include "platform/host_path.h"
+#include "testing/child_process.h"
+#include "testing/program_output.h"
+#include <sstream>
+#include "ui/dialogs/choice_controls.h"
+#include "sales/invoice_agenda/invoice_agenda_window.h"
+#include "sales/invoices/invoice_doc.h"
+#include "sales/invoice_agenda/invoice_documents.h"
+#include "sales/invoices/invoice_list.h"
+#include "sales/invoices/invoice_totals.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+#include "stock/documents/document_test_support.h"
+#include "ui/screen/ui_test_support.h"
+
+namespace kavlen {
+
+void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
+
+namespace {
+
+using namespace accounting_test;
+
+// Another station holding the book of issued invoices open.
+KAVLEN_TEST_CHILD(HoldKof) {
+    DataDirectory = args.at(0);
+    UseAccountingDirectories();
+    FileVar kof;
+    AssignFile(kof, FinancialDir() + "KOF.RDA");
+    if (ResetFile(kof, 1) != 0) return 1;
+    testing::TellParent("held");
+    testing::WaitForParent();
+    CloseFile(kof);
+    return 0;
+}
+
+// Another station holding the batch folder's partner file open, so that the
+// archiver refuses to pack it.
+KAVLEN_TEST_CHILD(HoldBatchPartners) {
+    DataDirectory = args.at(0);
+    const std::string name = BatchFolder() + "\\NAZVY11.RDA";
+    ForceFileDir(name);
+    FileVar file;
+    AssignFile(file, name);
+    if (ResetFile(file, 1) != 0 && RewriteFile(file, 1) != 0) return 1;
+    testing::TellParent("held");
+    testing::WaitForParent();
+    CloseFile(file);
+    return 0;
+}
+
+class KofHandOverTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
+        WriteMovementType(5, "Prodej", 4);
+    }
+    void TearDown() override {
+        BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
+        FreeCashDesks();
+        FreeCurrentInvoiceList();
+        CloseMonthDocumentFile();
+        MainWindowFirmTest::TearDown();
+    }
+    // The firm without the automatic backup: the month's documents are
+    // written here behind the document agenda's back, so their file's stamp
+    // changes whenever the clock passes a two-second step meanwhile, and the
+    // hand-over's exclusive opening would then ask for the compulsory archive.
+    static void Start(THlavni& window) {
+        MainWindowFirmTest::Start(window);
+        SetProgramOption(kOptAutoBackup, 0);
+    }
+    static void WriteAccountingTables() { accounting_test::WriteAccountingTables(); }
+    // The month: documents 101 to 103 of one line each and an invoice over each.
+    std::vector<std::int32_t> WriteMonth(const std::vector<double>& prices, int cashInvoice) {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        CreateStockCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateInvoiceList(WorkingPeriod.MonthText);
+        std::vector<std::int32_t> invoices;
+        for (std::size_t k = 0; k < prices.size(); ++k)
+            invoices.push_back(InvoiceOverNewDocument(101 + static_cast<std::int32_t>(k), {{prices[k] / 2, 2}},
+                                                      static_cast<int>(k) == cashInvoice ? 1 : 0));
+        FreeCurrentInvoiceList();
+        CloseMonthDocumentFile();
+        return invoices;
+    }
+    static InvoiceHeaderRecord Stored(std::int32_t number) {
+        CreateInvoiceList(WorkingPeriod.MonthText);
+        InvoiceHeaderRecord h{};
+        h.number = number;
+        InvoiceList->ReadByNumber(h);
+        FreeCurrentInvoiceList();
+        return h;
+    }
+    // 141, then 158 in the invoice window and OK in "Zápis do KOF".
+    static std::vector<std::string> RunHandOver(THlavni& window,
+                                                std::function<void(TDialogRun*)> inspect = nullptr) {
+        MessageBoxScript script;
+        script.Answer(kResultOk);
+        bool dialogShown = false;
+        testing::OnNextModal([&](QWidget* list) {
+            ASSERT_NE(qobject_cast<TDialogFAK*>(list), nullptr);
+            testing::OnNextModalOf<TDialogRun>([&](TDialogRun* dialog) {
+                dialogShown = true;
+                if (inspect) inspect(dialog);
+                QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            });
+            static_cast<TDialogFAK*>(list)->HandleCommand(158);
+        });
+        window.MenuAction("Faktury")->trigger();
+        EXPECT_TRUE(dialogShown);
+        std::vector<std::string> texts;
+        for (const auto& box : script.Boxes()) texts.push_back(box.text);
+        return texts;
+    }
+    // 141, then 176 "Převod do Pokladny", answering Yes.
+    static void RunCashTransfer(THlavni& window) {
+        MessageBoxScript script;
+        script.Answer(kResultYes);
+        testing::OnNextModal([&](QWidget* list) {
+            static_cast<TDialogFAK*>(list)->HandleCommand(176);
+            list->close();
+        });
+        window.MenuAction("Faktury")->trigger();
+        ASSERT_FALSE(script.Boxes().empty());
+        EXPECT_EQ(script.Boxes()[0].text.substr(0, 31), "Mám vytvořit pokladní doklad č."_win.str());
+    }
+};
+
+TEST_F(KofHandOverTest, TheMonthsInvoicesGoIntoKofWithTheirPostingsOnceOnly) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0, 250.0, 40.0}, 2);
+    // The cash invoice's cash document first (176), into the cash book of desk 1.
+    BusinessConfig.par52Method = 1;
+    BusinessConfig.par52Range = 1;
+    WriteCashDesks();
+    RunCashTransfer(window);
+    const auto pok = ReadTable(FinancialDir() + "POK.RDA", ProductFolder + "POK", PokColumns());
+    ASSERT_EQ(pok.size(), 1u);
+    EXPECT_EQ(Trim(pok[0].at("CD")), "1");
+    const auto pokc = ReadTable(FinancialDir() + "POKC.RDA", ProductFolder + "POK", PokColumns());
+    ASSERT_EQ(pokc.size(), 1u);
+    EXPECT_EQ(Trim(pokc[0].at("VAL")), Trim(RealToStr(Stored(invoices[2]).total.ToDouble(), 13, 2)));
+
+    const std::vector<std::string> boxes = RunHandOver(window);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Zápis do KOF ukončen bez chyb."_win.str());
+
+    const auto kof = ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns());
+    ASSERT_EQ(kof.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const InvoiceHeaderRecord h = Stored(invoices[k]);
+        EXPECT_TRUE(h.flags & kInvPosted) << invoices[k];
+        EXPECT_EQ(Trim(kof[k].at("FAKT")), Trim(FullInvoiceNumberText(invoices[k])));
+        EXPECT_EQ(kof[k].at("ODFA"), "15.03.26");
+        EXPECT_EQ(kof[k].at("DSPL"), "29.03.26");
+        EXPECT_EQ(kof[k].at("UCETA"), "311000");
+        EXPECT_EQ(kof[k].at("UCETB"), "604000");
+        EXPECT_EQ(kof[k].at("ZUCT"), "03");
+        EXPECT_EQ(Trim(kof[k].at("KCS")), Trim(RealToStr(h.total.ToDouble(), 13, 2)));
+        EXPECT_EQ(kof[k].at("P0"), "99");
+        EXPECT_EQ(Trim(kof[k].at("UHRA")), k == 2 ? "15.03.26" : "000000") << "the cash document's date";
+        EXPECT_EQ(Trim(kof[k].at("H0")), "2.00");
+        EXPECT_EQ(kof[k].at("P1").find_first_not_of(std::string("\0 ", 2)), std::string::npos) << "one item";
+    }
+    const std::string ucspoName = FinancialDir() + AccountingLinkFileName();
+    const auto ucspo = ReadTable(ucspoName, ProductFolder + "UCSPO", UcspoColumns());
+    ASSERT_GE(ucspo.size(), 6u);
+    EXPECT_EQ(ucspo[0].at("MD"), "311000");
+    EXPECT_EQ(ucspo[0].at("DL"), "604000");
+    EXPECT_EQ(ucspo[1].at("MD"), "604000");
+    EXPECT_EQ(Trim(ucspo[1].at("P2")), "07443");
+
+    // What a reader of the table format alone sees.
+    const auto kofRows = ReadByFormat(FinancialDir() + "KOF.RDA", "KOF", {"FAKT", "UCETA"});
+    ASSERT_EQ(kofRows.size(), 3u);
+    EXPECT_EQ(Trim(kofRows[0].substr(0, kofRows[0].find('|'))), Trim(FullInvoiceNumberText(invoices[0])));
+    EXPECT_EQ(ReadByFormat(ucspoName, "UCSPO", {"MD"}).size(), ucspo.size());
+    EXPECT_EQ(ReadByFormat(FinancialDir() + "POK.RDA", "POK", {"CD"}).size(), 1u);
+    const auto pokcRows = ReadByFormat(FinancialDir() + "POKC.RDA", "POK", {"VAL"});
+    ASSERT_EQ(pokcRows.size(), 1u);
+    EXPECT_EQ(Trim(pokcRows[0]), Trim(pokc[0].at("VAL")));
+
+    // A second run finds nothing new to hand over.
+    RunHandOver(window);
+    EXPECT_EQ(ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns()).size(), 3u);
+    EXPECT_EQ(ReadTable(ucspoName, ProductFolder + "UCSPO", UcspoColumns()).size(), ucspo.size());
+}
+
+TEST_F(KofHandOverTest, OnlyTheDataDriveOnAMainStationAndKofHeldElsewhereWritesNothing) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0}, -1);
+    testing::ChildProcess other("HoldKof", {DataDirectory});
+    ASSERT_EQ(other.ReadLine(), "held");
+    std::vector<bool> enabled;
+    const std::vector<std::string> boxes = RunHandOver(window, [&](TDialogRun* dialog) {
+        for (int i = 0; i < dialog->ZapsatNa->Count(); ++i) enabled.push_back(dialog->ZapsatNa->Button(i)->isEnabled());
+    });
+    other.WriteLine("done");
+    EXPECT_EQ(other.Wait(), 0);
+    ASSERT_GE(enabled.size(), 3u);
+    std::vector<bool> onlyDisk(enabled.size(), false);
+    onlyDisk[0] = true;
+    EXPECT_EQ(enabled, onlyDisk) << "only \"disk\"";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "Nelze provést:\rKOF používá jiná stanice"_win.str());
+    EXPECT_EQ(boxes[1], "Při zápisu do KOF se objevily chyby."_win.str());
+    EXPECT_TRUE(ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns()).empty());
+    EXPECT_FALSE(Stored(invoices[0]).flags & kInvPosted);
+
+    // A satellite offers every medium but "disk".
+    SatelliteMode = true;
+    TDialogRun satellite(nullptr, false);
+    SatelliteMode = false;
+    EXPECT_FALSE(satellite.ZapsatNa->Button(0)->isEnabled());
+}
+
+// A satellite sends its invoices as batches to the transfer folder.
+class KofBatchTest : public KofHandOverTest {
+protected:
+    void TearDown() override {
+        SatelliteMode = false;
+        GlobalSettings.accountingTransferByNet = false;
+        GlobalSettings.accountingTransferPath.clear();
+        GlobalSettings.newBatchFileNames = false;
+        KofHandOverTest::TearDown();
+    }
+    // The station made a satellite (after start-up) with its transfer folder.
+    std::string Medium() {
+        SatelliteMode = true;
+        GlobalSettings.accountingTransferByNet = true;
+        GlobalSettings.accountingTransferPath = DataDirectory + "\\MEDIUM";
+        std::filesystem::create_directories(HostPath(GlobalSettings.accountingTransferPath));
+        return GlobalSettings.accountingTransferPath;
+    }
+    static std::vector<std::string> Entries(const std::string& archive) {
+        std::vector<ZipEntryInfo> entries;
+        EXPECT_TRUE(ReadZipDirectory(archive, &entries)) << archive;
+        std::vector<std::string> names;
+        for (const ZipEntryInfo& e : entries) names.push_back(e.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string Today() {
+        const DateParts d = DecodeDateNum(TodayNum());
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d%02d%02d", d.day % 100, d.month % 100, d.year % 100);
+        return text;
+    }
+};
+
+TEST_F(KofBatchTest, BatchesOfOneDayAreNumberedAndTheMediumGetsTheZip) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0, 250.0}, -1);
+    const std::string medium = Medium();
+    GlobalSettings.newBatchFileNames = true;
+    const std::vector<std::string> boxes = RunHandOver(window);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Zápis do KOF ukončen bez chyb."_win.str());
+    const std::string first = DataDirectory + "\\EX" + Today() + ".001";
+    ASSERT_TRUE(FileFound(first));
+    const std::vector<std::string> three = {"KOF.RDA", "NAZVY11.RDA", "UCSPO.RDA"};
+    EXPECT_EQ(Entries(first), three);
+    EXPECT_EQ(Entries(medium + "\\KAVL2603." + SiteCode), three);
+    for (std::int32_t n : invoices) EXPECT_TRUE(Stored(n).flags & kInvPosted) << n;
+    EXPECT_FALSE(DirExists(BatchFolder())) << "emptied after the medium";
+
+    // A second batch of the day packs even with nothing new; then a cancellation batch.
+    GlobalSettings.newBatchFileNames = false;
+    RunHandOver(window);
+    EXPECT_TRUE(FileFound(DataDirectory + "\\EX" + Today() + ".002"));
+    EXPECT_TRUE(FileFound(medium + "\\KAVLEN.ZIP"));
+    MessageBoxScript script;
+    testing::OnNextModal([&](QWidget* list) {
+        testing::OnNextModalOf<TDialogRun>([&](TDialogRun* dialog) { QTest::mouseClick(dialog->OKButton, Qt::LeftButton); });
+        static_cast<TDialogFAK*>(list)->HandleCommand(164);
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_TRUE(FileFound(DataDirectory + "\\EY" + Today() + ".001"));
+}
+
+TEST_F(KofBatchTest, ABatchThatCannotBePackedMarksNoInvoice) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0, 250.0}, -1);
+    Medium();
+    testing::ChildProcess other("HoldBatchPartners", {DataDirectory});
+    ASSERT_EQ(other.ReadLine(), "held");
+    const std::vector<std::string> boxes = RunHandOver(window);
+    other.WriteLine("done");
+    EXPECT_EQ(other.Wait(), 0);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Při zápisu do KOF se objevily chyby."_win.str());
+    EXPECT_FALSE(FileFound(DataDirectory + "\\EX" + Today() + ".001"));
+    for (std::int32_t n : invoices) EXPECT_FALSE(Stored(n).flags & kInvPosted) << n;
+}
+
+// Runs `act` on the first visible modal window of the object name.
+void OnModalNamed(const QString& name, std::function<void(QWidget*)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [name, act = std::move(act), poll]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal->objectName() == name) {
+            auto run = std::move(act);
+            *poll = nullptr;
+            run(modal);
+        } else {
+            QTimer::singleShot(5, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// An archive of the data directory with the entries given (name, bytes).
+void WriteZip(const std::string& programPath, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int error = 0;
+    zip_t* zip = zip_open(HostPath(programPath).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+        ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+TEST_F(KofBatchTest, OldBatchesListCancellationsFirstAndNeverExtractAForeignEntry) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    WriteMonth({100.0}, -1);
+    const std::string medium = Medium();
+    WriteZip(DataDirectory + "\\EX150326.001", {{"KOF.RDA", "kof"}, {"../x", "outside"}});
+    WriteZip(DataDirectory + "\\EY150326.001", {{"KOF.RDA", "kof"}});
+    const auto stamp = std::filesystem::last_write_time(HostPath(DataDirectory + "\\EX150326.001"));
+    std::filesystem::last_write_time(HostPath(DataDirectory + "\\EY150326.001"), stamp);
+    const std::vector<std::string> lines = OldBatchLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 12), "EY150326.001") << "found later, stands first";
+    EXPECT_EQ(lines[1].substr(12, 2), "  ");
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 10), "   Faktury");
+
+    // 165, then "&Přenést" on the archive with "../x".
+    MessageBoxScript script;
+    testing::OnNextModal([&](QWidget* invoices) {
+        OnModalNamed(QStringLiteral("StareDavky"), [&](QWidget* w) {
+            auto* list = static_cast<TListBoxDialog*>(w);
+            list->SelectItem(1);
+            OnModalNamed(QStringLiteral("ZapisKOFDlg"), [&](QWidget* dialog) {
+                QTest::mouseClick(static_cast<TDialogSet*>(dialog)->OKButton, Qt::LeftButton);
+            });
+            list->HandleCommand(400);
+            list->close();
+        });
+        static_cast<TDialogFAK*>(invoices)->HandleCommand(165);
+        invoices->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find("obsahuje cizí soubor ../x"_win.str()), std::string::npos);
+    EXPECT_FALSE(FileFound(DataDirectory + "\\x"));
+    EXPECT_FALSE(FileFound(medium + "\\KAVLEN.ZIP"));
+    EXPECT_FALSE(DirExists(BatchFolder()));
+}
+
+TEST_F(KofBatchTest, TheInvoicesOfACancellationBatchShowNegativeAmounts) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0}, -1);
+    Medium();
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    InvoiceHeaderRecord h{};
+    InvoiceList->ReadHeader(0, h);
+    h.flags = static_cast<std::uint16_t>(h.flags | kInvReversal);
+    InvoiceList->WriteHeader(0, h);
+    FreeCurrentInvoiceList();
+    MessageBoxScript script;
+    testing::OnNextModal([&](QWidget* list) {
+        testing::OnNextModalOf<TDialogRun>([&](TDialogRun* dialog) { QTest::mouseClick(dialog->OKButton, Qt::LeftButton); });
+        static_cast<TDialogFAK*>(list)->HandleCommand(164);
+    });
+    window.MenuAction("Faktury")->trigger();
+    const std::vector<std::string> lines = OldBatchLines();
+    ASSERT_EQ(lines.size(), 1u);
+    std::string shown;
+    OnModalNamed(QStringLiteral("StareDavky"), [&](QWidget* w) {
+        auto* list = static_cast<TListBoxDialog*>(w);
+        list->SelectItem(0);
+        testing::OnNextModal([&](QWidget* invoicesWindow) {
+            if (auto* l = qobject_cast<TListBoxDialog*>(invoicesWindow); l && l != list) l->GetItemText(0, shown);
+            invoicesWindow->close();
+        });
+        list->HandleCommand(402);
+        list->close();
+    });
+    RepeatKofWrite();
+    EXPECT_NE(shown.find("-"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(Trim(FullInvoiceNumberText(invoices[0]))), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace kavlen

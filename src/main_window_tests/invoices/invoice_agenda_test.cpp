@@ -1,0 +1,389 @@
+// The invoice agenda reached through the main window, as a user reaches it.
+
+#include "shell/invoice_agenda_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListView>
+#include <QTest>
+#include <filesystem>
+
+#include "core/config_test_fixture.h"
+#include "core/program/core_test_fixture.h"
+#include "core/semaphore_file.h"
+#include "core/program/station_files.h"
+#include "core/program/working_period.h"
+#include "shell/agenda_entries.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box_script.h"
+#include "base/files/rda_locks.h"
+#include "base/files/shared_access.h"
+#include "base/storage/dbase_table.h"
+#include "base/storage/std_file.h"
+#include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/warehouses.h"
+#include "platform/host_path.h"
+#include "sales/invoice_agenda/invoice_agenda_window.h"
+#include "sales/invoice_agenda/invoice_grid.h"
+#include "sales/invoices/invoice_items.h"
+#include "sales/invoice_agenda/invoice_header_editor.h"
+#include "sales/invoice_agenda/invoice_item_editor.h"
+#include "main_window_tests/support/invoice_agenda_test_fixture.h"
+#include "partners/partner_calls.h"
+#include "ui/dialogs/dialog_walk_test_support.h"
+#include "ui/dialogs/layout_test_support.h"
+#include "ui/dialogs/list_box_dialog.h"
+#include "ui/screen/widget_scale.h"
+#include "sales/invoices/invoice_list.h"
+#include "core/program/item_keys.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+#include "shell/document_entries.h"
+#include <fstream>
+#include "core/period_state.h"
+#include "base/storage/rda_file.h"
+#include "platform/file_variable.h"
+#include "testing/child_process.h"
+#include "ui/screen/ui_test_support.h"
+
+namespace kavlen {
+
+// The stock-card layer's (its header clashes with the main window's entry
+// names here).
+void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
+
+namespace {
+
+// Another station reserving an invoice number of March 2026.
+KAVLEN_TEST_CHILD(ReserveInvoiceNumber) {
+    DataDirectory = "F:\\FIRMA";
+    UserLetter = args.at(1);
+    testing::SetPeriod(3, 2026);
+    CreateInvoiceList("03");
+    const bool reserved = InvoiceList->ReserveNumber(std::stoi(args.at(0)), 7, "03");
+    FreeCurrentInvoiceList();
+    testing::TellParent(reserved ? "reserved" : "taken");
+    return 0;
+}
+
+// Runs `act` on the next modal window other than `current`.
+void OnModalAbove(QWidget* current, std::function<void(QWidget*)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act = std::move(act), poll, current]() mutable {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != current && modal->isVisible()) {
+            auto run = std::move(act);
+            *poll = nullptr;
+            run(modal);
+        } else {
+            QTimer::singleShot(5, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// F2 on the invoice list opens the current invoice's items, Insert there a
+// new item: `act` gets the item dialog; the item list closes after it.
+void OnNewItem(TDialogFAK* invoices, std::function<void(QWidget*)> act) {
+    OnModalAbove(invoices, [act = std::move(act)](QWidget* items) {
+        OnModalAbove(items, act);
+        if (auto* itemList = qobject_cast<TListBoxDialog*>(items)) {
+            QTest::keyClick(itemList->ListBox, Qt::Key_Insert);
+            QTest::keyClick(itemList->ListBox, Qt::Key_Escape);
+        }
+    });
+    QTest::keyClick(invoices->ListBox, Qt::Key_F2);
+}
+
+class InvoiceAgendaTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
+    }
+    void TearDown() override {
+        FreeCurrentInvoiceList();
+        CloseMonthDocumentFile();
+        DeleteDocumentIndex = CloseDocumentFile = ReadFormulaSection = nullptr;
+        MainWindowFirmTest::TearDown();
+    }
+    // The month's document and invoice files.
+    static void WriteMonthFiles() {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        TDocumentFile f;
+        f.Init(WorkingPeriod.MonthText, 0);
+        f.Done();
+        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        CreateStockCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    }
+    // A new invoice of customer 7 in March, stored with the total.
+    static InvoiceHeaderRecord StoreNewInvoice(double total) {
+        CreateInvoiceList("03");
+        InvoiceHeaderRecord h{};
+        InvoiceList->SetNew(h);
+        h.partner = 7;
+        EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 7, "03"));
+        h.total = total;
+        InvoiceList->Store(h, true);
+        InvoiceList->UnlockInvoice(h.number);
+        return h;
+    }
+    static InvoiceHeaderRecord StoredHeader(std::int32_t number) {
+        if (!InvoiceList) CreateInvoiceList(WorkingPeriod.MonthText);
+        InvoiceHeaderRecord h{};
+        h.number = number;
+        InvoiceList->ReadByNumber(h);
+        return h;
+    }
+};
+
+TEST_F(InvoiceAgendaTest, ANumberAnotherStationReservedMeanwhileKeepsTheHeaderEditorOpen) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    MessageBoxScript script;
+    bool editorShown = false, stayedOpen = false;
+    testing::OnNextModal([&](QWidget* list) {
+        ASSERT_NE(qobject_cast<TDialogFAK*>(list), nullptr);
+        OnModalAbove(list, [&](QWidget* modal) {
+            auto* editor = qobject_cast<TEditFAK*>(modal);
+            ASSERT_NE(editor, nullptr);
+            editorShown = true;
+            testing::ChildProcess other("ReserveInvoiceNumber", {"1", UserLetter});
+            EXPECT_EQ(other.ReadLine(), "reserved");
+            EXPECT_EQ(other.Wait(), 0);
+            script.Answer(kResultOk);
+            QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+            stayedOpen = editor->isVisible();
+            editor->reject();
+        });
+        QTest::keyClick(static_cast<TDialogFAK*>(list)->ListBox, Qt::Key_Insert);
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_TRUE(editorShown);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_FALSE(script.Boxes().empty());
+    EXPECT_EQ(script.Boxes().back().text, "Faktura s tímto číslem již existuje!"_win.str());
+}
+
+TEST_F(InvoiceAgendaTest, EnterEditsTheHeaderAndOkRecalculatesTheInvoiceWhileCancelDoesNot) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    const std::int32_t number = StoreNewInvoice(999.0).number;  // a total its (no) items do not make
+
+    for (const bool ok : {false, true}) {
+        testing::OnNextModal([&](QWidget* list) {
+            OnModalAbove(list, [&](QWidget* modal) {
+                auto* editor = qobject_cast<TEditFAK*>(modal);
+                ASSERT_NE(editor, nullptr);
+                if (ok) QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+                else QTest::keyClick(editor, Qt::Key_Escape);
+            });
+            QTest::keyClick(static_cast<TDialogFAK*>(list)->ListBox, Qt::Key_Return);
+            list->close();
+        });
+        window.MenuAction("Faktury")->trigger();
+        EXPECT_DOUBLE_EQ(StoredHeader(number).total.ToDouble(), ok ? 0.0 : 999.0) << (ok ? "OK" : "Cancel");
+        EXPECT_EQ(StoredHeader(number).flags & kInvInUse, 0) << "the in-use mark is cleared";
+    }
+}
+
+// The invoice header of a new invoice and a new item of a stored one (F2,
+// Insert) walked with Enter to OK, then with the mouse, field by field.
+TEST_F(InvoiceAgendaTest, TheHeaderAndItemDialogsAreWalkedWithEnterAndWithTheMouse) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    StoreNewInvoice(0);
+    testing::WriteOnePartner({{"CIF", "7"}, {"ZNAZ", "Odberatel a.s."}}, File("VJ"));
+    MessageBoxScript script;
+    std::string headerFault = "no header", itemFault = "no item";
+    std::vector<int> headerFields, itemFields;
+    auto walk = [](QWidget* modal, const std::map<int, std::string>& typed, std::vector<int>& fields) {
+        auto* dialog = dynamic_cast<TDialogSet*>(modal);
+        if (!dialog) return std::string("a ") + modal->metaObject()->className();
+        modal->activateWindow();
+        (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 5000);
+        std::string fault = testing::WalkWithEnterAndTheMouse(*dialog, typed, &fields);
+        // Nothing of it cut off either.
+        for (const std::string& cut : LayoutFaults(dialog)) fault += "; " + cut;
+        dialog->reject();
+        return fault;
+    };
+    testing::OnNextModal([&](QWidget* list) {
+        auto* invoices = qobject_cast<TDialogFAK*>(list);
+        ASSERT_NE(invoices, nullptr);
+        OnModalAbove(list, [&](QWidget* modal) { headerFault = walk(modal, {{3, "7"}, {4, "311000"}}, headerFields); });
+        QTest::keyClick(invoices->ListBox, Qt::Key_Insert);
+        invoices->activateWindow();
+        (void)QTest::qWaitForWindowActive(invoices);
+        OnNewItem(invoices, [&](QWidget* modal) {
+            itemFault = walk(modal, {{4, "Sluzba"}, {5, "1"}, {6, "2"}, {7, "100"}, {9, "3"}}, itemFields);
+        });
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_EQ(headerFault, "") << ::testing::PrintToString(headerFields) << testing::BoxTexts(script);
+    EXPECT_EQ(itemFault, "") << ::testing::PrintToString(itemFields) << testing::BoxTexts(script);
+    partner_calls::CloseRegister();
+}
+
+// The invoice agenda's own dialogs, opened from the list window's menu on a
+// stored invoice and walked with Enter to OK and with the mouse.
+TEST_F(InvoiceAgendaTest, TheInvoiceCommandsDialogsAreWalkedWithEnterAndWithTheMouse) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    StoreNewInvoice(0);
+    MessageBoxScript script;
+    struct Case {
+        int tag;
+        const char* dialog;
+        std::map<int, std::string> typed;
+    };
+    // 152 closes as OK at Enter on its first, empty slot, as the list ends there.
+    const Case cases[] = {
+        {152, "TEditDokl", {}},
+        {153, "TEditSlevaFAK", {{1, "5"}}},
+        {154, "TEditSlevaFAK", {{1, "2"}}},
+        {162, "TEdiSazbaFAK", {}},
+        {166, "TEditUcetDAL", {}},
+        {168, "TSlevySazebDlg", {}},
+        {171, "TEdiUhradaFAK", {}},
+    };
+    std::map<int, std::string> faults;
+    testing::OnNextModal([&](QWidget* list) {
+        auto* invoices = qobject_cast<TDialogFAK*>(list);
+        ASSERT_NE(invoices, nullptr);
+        ASSERT_NE(invoices->PopupMenu, nullptr);
+        for (const Case& c : cases) {
+            std::string& fault = faults[c.tag];
+            fault = "no dialog";
+            QAction* command = nullptr;
+            for (QAction* action : invoices->PopupMenu->actions())
+                if (action->property("tag").toInt() == c.tag) command = action;
+            if (command == nullptr) {
+                fault = "no menu item";
+                continue;
+            }
+            OnModalAbove(list, [&](QWidget* modal) {
+                auto* dialog = dynamic_cast<TDialogSet*>(modal);
+                if (!dialog || !std::string(modal->metaObject()->className()).ends_with(c.dialog)) {
+                    fault = std::string("opened ") + modal->metaObject()->className();
+                    modal->close();
+                    return;
+                }
+                modal->activateWindow();
+                (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 5000);
+                fault = testing::WalkWithEnterAndTheMouse(*dialog, c.typed);
+                for (const std::string& cut : LayoutFaults(dialog)) fault += "; " + cut;
+                if (dialog->isVisible()) dialog->reject();
+            });
+            invoices->activateWindow();
+            (void)QTest::qWaitForWindowActive(invoices);
+            invoices->SelectItem(0);
+            command->trigger();
+            QApplication::processEvents();
+        }
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    for (const auto& [tag, fault] : faults) EXPECT_EQ(fault, "") << tag << " " << testing::BoxTexts(script);
+}
+
+// The documents list and the invoice list of the first day, opened from the
+// main menu at each zoom the program offers: nothing cut off, no text
+// clipped, the list windows within the screen.
+TEST_F(InvoiceAgendaTest, TheDocumentAndInvoiceListsFitAtEveryZoom) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    StoreNewInvoice(1250.5);
+    MessageBoxScript script;
+    const std::int16_t zoomBefore = ScaleBy;
+    for (const char* menu : {"Doklady", "Faktury"}) {
+        for (int zoom : testing::kOfferedZooms) {
+            ScaleBy = static_cast<std::int16_t>(zoom);
+            std::vector<std::string> faults{"not shown"};
+            testing::OnNextModal([&](QWidget* list) {
+                faults = testing::ShowAndCheckLayout(list, std::string(menu) + "_" + std::to_string(zoom));
+                list->close();
+            });
+            window.MenuAction(menu)->trigger();
+            QApplication::processEvents();
+            EXPECT_EQ(faults, std::vector<std::string>{}) << menu << " at " << zoom << " % " << testing::BoxTexts(script);
+        }
+    }
+    ScaleBy = zoomBefore;
+}
+
+// Closing the main window (its close button) while the invoice header is
+// open closes nothing under the dialog: the header closes first, then the
+// invoice list, then the main window with its files; the semaphore file is
+// released and the work folder gone.
+TEST_F(InvoiceAgendaTest, ClosingTheMainWindowUnderTheHeaderClosesTheWindowsInOrder) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    MessageBoxScript script;
+    bool headerShown = false, closedUnderTheHeader = true;
+    testing::OnNextModal([&](QWidget* list) {
+        OnModalAbove(list, [&](QWidget* modal) {
+            headerShown = qobject_cast<TEditFAK*>(modal) != nullptr;
+            window.close();
+            closedUnderTheHeader = !window.isVisible() || !SemaphoreFileIsOpen();
+        });
+        QTest::keyClick(static_cast<TDialogFAK*>(list)->ListBox, Qt::Key_Insert);
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 20000));
+    EXPECT_TRUE(headerShown);
+    EXPECT_FALSE(closedUnderTheHeader);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(SemaphoreFileIsOpen());
+    ASSERT_FALSE(window.Trace.closeSteps.empty());
+    EXPECT_EQ(window.Trace.closeSteps.back(), "DeleteWorkFolder");
+}
+
+// Command 155 shows the VAT recapitulation in a window whose caption names
+// the kind of the invoice.
+TEST_F(InvoiceAgendaTest, VatRecapitulationWindowNamesTheKindOfTheInvoice) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    InvoiceHeaderRecord h = StoreNewInvoice(0);
+    const std::string number = std::to_string(h.number);
+    const std::pair<int, std::string> kinds[] = {{0, "faktury "},
+                                                 {1, "dobropisu "},
+                                                 {2, "zálohové faktury "},
+                                                 {3, "pro-forma faktury "}};
+    for (const auto& [type, word] : kinds) {
+        h = StoredHeader(h.number);
+        h.type = static_cast<std::int16_t>(type);
+        InvoiceList->Store(h, false);
+        FreeCurrentInvoiceList();
+        QString caption;
+        testing::OnNextModal([&](QWidget* list) {
+            OnModalAbove(list, [&](QWidget* modal) {
+                ASSERT_NE(qobject_cast<TDanRekapFAK*>(modal), nullptr);
+                caption = modal->windowTitle();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+            static_cast<TDialogFAK*>(list)->HandleCommand(155);
+            list->close();
+        });
+        window.MenuAction("Faktury")->trigger();
+        EXPECT_EQ(caption, QString::fromUtf8("Daňová rekapitulace " + word + number));
+    }
+    CloseInvoiceItems();
+    CloseMonthDocumentFile();
+}
+
+}  // namespace
+}  // namespace kavlen

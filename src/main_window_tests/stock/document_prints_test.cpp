@@ -1,0 +1,288 @@
+// The main road of a stock document as a user walks it: menu command 101
+// (documents of warehouse 1) through the main window, Insert, the header
+// dialog, two lines of one item entered and posted in the lines window, then
+// F3 in the document list prints the receipt on the PDF printer of document
+// kind 1.
+
+#include "shell/stock_print_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QListView>
+#include <QPointer>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "main_window_tests/support/chem_register_test_fixture.h"
+#include "shell/command_dispatcher.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/text_routines.h"
+#include "base/files/system_helpers.h"
+#include "base/numbers/stock_card_record.h"
+#include "codelists/own_lists/movement_types.h"
+#include "platform/host_path.h"
+#include "print/channel/document_printers.h"
+#include "print/channel/print_channel.h"
+#include "print/channel/print_test_fixture.h"
+#include "print/channel/windows_printer.h"
+#include "stock/documents/document_file.h"
+#include "stock/document_windows/document_header_dialog.h"
+#include "stock/document_windows/document_line_dialog.h"
+#include "stock/lines/document_line_list.h"
+#include "stock/document_windows/document_lines_window.h"
+#include "stock/document_windows/document_list.h"
+#include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_registry.h"
+#include "stock/cards/stock_item_fields.h"
+#include "testing/program_output.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/screen/ui_test_support.h"
+
+namespace kavlen {
+namespace testing {
+void CreateWarehouseCards(std::string_view warehouse);
+bool StoredCard(std::string_view warehouse, std::string_view itemText, StockCardRecord& card);
+void CloseProgramCardFile();
+}  // namespace testing
+namespace {
+
+void Type(TInpStr* field, std::string_view text) {
+    ASSERT_TRUE(field->hasFocus()) << text;
+    field->selectAll();
+    testing::TypeScreenText(field, text);
+    // A full field moves on by itself.
+    if (field->hasFocus()) QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Enters one line of item 100 and confirms it; the name is typed only when
+// the dialog asks for it (a new card).
+void EnterLine(TPoriVetaB* d, const char* price, const char* quantity) {
+    Type(d->SklPol, "100");
+    if (d->Nazev->hasFocus()) Type(d->Nazev, "Sroub M6");
+    for (int i = 0; i < 6 && !d->CenaJe->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Type(d->CenaJe, price);
+    Type(d->Mnoz, quantity);
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+}
+
+class StockPrintEntryTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
+        // Type 1: a receipt (characteristic 9) without header fields.
+        // Type 61: an issued invoice.
+        std::ofstream types(File("FIRMA/KVC01.DAT"), std::ios::binary);
+        for (auto [code, characteristic] : {std::pair{1, 9}, std::pair{61, 4}}) {
+            MovementTypeRecord r{};
+            r.code = static_cast<std::uint8_t>(code);
+            r.name = "Pohyb";
+            r.characteristic = static_cast<std::uint8_t>(characteristic);
+            types.write(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+        std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
+        for (int kind : {kDocumentKindDoklady, 3}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
+        ResetPrintStation();
+    }
+    // Document 58 of warehouse 1001: one issued-invoice line of 3 x 12.50 of
+    // item 200.
+    static void StoreIssuedDocument(const char* name) {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        ASSERT_TRUE(DocumentFile->RegisterDocument(58, 1001, 0));
+        DocumentRecord line{};
+        TDocumentFile::InitRecord(line);
+        line.flags = kDocMovement;
+        line.ordinal = 1;
+        line.number = 58;
+        line.warehouse = 1001;
+        line.movementType = 61;
+        line.headerValue = 58;
+        line.dayMonth = 503;
+        line.name = name;
+        line.item = TextToItemKey("200", ItemKeyType());
+        line.unit = 1;
+        line.vatRateCode = 5;
+        line.quantity = 3;
+        line.salePrice = 12.5;
+        std::int32_t recno = -1;
+        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
+        DocumentFile->ReleaseDocument(58);
+        CloseMonthDocumentFile();
+    }
+    // Triggers the list's menu command (submenus included) and gives the
+    // printed PDF's text, empty when nothing was printed.
+    static std::string PrintFromMenu(TDialogVetyA* list, int tag, const std::string& pdf) {
+        std::filesystem::remove(pdf);
+        SelectPdfPrinter(pdf);
+        for (QAction* action : list->PopupMenu->findChildren<QAction*>())
+            if (action->property("tag").toInt() == tag) action->trigger();
+        return std::filesystem::exists(pdf)
+                   ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
+                   : std::string();
+    }
+    // Command 101 through the main window until its windows are closed; the
+    // only message a delivery-note print may show is its recapitulation question.
+    static void RunDocumentAgendaPrinting(const MessageBoxScript& script) {
+        LastDispatchedTag = 0;
+        PostToMainWindow(101);
+        ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+        for (const auto& box : script.Boxes())
+            if (box.text != std::string("Tisknout daňovou rekapitulaci?"_win)) ADD_FAILURE() << box.text;
+    }
+    void TearDown() override {
+        ClosePrintOutput();
+        DocumentListCalls = {};
+        DocumentWindowCalls = {};
+        testing::CloseProgramCardFile();
+        CloseMonthDocumentFile();
+        MainWindowFirmTest::TearDown();
+    }
+};
+
+TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
+    THlavni window;
+    Start(window);
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CreateDocumentFile();
+    testing::CreateWarehouseCards("01/001");
+    const std::string pdf = File("doklad.pdf");
+    SelectPdfPrinter(pdf);
+
+    MessageBoxScript script;
+    int linesPosted = 0;
+    bool printed = false;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        testing::OnNextModalOf<TPoriVetaA>([](TPoriVetaA* d) {
+            Type(d->dDoklad, "57");
+            // The one warehouse's pick list fills it in and moves on.
+            EXPECT_TRUE(QTest::qWaitFor([d] { return d->dDP->hasFocus(); }, 5000));
+            EXPECT_EQ(TextToLong(d->dSklad->ScreenText()), 1001);
+            Type(d->dDP, "1");
+            Type(d->InpStr7, "1503");
+            QPointer<QWidget> alive = d;
+            for (int i = 0; i < 12 && alive && alive->isVisible() && !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget()); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+            EnterLine(d, "100", "10");
+            linesPosted += !d->isVisible();
+            testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* second) {
+                EnterLine(second, "120", "10");
+                linesPosted += !second->isVisible();
+                testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* third) {
+                    QTest::keyClick(third, Qt::Key_Escape);
+                    testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+                        EXPECT_EQ(lines->Lines->Count(), 2);
+                        QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+                    });
+                });
+            });
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        ASSERT_EQ(list->ItemCount(), 1);
+        // Back from the lines window, as the window manager gives it back.
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        // The window's activation opens its search menu (command 0 is also
+        // the search button's): the user closes it.
+        if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+        QTest::keyClick(list->ListBox, Qt::Key_F3);
+        printed = std::filesystem::exists(pdf);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    LastDispatchedTag = 0;
+    PostToMainWindow(101);
+    ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(linesPosted, 2);
+
+    StockCardRecord card{};
+    ASSERT_TRUE(testing::StoredCard("01/001", "100", card));
+    EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 20);
+    EXPECT_DOUBLE_EQ(card.balanceValue.ToDouble(), 2200);
+    EXPECT_DOUBLE_EQ(card.averagePrice.ToDouble(), 110);
+
+    ASSERT_TRUE(printed) << "F3 printed the receipt";
+    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    // The title's spaced letters come out of pdftotext run together.
+    for (const char* expected : {"PŘÍJEMKA", "strana: 1", "Sroub M6", "100.00", "120.00", "1000.00", "1200.00",
+                                 "2200.00", "20.00"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+// The picking list (222) and the delivery note (205) of an issued-invoice
+// document from the document list's menu, on the PDF printer of kind 3.
+TEST_F(StockPrintEntryTest, PickingListAndDeliveryNoteFromTheDocumentListMenu) {
+    THlavni window;
+    Start(window);
+    StoreIssuedDocument("Sroub M6");
+    MessageBoxScript script;
+    std::string picking, delivery;
+    const std::string pdf = File("dodaci.pdf");
+    const auto run = [&](TDialogVetyA* list, int tag) { return PrintFromMenu(list, tag, pdf); };
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        EXPECT_EQ(list->ItemCount(), 1);
+        picking = run(list, 222);
+        script.Answer(kResultNo);  // no VAT recapitulation on the delivery note
+        delivery = run(list, 205);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    RunDocumentAgendaPrinting(script);
+    EXPECT_NE(picking.find("V Y C H Y S T"), std::string::npos) << picking;
+    EXPECT_NE(picking.find("počet položek = 1"), std::string::npos) << picking;
+    EXPECT_EQ(picking.find("37.50"), std::string::npos) << "no prices on a picking list";
+    EXPECT_NE(delivery.find("Sroub M6"), std::string::npos) << delivery;
+    EXPECT_NE(delivery.find("37.50"), std::string::npos) << "the delivery total\n" << delivery;
+}
+
+// The consignment notes A (206) and B (207) of a document whose item is a
+// dangerous substance, from the list menu's submenu: the title under the
+// head, A's shipper sentence, B's exemption declaration.
+TEST_F(StockPrintEntryTest, ConsignmentNotesFromTheDocumentListMenu) {
+    THlavni window;
+    Start(window);
+    StoreIssuedDocument("200 Benzin");
+    testing::WriteOneSubstance(TextToItemKey("200", ItemKeyType()));
+    const std::string pdf = File("nakladni.pdf");
+    struct Case {
+        int tag;
+        const char* shown;
+        const char* notShown;
+    };
+    const Case cases[] = {{206, "toto společné", "vynětí"}, {207, "vynětí z platnosti", "toto společné"}};
+    std::string printed[2];
+    MessageBoxScript script;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        for (int i = 0; i < 2; ++i) {
+            script.Answer(kResultNo);  // no VAT recapitulation
+            printed[i] = PrintFromMenu(list, cases[i].tag, pdf);
+        }
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    RunDocumentAgendaPrinting(script);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].tag);
+        const std::string& text = printed[i];
+        EXPECT_NE(text.find("Nákladní list pro přepravu nebezpečných věcí"), std::string::npos) << text;
+        EXPECT_NE(text.find("UN 1203 BENZIN"), std::string::npos) << text;
+        EXPECT_NE(text.find(cases[i].shown), std::string::npos) << text;
+        EXPECT_EQ(text.find(cases[i].notShown), std::string::npos) << text;
+    }
+}
+
+}  // namespace
+}  // namespace kavlen

@@ -1,0 +1,134 @@
+// Balances by country of origin in the program a user runs: under Intrastat
+// evidence ([Global] INTRASTAT=EVIDENCE of KAVLEN.INI) a received invoice
+// entered through the main window's documents moves the item's balance for
+// the country of its line, and the card list's "Země původu" shows it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "core/config_test_fixture.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program_ini.h"
+#include "core/program/working_period.h"
+#include "main_window_tests/support/card_probe_test_support.h"
+#include "main_window_tests/support/document_entry_test_support.h"
+#include "shell/command_dispatcher.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "base/text/code_page.h"
+#include "base/messages/message_box_script.h"
+#include "stock/cards/stock_item_fields.h"
+#include "base/files/system_helpers.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/origin_balances.h"
+#include "platform/host_path.h"
+#include "stock/documents/document_registry.h"
+#include "stock/document_windows/document_header_dialog.h"
+#include "stock/document_windows/document_line_dialog.h"
+#include "stock/document_windows/document_lines_window.h"
+#include "stock/document_windows/document_list_window.h"
+#include "stock/card_windows/stock_card_list.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/screen/ui_test_support.h"
+
+namespace kavlen {
+namespace {
+
+using testing::TypeAndEnter;
+
+class OriginBalanceTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm();  // the program's installers, for a firm without the partner register
+        // Type 10: a received invoice (characteristic 1), whose lines carry
+        // the country of origin.
+        MovementTypeRecord r{};
+        r.code = 10;
+        r.name = "Nakup";
+        r.characteristic = 1;
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nINTRASTAT=EVIDENCE,OZNSTATU\r\n";
+        std::ofstream(File("PRG/CIS_ZEME.TXT"), std::ios::binary) << "4|DE Nemecko\r\n5|DK Dansko\r\n";
+    }
+    void TearDown() override {
+        testing::CloseProgramCardFile();
+        CloseMonthDocumentFile();
+        MainWindowFirmTest::TearDown();
+    }
+    // A document of one line entered through 101: header, then the line.
+    void EnterDocument(int number, int type, const std::function<void(TPoriVetaB*)>& line) {
+        EXPECT_TRUE(testing::EnterOneLineDocument(number, type, line)) << "document " << number;
+    }
+};
+
+TEST_F(OriginBalanceTest, AReceivedInvoiceMovesTheBalanceOfItsCountryAndTheCardShowsIt) {
+    MessageBoxScript script;
+    THlavni window;
+    try {
+        Start(window);
+    } catch (const ProgramEnded&) {
+        for (const auto& box : script.Boxes()) ADD_FAILURE() << "at start: " << box.text;
+        throw;
+    }
+    ASSERT_TRUE(GlobalSettings.intrastatRecords);
+    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CreateDocumentFile();
+    testing::CreateWarehouseCards("01/001");
+
+    EnterDocument(57, 10, [](TPoriVetaB* d) {
+        TypeAndEnter(d->SklPol, "100");
+        TypeAndEnter(d->Nazev, "Sroub M6");
+        TypeAndEnter(d->MJ, "1");
+        TypeAndEnter(d->Sazba, "2");
+        TypeAndEnter(d->CenaJe, "100");
+        TypeAndEnter(d->Mnoz, "10");
+        TypeAndEnter(d->Stat, "4");
+    });
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+
+    // The warehouse's balance file of the month: item 100 from DE.
+    testing::CloseProgramCardFile();
+    TOriginBalanceFile file;
+    file.ResetIS(KviFileName("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2), file.Header);
+    ASSERT_TRUE(file.OK());
+    OriginBalanceRecord r{};
+    r.key.Assign(OriginKey(TextToItemKey("100", ItemKeyType()), 4), true);
+    bool found = false;
+    file.ReadIS(&r, found);
+    file.CloseIS();
+    ASSERT_TRUE(found);
+    EXPECT_DOUBLE_EQ(r.receipts.ToDouble(), 10);
+    EXPECT_DOUBLE_EQ(r.receiptsMonth.ToDouble(), 10);
+    EXPECT_DOUBLE_EQ(r.balance.ToDouble(), 10);
+
+    // "Země původu" (Alt+F8) of the card.
+    std::string shown;
+    testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
+        list->SelectItem(0);
+        testing::OnNextModal([&](QWidget* box) {
+            if (auto* first = box->findChild<QLabel*>(QStringLiteral("NewLabel1"))) shown = first->text().toStdString();
+            box->close();
+        });
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        QTest::keyClick(list->ListBox, Qt::Key_F8, Qt::AltModifier);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(300);
+    EXPECT_NE(shown.find("DE"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("10.00"), std::string::npos) << shown;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+}  // namespace
+}  // namespace kavlen

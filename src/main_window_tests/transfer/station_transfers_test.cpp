@@ -1,0 +1,133 @@
+// The station transfers as a user reaches them through the real main window:
+// 232 packs this station's month into the outgoing transfer folder, 231 on
+// the central station takes the archive in from the incoming one.
+
+#include "shell/transfer_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QPushButton>
+#include <filesystem>
+
+#include "core/program/business_predicates.h"
+#include "core/param_files.h"
+#include "core/program/working_period.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
+#include "testing/program_output.h"
+#include "core/program_ini.h"
+#include "transfer/ftp_test_server.h"
+#include "transfer/mailbox_window.h"
+#include "transfer/station_transfer.h"
+#include "transfer/transfer_output_dialog.h"
+#include "ui/screen/ui_test_support.h"
+
+namespace kavlen {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+class TransferEntriesTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
+        fs::create_directories(File("FIRMA/DATA.R26"));
+    }
+    // Accepts "Volba výstupu" with the transfer folder chosen.
+    static void AcceptOutputDialog() {
+        testing::OnNextModalOf<TPrenosModemDlg>([](TPrenosModemDlg* d) {
+            EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Volba výstupu"));
+            d->Volba()->button(0)->setChecked(true);
+            d->accept();
+        });
+    }
+};
+
+TEST_F(TransferEntriesTest, SendFromAStationAndReceiveAtTheCentreThroughTheMainWindow) {
+    THlavni window;
+    Start(window);
+    MessageBoxScript script;
+    // An outlying station sends: "Modem", "Vysílání".
+    ParamValues.remoteTransferOn = true;
+    SatelliteMode = true;
+    window.UpdateMenuVisibility();
+    UserLetter = "1";
+    BusinessConfig.remoteTransferOn = true;
+    BusinessConfig.remoteTransferContent = 2;  // SKLADY
+    WriteFileBytes(File("FIRMA/DATA.R26/KVM01001.M03"), "station cards");
+    AcceptOutputDialog();
+    window.Dispatch(232);
+    const std::string sent = File("QD/MODORMA/KV1_0326.ZIP");
+    ASSERT_TRUE(fs::exists(sent));
+    int exitCode = -1;
+    testing::ProgramOutput({"unzip", "-tq", sent}, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+
+    // The centre receives: station 0, its own older copy of the cards.
+    SatelliteMode = false;
+    window.UpdateMenuVisibility();
+    UserLetter = "0";
+    WriteFileBytes(File("FIRMA/DATA.R26/KVM01001.M03"), "central cards");
+    fs::create_directories(File("QD/MODIRMA"));
+    fs::rename(sent, File("QD/MODIRMA/KV1_0326.ZIP"));
+    AcceptOutputDialog();
+    window.Dispatch(231);
+    EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVM01001.M03")), "station cards");
+    EXPECT_FALSE(fs::exists(File("QD/MODIRMA/KV1_0326.ZIP")));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, "Převzata data ze stanice 1"_win.str());
+
+    // Cancel in the dialog ends the command; nothing more to take in says so.
+    testing::OnNextModalOf<TPrenosModemDlg>([](TPrenosModemDlg* d) { d->reject(); });
+    window.Dispatch(231);
+    EXPECT_EQ(script.Boxes().size(), 1u);
+    AcceptOutputDialog();
+    window.Dispatch(231);
+    ASSERT_EQ(script.Boxes().size(), 2u);
+    EXPECT_NE(script.Boxes()[1].text.find("Nebyla nalezena data pro příjem"_win.str()), std::string::npos);
+}
+
+// "Odeslání do schránky www" in the last open month opens the mailbox window,
+// which sends the month's cards to a real FTP server as KVM<ZZSSS>.M00.
+TEST_F(TransferEntriesTest, CopyToWWWSendsTheCardsToTheMailboxThroughTheMainWindow) {
+    fs::create_directories(File("ftp/Objednavky"));
+    WriteFileBytes(File("ftp/Objednavky/Zamek.Dat"), "0");
+    testing::FtpTestServer server(File("ftp"));
+    ASSERT_NE(server.Port(), 0);
+    const std::string oldConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
+    testing::WriteMailboxSettings(File("config"), "127.0.0.1:" + std::to_string(server.Port()), true, "");
+    THlavni window;
+    Start(window);
+    MessageBoxScript script;
+    GlobalSettings.ftpMailboxOn = true;
+    window.UpdateMenuVisibility();
+    ASSERT_TRUE(window.MenuAction("CopyToWWW")->isVisible());
+    WriteFileBytes(File("FIRMA/DATA.R26/KVM01001.M03"), "station cards");
+    bool opened = false;
+    testing::OnNextModalOf<TPrenosSouboruDoWWW>([&](TPrenosSouboruDoWWW* w) {
+        opened = true;
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Přenos dat do schránky WWW"));
+        w->Sklady->setChecked(true);
+        w->Prenos->click();
+        w->Konec->click();
+    });
+    window.MenuAction("CopyToWWW")->trigger();
+    if (oldConfig.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+    GlobalSettings.ftpMailboxOn = false;
+    EXPECT_TRUE(opened);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(ReadFileBytes(File("ftp/Objednavky/KVM01001.M00")), "station cards");
+    EXPECT_EQ(ReadFileBytes(File("ftp/Objednavky/Zamek.Dat")), "0");
+}
+
+}  // namespace
+}  // namespace kavlen

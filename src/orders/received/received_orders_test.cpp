@@ -1,0 +1,211 @@
+// The year's order list: the proposed number, the take-in of mailbox
+// batches (checks, archive, refusals, a claim held by a dead station) and the
+// carry-over of open orders into January.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/files/file_helpers.h"
+#include "base/storage/rda_file.h"
+#include "orders/received/orders_test_support.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_calls.h"
+#include "partners/partner_register.h"
+#include "partners/partner_test_support.h"
+#include "platform/file_system.h"
+#include "testing/child_process.h"
+
+namespace kavlen {
+namespace {
+
+using testing::Item;
+
+using testing::Batch;
+
+class ReceivedOrdersTest : public testing::OrdersTest {
+protected:
+    void SetUp() override {
+        testing::OrdersTest::SetUp();
+        std::filesystem::create_directories(File("VJ"));
+        ProductFolder = VjDataDirectory = "F:\\VJ\\";
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDF"), partner_test::Nazvy11Definition(false));
+        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
+        end[0] = end[1] = '\xff';
+        testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
+        for (int number : {15, 16}) partner_test::AppendPartner(number, "Odberatel " + std::to_string(number));
+        partner_calls::OpenRegister();
+    }
+    void TearDown() override {
+        partner_calls::CloseRegister();
+        testing::OrdersTest::TearDown();
+    }
+    std::string BatchName() const { return WorkingPeriod.YearDataDir + "NOVEOB00.DAT"; }  // as a sender names it
+    std::vector<std::string> Archived() const {
+        std::vector<std::string> names;
+        const std::filesystem::path folder = HostPath(WorkingPeriod.YearDataDir + "Archiv.Obj");
+        if (!std::filesystem::exists(folder)) return names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        return names;
+    }
+    // Each live order's lines (item, quantity, note) in chain order.
+    std::string Contents() {
+        TObjednavky orders(26, false);
+        std::string text;
+        for (std::int32_t i = 0; i < orders.Count(); ++i) {
+            OrderRecord order{};
+            order.key.Assign(orders.KeyAt(i), true);
+            bool found = false;
+            orders.Orders().ReadIS(&order, found);
+            text += "[" + order.key.Str() + " " + std::to_string(order.customer) + " f" + std::to_string(order.flags) + "]";
+            TPolozkyObj lines(26, order);
+            for (std::int32_t n = 0; n < lines.Count(); ++n) {
+                OrderLineRecord line{};
+                lines.ReadLine(n, line);
+                text += " " + StripChar('R', ' ', ItemKeyText(line.item.View())) + "x" +
+                        std::to_string(static_cast<int>(line.quantity.ToDouble()));
+                const std::string note = lines.ReadNote(line.noteLink);
+                if (!note.empty()) text += "(" + note + ")";
+            }
+            text += "\n";
+        }
+        return text;
+    }
+};
+
+TEST_F(ReceivedOrdersTest, TheNextNumberFollowsTheHighestKeyOfThePrefix) {
+    {
+        auto file = OpenOrderFile(26);
+        testing::StoreOrder(*file, 7, 15);
+        testing::StoreOrder(*file, 12, 15);
+        OrderRecord other{};
+        file->InitRecord(&other);
+        other.key.Assign("AB000050", true);
+        file->LockWhole();
+        file->InsertOrUpdate(&other);
+        file->UnlockWhole();
+    }
+    TObjednavky orders(26, false);
+    EXPECT_EQ(orders.ProposedKey(), "      13");
+    OrderSourceCode = "AB";
+    EXPECT_EQ(orders.ProposedKey(), "      51");
+    OrderSourceCode = "CD";
+    EXPECT_EQ(orders.ProposedKey(), "       1");
+}
+
+TEST_F(ReceivedOrdersTest, ABatchIsCheckedTakenInAndArchived) {
+    OpenBlockingCards();
+    Batch()
+        .Note("before any order: ignored")
+        .Order("  000012", 15, kOrderActive | kOrderCovered | kOrderHeld)
+        .Line(1001, "100", 4)
+        .Line(1001, "200", 2)
+        .Note("pro dalsi radek")  // kept across the next order for its line
+        .Order("  000012", 15)   // again: refused as existing
+        .Order("  00001X", 15)   // not six digits
+        .Line(1001, "300", 9)
+        .Order("  000013", 99)   // unknown customer
+        .Line(1001, "300", 9)
+        .Order("  000014", 16)
+        .Line(1002, "400", 3)
+        .Line(1009, "100", 1)    // unknown warehouse
+        .Line(1001, "100", -1)   // negative quantity
+        .Write(BatchName());
+    MessageBoxScript script;
+    script.Answer(kResultOk);
+    {
+        TObjednavky orders(26);
+        EXPECT_EQ(orders.Count(), 2);
+    }
+    CloseBlockingCards();
+    EXPECT_EQ(Contents(), "[  000012 15 f1] " + testing::Shown("100") + "x4 " + testing::Shown("200") + "x2\n" +
+                              "[  000014 16 f1] " + testing::Shown("400") + "x3(pro dalsi radek)\n");
+    std::vector<std::string> texts;
+    for (const auto& box : script.Boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Nalezeny nové objednávky, provedu jejich přihrání."_win.str(),
+                         "Objednávka č.   00001X nepřevzata."_win.str(),
+                         "Objednávka č.   000013 nepřevzata."_win.str(),
+                         FileToScreen("Položka "_kam.str() + testing::Shown("100") + " objednávky   000014 nepřevzata."_kam.str()),
+                         FileToScreen("Položka "_kam.str() + testing::Shown("100") + " objednávky   000014 nepřevzata."_kam.str()),
+                         "Objednávka 12 nepřevzata, neboť již existuje!!!"_win.str(),
+                     }));
+    EXPECT_FALSE(FileOrFolderExists(BatchName()));
+    const auto archived = Archived();
+    ASSERT_EQ(archived.size(), 1u);
+    EXPECT_EQ(archived[0].substr(0, 9), "NOVEOB00 ");
+    EXPECT_EQ(archived[0].substr(archived[0].size() - 4), ".DAT");
+    EXPECT_DOUBLE_EQ(testing::CardQuantity(BlockingCardKey(1001, Item("100"), 26000012, 15)), 4);
+    EXPECT_DOUBLE_EQ(testing::CardQuantity(BlockingCardKey(1002, Item("400"), 26000014, 16)), 3);
+}
+
+TEST_F(ReceivedOrdersTest, ABrokenBatchIsKeptAsBadAndCancelLeavesTheBatch) {
+    std::ofstream(HostPath(BatchName()), std::ios::binary) << std::string(151, '\x01');
+    MessageBoxScript script;
+    script.Answer(kResultCancel);
+    { TObjednavky orders(26); }
+    EXPECT_TRUE(FileOrFolderExists(BatchName())) << "Cancel leaves the batch";
+    script.Answer(kResultOk);
+    { TObjednavky orders(26); }
+    EXPECT_FALSE(FileOrFolderExists(BatchName()));
+    const auto archived = Archived();
+    ASSERT_EQ(archived.size(), 1u);
+    EXPECT_EQ(archived[0].substr(archived[0].size() - 4), ".BAD");
+    ASSERT_EQ(script.Boxes().size(), 3u);
+    EXPECT_EQ(script.Boxes()[2].text.rfind("Dávka nepřevzata - špatná struktura souboru. Opakujte přenos."_win.str(), 0), 0u);
+    EXPECT_NE(script.Boxes()[2].text.find(".BAD"), std::string::npos);
+}
+
+TEST_F(ReceivedOrdersTest, AnOrderLeftMarkedByAStoppedTakeInIsTakenInAnew) {
+    // What a station killed inside an order leaves: the order marked, one
+    // line of two written and booked, the batch under its claim.
+    OpenBlockingCards();
+    {
+        auto file = OpenOrderFile(26);
+        OrderRecord order = testing::StoreOrder(*file, 12, 15);
+        order.flags = static_cast<std::int16_t>(order.flags | kOrderTakingIn);
+        file->LockWhole();
+        file->InsertOrUpdate(&order);
+        file->UnlockWhole();
+        BlockingCards->OrderFirm = 15;
+        TPolozkyObj lines(26, order, file.get());
+        testing::EnterLine(lines, 1001, "100", 4);
+    }
+    Batch().Order("  000012", 15).Line(1001, "100", 4).Line(1001, "200", 2).Write(WorkingPeriod.YearDataDir +
+                                                                                   "NOVEOB00.K0000DEAD");
+    MessageBoxScript script;
+    script.Answer(kResultOk);
+    { TObjednavky orders(26); }
+    ASSERT_EQ(script.Boxes().size(), 1u) << script.Boxes().back().text;
+    CloseBlockingCards();
+    EXPECT_EQ(Contents(), "[  000012 15 f1] " + testing::Shown("100") + "x4 " + testing::Shown("200") + "x2\n");
+    EXPECT_DOUBLE_EQ(testing::CardQuantity(BlockingCardKey(1001, Item("100"), 26000012, 15)), 4);
+    EXPECT_EQ(Archived().size(), 1u);
+}
+
+TEST_F(ReceivedOrdersTest, JanuaryCarriesOpenOrdersWithTheirOpenLinesOnly) {
+    {
+        auto file = OpenOrderFile(25);
+        const OrderRecord open = testing::StoreOrder(*file, 3, 15);
+        const OrderRecord done = testing::StoreOrder(*file, 4, 15);
+        TPolozkyObj lines(25, open, file.get());
+        testing::EnterLine(lines, 1001, "100", 5, "zbyva");
+        testing::EnterLine(lines, 1001, "200", 5);
+        OrderLineRecord line{};
+        lines.ReadLine(1, line);
+        line.covered = 5.0L;
+        lines.WriteLineAt(1, line);
+        TPolozkyObj all(25, done, file.get());
+        testing::EnterLine(all, 1001, "300", 1);
+        all.ReadLine(0, line);
+        line.covered = 1.0L;
+        all.WriteLineAt(0, line);
+    }
+    testing::SetPeriod(1, 2026);
+    EnsureReceivedOrderFiles();
+    EXPECT_EQ(Contents(), "[  000003 15 f1] " + testing::Shown("100") + "x5(zbyva)\n");
+}
+
+}  // namespace
+}  // namespace kavlen

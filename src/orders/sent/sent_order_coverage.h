@@ -1,0 +1,100 @@
+#pragma once
+// Sent orders covered by receipts. A receipt document names a sent order as
+// year × 1,000,000 + number (26000012: order 12 of 2026; a number below
+// 1,000,000 is one of the working year):
+//
+//   - TSentOrderLink: the receipt's lines made in one go from the open
+//     lines of an order (CreateFromPurchaseOrder, "Objednávky došlé");
+//   - TSentOrderLineLink (the TOrderLineLink of receipts, stock/posting/order_link.h):
+//     a receipt line entered by hand covers the line of the order that has
+//     its warehouse and item, after the user confirmed the coverage percentage.
+//
+// Both hold the order with the station's edit mark (flag bit 1) while they
+// live, taken and tested under the order file's whole-index lock, so that
+// no two stations (nor a station's lines window) write one order's lines at
+// once; a held order is refused (status 3). Lines are rewritten in place at
+// their own record numbers.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/program/document_record.h"
+#include "orders/sent/sent_order_file.h"
+#include "stock/posting/order_link.h"
+
+namespace kavlen {
+
+// Statuses of the links.
+inline constexpr int kSentLinkNoFile = -1;
+inline constexpr int kSentLinkReady = 0;
+inline constexpr int kSentLinkNotFound = 1;
+inline constexpr int kSentLinkOtherPartner = 2;
+inline constexpr int kSentLinkHeld = 3;
+inline constexpr int kSentLinkCovered = 4;
+inline constexpr int kSentLinkWarehouseCovered = 5;
+
+// The order's year (two digits) and number of a reference.
+void SplitOrderReference(std::int32_t reference, int& yy, std::int32_t& number);
+
+class TSentOrderLink {
+public:
+    TSentOrderLink(std::int32_t reference, std::int32_t partner);
+    ~TSentOrderLink();
+
+    std::int32_t LineCount() const;
+    void ReadLine(std::int32_t index, SentOrderLineRecord& line);
+    // The delivery of a posted document line on the line read last.
+    void RecordDelivery(const DocumentRecord& documentLine);
+    bool MarkCoveredIfComplete();
+    void Done();
+
+    int Status = kSentLinkNoFile;
+    int Year2 = 0;
+    SentOrderRecord Order{};
+
+private:
+    std::unique_ptr<SentOrderFile> file_;
+    SentOrderLineRecord line_{};
+    std::int32_t index_ = -1;
+    bool held_ = false;
+};
+
+class TSentOrderLineLink : public TOrderLineLink {
+public:
+    TSentOrderLineLink(std::int32_t reference, std::int32_t partner);
+    ~TSentOrderLineLink() override;
+
+    void Done() override;
+    void RemoveCoverage(const DocumentRecord& documentLine) override;
+    void AddCoverage(const DocumentRecord& documentLine, bool openLinesOnly, double previousQuantity) override;
+    bool ConfirmCoverage(double newQuantity, double oldQuantity) override;
+    void ShowLines() override;
+    void LineAt(int index, std::int32_t& warehouse, std::string& item) override;
+    // As LineAt; UnitPrice and Remaining become the line's, as the item
+    // pick list shows them.
+    void OfferLineAt(int index, std::int32_t& warehouse, std::string& item) override;
+    int LineCount() override;
+    bool WarehouseCovered(std::string_view warehouseText) override;
+    bool IsSameOrder(std::int32_t reference, std::int32_t partner) override;
+    // For a new document line (`openLinesOnly`) the first line of its item
+    // in its warehouse; for an existing one the line it covered.
+    bool FindLine(const DocumentRecord& documentLine, bool openLinesOnly) override;
+
+    int Year2 = 0;
+    SentOrderRecord Order{};
+    SentOrderLineRecord Line{};
+
+private:
+    std::unique_ptr<SentOrderFile> file_;
+    bool held_ = false;  // this link holds the order and its line list
+};
+
+// The coverage date of a document line: its DDMM in the working year.
+DateNum CoverageDate(const DocumentRecord& documentLine);
+
+// A receipt's lines from a sent order (DocumentListCalls.createFromPurchaseOrder):
+// 211 when lines were made, 208 otherwise (the lines are typed in).
+int CreateFromPurchaseOrder(DocumentRecord& header);
+
+}  // namespace kavlen

@@ -1,0 +1,220 @@
+#include "orders/sent/sent_order_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_set>
+
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page_literal.h"
+#include "base/numbers/date_num.h"
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/files/network_presence.h"
+#include "base/files/path_parts.h"
+#include "base/messages/status_hints.h"
+#include "base/files/work_folder.h"
+#include "orders/received/received_order_file.h"
+#include "partners/partner_register.h"
+#include "platform/file_system.h"
+
+namespace kavlen {
+
+// ---------------------------------------------------------------- order file
+
+SentOrderFile::~SentOrderFile() {
+    if (IsOpen()) Done();
+}
+
+void SentOrderFile::SetLocked(void* record, bool locked) {
+    auto* order = static_cast<SentOrderRecord*>(record);
+    order->flags = static_cast<std::uint8_t>(locked ? order->flags | kSentOrderHeld : order->flags & ~kSentOrderHeld);
+}
+
+bool SentOrderFile::IsLocked(const void* record) {
+    return (static_cast<const SentOrderRecord*>(record)->flags & kSentOrderHeld) != 0;
+}
+
+bool SentOrderFile::IsActive(const void* record) {
+    return (static_cast<const SentOrderRecord*>(record)->flags & kSentOrderActive) != 0;
+}
+
+void SentOrderFile::SetActive(void* record, bool active) {
+    auto* order = static_cast<SentOrderRecord*>(record);
+    order->flags =
+        static_cast<std::uint8_t>(active ? order->flags | kSentOrderActive : order->flags & ~kSentOrderActive);
+}
+
+void SentOrderFile::InitRecord(void* record) { InitSentOrderRecord(*static_cast<SentOrderRecord*>(record)); }
+
+void SentOrderFile::Progress(std::int32_t count) {
+    if (count == -1) {
+        OpenProgressWindow("Reorganizace objednávek"_kam, 0, std::max(TotalRecords(), 1));
+    } else if (count == -2) {
+        CloseProgressWindow();
+    } else {
+        SetProgressWindowPos(count);
+    }
+}
+
+void SentOrderFile::ErrorNotify(std::int32_t code) {
+    const std::string message =
+        code == kIxBadHeader ? std::string("V objednávkách porušena úvodní věta, proveďte Rekonstrukci"_kam) : ErrorMessage;
+    CloseNoUpdate();
+    FatalError(message);
+}
+
+void InitSentOrderRecord(SentOrderRecord& order) {
+    order = SentOrderRecord{};
+    order.key.Assign(SentOrderKey(1), true);
+    order.issued = order.delivery = TodayNum();
+    order.partner = static_cast<std::int16_t>(PartnerRegister ? PartnerRegister->NewPartnerNumber() : 0);
+    order.flags = kSentOrderActive;
+    order.firstLine = -1;
+}
+
+int SentOrderMonth(const SentOrderRecord& order) { return MonthOfDateNum(order.issued); }
+
+std::unique_ptr<SentOrderFile> OpenSentOrderFile(int yy) {
+    auto file = std::make_unique<SentOrderFile>();
+    file->Year2 = yy % 100;
+    file->InitOrCreate(OrderIndexFileName(file->Year2, 2), kSentOrderRecLen, kSentOrderBlockFactor, file->Header);
+    if (file->LastError != 0) file->ErrorNotify(file->LastError);
+    if (AloneInNetwork() && file->UnsortedCount() > 10) file->Reorganize(kSentOrderRecLen);
+    return file;
+}
+
+void ReorganizeSentOrders() {
+    if (!AloneInNetwork()) {
+        ShowErrorBox("Nemohu provést,\rnejsem v síti sám!"_kam);
+        return;
+    }
+    const std::string name = OrderIndexFileName(WorkingPeriod.Year2, 2);
+    if (!FileOrFolderExists(name)) return;
+    // The progress window follows the engine through a file object's hook.
+    SentOrderFile progress;
+    RebuildIndexedFile(name, kSentOrderRecLen, kSentOrderRecLen, kSentOrderBlockFactor,
+                       [](const void* r) { return (static_cast<const SentOrderRecord*>(r)->flags & kSentOrderActive) != 0; },
+                       [](const void* r) { return (static_cast<const SentOrderRecord*>(r)->flags & kSentOrderActive) != 0; });
+}
+
+// ---------------------------------------------------------------- line files
+
+SentOrderLineFile::SentOrderLineFile(int month, int yy) : Month(month), Year2(yy % 100) {
+    const std::string name = SentOrderLineFileName(month, Year2, "A");
+    ForceFileDir(name);
+    CreateEmptyFile(name);  // never empties a file another station made meanwhile
+    Init(name, &Record, sizeof Record);
+}
+
+SentOrderLineFile::~SentOrderLineFile() {
+    lock_.reset();
+    CloseSilently();
+}
+
+void SentOrderLineFile::Error(const std::string& message) {
+    const std::string name = FileName();
+    lock_.reset();
+    CloseSilently();
+    FileErrorBox(message, name);
+}
+
+void SentOrderLineFile::Lock() {
+    if (lock_) FatalError("Programova chyba pri zamykani");
+    auto lock = std::make_unique<ExclusiveFile>(OrderLockFileName(Year2));
+    if (!lock->ok()) FatalError(lock->name() + ":\r" + lock->error());
+    lock_ = std::move(lock);
+    Reopen();
+}
+
+void SentOrderLineFile::Unlock() { lock_.reset(); }
+
+bool SentOrderLineFile::ReadLine(std::int32_t record, SentOrderLineRecord& line) {
+    line = SentOrderLineRecord{};
+    if (record < 0 || record >= FileSize()) return false;
+    ReadRecAt(record, &line);
+    return true;
+}
+
+void SentOrderLineFile::WriteLine(std::int32_t record, const SentOrderLineRecord& line) { WriteRecAt(record, &line); }
+
+std::vector<std::int32_t> SentOrderLineFile::Chain(std::int32_t firstLine) {
+    std::vector<std::int32_t> chain;
+    std::unordered_set<std::int32_t> seen;
+    const std::int32_t size = FileSize();
+    SentOrderLineRecord line{};
+    for (std::int32_t record = firstLine; record >= 0 && record < size && seen.insert(record).second;
+         record = line.nextLine) {
+        ReadRecAt(record, &line);
+        chain.push_back(record);
+    }
+    return chain;
+}
+
+std::unique_ptr<SentOrderLineFile> OpenSentOrderLines(int month, int yy) {
+    return std::make_unique<SentOrderLineFile>(month, yy);
+}
+
+// ---------------------------------------------------------------- extract
+
+void AddSentOrderExtractLines(const SentOrderRecord& order, SentOrderLineFile& lines, TStdFile& work) {
+    SentOrderLineExtract out{};
+    out.order = order.key;
+    out.issued = order.issued;
+    out.delivery = order.delivery;
+    out.partner = order.partner;
+    SentOrderLineRecord line{};
+    for (const std::int32_t record : lines.Chain(order.firstLine)) {
+        lines.ReadLine(record, line);
+        if (IsSentNoteLine(line)) continue;
+        out.warehouse = line.warehouse;
+        out.item.Assign(ItemKeyText(line.item.View()), true);
+        out.quantity = line.baseQuantity;
+        out.covered = line.covered;
+        out.coverDate = line.coverDate;
+        out.coverDocument = line.coverDocument;
+        work.WriteRec(&out);
+    }
+}
+
+void BuildSentOrderExtract(int mode, TStdFile& work, const ExtractProgress& progress) {
+    auto orders = OpenSentOrderFile(WorkingPeriod.Year2);
+    const std::int32_t total = orders->TotalRecords();
+    if (progress) progress(0, total);
+    // Orders numbered out of date order would otherwise reopen a month's
+    // file for each order: every month's file stays open for the run.
+    std::array<std::unique_ptr<SentOrderLineFile>, 13> lines;
+    SentOrderRecord order{};
+    std::int32_t position = 0;
+    if (!orders->First()) {
+        while (!orders->Eof() && orders->OK()) {
+            orders->ReadSE(&order);
+            if (!orders->OK()) break;
+            if (progress) progress(++position, total);
+            if ((order.flags & kSentOrderActive) == 0) continue;
+            const int month = SentOrderMonth(order);
+            if (mode == 1 && month != WorkingPeriod.Month) continue;
+            if (month < 0 || month > 12) continue;
+            auto& file = lines[static_cast<std::size_t>(month)];
+            if (!file) file = OpenSentOrderLines(month, WorkingPeriod.Year2);
+            AddSentOrderExtractLines(order, *file, work);
+        }
+    }
+    lines = {};
+    orders.reset();
+}
+
+std::string BuildSentOrderExtractFile(int mode, const ExtractProgress& progress) {
+    if (!FolderExists(WorkFolder)) CreateFolder(WorkFolder);
+    const std::string name = AddBackslash(WorkFolder) + kSentOrderExtractName;
+    SentOrderLineExtract buffer{};
+    TStdFile work;
+    work.InitCreate(name, &buffer, sizeof buffer);
+    BuildSentOrderExtract(mode, work, progress);
+    work.Done();
+    return name;
+}
+
+}  // namespace kavlen

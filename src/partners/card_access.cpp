@@ -1,7 +1,0 @@
-#include "partners/card_access.h"
-
-namespace kavlen {
-
-StockCardAccess CardAccess;
-
-}  // namespace kavlen

@@ -1,0 +1,7 @@
+#include "partners/prices/card_access.h"
+
+namespace kavlen {
+
+StockCardAccess CardAccess;
+
+}  // namespace kavlen

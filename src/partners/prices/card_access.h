@@ -1,0 +1,32 @@
+#pragma once
+// The stock cards as the partners' agendas read them (the suppliers' goods,
+// the promotions, the price list to Excel). The cards belong to the stock
+// side, above this module; start-up installs these calls.
+
+#include <functional>
+#include <string_view>
+
+#include "base/numbers/stock_card_record.h"
+
+namespace kavlen {
+
+struct StockCardAccess {
+    // The card of an item (text as displayed) in warehouse ZZSSS for the
+    // period given by its month and two-digit year texts; false when the card
+    // file or the card is missing.
+    std::function<bool(int warehouse, std::string_view item, std::string_view month, std::string_view year,
+                       StockCardRecord& card)>
+        readCard;
+    // Walks the live cards of the warehouse (ZZ/SSS) of the working period in
+    // card order from the first whose key is not below `fromItem` (text as
+    // displayed; empty: from the first card) while `visit` answers true.
+    // False when the card file is missing.
+    std::function<bool(std::string_view warehouse, std::string_view fromItem,
+                       const std::function<bool(const StockCardRecord& card)>& visit)>
+        walkCards;
+    // Whether the warehouse's (ZZ/SSS) card file of the working period exists.
+    std::function<bool(std::string_view warehouse)> cardFileExists;
+};
+extern StockCardAccess CardAccess;
+
+}  // namespace kavlen

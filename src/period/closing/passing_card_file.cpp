@@ -1,0 +1,86 @@
+#include "period/closing/passing_card_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/program/data_file_names.h"
+#include "base/text/code_page_literal.h"
+#include "base/files/file_helpers.h"
+#include "base/text/text_routines.h"
+#include "platform/file_system.h"
+#include "stock/posting/stock_card_file.h"
+
+namespace kavlen {
+
+std::string CardFileNameOf(std::string_view warehouse, int month, int year2) {
+    return StockCardFileName(warehouse, IntToStrZero(month, 2), IntToStrZero(year2, 2));
+}
+
+namespace {
+
+std::string SortKey(const StockCardRecord& card, int keyType) {
+    return keyType == 3 ? UnpackRadix40(card.item.View()) : card.item.Str();
+}
+
+}  // namespace
+
+void SortCardsByKey(std::vector<StockCardRecord>& cards, int keyType) {
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(cards.size());
+    for (std::size_t i = 0; i < cards.size(); ++i) keys.emplace_back(SortKey(cards[i], keyType), i);
+    // Cards read from a card file come in key order already.
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (std::is_sorted(keys.begin(), keys.end(), byKey)) return;
+    std::stable_sort(keys.begin(), keys.end(), byKey);
+    std::vector<StockCardRecord> sorted;
+    sorted.reserve(cards.size());
+    for (const auto& k : keys) sorted.push_back(cards[k.second]);
+    cards.swap(sorted);
+}
+
+bool SameCardKey(const StockCardRecord& a, const StockCardRecord& b) { return a.item.View() == b.item.View(); }
+
+TPassingCardFile::~TPassingCardFile() {
+    if (open_) Abandon();
+}
+
+bool TPassingCardFile::Begin(std::string_view warehouse, int month, int year2) {
+    target_ = CardFileNameOf(warehouse, month, year2);
+    header_ = StockCardFileHeader{};
+    header_.month = static_cast<std::int16_t>(month);
+    header_.year = static_cast<std::int16_t>(year2);
+    ok_ = true;
+    RewriteSEOver(target_, kCardRecLen, kCardBlockFactor, &header_);
+    open_ = IsOpen();
+    ok_ = ok_ && OK() && open_;
+    return ok_;
+}
+
+void TPassingCardFile::Append(const StockCardRecord& card) {
+    if (!ok_) return;
+    WriteSE(&card);
+    if (!OK()) ok_ = false;
+}
+
+bool TPassingCardFile::Commit() {
+    if (!open_) return false;
+    if (!ok_) {
+        Abandon();
+        return false;
+    }
+    // The engine renames the whole file over the card file at its close.
+    CloseIS();
+    open_ = false;
+    if (!OK()) ok_ = false;
+    return ok_;
+}
+
+void TPassingCardFile::Abandon() {
+    if (open_) CloseNoUpdate();
+    open_ = false;
+    ok_ = false;
+}
+
+void TPassingCardFile::ErrorNotify(std::int32_t) { ok_ = false; }
+
+}  // namespace kavlen

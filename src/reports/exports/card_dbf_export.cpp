@@ -1,0 +1,144 @@
+// The card export: one row per card of the current warehouse in key order.
+
+#include "reports/exports/card_dbf_export.h"
+
+#include <memory>
+#include <vector>
+
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/numbers/date_num.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/text/text_routines.h"
+#include "core/program/business_predicates.h"
+#include "base/storage/indexed_file.h"
+#include "partners/prices/price_list.h"
+#include "platform/file_system.h"
+#include "reports/exports/dbf_export.h"
+#include "stock/cards/barcode_table.h"
+#include "stock/posting/stock_card_file.h"
+
+namespace kavlen {
+
+namespace {
+
+const std::vector<DbfColumn> kCardColumns = {
+    {"Sklad", 'C', 5, 0},       {"Ident", 'C', 15, 0},      {"Ident2", 'C', 13, 0},
+    {"Nazev", 'C', 30, 0},      {"Regal", 'N', 5, 0},       {"Jednotka", 'C', 10, 0},
+    {"Cena_Jedn", 'N', 10, 3},  {"Konecne_MN", 'N', 10, 3}, {"Konecne_KC", 'N', 12, 3},
+    {"Pocatek_MN", 'N', 10, 3}, {"Pocatek_KC", 'N', 12, 3}, {"Prijem_MN", 'N', 10, 3},
+    {"Prijem_KC", 'N', 12, 3},  {"Vydej_MN", 'N', 10, 3},   {"Vydej_KC", 'N', 12, 3},
+    {"Cena_A", 'N', 10, 3},     {"Cena_B", 'N', 10, 3},     {"Cena_C", 'N', 10, 3},
+    {"Cena_D", 'N', 10, 3},     {"Cena_E", 'N', 10, 3},
+};
+
+const std::string kNoBarcode = "0000000000000";
+
+// ZZSSS of a warehouse text ZZ/SSS (or SSS).
+std::string WarehouseDigits(const std::string& warehouse) {
+    const std::string plant = warehouse.size() >= 6 ? warehouse.substr(0, 2) : std::string("00");
+    const std::string centre = warehouse.size() >= 3 ? warehouse.substr(warehouse.size() - 3) : warehouse;
+    return IntToStrZero(TextToInt(plant) * 1000 + TextToInt(centre), 5);
+}
+
+}  // namespace
+
+TKody::TKody() {
+    if (!FileOrFolderExists(BarcodeFileName())) return;
+    TIndexedFile file;
+    BarcodeRecord r{};
+    file.ResetSE(BarcodeFileName(), &r);
+    if (!file.OK()) return;
+    if (!file.First()) {
+        while (!file.Eof() && file.OK()) {
+            file.ReadSE(&r);
+            if (!file.OK()) break;
+            if (!file.IsActive(&r)) continue;
+            const std::string item(StripChar('R', ' ', r.item.View()));
+            const std::string code(r.code.View());
+            const auto [at, added] = codes_.emplace(item, code);
+            if (!added) {
+                MessageBoxCaptioned(FileToScreen("Duplicita v převodovém můstku"_kam),
+                                    FileToScreen("Položka "_kam.str() + item + "\r\n má kód " + code + " a " +
+                                                 at->second),
+                                    kWarningBox, kButtonOk);
+            }
+        }
+    }
+    file.Done();
+}
+
+std::string TKody::KodOf(std::string_view itemText) const {
+    const auto it = codes_.find(StripChar('R', ' ', itemText));
+    return it == codes_.end() ? kNoBarcode : it->second;
+}
+
+void ExportCardsDbf() {
+    const std::string warehouse = CurrentWarehouse;
+    DbfExportParams params;
+    params.coding = 1;
+    params.withZero = 0;
+    params.name.Assign(ExportFolder() + "\\Karty sklad " + WarehouseDigits(warehouse) + " " +
+                       ScreenToFile(MonthName(WorkingPeriod.Month)) + " " + WorkingPeriod.YearText4 + ".DBF");
+    if (!ExecuteDbfFileDialog(params)) return;
+    const std::string name = FileToScreen(params.Name());
+    RememberExportFolder(name);
+    WriteCardTable(warehouse, name, params.coding, params.withZero != 0);
+}
+
+bool WriteCardTable(const std::string& warehouse, const std::string& name, int coding, bool withZero) {
+    std::unique_ptr<TStockCardFile> cards = NewCardFileObject(warehouse);
+    if (!cards) return false;
+    ExportTable table;
+    if (!table.Open(kCardColumns, name)) return false;
+    const TKody codes;
+    OpenPriceList(warehouse);
+    OpenProgressWindow("Generování "_kam.str() + ScreenToFile(name), 0, cards->TotalRecords());
+    auto text = [&](const char* field, std::string_view value) { table->SetField(field, ExportText(value, coding)); };
+    StockCardRecord card{};
+    std::int32_t count = 0;
+    bool whole = true;
+    if (!cards->First()) {
+        while (!cards->Eof() && cards->OK()) {
+            cards->ReadSE(&card);
+            if (!cards->OK()) break;
+            SetProgressWindowPos(++count);
+            if (!withZero && IsZeroAmount(card.balanceQuantity)) continue;
+            const std::string item = ItemKeyText(card.item.View());
+            const bool priced = PriceListFile != nullptr && PriceListFile->ReadItem(item);
+            table->BlankRecord();
+            table->SetField("Sklad", WarehouseDigits(warehouse));
+            text("Ident", item);
+            table->SetField("Ident2", codes.KodOf(item));
+            text("Nazev", card.name.View());
+            table.SetNumber("Regal", card.weight, 0);
+            text("Jednotka", UnitOfMeasureName(card.unit));
+            table.SetNumber("Cena_Jedn", card.averagePrice, 3);
+            table.SetNumber("Konecne_MN", card.balanceQuantity, 3);
+            table.SetNumber("Konecne_KC", card.balanceValue, 3);
+            table.SetNumber("Pocatek_MN", card.monthOpeningQuantity, 3);
+            table.SetNumber("Pocatek_KC", card.monthOpeningValue, 3);
+            table.SetNumber("Prijem_MN", card.receiptsQuantity, 3);
+            table.SetNumber("Prijem_KC", card.receiptsValue, 3);
+            table.SetNumber("Vydej_MN", card.issuesQuantity, 3);
+            table.SetNumber("Vydej_KC", StockCardValue(card), 3);
+            for (int i = 0; i < 5; ++i) {
+                const long double price = priced ? static_cast<long double>(PriceListFile->Record.prices[i]) : 0.0L;
+                table.SetNumber(std::string("Cena_") + static_cast<char>('A' + i), price, 3);
+            }
+            if (!table->AppendRecord()) {
+                whole = false;
+                break;
+            }
+        }
+    }
+    whole = whole && cards->OK();
+    CloseProgressWindow();
+    cards.reset();
+    return whole && table.Commit();
+}
+
+}  // namespace kavlen

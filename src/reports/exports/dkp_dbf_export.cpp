@@ -1,0 +1,82 @@
+#include "reports/exports/dkp_dbf_export.h"
+
+#include <vector>
+
+#include "core/program/working_period.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/numbers/date_num.h"
+#include "base/messages/message_box.h"
+#include "base/files/program_values.h"
+#include "base/messages/status_hints.h"
+#include "base/text/text_routines.h"
+#include "reports/exports/dbf_export.h"
+
+namespace kavlen {
+
+DkpRegisterReaderHooks DkpRegisterReader;
+
+namespace {
+
+const std::vector<DbfColumn> kItemColumns = {
+    {"Zavod", 'N', 2, 0}, {"Stred", 'N', 3, 0},   {"OdpoMi", 'N', 6, 0}, {"InvCi", 'N', 6, 0},
+    {"Nazev", 'C', 30, 0}, {"CenaJe", 'N', 10, 2}, {"Mnoz", 'N', 10, 2}, {"DatZar", 'D', 8, 0},
+};
+const std::vector<DbfColumn> kPlaceColumns = {{"OdpoMi", 'N', 6, 0}, {"Nazev", 'C', 30, 0}};
+
+std::string FolderOf(const std::string& name) {
+    const std::size_t slash = name.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+}  // namespace
+
+void ExportDkpDbf() {
+    if (!DkpRegisterReader.forEachItem || !DkpRegisterReader.forEachPlace) {
+        ShowErrorBox("Evidence DKP není k dispozici"_kam);
+        return;
+    }
+    DbfExportParams params;
+    params.coding = 1;
+    params.name.Assign(DataDirectory + "\\MODO\\DKP.DBF");
+    if (!ExecuteDbfFileDialog(params)) return;
+    const std::string name = FileToScreen(params.Name());
+    {
+        ExportTable table;
+        if (!table.Open(kItemColumns, name)) return;
+        bool whole = true;
+        std::int32_t done = 0;
+        DkpRegisterReader.forEachItem(
+            [&](std::int32_t count) { OpenProgressWindow("Generování "_kam.str() + ScreenToFile(name), 0, count); },
+            [&](const DkpExportItem& item) {
+                table->BlankRecord();
+                table.SetNumber("Zavod", item.plant, 0);
+                table.SetNumber("Stred", item.centre, 0);
+                table.SetNumber("OdpoMi", item.place, 0);
+                table.SetNumber("InvCi", item.inventory, 0);
+                table->SetField("Nazev", ExportText(item.name, params.coding));
+                table.SetNumber("CenaJe", item.unitPrice, 2);
+                table.SetNumber("Mnoz", item.quantity, 2);
+                if (item.included / 100 >= 1 && item.included / 100 <= 12)
+                    table->SetField("DatZar", DateNumToText(PeriodCodeToFirstDay(item.included), kDateLong));
+                whole = table->AppendRecord();
+                SetProgressWindowPos(++done);
+                return whole;
+            });
+        CloseProgressWindow();
+        if (!whole || !table.Commit()) return;
+    }
+    ExportTable places;
+    if (!places.Open(kPlaceColumns, FolderOf(name) + "OdpoMi.DBF")) return;
+    bool whole = true;
+    DkpRegisterReader.forEachPlace([&](std::int32_t number, const std::string& placeName) {
+        places->BlankRecord();
+        places.SetNumber("OdpoMi", number, 0);
+        places->SetField("Nazev", ExportText(placeName, params.coding));
+        whole = places->AppendRecord();
+        return whole;
+    });
+    if (whole) places.Commit();
+}
+
+}  // namespace kavlen

@@ -1,0 +1,166 @@
+// The passes of the statistics work file's sort: merge, key totals, weighing,
+// order by weight.
+
+#include <cstring>
+
+#include "base/text/code_page_literal.h"
+#include "base/messages/status_hints.h"
+#include "base/storage/external_sort.h"
+#include "base/storage/std_file.h"
+#include "base/storage/work_file.h"
+#include "reports/stock/stat_work.h"
+
+namespace kavlen {
+
+namespace {
+
+// Length-prefixed texts byte by byte, a shorter one first when it begins the other.
+template <std::size_t N>
+int CompareText(const ShortString<N>& a, const ShortString<N>& b) {
+    return a.View().compare(b.View());
+}
+
+bool GroupKeyFirst() {
+    const int s = StatParams.summing;
+    return s == 0 || s == 2 || s == 3 || s == 4 || s == 5;
+}
+
+bool StatLess(const StatRecord& a, const StatRecord& b) {
+    if (GroupKeyFirst() && a.groupKey != b.groupKey) return a.groupKey < b.groupKey;
+    if (int c = CompareText(a.item, b.item)) return c < 0;
+    if (StatParams.summing == 1 && a.groupKey != b.groupKey) return a.groupKey < b.groupKey;
+    if (a.warehouse != b.warehouse) return a.warehouse < b.warehouse;
+    if (StatParams.byMonths == 1 && a.month != b.month) return a.month < b.month;
+    if (StatParams.byDiscounts == 1 && a.discount != b.discount) return a.discount < b.discount;
+    return a.grade < b.grade;
+}
+
+// The key of the weighing: the group key where it sorts first, else the item.
+int CompareWeighKey(const StatRecord& a, const StatRecord& b) {
+    if (GroupKeyFirst()) return a.groupKey == b.groupKey ? 0 : (a.groupKey < b.groupKey ? -1 : 1);
+    return CompareText(a.item, b.item);
+}
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+void AddValues(StatRecord& held, const StatRecord& r) {
+    held.value = static_cast<long double>(held.value) + r.value;
+    held.purchaseValue = static_cast<long double>(held.purchaseValue) + r.purchaseValue;
+    held.saleValue = static_cast<long double>(held.saleValue) + r.saleValue;
+    held.quantity = static_cast<long double>(held.quantity) + r.quantity;
+    held.cumulative = static_cast<long double>(held.cumulative) + r.cumulative;
+}
+
+// Feeds every record of the file from its start, the warehouse cleared unless by warehouses.
+void StatFeed(TStdFile& file) {
+    const std::int32_t n = file.FileSize();
+    StatRecord r{};
+    for (std::int32_t i = 0; i < n; ++i) {
+        file.ReadRecAt(i, &r);
+        SetProgressWindowPos(i + 1);
+        if ((StatParams.byWarehouses & 1) == 0) r.warehouse = 0;
+        SortPut(&r);
+    }
+}
+
+std::int32_t Pass(const char* caption, TStdFile& file, const SortRoutine& output,
+                  bool (*less)(const StatRecord&, const StatRecord&)) {
+    SetProgressWindowCaption(caption);
+    SetProgressWindowMax(file.FileSize());
+    return SortRecords(sizeof(StatRecord), [&file] { StatFeed(file); }, output,
+                       [less](const void* a, const void* b) {
+                           return less(*static_cast<const StatRecord*>(a), *static_cast<const StatRecord*>(b));
+                       });
+}
+
+}  // namespace
+
+bool StatSameGroup(const StatRecord& a, const StatRecord& b) {
+    return a.groupKey == b.groupKey && a.item.View() == b.item.View() && a.month == b.month &&
+           a.warehouse == b.warehouse && a.discount == b.discount && a.grade == b.grade;
+}
+
+std::int32_t SortStatWorkFile() {
+    TStdFile& file = *StatWorkFile;
+    const auto fail = [&file](std::int32_t rc) {
+        file.Rewrite();
+        return rc;
+    };
+    // Pass 1: sort and merge.
+    std::int32_t rc = Pass("Třídění"_kam.c_str(), file, [&file] {
+        file.Rewrite();
+        StatRecord held{}, r{};
+        bool holding = false;
+        while (!SortEnd()) {
+            SortGet(&r);
+            if (holding && StatSameGroup(held, r)) {
+                AddValues(held, r);
+                if (!IsBlank(r.name.View())) held.name = r.name;
+                continue;
+            }
+            if (holding) file.WriteRec(&held);
+            held = r;
+            holding = true;
+        }
+        if (holding) file.WriteRec(&held);
+    }, StatLess);
+    if (rc != kSortOk) return fail(rc);
+    if (StatParams.sort != 1) return kSortOk;
+    // Pass 2: the total of every key into KLIC.DAT.
+    StatRecord key{};
+    TWorkFile keys;
+    keys.InitNamed("KLIC.DAT", &key, sizeof key);
+    rc = Pass("Třídění a výpočet váhy"_kam.c_str(), file, [&keys] {
+        StatRecord held{}, r{};
+        bool holding = false;
+        while (!SortEnd()) {
+            SortGet(&r);
+            if (holding && CompareWeighKey(held, r) == 0) {
+                held.value = static_cast<long double>(held.value) + r.value;
+                continue;
+            }
+            if (holding) keys.WriteRec(&held);
+            held = r;
+            holding = true;
+        }
+        if (holding) keys.WriteRec(&held);
+    }, [](const StatRecord& a, const StatRecord& b) { return CompareWeighKey(a, b) < 0; });
+    if (rc != kSortOk) {
+        keys.Done();
+        return fail(rc);
+    }
+    // Weighing: the work file is in key order as the key file is; an empty
+    // work file has no key to read.
+    const std::int32_t n = file.FileSize();
+    const std::int32_t keyCount = keys.FileSize();
+    SetProgressWindowCaption("Zvážení dat"_kam);
+    SetProgressWindowMax(n);
+    std::int32_t k = 0;
+    if (keyCount > 0) keys.ReadRecAt(k, &key);
+    StatRecord r{};
+    for (std::int32_t i = 0; i < n; ++i) {
+        file.ReadRecAt(i, &r);
+        SetProgressWindowPos(i + 1);
+        if (CompareWeighKey(r, key) != 0 && k + 1 < keyCount) keys.ReadRecAt(++k, &key);
+        r.weight = key.value;
+        file.WriteRecAt(i, &r);
+    }
+    keys.Done();
+    // Pass 3: largest weight first, then the key, then the largest value.
+    rc = Pass("Třídění dle váhy"_kam.c_str(), file, [&file] {
+        file.Rewrite();
+        StatRecord r{};
+        while (!SortEnd()) {
+            SortGet(&r);
+            file.WriteRec(&r);
+        }
+    }, [](const StatRecord& a, const StatRecord& b) {
+        if (a.weight != b.weight) return a.weight > b.weight;
+        if (int c = CompareWeighKey(a, b)) return c < 0;
+        return a.value > b.value;
+    });
+    if (rc != kSortOk) return fail(rc);
+    return kSortOk;
+}
+
+}  // namespace kavlen

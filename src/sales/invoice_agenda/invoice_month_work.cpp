@@ -1,0 +1,152 @@
+#include "sales/invoice_agenda/invoice_month_work.h"
+
+#include <cstdio>
+
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/semaphore_file.h"
+#include "core/program/working_period.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/real48.h"
+#include "base/messages/status_hints.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/currencies.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "sales/invoice_agenda/invoice_agenda_hooks.h"
+#include "sales/invoices/invoice_doc.h"
+#include "sales/invoices/invoice_items.h"
+#include "sales/invoices/invoice_list.h"
+
+namespace kavlen {
+
+std::function<bool(int, std::int32_t)> CashBookHasEntry = [](int cashDesk, std::int32_t number) {
+    CashBookEntry entry;
+    return FindCashBookEntry && FindCashBookEntry(cashDesk, number, entry);
+};
+std::function<std::int32_t(int)> CashBookNextNumber = [](int) { return 0; };
+std::function<bool()> CashDocumentsNumberedBySlip = [] { return false; };
+std::function<std::int32_t(const InvoiceHeaderRecord&, std::int32_t)> WriteInvoiceCashEntry;
+
+bool ClaimInvoiceQuietly(TSeznamFAK& list, int index) { return list.SetInUseAt(index, true); }
+
+void TransferCashInvoice(const InvoiceHeaderRecord& header) {
+    const int desk = header.currencyOrDesk;
+    OpenInvoiceItems(header);
+    if (CurrentItems->Count() == 0) {
+        CloseInvoiceItems();
+        return;
+    }
+    const std::int32_t mark = CashBookMark(*CurrentItems);
+    std::int32_t proposed = mark;
+    if (proposed <= 0) proposed = CashDocumentsNumberedBySlip() ? header.number : CashBookNextNumber(desk);
+    if (mark == 0 || !CashBookHasEntry(desk, mark)) {
+        const std::string question = "Mám vytvořit pokladní doklad č. "_kam.str() + std::to_string(proposed) +
+                                     " z faktury č. "_kam.str() + std::to_string(header.number) + " za " +
+                                     RealToStrDec(static_cast<double>(header.total), 2) + " " + HomeCurrencyLabel;
+        if (AskYesNo(question)) {
+            if (const std::int32_t created = WriteInvoiceCashEntry ? WriteInvoiceCashEntry(header, proposed) : 0;
+                created > 0)
+                SetCashBookMark(*CurrentItems, created);
+        }
+    }
+    CurrentItems->WriteBack();
+    CloseInvoiceItems();
+}
+
+std::vector<std::int32_t> TransferCashInvoices() {
+    std::vector<std::int32_t> skipped;
+    if (!InvoiceList) return skipped;
+    if (!WriteInvoiceCashEntry) {
+        // Nothing to ask: no entry could be written.
+        ShowErrorBox("Pokladna účetního systému není k dispozici, do Pokladny nebylo nic zapsáno."_kam);
+        return skipped;
+    }
+    TSeznamFAK& list = *InvoiceList;
+    OpenProgressWindow("Převod prodejů za hotové do Pokladny"_kam, 0, list.Count());
+    for (int i = 0; i < list.Count(); ++i) {
+        SetProgressWindowPos(i + 1);
+        if (list.Entries[static_cast<std::size_t>(i)].record < 0) continue;
+        InvoiceHeaderRecord header{};
+        list.ReadHeader(i, header);
+        if (header.number == 0 || !IsCashLikePayment(header.paymentForm)) continue;
+        if (!ClaimInvoiceQuietly(list, i)) {
+            skipped.push_back(header.number);
+            continue;
+        }
+        list.ReadHeader(i, header);  // as it is now that the invoice is ours
+        TransferCashInvoice(header);
+        list.UnlockInvoice(header.number);
+    }
+    CloseProgressWindow();
+    return skipped;
+}
+
+std::vector<std::int32_t> RecalculateInvoices() {
+    std::vector<std::int32_t> skipped;
+    if (!InvoiceList) return skipped;
+    TSeznamFAK& list = *InvoiceList;
+    OpenProgressWindow("Přepočítání faktur"_kam, 0, list.Count() - 1);
+    for (int i = 0; i < list.Count(); ++i) {
+        SetProgressWindowPos(i);
+        InvoiceListEntry& entry = list.Entries[static_cast<std::size_t>(i)];
+        if (entry.record < 0) continue;
+        if (!ClaimInvoiceQuietly(list, i)) {
+            skipped.push_back(entry.number);
+            continue;
+        }
+        InvoiceHeaderRecord header{};
+        list.ReadHeader(i, header);
+        const double kept = header.total;
+        OpenInvoiceItems(header);
+        RecalcInvoiceHeader(header, &entry, *CurrentItems);
+        CloseInvoiceItems();
+        if (!IsZeroAmount(static_cast<double>(header.total) - kept)) {
+            list.WriteHeader(i, header);
+            list.UpdateIndexEntry(entry, header.partner);
+        }
+        list.UnlockInvoice(entry.number);
+    }
+    CloseProgressWindow();
+    return skipped;
+}
+
+void ReportSkippedInvoices(const std::vector<std::int32_t>& numbers) {
+    if (numbers.empty()) return;
+    std::string text = "Faktury zabrané jinou stanicí nebyly zpracovány:"_kam.str();
+    for (std::size_t i = 0; i < numbers.size(); ++i) text += (i == 0 ? " " : ", ") + std::to_string(numbers[i]);
+    ShowErrorBox(text);
+}
+
+bool ReduceInvoiceMonth() {
+    if (!InvoiceList) return false;
+    if (!StationAloneInNetwork()) {
+        ShowErrorBox("Nemohu provést,\rnejsem v síti sám!"_kam);
+        return false;
+    }
+    TSeznamFAK& list = *InvoiceList;
+    list.BackupInvoiceFile();
+    if (!FileOrFolderExists(WorkingPeriod.YearDataDir + "Old\\KVF01" + UserLetter + ".M" + list.Month)) {
+        FreeCurrentInvoiceList();
+        ShowErrorBox("Redukce dat neproběhla, soubor faktur zůstal beze změny."_kam);
+        return false;  // no copy to fall back on
+    }
+    const std::string work = ReducedInvoiceFileName();
+    const std::string month = InvoiceFileName(list.Month);
+    bool reduced = list.ReduceInvoiceFile();
+    FreeCurrentInvoiceList();
+    if (reduced && std::rename(HostPath(work).c_str(), HostPath(month).c_str()) != 0) {
+        DeleteFile(work);
+        ShowIOError(work, 5);
+        reduced = false;
+    }
+    if (!reduced) {
+        ShowErrorBox("Redukce dat neproběhla, soubor faktur zůstal beze změny."_kam);
+        return false;
+    }
+    DropYearInvoiceIndex();
+    return true;
+}
+
+}  // namespace kavlen

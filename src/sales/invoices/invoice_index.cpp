@@ -1,0 +1,270 @@
+#include "sales/invoices/invoice_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/program/data_file_names.h"
+#include "core/program/invoice_header_record.h"
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/files/shared_access.h"
+#include "base/messages/status_hints.h"
+#include "stock/documents/exclusive_open.h"
+
+namespace kavlen {
+
+namespace {
+
+constexpr std::int32_t kChunk = 4096;  // entries read in one go
+
+std::string TwoDigits(int n) {
+    std::string text = std::to_string(n);
+    return text.size() < 2 ? "0" + text : text;
+}
+
+}  // namespace
+
+TRocniSeznam::TRocniSeznam(std::string year, std::string name) : year_(std::move(year)), name_(std::move(name)) {
+    Open();
+    const std::int32_t records = RecordCount();
+    if (records < 1 || ReadHeader().sorted == 0) Rebuild();
+    const std::int32_t stored = ReadHeader().sortedCount;
+    sortedCount = std::clamp(stored, 0, std::max(RecordCount() - 1, 0));
+    SetSampleStep();
+    TakeSamples();
+    Close();
+}
+
+TRocniSeznam::~TRocniSeznam() { CloseIfOpen(file_); }
+
+void TRocniSeznam::CheckIO(int result) {
+    if (result == 0) return;
+    CloseIfOpen(file_);
+    depth_ = 0;
+    FatalIOError(name_, result);
+}
+
+void TRocniSeznam::Open() {
+    if (depth_++ > 0) return;
+    const int result = OpenExclusiveWaiting(file_, name_, sizeof(InvoiceIndexEntry), true);
+    if (result != 0) {
+        depth_ = 0;
+        CheckIO(result);
+    }
+}
+
+void TRocniSeznam::Close() {
+    if (depth_ == 0) return;
+    if (--depth_ == 0) CheckIO(CloseFile(file_));
+}
+
+std::int32_t TRocniSeznam::RecordCount() {
+    std::int64_t records = 0;
+    CheckIO(kavlen::RecordCount(file_, &records));
+    return static_cast<std::int32_t>(std::min<std::int64_t>(records, 2147483647));
+}
+
+void TRocniSeznam::ReadEntry(std::int32_t position, InvoiceIndexEntry& entry) {
+    CheckIO(SeekFile(file_, position));
+    CheckIO(BlockRead(file_, &entry, 1));
+}
+
+void TRocniSeznam::WriteEntry(std::int32_t position, const InvoiceIndexEntry& entry) {
+    CheckIO(SeekFile(file_, position));
+    CheckIO(BlockWrite(file_, &entry, 1));
+}
+
+std::int32_t TRocniSeznam::ReadEntries(std::int32_t position, std::int32_t count,
+                                       std::vector<InvoiceIndexEntry>& out) {
+    out.resize(static_cast<std::size_t>(std::max(count, 0)));
+    if (count <= 0) return 0;
+    CheckIO(SeekFile(file_, position));
+    std::uint32_t done = 0;
+    CheckIO(BlockRead(file_, out.data(), static_cast<std::uint32_t>(count), &done));
+    out.resize(done);
+    return static_cast<std::int32_t>(done);
+}
+
+InvoiceIndexHeader TRocniSeznam::ReadHeader() {
+    InvoiceIndexHeader header{};
+    if (RecordCount() < 1) return header;
+    CheckIO(SeekFile(file_, 0));
+    CheckIO(BlockRead(file_, &header, 1));
+    return header;
+}
+
+void TRocniSeznam::WriteHeader(const InvoiceIndexHeader& header) {
+    CheckIO(SeekFile(file_, 0));
+    CheckIO(BlockWrite(file_, &header, 1));
+}
+
+void TRocniSeznam::SetSampleStep() {
+    sampleStep = std::max(sortedCount / 100, 1);
+    if (sortedCount > 100 && sortedCount % 100 != 0) ++sampleStep;
+    sampleCounter_ = 0;
+}
+
+void TRocniSeznam::TakeSamples() {
+    samples_.clear();
+    Open();
+    InvoiceIndexEntry entry{};
+    for (std::int32_t p = sampleStep; p <= sortedCount; p += sampleStep) {
+        ReadEntry(p, entry);
+        if (entry.number > 0 && (samples_.empty() || entry.number >= samples_.back().number))
+            samples_.push_back({entry.number, p});
+    }
+    Close();
+}
+
+void TRocniSeznam::CountAndSample(const InvoiceIndexEntry&, std::int32_t position) {
+    count = std::max(count, position);
+}
+
+std::int32_t TRocniSeznam::Search(std::int32_t number) {
+    Open();
+    const std::int32_t records = RecordCount();
+    std::int32_t found = 0;
+    std::vector<InvoiceIndexEntry> block;
+    auto scan = [&](std::int32_t from, std::int32_t to) {  // positions, inclusive
+        for (std::int32_t p = from; p <= to && found == 0; p += kChunk) {
+            const std::int32_t n = ReadEntries(p, std::min(kChunk, to - p + 1), block);
+            for (std::int32_t i = 0; i < n; ++i)
+                if (block[static_cast<std::size_t>(i)].number == number) {
+                    found = p + i;
+                    break;
+                }
+            if (n == 0) break;
+        }
+    };
+    const std::int32_t sorted = std::min(sortedCount, records - 1);
+    if (sorted > 0) {
+        auto it = std::lower_bound(samples_.begin(), samples_.end(), number,
+                                   [](const IndexSample& s, std::int32_t n) { return s.number < n; });
+        const std::int32_t from = it == samples_.begin() ? 1 : std::prev(it)->position;
+        const std::int32_t to = it == samples_.end() ? sorted : std::min(it->position, sorted);
+        scan(from, to);
+    }
+    if (found == 0) scan(std::max(sorted, 0) + 1, records - 1);
+    Close();
+    return found;
+}
+
+std::int32_t TRocniSeznam::MaxNumber() {
+    Open();
+    const std::int32_t records = RecordCount();
+    std::int32_t best = 0;
+    std::vector<InvoiceIndexEntry> block;
+    for (std::int32_t p = samples_.empty() ? 1 : samples_.back().position; p < records; p += kChunk) {
+        const std::int32_t n = ReadEntries(p, std::min(kChunk, records - p), block);
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int32_t number = block[static_cast<std::size_t>(i)].number;
+            best = std::max(best, number);
+        }
+        if (n == 0) break;
+    }
+    Close();
+    return best;
+}
+
+std::int32_t TRocniSeznam::Append(const InvoiceIndexEntry& entry) {
+    Open();
+    const std::int32_t position = std::max(RecordCount(), 1);
+    WriteEntry(position, entry);
+    Close();
+    return position;
+}
+
+void TRocniSeznam::MarkDeleted(std::int32_t number, std::int32_t position) {
+    if (number <= 0) return;
+    Open();
+    InvoiceIndexEntry entry{};
+    if (position >= 1 && position < RecordCount()) ReadEntry(position, entry);
+    if (entry.number != number) {
+        position = Search(number);
+        if (position > 0) ReadEntry(position, entry);
+    }
+    if (position > 0) {
+        entry.number = 0;
+        WriteEntry(position, entry);
+        InvoiceIndexHeader header = ReadHeader();
+        ++header.deleted;
+        WriteHeader(header);
+    }
+    Close();
+}
+
+void TRocniSeznam::Rebuild() {
+    Open();
+    CheckIO(SeekFile(file_, 0));
+    CheckIO(TruncateFile(file_));
+    WriteHeader(InvoiceIndexHeader{});
+    std::vector<InvoiceIndexEntry> entries;
+    std::vector<InvoiceHeaderRecord> headers(256);
+    for (int month = 1; month <= 12; ++month) {
+        FileVar monthFile;
+        AssignFile(monthFile, InvoiceFileName(TwoDigits(month)));
+        if (ResetFile(monthFile, sizeof(InvoiceHeaderRecord)) != 0) continue;
+        std::int64_t size = 0;
+        kavlen::RecordCount(monthFile, &size);
+        OpenProgressWindow(std::string("Generování indexů faktur pro měsíc "_kam) + TwoDigits(month), 0,
+                           static_cast<std::int32_t>(size));
+        std::int32_t record = 0;
+        for (;;) {
+            std::uint32_t done = 0;
+            if (BlockRead(monthFile, headers.data(), static_cast<std::uint32_t>(headers.size()), &done) != 0 ||
+                done == 0)
+                break;
+            for (std::uint32_t i = 0; i < done; ++i, ++record) {
+                const InvoiceHeaderRecord& h = headers[i];
+                if (h.number <= 0 || h.partner < 0 || h.partner > 9999) continue;
+                entries.push_back({h.number, IndexFlagsOf(h.flags), h.partner, static_cast<std::uint8_t>(month),
+                                   record});
+            }
+            SetProgressWindowPos(record);
+        }
+        CloseIfOpen(monthFile);
+        CloseProgressWindow();
+    }
+    if (!entries.empty()) {
+        CheckIO(SeekFile(file_, 1));
+        CheckIO(BlockWrite(file_, entries.data(), static_cast<std::uint32_t>(entries.size())));
+    }
+    count = 0;
+    Sort();
+    Close();
+}
+
+void TRocniSeznam::Sort() {
+    Open();
+    OpenProgressWindow("Třídění souboru indexů faktur"_kam, 0, 0);
+    const std::int32_t records = RecordCount();
+    std::vector<InvoiceIndexEntry> entries;
+    ReadEntries(1, records - 1, entries);
+    // A station that dies while the entries are rewritten leaves the flag 0:
+    // the next one to open the index rebuilds it.
+    InvoiceIndexHeader header = ReadHeader();
+    header.sorted = 0;
+    WriteHeader(header);
+    std::stable_sort(entries.begin(), entries.end(), [](const InvoiceIndexEntry& a, const InvoiceIndexEntry& b) {
+        return a.number != b.number ? a.number < b.number : a.record < b.record;
+    });
+    if (!entries.empty()) {
+        CheckIO(SeekFile(file_, 1));
+        CheckIO(BlockWrite(file_, entries.data(), static_cast<std::uint32_t>(entries.size())));
+    }
+    header = InvoiceIndexHeader{};
+    header.sorted = 1;
+    if (!entries.empty()) {
+        std::memcpy(&header.unused[0], &entries.back().customer, 2);
+        header.unused[2] = entries.back().month;
+    }
+    header.sortedCount = static_cast<std::int32_t>(entries.size());
+    WriteHeader(header);
+    CloseProgressWindow();
+    sortedCount = header.sortedCount;
+    SetSampleStep();
+    TakeSamples();
+    Close();
+}
+
+}  // namespace kavlen

@@ -1,0 +1,49 @@
+#pragma once
+// The EET codes of a printed cash sale (invoice or sales slip): the print
+// registers the sale once, before its first copy, and every copy prints the
+// lines that follow from the answer.
+//
+//   const EetPrintCodes codes = RegisterPrintWithEet(header, 0, ParamValues.firmTaxNumber);
+//   print.EetTextLines = EetPrintLines(codes);
+//
+// The registration itself lies above the printing (sales/eet) and is reached
+// through the hooks below, installed at start-up; unset, nothing is
+// registered and the print carries no codes.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/program/invoice_header_record.h"
+
+namespace kavlen {
+
+struct EetPrintCodes {
+    int state = 0;  // 0 no codes, 1 a FIK, 2 a PKP only
+    std::string bkp, fik, pkp;
+    std::string modeLine;  // file code page
+};
+
+// The codes as the registration gives them: state 1 with a FIK, else 2 with
+// a PKP, else 0.
+EetPrintCodes MakeEetPrintCodes(std::string pkp, std::string bkp, std::string fik, std::string modeLine);
+
+// Whether the sale (number + offset) is in the EET receipt store already.
+extern std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> EetSaleRegistered;
+// Registers the sale (the header with the bases and VAT of the printed
+// recapitulation) and gives its codes.
+extern std::function<EetPrintCodes(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId)>
+    RegisterEetSale;
+
+// The EET lines of the codes: empty, "BKP: ", "Fik: ", the mode line (state
+// 1) or empty, "PKP:", the PKP in pieces of 64, the rest, empty, "BKP: "
+// (state 2); none without codes.
+std::vector<std::string> EetPrintLines(const EetPrintCodes& codes);
+
+// A copy of the header with the VAT bases and amounts of the last printed
+// recapitulation block is registered; no codes when no registration is
+// installed.
+EetPrintCodes RegisterPrintWithEet(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId);
+
+}  // namespace kavlen

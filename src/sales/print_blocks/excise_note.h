@@ -1,0 +1,32 @@
+#pragma once
+// The excise-duty note under the VAT recapitulation of invoices and sales
+// slips (PROKAZZDANENI): the price contains excise duty, and for motor
+// diesel and motor oil the nomenclature code, the rate per litre and the
+// duty. The duty of the items comes from the excise-duty calculator of the
+// accounting transfer, installed as a hook; until then no item carries duty
+// and no note is printed.
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "core/program/document_record.h"
+
+namespace kavlen {
+
+class TPrintedDoc;
+
+inline constexpr int kExciseDiesel = 9;
+inline constexpr int kExciseOil = 10;
+
+// The duty of the items per product kind 1 to 10 (index 0 unused).
+using ExciseDuties = std::array<double, 11>;
+extern std::function<ExciseDuties(const std::vector<DocumentRecord>& items)> ExciseDutyOfItems;
+
+// The sum of kinds 1 to 10 except 6, rounded to 2 decimals.
+double ExciseTotal(const ExciseDuties& duties);
+// The diesel or the oil entry of PROKAZZDANENI has a code and a rate.
+bool HasExciseDetails();
+void PrintExciseNote(TPrintedDoc& doc);
+
+}  // namespace kavlen

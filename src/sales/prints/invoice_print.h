@@ -1,0 +1,104 @@
+#pragma once
+// The print of an invoice, credit note, advance or pro-forma invoice as a
+// text document: the 27-line header template (text block 1) with the
+// supplier, the customer, numbers, dates and bank data laid over it, the
+// item table, the VAT recapitulation and totals, the EET codes of a cash
+// sale, discounts, the message and the footer; PocKop further copies.
+//
+//     PrintInvoiceDocument(invoice, false);   // commands 204 and 802 of the invoice agenda
+//
+// Marking. The invoice is marked printed (0x1000), and a cash invoice that
+// got an EET answer posted, only when at least one copy was printed.
+// EET. A cash-like invoice is registered once, before the first copy, and
+// every copy prints the same codes.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/program/invoice_header_record.h"
+#include "partners/partner_record.h"
+#include "sales/print_blocks/eet_print.h"
+#include "sales/print_blocks/printed_document.h"
+
+namespace kavlen {
+
+class TInvoiceDoc;
+
+// The order lines of an invoice: the text lines of the lines not yet fully
+// delivered of the received orders listed, installed by the orders layer;
+// until then there are none.
+extern std::function<std::vector<std::string>(const std::vector<std::int32_t>& orderNumbers)> UndeliveredOrderLines;
+// The order numbers met on the items: above 0, each once, in item order.
+std::vector<std::int32_t> OrderNumbersOf(const std::vector<DocumentRecord>& items);
+
+// The supplier block of the invoice header (file code page): four name and
+// address lines, the registration number and the VAT identification.
+struct SupplierRecord {
+    std::array<std::string, 4> lines;
+    std::string companyNumber, vatId;
+    bool vatIdAsIs = false;  // printed as it stands, not dated
+};
+// The firm's own data of the text parameter file.
+SupplierRecord OwnFirmSupplier();
+
+class TInvoicePrint : public TPrintedDoc {
+public:
+    void CheckPageBreak(std::int32_t limit) override;
+    std::int32_t PageLines() override { return PageLinesValue; }
+    // The home block; printed in two currencies, the second block laid
+    // over its left side.
+    void PrepareVatRecap(bool pricesWithVat) override;
+
+    void BuildInvoiceHeaderLines();
+    void PlaceSupplierAndCustomer();
+    // KRATKE: the payment part moved up beside the addresses, 17 lines.
+    void ShortHeaderLines();
+    // One copy.
+    void PrintInvoiceBody();
+    void PrintInvoiceFooter();
+    void PrintEetLines();
+    void PrintDiscountLine(std::int16_t discount, std::uint16_t reason);
+    // The firm's header text of an invoice (CENVYM + HLAVFAK1, HLAVFAK2 to
+    // HLAVFAK5); with TISKZAHLFAK 1 only after Yes, asked once per print.
+    void HeaderTextBlock();
+    // Site 392: header line 16 with the vehicle of the transport text's
+    // first word (section Auta) drawn at its start on a Windows printer.
+    // False when the word is no vehicle (the line prints as usual).
+    bool PrintVehicleLine(const std::string& line);
+    // The packaging return on its own page with supplier and customer
+    // swapped, and the slip for the cash desk.
+    void PrintPackagingReturnPage();
+
+    PartnerRecord Customer{};
+    // The customer's name as the partner table holds it (up to 30 characters).
+    std::string CustomerName;
+    SupplierRecord Supplier = OwnFirmSupplier();
+    std::int32_t PageLinesValue = 0;
+    // The VAT recapitulation in the second currency of the print.
+    std::array<std::string, 24> SecondRecapLines;
+    std::int32_t SecondRecapCount = 0;
+    std::int32_t HeaderLineCount = 23;
+    bool HasIban = false;
+    std::array<std::string, 27> HeaderLines;
+    std::vector<std::string> NoteLines;
+    std::vector<std::string> EetTextLines;
+    // Command 802: the accounting recapitulation with its VAT lines.
+    bool AccountingRecapSwitch = false;
+    // The answer to "Tisknout text v záhlaví faktury?": -1 not asked yet.
+    int HeaderTextAnswer = -1;
+};
+
+// The footer lines of an invoice (cash-like or not), up to the last filled
+// one: "DD.MM.RRRR" becomes the due date and each run of '$' the total
+// right-aligned in the run; with the packaging return both become blanks
+// and the first "Kč" too.
+std::vector<std::string> BuildFooterLines(const InvoiceHeaderRecord& header, bool packagingReturn);
+
+// The print command (204, 802) on the open invoice object.
+void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap);
+
+}  // namespace kavlen

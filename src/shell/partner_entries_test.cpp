@@ -1,0 +1,39 @@
+#include "shell/partner_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/program/core_test_fixture.h"
+#include "core/program/data_file_names.h"
+#include "shell/agenda_entries.h"
+#include "base/files/shared_access.h"
+#include "codelists/code_list_loading.h"
+#include "testing/temp_dir.h"
+
+namespace kavlen {
+namespace {
+
+// The empty register that scripts/run.sh gives a new firm is the one the
+// start opens.
+TEST(PartnerEntries, TheLoadingOpensTheRegisterAndTheMainWindowsCloseClosesIt) {
+    testing::MappedDrives drives;
+    std::filesystem::create_directories(drives.File("VJ"));
+    const auto newFirm = std::filesystem::path(KAVLEN_SOURCE_DIR "/scripts/new_firm");
+    for (const char* name : {"NAZVY11.RDF", "NAZVY11.RDA"})
+        std::filesystem::copy_file(newFirm / name, drives.File(std::string("VJ/") + name));
+    VjDataDirectory = ProductFolder = "F:\\VJ\\";
+    InstallPartnerEntries();
+    ASSERT_TRUE(OpenPartnerRegisterHook && ClosePartnerRegister);
+    OpenPartnerRegisterHook();
+    EXPECT_TRUE(FileInUse("F:\\VJ\\NAZVY11.RDA")) << "the register holds the partner file";
+    ClosePartnerRegister();
+    EXPECT_FALSE(FileInUse("F:\\VJ\\NAZVY11.RDA"));
+    OpenPartnerRegisterHook = nullptr;
+    ClosePartnerRegister = nullptr;
+    VjDataDirectory = ProductFolder = "";
+}
+
+}  // namespace
+}  // namespace kavlen

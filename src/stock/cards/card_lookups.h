@@ -1,0 +1,37 @@
+#pragma once
+// What the document lines, the invoicing and the reports ask of an item's
+// stock card: its material group, the units it is entered in, whether a VAT
+// rate discount applies, and whether a sale goes at or below the stock
+// price. Every look-up reads through the program-wide card file and may
+// replace its card buffer.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/program/document_record.h"
+#include "base/lookup_collection.h"
+
+namespace kavlen {
+
+int CardOwnMaterialGroup(std::string_view item, std::string_view warehouseCode);
+int LineCardOwnMaterialGroup(const DocumentRecord& line);
+std::string MaterialGroupText(std::string_view item, std::string_view warehouseCode);
+int CardMaterialGroupOf(std::string_view item, std::string_view warehouseCode);
+int LineMaterialGroup(const DocumentRecord& line);
+std::string LineMaterialGroupText(const DocumentRecord& line);
+bool IsSetsGroupItem(std::string_view item, int warehouseNumber);
+int CardMarkupOfCurrentCard();
+// The average price of the line's card; the line's unit price when its
+// warehouse has no card of the item.
+double LineCardAveragePrice(const DocumentRecord& line);
+bool CardExcludedFromRateDiscount(const DocumentRecord& line);
+bool LineGetsRateDiscount(const DocumentRecord& line);
+std::unique_ptr<TLookupColl> UnitPickList(int unit, int secondUnit);
+// "Prodej v pořizovací ceně !" or "Prodej se ztrátou !" through `show` (the
+// dialog's error line); nothing for a packaging item.
+void BelowCostWarning(std::string_view item, const std::function<void(std::string_view)>& show, double salePrice,
+                      double stockPrice);
+
+}  // namespace kavlen

@@ -1,8 +1,0 @@
-#include "stock/cash_sale_hooks.h"
-
-namespace kavlen {
-
-std::function<void(double total)> ShowSaleOnDisplay;
-std::function<void(std::int32_t number, const DocumentRecord& first, bool mayEdit, bool itemsAllowed)> OpenSalesSlip;
-
-}  // namespace kavlen

@@ -1,7 +1,0 @@
-#include "stock/dkp_stock_hooks.h"
-
-namespace kavlen {
-
-DkpStockHooks DkpStockSteps;
-
-}  // namespace kavlen

@@ -1,0 +1,71 @@
+#pragma once
+// The reduction of the month's document file (reserved mode, request 1000 of
+// the document list): the records of every live document of every warehouse,
+// the transfers' receiving records and what the invoices keep in the file
+// (own items, message texts, document overflow lists) are copied in order
+// into the work file KVD010.$$$ of the year data directory; every other
+// record (deleted documents, orphans a dead station left) is dropped.
+//
+// Record numbers change, so every link is rewritten from one old-to-new map:
+// the document links (142) and card links (138) of the copied records, the
+// card files' month links (145 + 4 x (month - 1)) and tails (193) of every
+// warehouse, and the invoice headers' record numbers (through the invoice
+// layer's step). A card link to a dropped record follows the old chain to the
+// next copied one.
+//
+// Safety. Only a station alone in the network reduces. The month's files are
+// copied into Old\ first (when no copy of that name is there). The work file
+// is written, flushed and read back before it is renamed over the month file;
+// any failure before the rename leaves the month file byte for byte as it
+// was. The index is dropped (rebuilt at the next open) only after success.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/program/document_record.h"
+
+namespace kavlen {
+
+class TDocumentFile;
+
+// Copies chains of the old file into the work file and keeps the map.
+class ReductionCopier {
+public:
+    virtual ~ReductionCopier() = default;
+    // Copies the chain (document links) from the old record; its new first
+    // record, -1 when the old one lies outside the file.
+    virtual std::int32_t CopyChain(std::int32_t oldFirst) = 0;
+    // Copies one record on its own; its new number, -1 outside.
+    virtual std::int32_t CopySingle(std::int32_t oldRecord) = 0;
+};
+
+// The invoice layer's step: copies what the month's invoices keep in the
+// document file and rewrites their headers with the new numbers; false stops
+// the reduction before anything is replaced. Empty: there are no invoices.
+extern std::function<bool(ReductionCopier& copier)> ReduceInvoiceRecords;
+// The invoice layer's step after a successful reduction (rewrite headers).
+extern std::function<void()> CommitInvoiceRecords;
+
+// Copies the month's live records into the work file and replaces the month
+// file with it; false (and the month file unchanged) on any failure.
+bool ReduceDocumentFile(TDocumentFile& file);
+
+// Request 1000 after the document list closed: "Nemohu provést,\rnejsem v
+// síti sám!" unless this station is alone; else the reduction.
+void ReduceMonthDocumentFile();
+
+// Every record of a document file as it stands on disk; false when the
+// file cannot be opened or read whole.
+bool ReadAllDocumentRecords(const std::string& name, std::vector<DocumentRecord>& records);
+
+// Writes the records as the whole file and reads them back; false (the
+// file then not to be used) when anything differs or failed.
+bool WriteDocumentRecordsVerified(const std::string& name, const std::vector<DocumentRecord>& records);
+
+// The work file of the reduction.
+std::string ReductionWorkFileName();
+
+}  // namespace kavlen

@@ -1,0 +1,29 @@
+#include "stock/documents/exclusive_open.h"
+
+#include "base/files/shared_access.h"
+#include "platform/file_handle.h"
+#include "platform/windows_error.h"
+
+namespace kavlen {
+
+int OpenExclusiveWaiting(FileVar& file, std::string_view name, std::uint32_t recSize, bool create) {
+    const int saved = FileMode;
+    FileMode = kOpenReadWrite | kShareExclusive;  // 18
+    AssignFile(file, name);
+    const std::string hint = LockWaitHint(name, 0);
+    int result = ResetFileWaitingShown(file, recSize, hint);
+    if (result == kErrorFileNotFound && create) {
+        // A new lock or index file: others may be making it at the same moment.
+        FileMode = kOpenReadWrite | kShareDenyNone;
+        FileVar maker;
+        AssignFile(maker, name);
+        if (ResetFile(maker, recSize) == kErrorFileNotFound) RewriteFile(maker, recSize);
+        CloseIfOpen(maker);
+        FileMode = kOpenReadWrite | kShareExclusive;
+        result = ResetFileWaitingShown(file, recSize, hint);
+    }
+    FileMode = saved;
+    return result;
+}
+
+}  // namespace kavlen

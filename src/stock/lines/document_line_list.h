@@ -1,0 +1,48 @@
+#pragma once
+// TSeznamB: the lines of one stock document as the lines window and the line
+// dialog see them. It adds to TSeznamB_ (document_lines.h) the display text
+// of a line, the commands each line refuses, and the records in chain order
+// for the rules of document_line_rules.h.
+//
+// One list is current at a time (CurrentLineList); the lines window owns it
+// for its modal run.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stock/lines/document_line_rules.h"
+#include "stock/posting/document_lines.h"
+
+namespace kavlen {
+
+class TSeznamB : public TSeznamB_ {
+public:
+    explicit TSeznamB(int position, int loadSwitch = 0);
+    ~TSeznamB() override;
+
+    void GetText(std::int32_t index, std::string& line) override;
+    void DisabledCommands(std::int32_t index, CommandSet& commands) override;
+    bool Edit(void* record, int command) override;
+    // After a new sales line: its packaging line and the packaging's own.
+    void NewSaleLineHook() override;
+    // The packaging line of `line` (changed into it) posted after the last
+    // record; false when none was formed (no packaging, no whole package,
+    // the posting refused, or the document full at 255 records).
+    bool AddPackagingLine(DocumentRecord& line);
+
+    // The line records in chain order.
+    std::vector<DocumentRecord> Records() const;
+    // Intrastat evidence: the lines carry a country of origin (offset 34).
+    bool ShowsCountryOfOrigin() const;
+    bool CanFixCountry() const;
+    // The document total of the lines other than `line` (by record number).
+    double OtherLinesTotal(std::int32_t recordNumber) const;
+
+    LineCommandState CommandState;
+    bool PasteMode = false;
+};
+
+extern TSeznamB* CurrentLineList;
+
+}  // namespace kavlen

@@ -1,0 +1,128 @@
+#include "stock/lines/document_line_operations.h"
+
+#include <gtest/gtest.h>
+
+#include "core/program_ini.h"
+#include "core/program/working_period.h"
+#include "base/messages/message_box_script.h"
+#include "stock/lines/document_line_list.h"
+#include "stock/posting/stock_card_test_support.h"
+
+namespace kavlen {
+namespace {
+
+using testing::CardLine;
+using testing::FileBytes;
+
+class LineOperationsTest : public testing::CardTest {
+protected:
+    // Registers document `number` and posts its lines chained; its 1-based position.
+    int Document(std::int32_t number, std::vector<DocumentRecord> records) {
+        EXPECT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 0));
+        std::int32_t previous = -1;
+        std::uint8_t ordinal = 1;  // the first record heads the document
+        for (DocumentRecord& r : records) {
+            r.number = number;
+            r.ordinal = ordinal++;
+            std::int32_t n = -1;
+            EXPECT_TRUE(PostMovement(*CardFile, r, n, previous, kOpNew, true));
+            previous = n;
+        }
+        return DocumentFile->PositionOfDocument(number) + 1;
+    }
+    std::string Bytes() { return FileBytes(testing::DocumentHost()) + FileBytes(testing::CardFileHost()); }
+};
+
+TEST_F(LineOperationsTest, ExtraCostsRaiseEveryLineAndTheCardsFollow) {
+    DocumentRecord empty = CardLine(1, 10, "300", 0, 0);
+    const int position = Document(1, {CardLine(1, 10, "100", 10, 1000), CardLine(1, 10, "200", 3, 100), empty});
+    TSeznamB lines(position);
+    ASSERT_EQ(lines.Count(), 3);
+    EXPECT_NEAR(SumLineValues(lines, true), 1100, 1e-9);
+    ASSERT_TRUE(DistributeExtraCosts(lines, 0.10));
+    EXPECT_NEAR(lines.Line(0)->Record.unitPrice.ToDouble(), 110, 1e-9);
+    EXPECT_NEAR(lines.Line(1)->Record.unitPrice.ToDouble(), 36.67, 1e-9);  // round2(110 / 3)
+    EXPECT_NEAR(lines.Line(1)->Record.amount.ToDouble(), 110.01, 1e-9);
+    EXPECT_NEAR(Card("100").balanceValue.ToDouble(), 1100, 1e-9);
+    EXPECT_NEAR(Card("100").averagePrice.ToDouble(), 110, 1e-9);
+    DocumentRecord stored{};
+    DocumentFile->ReadRecordInto(lines.Line(1)->RecordNumber, stored);
+    EXPECT_NEAR(stored.amount.ToDouble(), 110.01, 1e-9);
+}
+
+TEST_F(LineOperationsTest, ADiscountACardRefusesTakesEveryLineBack) {
+    const int position = Document(1, {CardLine(1, 10, "200", 4, 400), CardLine(1, 10, "100", 10, 1000)});
+    // Five pieces of 100 went out at a fixed 150: a deep discount leaves the card below zero.
+    DocumentRecord fixed = CardLine(2, 60, "100", 5, 750);
+    fixed.flags = static_cast<std::int16_t>(fixed.flags | kDocFixedPrice);
+    Document(2, {fixed});
+    TSeznamB lines(position);
+    const std::string before = Bytes();
+    MessageBoxScript script;
+    EXPECT_FALSE(DistributeExtraCosts(lines, -0.9));
+    EXPECT_EQ(Bytes(), before) << "all lines or none";
+    EXPECT_NEAR(lines.Line(0)->Record.amount.ToDouble(), 400, 1e-9);
+    EXPECT_FALSE(DistributeExtraCosts(lines, -1));
+}
+
+TEST_F(LineOperationsTest, TransferBlockAndCashDocumentReachTheStoredLines) {
+    const int position = Document(1, {CardLine(1, 10, "100", 1, 10), CardLine(1, 10, "200", 1, 20)});
+    TSeznamB lines(position);
+    ToggleLinesTransferBlock(lines);
+    SetLinesCashDocument(lines, 77);
+    for (std::int32_t i = 0; i < lines.Count(); ++i) {
+        DocumentRecord stored{};
+        DocumentFile->ReadRecordInto(lines.Line(i)->RecordNumber, stored);
+        EXPECT_NE(stored.flags & kDocTransferred, 0);
+        EXPECT_EQ(+stored.accountMd2, 77);
+        EXPECT_EQ(+stored.cardLink, +lines.Line(i)->Record.cardLink);
+    }
+    ToggleLinesTransferBlock(lines);
+    DocumentRecord stored{};
+    DocumentFile->ReadRecordInto(lines.Line(0)->RecordNumber, stored);
+    EXPECT_EQ(stored.flags & kDocTransferred, 0);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(LineOperationsTest, TheLineTextNamesTheCountryAndInTheSinglePlantModeTheSaleValue) {
+    DocumentRecord receipt = CardLine(1, 10, "100", 10, 1000);
+    receipt.costPlant = 5203;
+    DocumentRecord sale = CardLine(2, 61, "100", 2, 200);
+    sale.salePrice = 150.0L;
+    const int receipts = Document(1, {receipt});
+    const int sales = Document(2, {sale});
+    struct Case {
+        int position;
+        bool evidence;
+        bool singlePlant;
+        bool country;
+        const char* ending;
+    };
+    const Case cases[] = {
+        {receipts, true, false, true, nullptr},
+        {receipts, false, false, false, nullptr},
+        {sales, false, true, false, "     300.00"},  // 2 at 150 after no discount
+        {sales, false, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        GlobalSettings.intrastatRecords = c.evidence;
+        SinglePlantMode = c.singlePlant;
+        TSeznamB lines(c.position);
+        CurrentLineRecord.costPlant = 5203;
+        std::string text;
+        lines.GetText(0, text);
+        EXPECT_EQ(text.find("CZ") != std::string::npos, c.country) << text;
+        if (c.ending) EXPECT_EQ(text.substr(text.size() - 11), c.ending) << text;
+        else EXPECT_EQ(text.back(), ' ') << text;
+    }
+    GlobalSettings.intrastatRecords = false;
+    SinglePlantMode = false;
+}
+
+}  // namespace
+}  // namespace kavlen

@@ -1,0 +1,119 @@
+#pragma once
+// TSeznamB_: the lines of one stock document ("Seznam vět B") in memory, each
+// with the record number where it is stored in the month's document file.
+// It loads the document's chain, proposes a new line, takes lines in after
+// the line dialog has posted them, cancels lines (posting 202 onto their
+// cards) and keeps the document's total and VAT recapitulation current in an
+// invoice-header buffer.
+//
+//     TSeznamB_ lines(position);            // registry position, 1-based
+//     RunListCommand(lines, 202, index);    // TakeOut, ConfirmDelete
+//
+// Edit lock: a line that may not change (the second record of a whole-item
+// transfer, a document whose cash-book entry exists) is edit-locked in
+// memory by TakeOut (EditLocked); the stored record never gets a bit for it.
+// TakeIn clears the lock and keeps the promotion bit 0x2000 as the dialog
+// returned it.
+//
+// Locks: a delete takes the document file's update lock around the transfer
+// counterpart and the posting; the posting takes the card file's lock inside.
+// Steps that other subsystems own (cash book, orders, reservations,
+// packaging, balances by country of origin) come through DocumentLineSteps;
+// unset, each does nothing and answers its default.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
+#include "base/access_collection.h"
+#include "base/base_object.h"
+
+namespace kavlen {
+
+inline constexpr std::int16_t kDocumentLineWord = 2000;
+
+class TDocumentLine : public TBaseObject {
+public:
+    TDocumentLine() { ObjectWord = kDocumentLineWord; }
+    TDocumentLine(const DocumentRecord& record, std::int32_t recno) : Record(record), RecordNumber(recno) {
+        ObjectWord = kDocumentLineWord;
+    }
+    void Store(TDOSStream& stream) const override;
+    void Load(TDOSStream& stream) override;
+    DocumentRecord Record{};
+    std::int32_t RecordNumber = -1;
+};
+
+// Quantity × unit price, or the line's sale value.
+double DocumentLineValue(const TDocumentLine& line, bool byPrice);
+
+struct DocumentLineHooks {
+    std::function<int(const InvoiceHeaderRecord&)> checkInvoiceCashEntry;  // 0 when unset
+    std::function<std::int32_t()> lastCashEntryNumber;
+    std::function<bool(std::int32_t number)> documentCashEntryExists;
+    // Balances by country of origin: item, country, quantity, type.
+    std::function<bool()> originBalanceOpen;
+    std::function<void(std::string_view item, int country, double quantity, int type)> postOriginBalance;
+    // A deleted line that delivers no order (an order takes its coverage
+    // back through the line's TOrderLineLink, order_link.h) gives its
+    // blocking card back.
+    std::function<void(const DocumentRecord& line)> releaseReservations;
+    std::function<void(const DocumentRecord& line)> packagingCancel;
+};
+extern DocumentLineHooks DocumentLineSteps;
+
+// Shared with the line dialog.
+extern DocumentRecord CurrentLineRecord;        // the document's last live record
+extern std::int32_t PreviousDocumentRecord;     // a new line is chained behind it
+extern std::int32_t LastPostedRecordNumber;     // of the last new line
+extern double DocumentAmountTotal;
+
+class TSeznamB_ : public TAccessCollection {
+public:
+    TSeznamB_(int position, int loadSwitch = 0);
+    ~TSeznamB_() override;
+
+    bool Load(int position, int loadSwitch);
+    void LoadLines(int position);
+    void AccumulateLines(int sign);
+    std::int32_t LastLineRecordNumber() const;
+    TDocumentLine* Line(std::int32_t index) const { return static_cast<TDocumentLine*>(At(index)); }
+
+    bool ConfirmDelete(void* record) override;
+    void SetNew(void* record) override;
+    void TakeIn(void* record) override;
+    void TakeOut(std::int32_t index, void* record) override;
+    std::int32_t RecordSize() override { return sizeof(DocumentRecord); }
+
+    virtual void NewSaleLineHook() {}
+    virtual void LoadInvoiceHeader(int /*loadSwitch*/) {}
+    virtual void WholeItemTransferHook() {}
+
+    bool CopyPrevious = false;
+    Real48 SavedBases[7] = {};
+    int CashBookCheck = 0;
+    std::int32_t MovementType = 0;
+    InvoiceHeaderRecord Buffer{};
+    std::int32_t CashBookNumber = 0;
+    std::int32_t CountAtLoad = 0;
+    bool EmptyAtLoad = true;
+    std::int16_t DocumentDate = 0;
+    std::int32_t RecordNumber = -1;  // of the line being edited or added
+    bool EditLocked = false;         // the line taken out may not change
+
+private:
+    bool ReverseTransferTarget(const DocumentRecord& line);
+    bool DeleteOpeningBalanceLine(const DocumentRecord& line);
+};
+
+// Writes the in-memory lines back into the file under the update lock,
+// keeping each stored record's card link; the receiving side of a transfer
+// (type 80) takes the line's number and date.
+void RewriteDocumentLines(TSeznamB_& lines);
+// Cancels every line of a document and deletes it from the registry;
+// "Doklad <n> nebyl zcela zrušen." when some line refused (document_cancellation.h).
+bool CancelWholeDocument(std::int32_t number);
+
+}  // namespace kavlen

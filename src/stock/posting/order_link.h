@@ -1,0 +1,173 @@
+#pragma once
+// The orders a stock document delivers, as the document code sees them. The
+// orders themselves (received from customers, sent to suppliers) live above
+// the stock documents; these abstract links are what the header dialog, the
+// line dialog and the lines list hold, and DocumentOrderCalls makes them.
+//
+// TOrderLink: the customer order named in a new issue document's header
+// ("&Objednávka", flag 0x0800). It is opened by the header dialog, held
+// (no other station edits the order) until the list has made the document's
+// lines from it (CreateFromCustomerOrder), and then let go with Done.
+//
+//     HeaderOrder = DocumentOrderCalls.openByOrderNumber("  000012", 7);
+//     if (HeaderOrder) ... OK may close; the list's take-in makes the lines.
+//
+// TOrderLineLink: the order of one document line (the line's order
+// reference, offset 30), of the received order for issue types and of the
+// sent order for receipt types. One link lives in the line dialog (replaced
+// when the line names another order) and one for each deleted line. While it
+// is open with status 0 the order is held and its lines are loaded.
+//
+//     auto link = OpenOrderLineLink(line, false);
+//     if (link && link->Status == 0) link->AddCoverage(line, true, oldQuantity);
+//     link->Done();
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/program/document_record.h"
+
+namespace kavlen {
+
+class TLookupColl;
+
+enum class OrderLinkKind {
+    kReceived,  // customer orders, delivered by issue documents
+    kSent,      // supplier orders, delivered by receipt documents
+};
+// Receipt movements deliver sent orders, every other type received ones.
+OrderLinkKind OrderLinkKindOf(int movementType);
+
+// One line of the header's customer order, as the document lines are made
+// from it.
+struct CustomerOrderLine {
+    std::int32_t warehouse = 0;  // ZZSSS
+    std::string item;            // stored item key
+    double ordered = 0;          // stock units
+    double delivered = 0;
+    double salePrice = 0;
+    double discount = 0;         // per cent
+    int unit = 0;                // 1..99 the line's unit, else the card's
+    double unitQuantity = 0;     // in the line's second unit
+};
+
+class TOrderLink {
+public:
+    virtual ~TOrderLink() = default;
+
+    // 0 found and held; 1 not found; 2 another customer's; 3 held by another
+    // station; 4 covered; 9 no order file; 11 delivery note not found.
+    int Status = -1;
+
+    virtual int LineCount() = 0;
+    // The index-th line; remembered as the one the next DeliverLine covers.
+    virtual bool LineAt(int index, CustomerOrderLine& line) = 0;
+    // A document line made from the line last read was posted: its quantity
+    // is delivered on that order line and its blocking card follows.
+    virtual void DeliverLine(const DocumentRecord& documentLine) = 0;
+    // Stores the order, covered when every line is delivered.
+    virtual void WriteBack() = 0;
+    // Lets the order go (its held mark cleared) and closes its files.
+    virtual void Done() = 0;
+
+    // The order's key as stored (8 characters), its customer, its note (up
+    // to 40 characters) and its discount for the whole order (per cent).
+    virtual std::string Key() const = 0;
+    virtual std::int32_t Customer() const = 0;
+    virtual std::string Note() const = 0;
+    virtual double Discount() const = 0;
+};
+
+class TOrderLineLink {
+public:
+    virtual ~TOrderLineLink() = default;
+
+    bool Found = false;
+    std::int32_t LineRecord = -1;  // the current order line
+    // 0 held, lines loaded; 1 not found; 2 another customer's; 3 held by
+    // another station; 4 covered (when asked); 5 covered for the warehouse.
+    std::int16_t Status = 0;
+    double UnitPrice = 0;  // of the found line
+    double Remaining = 0;  // ordered less covered of the found line
+
+    // Lets the order go (its held mark cleared) and closes its files.
+    virtual void Done() = 0;
+    // A document line was deleted: its quantity comes off the order's lines.
+    virtual void RemoveCoverage(const DocumentRecord& line) = 0;
+    // A document line was posted (`previousQuantity`: its stock quantity
+    // before the edit, 0 for a new line).
+    virtual void AddCoverage(const DocumentRecord& line, bool openLinesOnly, double previousQuantity) = 0;
+    // Asked before a quantity is taken: false keeps the old one.
+    virtual bool ConfirmCoverage(double newQuantity, double oldQuantity) {
+        (void)newQuantity;
+        (void)oldQuantity;
+        return true;
+    }
+    // The order's lines window.
+    virtual void ShowLines() = 0;
+    // The index-th line's warehouse and item (empty item: covered).
+    virtual void LineAt(int index, std::int32_t& warehouse, std::string& item) = 0;
+    // As LineAt, for the item look-up; UnitPrice and Remaining follow the line.
+    virtual void OfferLineAt(int index, std::int32_t& warehouse, std::string& item) { LineAt(index, warehouse, item); }
+    virtual int LineCount() = 0;
+    // Every line of the warehouse (written ZZ/SSS) is covered.
+    virtual bool WarehouseCovered(std::string_view warehouseText) = 0;
+    virtual void ReleaseOrder() {}
+    virtual bool UpdateCoveredFlag() { return false; }
+    virtual bool IsSameOrder(std::int32_t reference, std::int32_t customer) = 0;
+    virtual bool FindLine(const DocumentRecord& line, bool openLinesOnly) = 0;
+
+    // Shows what the status means (nothing for 0); status 0 with a warehouse
+    // whose lines are all covered becomes 5 and lets the order go. Returns
+    // the status.
+    int ShowLinkStatus(std::string_view warehouseText);
+};
+
+// The calls into the order subsystems; each is empty until they install it.
+struct DocumentOrderServices {
+    // A line link: `reference` is year × 1,000,000 + order number (the
+    // plain number with the FTP mailbox); with `checkCovered` a covered
+    // order gives status 4. Null: that kind of order is not kept.
+    std::function<std::unique_ptr<TOrderLineLink>(OrderLinkKind kind, std::int32_t reference,
+                                                  std::int32_t customer, bool checkCovered)>
+        makeLineLink;
+    // The header's customer order by its number (key text as typed or
+    // chosen) or by its delivery-note reference (year × 1,000,000 +
+    // number, year 0 the working year). A status other than 0 has been
+    // shown; the link is returned all the same.
+    std::function<std::unique_ptr<TOrderLink>(std::string_view number, std::int32_t customer)> openByOrderNumber;
+    std::function<std::unique_ptr<TOrderLink>(std::int32_t deliveryNote, std::int32_t customer)> openByDeliveryNote;
+    // "Výběr objednávky": the customer's open orders to choose from; the
+    // chosen order's key, empty when none was chosen.
+    std::function<std::string(std::int32_t customer)> chooseCustomerOrder;
+    // The pick list of a line's order-number field: the partner's open
+    // orders of that kind (the key of each line is the order number).
+    std::function<std::unique_ptr<TLookupColl>(OrderLinkKind kind, std::int32_t partner)> orderLookup;
+};
+extern DocumentOrderServices DocumentOrderCalls;
+
+// The customer order the header dialog opened for the document being made;
+// the list's take-in consumes it. Null when none.
+extern std::unique_ptr<TOrderLink> HeaderOrder;
+// Lets HeaderOrder go.
+void CloseHeaderOrder();
+
+// The order reference of a line's offset 30 as the order sees it: a number
+// below 1,000,000 gets the working year, unless the FTP mailbox numbers
+// orders on their own.
+std::int32_t LineOrderReference(std::int32_t typed);
+// The line link of a document line's order (its movement type decides the
+// kind; its firm is the customer); null when the line names no order or the
+// order subsystem is absent.
+std::unique_ptr<TOrderLineLink> OpenOrderLineLink(const DocumentRecord& line, bool checkCovered);
+
+// Makes the lines of a new issue document from HeaderOrder: one posted line
+// for each order line still to deliver in the document's warehouse (any
+// warehouse for types 88 and 89), chained after each other. Lets the order
+// go afterwards. The header flag 0x0800 is cleared.
+void CreateFromCustomerOrder(DocumentRecord& header);
+
+}  // namespace kavlen

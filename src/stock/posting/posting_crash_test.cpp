@@ -1,0 +1,263 @@
+// Postings that stop at every write point: a station is killed (or its write
+// fails, which ends it) at the first write of an update, then the second,
+// ... until the update runs through, while two other stations post onto the
+// same cards before and after. After each stop the files must agree as if
+// the update had run through or never started: every live line in its card's
+// chain exactly once, every card equal to the serial replay of its lines,
+// the registry's live counts equal to the documents' live lines.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/text/code_page_literal.h"
+#include "base/messages/message_box_script.h"
+#include "platform/write_faults.h"
+#include "base/text/code_page.h"
+#include "stock/posting/card_line_check.h"
+#include "stock/posting/card_recalculation.h"
+#include "stock/posting/document_cancellation.h"
+#include "stock/posting/document_line_posting.h"
+#include "stock/posting/posting_intent.h"
+#include "stock/posting/stock_card_test_support.h"
+#include "testing/child_process.h"
+#include "testing/crash_walk.h"
+
+namespace kavlen {
+namespace {
+
+using testing::CardLine;
+
+constexpr int kTarget = 1002;
+const char* const kItems[] = {"101", "102", "103", "104", "105"};
+const char* const kBusyItems[] = {"101", "103", "104", "105"};
+
+std::string TargetCode() { return WarehouseNumberText(kTarget); }
+
+struct PostingStation : testing::CardStation {
+    PostingStation() : CardStation(kTarget) {}
+};
+
+// A one-line document of its own number, posted as the line dialog posts it.
+bool PostLineDocument(DocumentRecord line, TransferReceipt* transfer = nullptr) {
+    line.ordinal = 1;
+    if (!DocumentFile->RegisterDocument(line.number, line.warehouse, 0)) return false;
+    std::int32_t recno = -1;
+    const bool posted = PostDocumentLine(*CardFile, line, line, recno, -1, true, transfer);
+    DocumentFile->ReleaseDocument(line.number);
+    return posted;
+}
+
+// Receipts and issues of all items (args[1] of them, seed args[0]), half
+// before the parent's "more"; "ok" when no posting was refused.
+KAVLEN_TEST_CHILD(BusyPoster) {
+    MessageBoxScript boxes;
+    PostingStation station;
+    testing::TellParent(CardFile && DocumentFile ? "open" : "no files");
+    testing::WaitForParent();
+    const int seed = std::stoi(args.at(0)), count = std::stoi(args.at(1));
+    bool all = true;
+    try {
+        for (int i = 0; i < count; ++i) {
+            if (i == count / 2) testing::WaitForParent();
+            const bool issue = i % 3 == 2;
+            // Not 102, the transferred item: a re-pricing on the source card
+            // rewrites the receiving side's amount but not the target's card.
+            // Issues only of 105: every issue on a card adds a write to the
+            // re-pricing of the stopped station's next try.
+            const char* item = issue ? "105" : kBusyItems[(seed + i) % 4];
+            DocumentRecord line = CardLine(100000 + seed * 100 + i, issue ? 60 : 10, item, issue ? 1 : 2,
+                                           issue ? 0 : 20 + i);
+            if (issue) line.flags |= kDocReprice;  // priced at the average by the posting
+            all = PostLineDocument(line) && all;
+        }
+    } catch (const ProgramEnded&) {
+        testing::TellParent("ended: " + (boxes.Boxes().empty() ? std::string() : boxes.Boxes().back().text));
+        return 1;
+    }
+    testing::TellParent(all && boxes.Boxes().empty() ? "ok"
+                        : "refused: " + (boxes.Boxes().empty() ? std::string() : boxes.Boxes().back().text));
+    return 0;
+}
+
+// One update (args[0]) of document args[3] with the write fault args[1] at
+// write args[2]; answers "done", "refused" or what ended it.
+KAVLEN_TEST_CHILD(StoppedPoster) {
+    MessageBoxScript boxes;
+    PostingStation station;
+    testing::TellParent(CardFile && DocumentFile && station.target ? "open" : "no files");
+    testing::WaitForParent();
+    const std::string update = args.at(0);
+    const std::int32_t number = std::stoi(args.at(3));
+    bool done = false;
+    try {
+        if (update == "receipt") {
+            DocumentRecord line = CardLine(number, 10, "101", 3, 36);
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            done = PostLineDocument(line);
+        } else if (update == "issue") {
+            DocumentRecord line = CardLine(number, 60, "101", 2, 20);
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            done = PostLineDocument(line);
+        } else if (update == "transfer") {
+            DocumentRecord line = CardLine(number, 80, "102", 2, 20);
+            TransferReceipt side{MakeTransferReceipt(line, kTarget), station.target.get()};
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            done = PostLineDocument(line, &side);
+        } else if (update == "cancel") {
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            done = CancelWholeDocument(number);
+        } else if (update == "recalculation") {
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            done = RebuildCardFromLines(*CardFile, TextToItemKey("101", ItemKeyType()));
+        }
+    } catch (const ProgramEnded&) {
+        testing::TellParent("ended: " + (boxes.Boxes().empty() ? std::string() : boxes.Boxes().back().text));
+        return 1;
+    }
+    SetWriteFault(0, WriteFault::kNone);
+    testing::TellParent(done && boxes.Boxes().empty() ? "done" : "refused");
+    return 0;
+}
+
+class PostingCrashTest : public testing::CardTest {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        testing::UseMovementTypes({{10, 1}, {40, 0}, {60, 0}, {80, 0}});
+        // Both warehouses new this month: a card's opening is an empty card.
+        testing::UseWarehouses({{testing::CardWarehouseCode(), EncodeDateNum(1, 3, 2026)},
+                                {TargetCode(), EncodeDateNum(1, 3, 2026)}});
+        CreateStockCardFile(TargetCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+        {
+            TItemIndexFile index;
+            ASSERT_TRUE(index.Create());
+        }
+        testing::HoldSemaphore(semaphore_);
+        for (int k = 0; k < 5; ++k) ASSERT_TRUE(PostLineDocument(CardLine(1 + k, 10, kItems[k], 500, 5000)));
+    }
+    void Reopen() {
+        CloseCardFile();
+        CloseMonthDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+    }
+
+    // The files of both warehouses and the registry agree.
+    void ExpectFilesAgree(const std::string& context) {
+        ExpectCardsAgreeWithLines(*CardFile, context + " (01/001)");
+        TStockCardFile target;
+        ASSERT_TRUE(target.InitKeyed(TargetCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2)) << context;
+        ExpectCardsAgreeWithLines(target, context + " (01/002)");
+        target.Done();
+        TDocumentFile& f = *DocumentFile;
+        for (int p = 1; p <= f.DocumentCount(); ++p) {
+            DocumentIndexRecord entry{};
+            ASSERT_TRUE(f.Index->EntryAt(p - 1, entry)) << context;
+            if (entry.headerRecord < 0) continue;
+            int live = 0;
+            f.ForEachRecordOfDocument(entry.headerRecord, [&](std::int32_t, const DocumentRecord& r) {
+                live += (r.flags & kDocCancelled) == 0;
+                return true;
+            });
+            EXPECT_EQ(+entry.liveCount, live) << context << ": live count of document " << entry.number;
+        }
+    }
+    // Every live line once in its card's chain, every card the serial
+    // replay of its lines (card_line_check.h).
+    void ExpectCardsAgreeWithLines(TStockCardFile& cards, const std::string& context) {
+        for (const std::string& difference : CardLineDifferences(cards, *DocumentFile))
+            ADD_FAILURE() << context << ": " << FileToScreen(difference);
+    }
+
+    // A document of three lines to cancel: a receipt, an issue of its goods
+    // and a receipt of another item.
+    void PrepareCancellation(std::int32_t number) {
+        ASSERT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 0));
+        std::int32_t previous = -1;
+        const DocumentRecord lines[] = {CardLine(number, 10, "103", 10, 120), CardLine(number, 60, "103", 3, 36),
+                                        CardLine(number, 10, "104", 5, 55)};
+        for (int k = 0; k < 3; ++k) {
+            DocumentRecord line = lines[k];
+            line.ordinal = static_cast<std::uint8_t>(k + 1);
+            std::int32_t recno = -1;
+            ASSERT_TRUE(PostDocumentLine(*CardFile, line, line, recno, previous, true, nullptr));
+            previous = recno;
+        }
+        DocumentFile->ReleaseDocument(number);
+    }
+
+    // Stops the update at write 1, 2, ... until it runs through.
+    void Walk(const std::string& update, const std::string& kind) {
+        int stopped = 0;
+        for (int nth = 1; nth <= 120; ++nth) {
+            const std::int32_t number = 10000 + nth;
+            const std::string context = update + " " + kind + " at write " + std::to_string(nth);
+            if (update == "cancel") {
+                ASSERT_NO_FATAL_FAILURE(PrepareCancellation(number));
+            } else if (update == "recalculation" && nth == 1) {
+                // An issue at a price of its own: the rebuild re-prices it.
+                ASSERT_TRUE(PostLineDocument(CardLine(number, 60, "101", 1, 7)));
+            }
+            const testing::StoppedStation result = testing::RunStations(
+                "StoppedPoster", {update, kind, std::to_string(nth), std::to_string(number)}, "BusyPoster",
+                {{std::to_string(2 * nth), "4"}, {std::to_string(2 * nth + 1), "4"}}, context);
+            Reopen();
+            ExpectFilesAgree(context);
+            if (HasFailure()) return;
+            if (result.exitCode == 0) {
+                EXPECT_EQ(result.answer, "done") << context;
+                EXPECT_GE(stopped, 3) << update << " " << kind << ": the intent, a record, the card at least";
+                if (update == "cancel") EXPECT_FALSE(DocumentFile->DocumentExists(number)) << context;
+                return;
+            }
+            if (kind == "kill") EXPECT_EQ(result.exitCode, 128 + SIGKILL) << context << ": " << result.answer;
+            else EXPECT_EQ(result.answer.rfind("ended: ", 0), 0u) << context << ": " << result.answer;
+            if (update == "cancel") {
+                // All or nothing: the document is gone with its lines, or all
+                // of it stands.
+                if (DocumentFile->DocumentExists(number)) {
+                    DocumentRecord header{};
+                    ASSERT_TRUE(DocumentFile->ReadDocumentHeader(number, header));
+                    int live = 0;
+                    DocumentFile->ForEachRecordOfDocument(DocumentFile->FindDocument(number),
+                                                          [&](std::int32_t, const DocumentRecord& r) {
+                                                              live += (r.flags & kDocCancelled) == 0;
+                                                              return true;
+                                                          });
+                    EXPECT_TRUE(live == 3 || live == 0) << context << ": " << live << " lines live";
+                }
+            }
+            ++stopped;
+        }
+        ADD_FAILURE() << update << " " << kind << " never ran through";
+    }
+    FileVar semaphore_;
+};
+
+struct WalkCase {
+    const char* update;
+    const char* kind;
+};
+
+class PostingCrashWalk : public PostingCrashTest, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(PostingCrashWalk, EveryWritePointLeavesFilesThatAgree) { Walk(GetParam().update, GetParam().kind); }
+
+INSTANTIATE_TEST_SUITE_P(Updates, PostingCrashWalk,
+                         ::testing::Values(WalkCase{"receipt", "kill"}, WalkCase{"receipt", "fail"},
+                                           WalkCase{"issue", "kill"}, WalkCase{"issue", "fail"},
+                                           WalkCase{"transfer", "kill"}, WalkCase{"transfer", "fail"},
+                                           WalkCase{"cancel", "kill"}, WalkCase{"cancel", "fail"},
+                                           WalkCase{"recalculation", "kill"}, WalkCase{"recalculation", "fail"}),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) {
+                             return std::string(info.param.update) + "_" + info.param.kind;
+                         });
+
+}  // namespace
+}  // namespace kavlen

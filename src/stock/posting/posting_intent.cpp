@@ -1,0 +1,230 @@
+#include "stock/posting/posting_intent.h"
+
+#include <cstring>
+#include <memory>
+
+#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
+#include "platform/file_handle.h"
+#include "platform/windows_error.h"
+#include "stock/posting/card_recalculation.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_index.h"
+#include "stock/documents/document_registry.h"
+#include "stock/documents/document_series.h"
+#include "stock/posting/movement_posting.h"
+#include "stock/posting/stock_card_file.h"
+
+namespace kavlen {
+
+namespace {
+
+constexpr char kMagic[4] = {'K', 'V', 'P', 'J'};
+constexpr std::int64_t kStepOffset = sizeof(PostingIntentHeader);
+constexpr std::int64_t kActionOffset = kStepOffset + sizeof(PostingStep);
+constexpr std::size_t kMaxPlans = 512;
+
+// This station's picture of the intent it writes.
+struct Intent {
+    PostingIntentHeader header{};
+    PostingStep step{};
+    DocumentRecord actionHeader{};
+    std::vector<PostingPlan> plans;
+};
+Intent Current;
+
+std::string IntentName(TDocumentFile& documents) { return PostingIntentFileName(documents.FileName()); }
+
+void Check(const std::string& name, int result) {
+    if (result != kNoError) FatalIOError(name, result);
+}
+
+// One write at `offset`: the file is opened, written and closed.
+void WriteIntent(TDocumentFile& documents, std::int64_t offset, const void* data, std::size_t count) {
+    const std::string name = IntentName(documents);
+    FileHandle file;
+    // Create empties the file: only for a file not there yet.
+    if (file.Open(name, kOpenReadWrite | kShareDenyNone) != kNoError)
+        Check(name, file.Create(name, kOpenReadWrite | kShareDenyNone));
+    Check(name, file.Write(offset, data, count));
+    file.Close();
+}
+
+void MarkInFlight() { std::memcpy(Current.header.magic, kMagic, sizeof kMagic); }
+
+bool ReadAt(FileHandle& file, std::int64_t offset, void* into, std::size_t count) {
+    std::size_t done = 0;
+    return file.Read(offset, into, count, &done) == kNoError && done == count;
+}
+
+// The intent of the file; false when it is clear, missing or unreadable.
+bool ReadIntent(TDocumentFile& documents, Intent& intent) {
+    FileHandle file;
+    if (file.Open(IntentName(documents), kOpenReadWrite | kShareDenyNone) != kNoError) return false;
+    if (!ReadAt(file, 0, &intent.header, sizeof intent.header)) return false;
+    if (std::memcmp(intent.header.magic, kMagic, sizeof kMagic) != 0) return false;
+    if (intent.header.stepActive && !ReadAt(file, kStepOffset, &intent.step, sizeof intent.step)) return false;
+    if (intent.header.action == 0) return true;
+    if (intent.header.planCount > kMaxPlans) return false;
+    if (!ReadAt(file, kActionOffset, &intent.actionHeader, sizeof intent.actionHeader)) return false;
+    intent.plans.resize(intent.header.planCount);
+    return intent.plans.empty() ||
+           ReadAt(file, kActionOffset + static_cast<std::int64_t>(sizeof(DocumentRecord)), intent.plans.data(),
+                  intent.plans.size() * sizeof(PostingPlan));
+}
+
+// The card file of a warehouse: the station's own when it is that one.
+struct CardsOf {
+    explicit CardsOf(std::string_view warehouse) {
+        if (CardFile && CardWarehouse == warehouse) {
+            file = CardFile.get();
+            return;
+        }
+        own = NewKeyedCardFileObject(warehouse);
+        file = own.get();
+    }
+    ~CardsOf() {
+        if (own) own->Done();
+    }
+    CardsOf(const CardsOf&) = delete;
+    CardsOf& operator=(const CardsOf&) = delete;
+    TStockCardFile* file = nullptr;
+    std::unique_ptr<TStockCardFile> own;
+};
+
+bool SameBytes(DocumentRecord a, DocumentRecord b) {
+    a.cardLink = b.cardLink = -1;
+    a.documentLink = b.documentLink = -1;
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The document file shows the planned posting done.
+bool PlanDone(TDocumentFile& documents, const PostingPlan& plan) {
+    if (plan.recno < 0 || plan.recno >= documents.RecordCount()) return false;
+    DocumentRecord stored{};
+    documents.ReadRecordInto(plan.recno, stored);
+    if (plan.op == kOpCancel) return (static_cast<std::uint16_t>(stored.flags) & kDocCancelled) != 0;
+    return SameBytes(stored, RecordAsPosted(plan.record, plan.op));
+}
+
+void RedoStep(TDocumentFile& documents, const PostingStep& step) {
+    if (!step.cardEffect) {
+        TStockCardFile none;
+        ExecutePosting(documents, none, step, true, false);
+        return;
+    }
+    CardsOf cards(step.warehouse.View());
+    if (!cards.file) return;
+    const bool locked = cards.file->HoldsWholeLock();
+    if (!locked) cards.file->LockWhole();
+    ExecutePosting(documents, *cards.file, step, true, locked);
+}
+
+void RunPlan(const PostingPlan& plan) {
+    CardsOf cards(plan.warehouse.View());
+    if (!cards.file) return;
+    PostingStep step;
+    PreparePosting(*cards.file, plan.record, plan.recno, plan.previous, plan.op, false, step);
+    CommitPosting(*cards.file, step);
+}
+
+// What an action does after its postings.
+void FinishAction(TDocumentFile& documents, PostingAction action, std::int32_t number, const DocumentRecord& header,
+                  const std::vector<PostingPlan>& plans) {
+    if (action == PostingAction::kRebuildCard) {
+        for (const PostingPlan& plan : plans) {
+            CardsOf cards(plan.warehouse.View());
+            if (cards.file) RebuildCardFromLines(*cards.file, plan.record.item.View());
+        }
+        return;
+    }
+    if (action != PostingAction::kCancelDocument) return;
+    const int p = documents.PositionOfDocument(number);
+    if (p >= 0) documents.DeleteDocumentAt(p);
+    ReleaseDocumentNumber(header);
+}
+
+bool Recovering = false;
+
+}  // namespace
+
+std::string PostingIntentFileName(const std::string& documentFileName) {
+    return DocumentSideFileName(documentFileName, "J");
+}
+
+void BeginPostingStep(TDocumentFile& documents, const PostingStep& step) {
+    MarkInFlight();
+    Current.header.stepActive = 1;
+    Current.step = step;
+    char buffer[sizeof(PostingIntentHeader) + sizeof(PostingStep)];
+    std::memcpy(buffer, &Current.header, sizeof Current.header);
+    std::memcpy(buffer + sizeof Current.header, &Current.step, sizeof Current.step);
+    WriteIntent(documents, 0, buffer, sizeof buffer);
+}
+
+void EndPostingStep(TDocumentFile& documents) {
+    Current.header.stepActive = 0;
+    if (Current.header.action == 0) Current.header = PostingIntentHeader{};
+    WriteIntent(documents, 0, &Current.header, sizeof Current.header);
+}
+
+void BeginPostingAction(TDocumentFile& documents, PostingAction action, const DocumentRecord& header,
+                        const std::vector<PostingPlan>& plans) {
+    Current = Intent{};
+    MarkInFlight();
+    Current.header.action = static_cast<std::uint8_t>(action);
+    Current.header.planCount = static_cast<std::uint16_t>(plans.size());
+    Current.header.number = header.number;
+    Current.actionHeader = header;
+    Current.plans = plans;
+    std::string buffer(static_cast<std::size_t>(kActionOffset) + sizeof(DocumentRecord) +
+                           plans.size() * sizeof(PostingPlan),
+                       '\0');
+    std::memcpy(buffer.data(), &Current.header, sizeof Current.header);
+    std::memcpy(buffer.data() + kActionOffset, &header, sizeof header);
+    if (!plans.empty())
+        std::memcpy(buffer.data() + kActionOffset + sizeof header, plans.data(), plans.size() * sizeof(PostingPlan));
+    WriteIntent(documents, 0, buffer.data(), buffer.size());
+}
+
+bool PostingIntentInFlight() { return std::memcmp(Current.header.magic, kMagic, sizeof kMagic) == 0; }
+
+void EndPostingAction(TDocumentFile& documents) {
+    Current = Intent{};
+    WriteIntent(documents, 0, &Current.header, sizeof Current.header);
+}
+
+void CompleteInterruptedPosting(TDocumentFile& documents) {
+    if (Recovering || !DocumentFile || &documents != DocumentFile.get()) return;
+    if (documents.Month != WorkingPeriod.MonthText || documents.Year != WorkingPeriod.YearText2) return;
+    // Nothing of this station can be in flight when it takes the lock anew:
+    // an update stopped by an error has left its intent in the file only.
+    Current = Intent{};
+    Intent left;
+    if (!ReadIntent(documents, left)) return;
+    Recovering = true;
+    struct Reset {
+        ~Reset() { Recovering = false; }
+    } reset;
+    if (left.header.stepActive) RedoStep(documents, left.step);
+    const auto action = static_cast<PostingAction>(left.header.action);
+    if (action != PostingAction::kNone) {
+        // The action's postings go on from where it stopped, each with its
+        // own intent; the action's stays until all are done.
+        Current = left;
+        Current.header.stepActive = 0;
+        if (action != PostingAction::kRebuildCard)
+            for (const PostingPlan& plan : left.plans)
+                if (!PlanDone(documents, plan)) RunPlan(plan);
+        FinishAction(documents, action, left.header.number, left.actionHeader, left.plans);
+    }
+    EndPostingAction(documents);
+}
+
+void InstallPostingCalls() {
+    DocumentFileSteps.completeInterruptedPosting = [](TDocumentFile& documents) {
+        CompleteInterruptedPosting(documents);
+    };
+}
+
+}  // namespace kavlen

@@ -1,0 +1,149 @@
+#pragma once
+// The posting intent: what makes a posting all or nothing across the files it
+// writes (the document file, its registry, the stock card and the card's
+// chain, the item and name indexes), as every station sees it after a crash.
+//
+// On disk. KVD01<u>J.M<mm>, beside the document file KVD01<u>.M<mm> (the
+// index KVD01<u>I.M<mm> has its "I" at the same place). One file per document
+// file, for all stations: it is read and written only under the document
+// file's update lock (KVD01Z.M<mm>), so at most one posting of the month is
+// in flight at any time and the station that holds the lock owns the file.
+// Little-endian, packed:
+//
+//     0    PostingIntentHeader (16 bytes): magic "KVPJ" when a posting or an
+//          action is in flight, zeros when the file is clear
+//     16   PostingStep (the posting in flight: operation, record number,
+//          predecessor, the record as it is written, the stored record it
+//          replaces, and the card as it was before, with its warehouse)
+//     16 + sizeof(PostingStep)
+//          the action: the document header, then `planCount` PostingPlans
+//          (every posting of a transfer line or of a cancelled document,
+//          planned before the first of them writes anything)
+//
+//     PostMovement:  BeginUpdate (completes what a dead station left)
+//                    -> the checks on a copy of the card (a refusal writes nothing)
+//                    -> write 1: the intent, header and step in one write
+//                    -> the posting's own writes (movement_posting.h)
+//                    -> last write: the header without the step
+//
+// Recovery. The first BeginUpdate of a station on the working month's
+// document file reads the header. A header with the magic means a station
+// died (or a write failed) inside a posting: the station now holding the
+// lock completes it before anything else, whoever that station is, its own
+// next start included. Completing is idempotent, so a station that dies while
+// completing leaves the same intent to the next one:
+// - the record is written again whole at its number (a replaced or cancelled
+//   one keeps the card link stored in the file), its document link and the
+//   header number in the registry set again, and the document's live count in
+//   the registry set to the live records of its chain (counted, not added);
+// - the link from the card's old tail to a new record is written again;
+// - the card is computed again from the card before and the stored and new
+//   record, the month's issues re-priced along the chain, and stored, unless
+//   the file holds that result already; a card that is neither the one before
+//   nor that result (changed by a station of another user letter meanwhile)
+//   is rebuilt from the month's document lines instead (card_rebuild.h);
+// - the item index entry and the name index entry are stored again.
+// Then the action, when there is one, goes on: every planned posting that
+// the document file does not show done yet is posted (without the checks,
+// which passed before its first write), and a cancelled document loses its
+// registry entry and gives its number back to its series.
+//
+// What survives a kill (or a failed write, which ends the station) at each
+// write of a posting:
+// - at the intent's write: nothing of the posting; the file stays clear (a
+//   write that never happened) and the posting is simply not there;
+// - at any later write up to the clearing one: the next station that takes
+//   the update lock completes the posting: every file agrees as if the
+//   posting had run through;
+// - at the clearing write: the posting is complete; the next station finds
+//   the intent and completes it again, which changes nothing.
+// A transfer line (80 with its receipt 40 in the target warehouse) and a
+// cancelled document ("Zruš doklad") are actions: their intent names all
+// their postings before the first writes, so a kill anywhere inside leaves
+// either nothing or, after the next station's update lock, all of it.
+// A card recalculation is an action too: its plan names the card, and a
+// station that dies inside it leaves the next station to rebuild that card
+// from the month's lines (card_recalculation.h), which ends where the
+// recalculation would have ended.
+// Walked write by write, with stations killed and writes failing while other
+// stations post, in posting_crash_test.cpp.
+//
+// The intent is written with plain positioned writes: it outlives the death
+// of its process like every other write of the posting (a power cut is
+// another matter, for these files as for all others of the program). The
+// whole-item transfer (83 and 43) takes a card stashed in the station's memory
+// along; it writes no intent and keeps its own write order.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/program/document_record.h"
+#include "base/text/short_string.h"
+#include "base/numbers/stock_card_record.h"
+
+namespace kavlen {
+
+class TDocumentFile;
+class TStockCardFile;
+
+#pragma pack(push, 1)
+// One posting as it is about to be written.
+struct PostingStep {
+    std::int16_t op = 0;             // 200, 201, 202
+    std::int32_t recno = -1;         // the record's position (for 201 the end of the file)
+    std::int32_t previous = -1;      // the document's record before it (201)
+    std::uint8_t cardEffect = 0;     // 0: the record is only written
+    std::uint8_t found = 0;          // the card existed
+    std::uint8_t reprice = 0;        // the line asked to be re-priced
+    ShortString<6> warehouse;        // ZZ/SSS of the card file
+    DocumentRecord record{};         // as it is written
+    DocumentRecord stored{};         // what stood at recno before (200, 202)
+    StockCardRecord card{};          // the card before the posting
+};
+static_assert(sizeof(PostingStep) == 13 + 7 + 146 + 146 + 229);
+
+// One posting of an action, planned before the first write.
+struct PostingPlan {
+    std::int16_t op = 0;
+    std::int32_t recno = -1;
+    std::int32_t previous = -1;
+    ShortString<6> warehouse;  // ZZ/SSS of the card file it posts to
+    DocumentRecord record{};   // as handed to the posting
+};
+static_assert(sizeof(PostingPlan) == 10 + 7 + 146);
+
+struct PostingIntentHeader {
+    char magic[4] = {};              // "KVPJ" while in flight
+    std::uint8_t stepActive = 0;     // a PostingStep follows and is in flight
+    std::uint8_t action = 0;         // PostingAction
+    std::uint16_t planCount = 0;
+    std::int32_t number = 0;         // the action's document
+    std::int32_t reserved = 0;
+};
+static_assert(sizeof(PostingIntentHeader) == 16);
+#pragma pack(pop)
+
+enum class PostingAction : std::uint8_t { kNone = 0, kTransferLine = 1, kCancelDocument = 2, kRebuildCard = 3 };
+
+// KVD01<u>J.M<mm> of a document file.
+std::string PostingIntentFileName(const std::string& documentFileName);
+
+// Intent writes of this station; each is one write to the intent file.
+void BeginPostingStep(TDocumentFile& documents, const PostingStep& step);
+void EndPostingStep(TDocumentFile& documents);
+void BeginPostingAction(TDocumentFile& documents, PostingAction action, const DocumentRecord& header,
+                        const std::vector<PostingPlan>& plans);
+void EndPostingAction(TDocumentFile& documents);
+// This station has a posting or an action in flight.
+bool PostingIntentInFlight();
+
+// Completes what a station left in flight; called by BeginUpdate once the
+// outermost update lock is taken. Nothing when the intent file is clear.
+void CompleteInterruptedPosting(TDocumentFile& documents);
+
+// Fills the stored documents' call of the completion above
+// (DocumentFileSteps, document_file.h); start-up runs it.
+void InstallPostingCalls();
+
+}  // namespace kavlen

@@ -1,8 +1,0 @@
-#include "ui/main_window_hooks.h"
-
-namespace kavlen {
-
-QWidget* MainWindowWidget = nullptr;
-HelpHook ShowHelpHook;
-
-}  // namespace kavlen
