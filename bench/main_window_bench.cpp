@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/main_menu_model.h"
 #include "shell/main_window.h"
 #include "codelists/code_list_loading.h"
@@ -67,7 +67,7 @@ void StartRuns(benchmark::internal::Benchmark* b) {
 void BM_StartToPaintedMainWindow(benchmark::State& state) {
     const int warehouses = static_cast<int>(state.range(0));
     const auto delay = static_cast<std::int32_t>(state.range(1));
-    kavlen::testing::InstallAgendaEntriesForTestFirm();
+    kavlen::testing::InstallHooksForTestFirm();
     for (auto _ : state) {
         state.PauseTiming();
         kavlen::LockRetryDelay = delay;

@@ -1,13 +1,9 @@
 #include "shell/accounting_entries.h"
 
 #include "accounting/handover/accounting_services.h"
-#include "accounting/handover/batch_history_window.h"
 #include "accounting/handover/cash_sales_recap.h"
 #include "accounting/handover/cash_sales_transfer.h"
-#include "accounting/statutory/vat_document_list.h"
-#include "accounting/statutory/vat_return_base.h"
 #include "accounting/handover/invoice_batches.h"
-#include "shell/agenda_entries.h"
 #include "period/archive/archive_job.h"
 #include "base/storage/zip_layer.h"
 #include "stock/document_windows/document_list_window.h"
@@ -39,9 +35,6 @@ void InstallDocumentListCommands() {
 
 void InstallAccountingEntries() {
     InstallAccountingServices();
-    ShowBatchHistory = ShowBatchHistoryWindow;
-    PrintVatReturnSums = ShowVatReturnBase;
-    PrintVatReturnDocuments = PrintVatDocumentList;
     InstallDocumentListCommands();
     AccountingArchiveCalls.runArchiveJob = [](std::uint16_t flags, std::string_view files, std::string_view target,
                                               std::string_view sourceDir) {

@@ -1,15 +1,11 @@
 #include "shell/agenda_entries_dkp.h"
 
 #include "agendas/small_assets/dkp_change_run.h"
-#include "agendas/small_assets/dkp_movements_agenda.h"
-#include "agendas/small_assets/dkp_reports.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
 #include "agendas/small_assets/dkp_responsible_places_agenda.h"
 #include "core/program/working_period.h"
-#include "shell/agenda_entries.h"
 #include "reports/exports/dkp_dbf_export.h"
 #include "stock/document_windows/dkp_stock_hooks.h"
-#include "ui/screen/main_window_hooks.h"
 
 namespace kavlen {
 
@@ -81,16 +77,6 @@ bool DkpItemInUse(int plant, int centre, std::int32_t place, std::int32_t invent
 }  // namespace
 
 void InstallDkpEntries() {
-    EditResponsibilityCentres = [] { ResponsiblePlacesAgenda(MainWindowWidget); };
-    TakeOverDKPFromStock = [] { dkp::TakeOverDKPFromStock(); };
-    OpenDkpMovements = [] { DkpMovementsAgenda(MainWindowWidget); };
-    PrintDkpJournal = [] { DkpJournalReport(); };
-    PrintDkpInventory = [] { DkpInventoryReport(); };
-    EditDkpInventoryFooter = [] { EditDkpReportFooter(MainWindowWidget); };
-    PrintDkpMap = [] { DkpMapReport(); };
-    PrintDkpTurnover = [] { DkpTurnoverReport(); };
-    RunDkpTransferDiskette = [] { DkpTransferDiskette(); };
-    ConvertDkpToDbf = [] { ExportDkpDbf(); };
     DkpRegisterReader = {ForEachDkpItem, ForEachDkpPlace};
     DkpStockSteps.placeLookup = [] { return std::unique_ptr<TLookupColl>(std::make_unique<HeldPlacesLookup>()); };
     DkpStockSteps.itemInUse = DkpItemInUse;

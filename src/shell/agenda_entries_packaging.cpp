@@ -2,11 +2,7 @@
 
 #include "agendas/packaging/packaging_carry_over.h"
 #include "agendas/packaging/packaging_cards.h"
-#include "agendas/packaging/packaging_excluded.h"
 #include "agendas/packaging/packaging_goods.h"
-#include "agendas/packaging/packaging_reports.h"
-#include "agendas/packaging/packaging_windows.h"
-#include "shell/agenda_entries.h"
 #include "period/closing/period_calls.h"
 #include "stock/documents/document_file.h"
 #include "stock/posting/document_line_posting.h"
@@ -15,12 +11,6 @@
 namespace kavlen {
 
 void InstallPackagingAgendaEntries() {
-    OpenPackagingCards = [] { ShowPackagingAccounts(); };
-    PrintPackagingAccount = [] { PrintPackagingAccountReport(); };
-    PrintPackagingTurnover = [](int mode) { PrintPackagingTurnoverReport(mode); };
-    RecalculatePackagingAccounts = [] { RunPackagingRecalculation(); };
-    EditExcludedPackagingCustomers = [] { EditExcludedCustomers(); };
-    OpenGoodsInPackaging = [] { EditGoodsInPackaging(); };
     DocumentLineDialogSteps.packagingPost = [](const DocumentRecord& oldLine, const DocumentRecord& newLine,
                                                int command) { PostPackagingLine(oldLine, newLine, command); };
     DocumentLineSteps.packagingCancel = [](const DocumentRecord& line) { PostPackagingLine(line, line, kOpCancel); };

@@ -2,16 +2,10 @@
 
 #include <cstring>
 
-#include "shell/agenda_entries.h"
-#include "codelists/accounting_link_tools.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/own_lists/countries_of_origin.h"
-#include "codelists/movement_type_dialog.h"
 #include "codelists/number_series_dialogs.h"
-#include "codelists/own_lists/origin_balances.h"
-#include "codelists/posting_rules.h"
 #include "stock/documents/document_series.h"
-#include "ui/screen/main_window_hooks.h"
 
 namespace kavlen {
 
@@ -60,18 +54,7 @@ void InstallCodeListEntriesC() {
         FreeCountriesOfOrigin();
         FreeEUStates();
     };
-    MovementTypesAgenda = [] { EditMovementTypesAgenda(MainWindowWidget); };
     InstallDocumentSeriesAccess();
-    DocumentNumberSeriesAgenda = [] { EditDocumentSeriesAgenda(MainWindowWidget); };
-    // The invoice series list is the invoice data layer's (sales entries).
-    InvoiceNumberSeriesAgenda = [] { EditInvoiceSeriesAgenda(MainWindowWidget); };
-    RebuildOriginFiles = RebuildOriginFilesCommand;
-    GenerateNazvy30 = [] { WriteNazvy30(); };
-    PrintAccountRecap = PrintUsedAccountRecap;
-    RunMaterialGroups = [] { RunMaterialGroupsAgenda(MainWindowWidget); };
-    RunPostingRules = [] {
-        RunPostingRulesAgenda(MainWindowWidget, [] { SaveCodeListsWithForm(MainWindowWidget); });
-    };
 }
 
 }  // namespace kavlen

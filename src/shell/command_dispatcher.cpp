@@ -1,15 +1,47 @@
 #include "shell/command_dispatcher.h"
 
+#include <QApplication>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "accounting/handover/batch_history_window.h"
+#include "transfer/code_list_transfer.h"
+#include "accounting/statutory/excise_items.h"
+#include "accounting/statutory/excise_items_window.h"
+#include "accounting/statutory/green_diesel_items.h"
+#include "accounting/statutory/green_diesel_transfer.h"
+#include "accounting/statutory/intrastat_editor.h"
+#include "accounting/statutory/intrastat_work.h"
+#include "accounting/statutory/oro_notification.h"
+#include "accounting/stock/stock_accounting.h"
+#include "accounting/stock/stock_journal.h"
+#include "accounting/stock/stock_transfer.h"
+#include "accounting/statutory/vat_document_list.h"
+#include "accounting/statutory/vat_return_base.h"
+#include "agendas/small_assets/dkp_change_run.h"
+#include "agendas/small_assets/dkp_movements_agenda.h"
+#include "agendas/small_assets/dkp_reports.h"
+#include "agendas/small_assets/dkp_responsible_places_agenda.h"
+#include "agendas/job_sheets/job_sheet_files.h"
+#include "agendas/job_sheets/job_sheet_windows.h"
+#include "agendas/packaging/packaging_carry_over.h"
+#include "agendas/packaging/packaging_excluded.h"
+#include "agendas/packaging/packaging_goods.h"
+#include "agendas/packaging/packaging_reports.h"
+#include "agendas/packaging/packaging_windows.h"
+#include "agendas/recipes/recipe_dbf_export.h"
+#include "agendas/recipes/recipe_windows.h"
+#include "agendas/job_sheets/vehicle_windows.h"
 #include "core/program/extension_hooks.h"
 #include "core/param_files.h"
 #include "core/period_state.h"
+#include "core/program_ini.h"
 #include "core/program/working_period.h"
-#include "shell/agenda_entries.h"
 #include "shell/main_menu_model.h"
+#include "shell/main_window.h"
 #include "shell/period_dialogs.h"
 #include "shell/period_lock_dialog.h"
 #include "base/text/code_page.h"
@@ -17,17 +49,98 @@
 #include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting_link_tools.h"
+#include "codelists/code_list_loading.h"
+#include "codelists/movement_type_dialog.h"
+#include "codelists/number_series_dialogs.h"
+#include "codelists/own_lists/origin_balances.h"
+#include "codelists/payment_form_dialog.h"
+#include "codelists/accounting/performance_links.h"
+#include "codelists/posting_rules.h"
+#include "codelists/quality_grade_dialogs.h"
+#include "codelists/revenue_account_dialog.h"
 #include "codelists/own_lists/warehouses.h"
+#include "orders/blocking_cards/blocking_card_file.h"
+#include "orders/received/blocking_card_reinstall.h"
+#include "orders/blocking_cards/blocking_card_windows.h"
+#include "orders/blocking_cards/goods_offer.h"
+#include "orders/received/received_order_file.h"
+#include "orders/received_agenda/received_orders_window.h"
+#include "orders/sent/sent_order_file.h"
+#include "orders/sent/sent_orders_window.h"
+#include "partners/partners_agenda.h"
+#include "partners/prices/price_list_excel.h"
+#include "partners/prices/promotions.h"
+#include "partners/suppliers_agenda.h"
+#include "period/closing/annual_recalculation.h"
+#include "period/repair/data_repair.h"
+#include "period/repair/difference_writeoff.h"
+#include "period/repair/kof_payments.h"
+#include "period/closing/month_recalculation.h"
+#include "period/closing/new_month.h"
+#include "period/archive/period_archives.h"
+#include "period/closing/price_list_reconstruction.h"
+#include "period/repair/transfer_tools.h"
 #include "print/channel/printer_dialogs.h"
 #include "print/channel/windows_printer.h"
+#include "reports/analyses/beverage_supplier_files.h"
+#include "reports/sales/customer_price_list_report.h"
+#include "reports/exports/dkp_dbf_export.h"
+#include "reports/analyses/feed_consumption.h"
+#include "reports/stock/goods_offer_report.h"
+#include "reports/sales/grower_sales_report.h"
+#include "reports/sales/grower_turnover_report.h"
+#include "reports/stock/market_sales_report.h"
+#include "reports/analyses/material_cost_analysis.h"
+#include "reports/stock/price_list_report.h"
+#include "reports/sales/production_market_prices.h"
+#include "reports/analyses/purchase_analysis.h"
+#include "reports/sales/purchase_sales_recap.h"
+#include "reports/analyses/regional_oil_reports.h"
+#include "reports/sales/sales_pie_chart.h"
+#include "reports/sales/sales_statistics.h"
+#include "reports/stock/stock_limits_report.h"
+#include "reports/stock/stock_reports.h"
+#include "reports/analyses/turnover_list.h"
+#include "sales/cash_desk/barcode_bridge.h"
+#include "sales/cash_desk/cash_desk_parameters.h"
+#include "sales/invoice_reports/cash_recap_report.h"
+#include "sales/cash_desk/cashier_list.h"
+#include "sales/cash_desk/eet/eet_registration.h"
+#include "sales/invoice_agenda/invoice_agenda_window.h"
+#include "sales/invoices/invoice_list.h"
+#include "sales/invoice_reports/issued_invoice_book.h"
+#include "sales/cash_desk/receipt_settings.h"
+#include "sales/invoice_reports/shop_transfer_recap.h"
+#include "sales/cash_desk/station_choice.h"
+#include "stock/posting/card_indexes.h"
+#include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_registry.h"
+#include "stock/documents/month_document_file.h"
+#include "stock/posting/stock_card_file.h"
+#include "stock/card_windows/stock_card_list.h"
+#include "stock/posting/stock_consistency_check.h"
 #include "period/closing/working_period_choice.h"
+#include "tools/data_editor_window.h"
+#include "tools/document_settings_dialog.h"
+#include "tools/file_status.h"
+#include "tools/ini_text_editor.h"
+#include "tools/invoice_parameters_dialog.h"
+#include "tools/param_record_dialogs.h"
+#include "tools/program_parameters_dialog.h"
+#include "transfer/mailbox_window.h"
+#include "transfer/station_transfer.h"
 #include "ui/screen/color_settings.h"
 #include "ui/screen/main_window_hooks.h"
+#include "ui/month_choice.h"
 
 namespace kavlen {
 
 int LastDispatchedTag = 0;
 int LastRefusedTag = 0;
+
+// 416: the names of stations 1 to 9 wait for the parameter editors.
+std::function<void()> EditStationNames;
 
 namespace {
 
@@ -44,12 +157,8 @@ struct Route {
 int WarehouseOf(int tag, int base) { return std::max(1, tag - base); }
 
 // A command without arguments.
-Action Call(const AgendaEntry& entry) {
-    return [&entry](Window&, int) { RunEntry(entry); };
-}
-template <class... A>
-Action CallWith(const std::function<void(A...)>& entry, A... args) {
-    return [&entry, args...](Window&, int) { RunEntry(entry, args...); };
+Action Call(void (*run)()) {
+    return [run](Window&, int) { run(); };
 }
 
 void AfterPeriodChange(Window& w) {
@@ -58,155 +167,210 @@ void AfterPeriodChange(Window& w) {
     w.BuildYearMenu();
 }
 
+// 179: the blocking cards of every year of the year list again.
+void ReinstallBlockingCards() {
+    std::vector<int> years;
+    for (const std::string& y : YearList()) years.push_back(TextToLong(y));
+    RunBlockingCardReinstall(years);
+}
+
+// 350..353: the book of issued invoices for the months the user picks.
+void PrintIssuedInvoiceBook(int mode) {
+    std::uint16_t months = 0;
+    if (!ChooseMonths(months, WorkingPeriod.Month, 0, "Kniha odeslaných faktur"_kam)) return;
+    RunKofBook(mode, months);
+}
+
+// 426: the shop-transfer recapitulation reads the document files of the
+// months it is given, so the month's own is closed before and after.
+void PrintShopTransferRecap() {
+    CloseMonthDocumentFile();
+    std::uint16_t months = 0;
+    if (ChooseMonths(months, WorkingPeriod.Month, 0, "Rekapitulace převodu na prodejnu"_kam)) ShopTransferRecap(months);
+    CloseMonthDocumentFile();
+}
+
+// 381: with cashier passwords in use the list is kept behind the access code.
+void EditCashierList() {
+    if ((GlobalSettings.cashierLoginBits & 2) != 0 && !AskAccessCode("Přístupový kód"_kam)) return;
+    EditCashierListAgenda(MainWindowWidget);
+}
+
+// 411: another station's letter, its warehouse and files.
+void SwitchToStation(int station) {
+    UserLetter = NumberToCodeChar(station);
+    CloseMonthDocumentsWithBackup();
+    FreeCurrentInvoiceList();
+    CloseCardFile();
+    SelectStationWarehouse(station);
+    UpdateMainCaptionIfSet();
+}
+
+// 497: KAVLEN.INI behind the access code; a changed file ends the program
+// the normal way, so that every file is closed and the next start reads the
+// new settings (the run then ends with 0).
+void EditProgramIni(const std::string& file, int helpContext) {
+    if (!AskAccessCode("Přístupový kód"_kam)) return;
+    if (!EditProgramIniText(file, helpContext)) return;
+    WarnOkCancel("Program bude ukončen, aby začaly platit nové parametry."_kam);
+    if (MainWindow != nullptr) MainWindow->CloseMainWindow();
+}
+
+// 414: the card file closed, its name indexes and the item indexes gone.
+void DropStockIndexes() {
+    CloseCardFileAndDropNameIndexes();
+    DeleteItemIndexFiles();
+}
+
+// The command table: what every command number does.
 const std::vector<Route>& Routes() {
     static const std::vector<Route> routes = {
-        {100, 140, [](Window&, int tag) { RunEntry(OpenDocumentList, WarehouseOf(tag, 100)); }},
-        {141, 141, Call(OpenInvoiceAgenda)},
-        {142, 142, Call(PartnersAgenda)},
-        {143, 143, Call(OpenSentOrdersAgenda)},
-        {145, 145, Call(OpenReceivedOrdersAgenda)},
-        {144, 144, Call(OpenRecipesAgenda)},
-        {149, 149, Call(OpenJobSheetsAgenda)},
+        {100, 140, [](Window&, int tag) { OpenDocumentAgenda(WarehouseOf(tag, 100)); }},
+        {141, 141, [](Window&, int) { RunInvoiceAgenda(QApplication::activeWindow()); }},
+        {142, 142, Call(RunPartnersAgenda)},
+        {143, 143, Call(RunSentOrders)},
+        {145, 145, Call(ShowReceivedOrders)},
+        {144, 144, Call(RunRecipes)},
+        {149, 149, Call(ShowJobSheets)},
         {147, 147, [](Window&, int) { HookCommand(47, 147); }},
-        {148, 148, Call(OpenBlockingCardsAgenda)},
-        {150, 150, Call(SuppliersAgenda)},
-        {151, 151, Call(MovementTypesAgenda)},
-        {152, 152, Call(RunPostingRules)},
-        {153, 153, Call(EditPriceDifferencePosting)},
-        {155, 155, Call(EditRoundingPosting)},
-        {156, 156, Call(EditDifferencePosting)},
-        {161, 161, Call(EditParameterDialog161)},
-        {157, 157, Call(PrintAccountRecap)},
-        {158, 158, CallWith(PrintSalesRecap, 2)},
-        {159, 159, Call(RunMaterialGroups)},
+        {148, 148, Call(ShowAllBlockingCards)},
+        {150, 150, Call(RunSuppliersAgenda)},
+        {151, 151, [](Window&, int) { EditMovementTypesAgenda(MainWindowWidget); }},
+        {152, 152, [](Window&, int) {
+             RunPostingRulesAgenda(MainWindowWidget, [] { SaveCodeListsWithForm(MainWindowWidget); });
+         }},
+        {153, 153, Call(PriceDifferencePostingCommand)},
+        {155, 155, Call(RoundingPostingCommand)},
+        {156, 156, Call(DifferencePostingCommand)},
+        {161, 161, Call(UserIdentificationCommand)},
+        {157, 157, Call(PrintUsedAccountRecap)},
+        {158, 158, [](Window&, int) { RunMarketSalesRecap(2); }},
+        {159, 159, [](Window&, int) { RunMaterialGroupsAgenda(MainWindowWidget); }},
         {160, 160, [](Window& w, int) {
              InstallWarehouses(MainWindowWidget);
              w.BuildStoreMenus();
              w.UpdateMainCaption();
          }},
-        {170, 170, CallWith(RunAccountingTransfer, 0)},
+        {170, 170, [](Window&, int) { TransferStockToAccounting(0); }},
         {171, 171, [](Window& w, int) {
-             RunEntry(RunNewMonth);
+             StartNewMonth();
              w.BuildMonthMenu(PeriodSettings.installationMonth);
              w.BuildYearMenu();
              w.UpdateMainCaption();
          }},
-        {172, 172, Call(RunDocumentPrePosting)},
-        {174, 174, Call(RunRecalculation)},
-        {176, 176, CallWith(RunDifferenceLiquidation, 2)},
+        {172, 172, Call(PreassignDocumentAccounts)},
+        {174, 174, Call(RecalculateAllWarehouses)},
+        {176, 176, [](Window&, int) { WriteOffDifferences(2); }},
         {175, 175, [](Window&, int) {
-             RunEntry(FreeInvoiceList);
-             RunEntry(RunDataRepair);
+             FreeCurrentInvoiceList();
+             RepairMonthData();
          }},
-        {177, 177, Call(TransferCodeLists)},
-        {178, 178, Call(RunPriceListRepricing)},
-        {373, 373, Call(RebuildPriceList)},
-        {179, 179, [](Window&, int) {
-             std::vector<int> years;
-             for (const std::string& y : YearList()) years.push_back(TextToLong(y));
-             RunEntry(ReinstallBlockingCards, years);
-         }},
-        {181, 181, CallWith(PrintStockStatus, 1, 2, 0)},
-        {189, 189, CallWith(PrintStockStatus, 1, 1, 0)},
-        {182, 182, CallWith(PrintPriceListReport, 1)},
-        {1370, 1370, CallWith(PrintPriceListReport, 2)},
-        {183, 183, CallWith(PrintInventoryStatus, 1)},
+        {177, 177, Call(TransferInternalCodeLists)},
+        {178, 178, Call(RepricePriceList)},
+        {373, 373, Call(ReconstructPriceList)},
+        {179, 179, Call(ReinstallBlockingCards)},
+        {181, 181, [](Window&, int) { PrintStockList(1, 2, 0); }},
+        {189, 189, [](Window&, int) { PrintStockList(1, 1, 0); }},
+        {182, 182, [](Window&, int) { RunPriceListReport(1); }},
+        {1370, 1370, [](Window&, int) { RunPriceListReport(2); }},
+        {183, 183, [](Window&, int) { PrintInventoryList(1); }},
         // Posted by the stock-card list: the current warehouse.
-        {213, 213, CallWith(PrintStockAccountStatus, 1)},
-        {1350, 1350, CallWith(PrintInventoryStatus, 2)},
-        {417, 417, CallWith(PrintInventoryStatus, 0x82)},
-        {190, 190, Call(RunArchiving)},
+        {213, 213, [](Window&, int) { PrintAccountStockValue(1); }},
+        {1350, 1350, [](Window&, int) { PrintInventoryList(2); }},
+        {417, 417, [](Window&, int) { PrintInventoryList(0x82); }},
+        {190, 190, Call(RunMainMenuArchive)},
         {191, 191, [](Window&, int tag) {
-             if (ConfirmAndClear(tag, 0)) RunEntry(DeletePeriodDocuments);
+             if (ConfirmAndClear(tag, 0)) RecreateCurrentMonthFile();
          }},
         {192, 192, [](Window&, int tag) {
-             if (ConfirmAndClear(tag, 0)) RunEntry(DeletePeriodInvoices, 1);
+             if (ConfirmAndClear(tag, 0)) ClearCurrentInvoiceMonth(true);
          }},
         {193, 193, [](Window&, int tag) {
-             if (ConfirmAndClear(tag, 0)) RunEntry(DropInvoiceIndex);
+             if (ConfirmAndClear(tag, 0)) DropYearInvoiceIndex();
          }},
-        {194, 194, Call(EditArchiveParameters)},
+        {194, 194, Call(ArchiveParametersCommand)},
         {195, 195, [](Window&, int tag) {
-             if (ConfirmAndClear(tag, 0)) RunEntry(DeleteDocumentIndex);
+             if (ConfirmAndClear(tag, 0)) DeleteDocumentIndexFiles();
          }},
-        {220, 220, Call(EditReceiptEntrySettings)},
-        {221, 221, Call(EditReceiptHeader)},
-        {222, 222, Call(EditReceiptFooter)},
-        {231, 231, Call(ReceiveModemData)},
-        {232, 232, Call(SendModemData)},
+        {220, 220, Call(ReceiptContentCommand)},
+        {221, 221, Call(ReceiptHeaderCommand)},
+        {222, 222, Call(ReceiptFooterCommand)},
+        {231, 231, Call(ReceiveStationData)},
+        {232, 232, Call(SendStationData)},
         {240, 240, [](Window&, int) { EditPrinterFormats(); }},
         {249, 249, [](Window&, int) { EditPortPrinters(); }},
         {260, 271, [](Window& w, int tag) {
-             RunEntry(CloseDocumentFileWithBackup);
+             CloseMonthDocumentsWithBackup();
              SetWorkingMonth(tag - 259);
-             RunEntry(OpenEetReceiptStore);
+             BuildEETStorePath();
              w.UpdateMainCaption();
          }},
         {273, 299, [](Window& w, int tag) {
              const int index = w.Menu().YearListIndex(tag);
              if (index < 0) return;
-             RunEntry(CloseDocumentFileWithBackup);
+             CloseMonthDocumentsWithBackup();
              w.SelectYear(index);
          }},
-        {300, 340, [](Window&, int tag) { RunEntry(OpenStockCardList, WarehouseOf(tag, 300)); }},
-        {341, 341, Call(OpenPackagingCards)},
-        {342, 342, Call(PrintPackagingAccount)},
-        {343, 343, Call(RecalculatePackagingAccounts)},
-        {344, 344, Call(EditExcludedPackagingCustomers)},
-        {350, 353, [](Window&, int tag) { RunEntry(PrintIssuedInvoiceBook, tag - 350); }},
-        {354, 354, CallWith(PrintPurchaseSalesRecap, 1, 2)},
-        {355, 355, CallWith(PrintPurchaseSalesRecap, 2, 2)},
-        {356, 356, CallWith(PrintPurchaseSalesRecap, 3, 2)},
-        {402, 402, CallWith(PrintPurchaseSalesRecap, 2, 1)},
-        {403, 403, CallWith(PrintPurchaseSalesRecap, 3, 1)},
-        {404, 404, CallWith(PrintPurchaseSalesRecap, 5, 2)},
-        {435, 435, CallWith(PrintPurchaseSalesRecap, 6, 2)},
-        {436, 436, CallWith(PrintPurchaseSalesRecap, 6, 1)},
-        {400, 400, CallWith(PrintSalesAtPurchasePrice, 1)},
-        {401, 401, CallWith(PrintSalesAtPurchasePrice, 2)},
-        {357, 357, Call(PrintTurnoverList)},
-        {384, 384, Call(PrintSalesStatistics)},
-        {385, 385, Call(ShowSalesPieChart)},
-        {439, 439, Call(PrintGoodsTurnover)},
+        {300, 340, [](Window&, int tag) { OpenStockCardAgenda(WarehouseOf(tag, 300)); }},
+        {341, 341, Call(ShowPackagingAccounts)},
+        {342, 342, Call(PrintPackagingAccountReport)},
+        {343, 343, Call(RunPackagingRecalculation)},
+        {344, 344, Call(EditExcludedCustomers)},
+        {350, 353, [](Window&, int tag) { PrintIssuedInvoiceBook(tag - 350); }},
+        {354, 354, [](Window&, int) { RunRecapitulation(1, 2); }},
+        {355, 355, [](Window&, int) { RunRecapitulation(2, 2); }},
+        {356, 356, [](Window&, int) { RunRecapitulation(3, 2); }},
+        {402, 402, [](Window&, int) { RunRecapitulation(2, 1); }},
+        {403, 403, [](Window&, int) { RunRecapitulation(3, 1); }},
+        {404, 404, [](Window&, int) { RunRecapitulation(5, 2); }},
+        {435, 435, [](Window&, int) { RunRecapitulation(6, 2); }},
+        {436, 436, [](Window&, int) { RunRecapitulation(6, 1); }},
+        // Sales at purchase prices: the recapitulation's kind 4.
+        {400, 400, [](Window&, int) { RunRecapitulation(4, 1); }},
+        {401, 401, [](Window&, int) { RunRecapitulation(4, 2); }},
+        {357, 357, Call(StockTurnoverList)},
+        {384, 384, Call(RunSalesStatistics)},
+        {385, 385, Call(RunSalesPieChart)},
+        {439, 439, Call(RunGoodsTurnover)},
         {371, 371, [](Window&, int) { EditDocumentPrinters(); }},
-        {372, 372, Call(DocumentNumberSeriesAgenda)},
-        {479, 479, Call(InvoiceNumberSeriesAgenda)},
-        {374, 374, Call(PrintCashPaymentRecap)},
-        {380, 380, Call(PrintDeliveryNoteRecap)},
-        {392, 392, Call(PrintInvoiceRecap)},
-        {455, 455, Call(PrintCashDeskReceipts)},
+        {372, 372, [](Window&, int) { EditDocumentSeriesAgenda(MainWindowWidget); }},
+        {479, 479, [](Window&, int) { EditInvoiceSeriesAgenda(MainWindowWidget); }},
+        {374, 374, [](Window&, int) { RunCashPaymentsRecap(MainWindowWidget); }},
+        {380, 380, [](Window&, int) { RunDeliveryNoteRecap(MainWindowWidget); }},
+        {392, 392, [](Window&, int) { RunInvoiceRecap(MainWindowWidget); }},
+        {455, 455, Call(RunCashDeskReceipts)},
         {426, 426, Call(PrintShopTransferRecap)},
         {376, 376, [](Window&, int) {
-             RunEntry(EditOtherParameters);
-             RunEntry(CloseCardFile);
+             EditProgramParametersCommand(MainWindowWidget);
+             CloseCardFile();
          }},
-        {377, 377, Call(EditInvoiceParameters)},
+        {377, 377, [](Window&, int) { EditInvoiceParametersCommand(MainWindowWidget); }},
         {381, 381, Call(EditCashierList)},
-        {386, 386, Call(GenerateNazvy30)},
-        {387, 387, Call(PrintDkpTurnover)},
-        {427, 427, Call(EditDkpInventoryFooter)},
-        {700, 700, Call(OpenDkpMovements)},
-        {701, 701, Call(TakeOverDKPFromStock)},
-        {702, 702, Call(EditResponsibilityCentres)},
-        {703, 703, Call(PrintDkpJournal)},
-        {704, 704, Call(PrintDkpInventory)},
-        {705, 705, Call(RunDkpTransferDiskette)},
-        {707, 707, Call(PrintDkpMap)},
-        {388, 388, CallWith(PrintStockStatus, 2, 0x82, 0)},
-        {412, 412, CallWith(PrintStockStatus, 2, 0x42, 0)},
-        {456, 456, CallWith(PrintStockStatus, 2, 0x82, 1)},
-        {1300, 1300, CallWith(PrintStockStatus, 2, 2, 0)},
-        {4121, 4121, CallWith(PrintStockStatus, 2, 0x182, 0)},
-        {4560, 4560, CallWith(PrintStockStatus, 2, 0xA2, 0)},
-        {394, 394, Call(EditQualityGrades)},
-        {395, 395, Call(EditQualityCoding)},
-        {428, 428, Call(EditRevenueAccounts)},
-        {442, 442, Call(EditPaymentForms)},
-        {499, 499, Call(EditPerformanceLinks)},
-        {396, 396, Call(EditExciseDutyItems)},
-        {397, 397, Call(RebuildExciseDuty)},
-        {463, 463, Call(EditGreenDieselItems)},
-        {474, 474, Call(TransferToPasmar)},
+        {386, 386, [](Window&, int) { WriteNazvy30(); }},
+        {387, 387, Call(DkpTurnoverReport)},
+        {427, 427, [](Window&, int) { EditDkpReportFooter(MainWindowWidget); }},
+        {700, 700, [](Window&, int) { DkpMovementsAgenda(MainWindowWidget); }},
+        {701, 701, [](Window&, int) { dkp::TakeOverDKPFromStock(); }},
+        {702, 702, [](Window&, int) { ResponsiblePlacesAgenda(MainWindowWidget); }},
+        {703, 703, Call(DkpJournalReport)},
+        {704, 704, Call(DkpInventoryReport)},
+        {705, 705, Call(DkpTransferDiskette)},
+        {707, 707, Call(DkpMapReport)},
+        {388, 388, [](Window&, int) { PrintStockList(2, 0x82, 0); }},
+        {412, 412, [](Window&, int) { PrintStockList(2, 0x42, 0); }},
+        {456, 456, [](Window&, int) { PrintStockList(2, 0x82, 1); }},
+        {1300, 1300, [](Window&, int) { PrintStockList(2, 2, 0); }},
+        {4121, 4121, [](Window&, int) { PrintStockList(2, 0x182, 0); }},
+        {4560, 4560, [](Window&, int) { PrintStockList(2, 0xA2, 0); }},
+        {394, 394, [](Window&, int) { EditQualityGradesAgenda(MainWindowWidget); }},
+        {395, 395, [](Window&, int) { EditQualityCodingAgenda(MainWindowWidget); }},
+        {428, 428, [](Window&, int) { EditRevenueAccountsAgenda(MainWindowWidget); }},
+        {442, 442, [](Window&, int) { EditPaymentFormsAgenda(MainWindowWidget); }},
+        {499, 499, [](Window&, int) { EditPerformanceLinksAgenda(MainWindowWidget); }},
+        {396, 396, Call(RunExciseItems)},
+        {397, 397, Call(ReorganizeExciseItems)},
+        {463, 463, Call(RunGreenDieselItems)},
+        {474, 474, Call(TransferGreenDiesel)},
         {409, 409, [](Window& w, int) {
              if (!AskYesNoRaw("Použijte jen při mimořádných událostech. Nelze použít pro přechod na nový "
                               "měsíc.\rSouhlasíte?"_win))
@@ -214,97 +378,131 @@ const std::vector<Route>& Routes() {
              ChooseWorkingPeriod();
              AfterPeriodChange(w);
          }},
-        {410, 410, Call(OpenGoodsInPackaging)},
+        {410, 410, Call(EditGoodsInPackaging)},
         {411, 411, [](Window&, int) {
              int station = 0;
-             if (ChooseStationNumber && ChooseStationNumber(station)) RunEntry(SwitchToStation, station);
+             if (ChooseStation(station)) SwitchToStation(station);
          }},
-        {413, 413, CallWith(PrintStockJournal, 0x80, 1, 2)},
-        {1310, 1310, CallWith(PrintStockJournal, 0, 1, 2)},
-        {1311, 1311, CallWith(PrintStockJournal, 0, 1, 1)},
-        {4131, 4131, CallWith(PrintStockJournal, 0x40, 1, 2)},
-        {1320, 1320, CallWith(PrintStockJournal, 1, 1, 2)},
-        {1321, 1321, CallWith(PrintStockJournal, 1, 0, 2)},
-        {1322, 1322, CallWith(PrintStockJournal, 1, 1, 1)},
-        {1323, 1323, CallWith(PrintStockJournal, 1, 0, 1)},
-        {437, 437, CallWith(PrintReducedStockJournal, 0)},
-        {486, 486, CallWith(PrintReducedStockJournal, 1)},
-        {4132, 4132, Call(PrintCancelledJournalLines)},
+        // The stock journal: flags, itemized, scope.
+        {413, 413, [](Window&, int) { PrintStockJournalReport(0x80, true, 2); }},
+        {1310, 1310, [](Window&, int) { PrintStockJournalReport(0, true, 2); }},
+        {1311, 1311, [](Window&, int) { PrintStockJournalReport(0, true, 1); }},
+        {4131, 4131, [](Window&, int) { PrintStockJournalReport(0x40, true, 2); }},
+        {1320, 1320, [](Window&, int) { PrintStockJournalReport(1, true, 2); }},
+        {1321, 1321, [](Window&, int) { PrintStockJournalReport(1, false, 2); }},
+        {1322, 1322, [](Window&, int) { PrintStockJournalReport(1, true, 1); }},
+        {1323, 1323, [](Window&, int) { PrintStockJournalReport(1, false, 1); }},
+        {437, 437, [](Window&, int) { PrintReducedJournal(false); }},
+        {486, 486, [](Window&, int) { PrintReducedJournal(true); }},
+        {4132, 4132, Call(PrintCancelledStockLines)},
         {414, 414, [](Window&, int tag) {
-             if (!ConfirmAndClear(tag, 0)) return;
-             RunEntry(CloseCardFileAndDropNameIndexes);
-             RunEntry(DeleteItemIndexFiles);
+             if (ConfirmAndClear(tag, 0)) DropStockIndexes();
          }},
         {415, 415, [](Window&, int tag) {
-             if (ConfirmAndClear(tag, 0)) RunEntry(DeleteBlockingCards);
+             if (ConfirmAndClear(tag, 0)) DeleteBlockingCardFile();
          }},
-        {416, 416, Call(EditStationNames)},
-        {433, 433, Call(EditInvoiceReportLayout)},
-        {441, 441, Call(RepriceType80Documents)},
-        {477, 477, Call(TakeOverKofPayments)},
-        {445, 446, [](Window&, int tag) { RunEntry(RunYearArchive, tag); }},
-        {447, 447, Call(RunYearRecalculation)},
-        {452, 452, Call(ExportJobCostsDbf)},
-        {475, 475, Call(EditGreenDieselParameters)},
-        {478, 478, Call(EditStockStatusLayout)},
-        {489, 489, Call(EditInventoryLayout)},
+        {416, 416, [](Window&, int) {
+             if (EditStationNames) EditStationNames();
+         }},
+        {433, 433, [](Window&, int) { KofReportLook(MainWindowWidget); }},
+        {441, 441, Call(RevalueTransfers)},
+        {477, 477, Call(TakeOverPayments)},
+        {445, 446, [](Window&, int tag) { RunYearArchiveCommand(tag); }},
+        {447, 447, Call(AnnualRecalculation)},
+        {452, 452, Call(ExportJobCosts)},
+        {475, 475, Call(GreenDieselParametersCommand)},
+        {478, 478, Call(BalanceReportLayoutCommand)},
+        {489, 489, Call(InventoryReportLayoutCommand)},
         {480, 480, [](Window&, int) { EditPeriodLock(); }},
         {481, 481, [](Window&, int) { RunPrinterSetup(); }},
         {482, 482, [](Window&, int) { ShowPrinterParams(); }},
-        {483, 483, CallWith(PrintPurchaseAnalysis, 1)},
-        {484, 484, CallWith(PrintPurchaseAnalysis, 2)},
-        {485, 485, Call(OpenBarcodeBridge)},
-        {487, 487, Call(RebuildReceivedOrders)},
-        {488, 488, Call(RebuildSentOrders)},
-        {497, 497, [](Window&, int) { RunEntry(EditProgramIni, DataDirectory + "\\KAVLEN.INI", 290); }},
+        {483, 483, [](Window&, int) { PurchaseAnalysis(1); }},
+        {484, 484, [](Window&, int) { PurchaseAnalysis(2); }},
+        {485, 485, Call(RunBarcodeBridge)},
+        {487, 487, Call(ReconstructOrders)},
+        {488, 488, Call(ReorganizeSentOrders)},
+        {497, 497, [](Window&, int) { EditProgramIni(DataDirectory + "\\KAVLEN.INI", 290); }},
         {500, 540, [](Window&, int tag) {
              const int n = WarehouseOf(tag, 500);
              if (!ConfirmAndClear(tag, n)) return;
-             RunEntry(CreateCardFileOfWarehouse, n, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+             CreateCardFileOfWarehouse(n, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
          }},
-        {600, 640, [](Window&, int tag) { RunEntry(OpenGoodsOffer, WarehouseOf(tag, 600)); }},
-        {708, 708, Call(ConvertDkpToDbf)},
+        {600, 640, [](Window&, int tag) { ShowGoodsOffer(WarehouseOf(tag, 600)); }},
+        {708, 708, Call(ExportDkpDbf)},
         {709, 709, [](Window& w, int) { w.ShowProgramFiles(); }},
-        {900, 900, Call(PrintIntrastatDetail)},
-        {901, 901, Call(PrintIntrastatStandard)},
-        {902, 902, Call(ExportIntrastat)},
-        {904, 904, Call(RebuildIntrastatData)},
-        {1492, 1492, Call(OpenIntrastatSupplements)},
-        {905, 905, Call(RebuildOriginFiles)},
-        {906, 906, Call(RebuildJobSheets)},
-        {1491, 1491, Call(OpenJobsByVehicle)},
+        {900, 900, Call(IntrastatDetailReport)},
+        {901, 901, Call(IntrastatStandardReport)},
+        {902, 902, Call(ExportIntrastatFile)},
+        {904, 904, Call(RebuildIntrastatDataCommand)},
+        {1492, 1492, Call(ShowIntrastatSupplements)},
+        {905, 905, Call(RebuildOriginFilesCommand)},
+        {906, 906, Call(ReorganizeJobSheets)},
+        {1491, 1491, [](Window&, int) { ShowVehicles(true); }},
         {1001, 1001, [](Window&, int) { EditColorSetting(1); }},
         {1002, 1002, [](Window& w, int) {
              EditColorSetting(2);
              w.ReloadNoteColor();
          }},
         {1003, 1006, [](Window&, int tag) { EditColorSetting(tag - 999); }},
-        {1301, 1301, CallWith(PrintItemsWithoutMovement, 2)},
-        {1330, 1330, CallWith(PrintStockAccountStatus, 2)},
-        {1360, 1360, Call(PrintMaterialCostAnalysis)},
-        {1440, 1440, Call(PrintFeedConsumption)},
-        {1450, 1450, CallWith(PrintStockLimits, 2)},
-        {1451, 1451, Call(PrintMinethReport)},
-        {1340, 1340, CallWith(PrintMonthlyStockAccounting, 2)},
-        {1341, 1341, CallWith(PrintMonthlyStockAccounting, 1)},
-        {1371, 1371, CallWith(PrintCustomerPriceList, 1)},
-        {1372, 1372, CallWith(PrintCustomerPriceList, 2)},
-        {1380, 1380, CallWith(PrintGoodsOffer, 2)},
-        {1390, 1390, CallWith(PrintGoodsOffer, 1)},
-        {1452, 1452, Call(PrintGrowerInvoiceRecap)},
-        {1453, 1454, [](Window&, int tag) { RunEntry(PrintGrowerSalesRecap, tag); }},
-        {1455, 1455, Call(PrintGrowerBalance)},
-        {3421, 3421, CallWith(PrintPackagingTurnover, 1)},
-        {3422, 3422, CallWith(PrintPackagingTurnover, 2)},
-        {4611, 4611, Call(PrintVatReturnSums)},
-        {4612, 4612, Call(PrintVatReturnDocuments)},
-        {4971, 4971, Call(EditCashDeskParameters)},
+        {1301, 1301, [](Window&, int) { RunItemsWithoutMovement(2); }},
+        {1330, 1330, [](Window&, int) { PrintAccountStockValue(2); }},
+        {1360, 1360, Call(RunCostAnalysis)},
+        {1440, 1440, Call(FeedConsumptionReport)},
+        {1450, 1450, [](Window&, int) { RunStockLimits(2); }},
+        {1451, 1451, Call(MinethReport)},
+        {1340, 1340, [](Window&, int) { PrintStockAccounting(2); }},
+        {1341, 1341, [](Window&, int) { PrintStockAccounting(1); }},
+        {1371, 1371, [](Window&, int) { PrintCustomerPriceListReport(1); }},
+        {1372, 1372, [](Window&, int) { PrintCustomerPriceListReport(2); }},
+        {1380, 1380, [](Window&, int) { RunGoodsOffer(2); }},
+        {1390, 1390, [](Window&, int) { RunGoodsOffer(1); }},
+        {1452, 1452, Call(RunGrowerSales)},
+        {1453, 1454, [](Window&, int tag) { RunTurnover(tag); }},
+        {1455, 1455, Call(RunGrowerBalance)},
+        {3421, 3421, [](Window&, int) { PrintPackagingTurnoverReport(1); }},
+        {3422, 3422, [](Window&, int) { PrintPackagingTurnoverReport(2); }},
+        {4611, 4611, Call(ShowVatReturnBase)},
+        {4612, 4612, Call(PrintVatDocumentList)},
+        {4971, 4971, Call(CashDeskParametersCommand)},
         {4972, 4972, [](Window&, int) { EnterReservedMode(); }},
-        {4973, 4973, Call(ShowFileStatus)},
-        {4974, 4974, [](Window&, int) { RunEntry(OpenDataEditor, DataDirectory); }},
+        {4973, 4973, [](Window&, int) { ShowFileStatusWindow(MainWindowWidget); }},
+        {4974, 4974, [](Window&, int) { RunDataEditor(MainWindowWidget, DataDirectory); }},
         {kExitTag, kExitTag, [](Window& w, int) { w.CloseMainWindow(); }},
     };
     return routes;
+}
+
+// The items that run a routine of their own, by name.
+using Handler = std::function<void(Window&)>;
+const std::vector<std::pair<std::string_view, Handler>>& Handlers() {
+    static const std::vector<std::pair<std::string_view, Handler>> handlers = {
+        {"Brodal", [](Window&) { BrodalDialog(); }},
+        {"VyrobaTrzbCeny", [](Window&) { PrintProductionAtMarketPrices(); }},
+        {"MHistDavek", [](Window&) { ShowBatchHistoryWindow(); }},
+        {"MHlaseniORO", [](Window&) { ReportAlcoholSales(); }},
+        {"MNastavDoklady", [](Window&) { EditDocumentSettingsCommand(MainWindowWidget); }},
+        {"ZustSoupiska4", [](Window&) { PrintStockList(2, 18, 0); }},
+        {"CenikDBF", [](Window&) { WriteCustomerPriceListDbf(); }},
+        {"ReceptyDBF", [](Window&) { WriteRecipesDbf(); }},
+        {"CopyToWWW", [](Window&) {
+             if (WorkingPeriod.Month == PeriodSettings.installationMonth &&
+                 WorkingPeriod.Year2 == PeriodSettings.installationYear2)
+                 RunMailboxTransfer(1);
+             else
+                 ShowErrorBoxRaw("Přejděte si do posledního měsíce !!!"_win);
+         }},
+        {"Rontestintegritysklad1", [](Window&) {
+             for (int n = 1; n <= WarehouseCount(); ++n) TestWarehouseYear(WarehouseCodeAt(n));
+         }},
+        {"OpravaDP80", [](Window&) { RepairTransferDirections(); }},
+        {"CenikExcel", [](Window&) { RunPriceListToExcel(); }},
+        {"MPolozkyAkce", [](Window&) { RunPromotionItems(); }},
+        {"TarmekSestavy", [](Window&) { RegionalOilReports(); }},
+        {"CiTarmek", [](Window&) { EditRegionsIniText(DataDirectory + "\\TARMEK.INI"); }},
+        {"InfoZmeny", [](Window& w) { w.ShowHelpContext(10013); }},
+        {"Zvetseni", [](Window& w) { w.ChangeScale(); }},
+    };
+    return handlers;
 }
 
 const Route* FindRoute(int tag) {
@@ -337,39 +535,18 @@ void Dispatch(MainWindowCommands& window, int tag) {
 }
 
 bool RunItemHandler(MainWindowCommands& window, std::string_view name) {
-    static const std::vector<std::pair<std::string_view, std::function<void(Window&)>>> handlers = {
-        {"Brodal", [](Window&) { RunEntry(ShowBrodalDialog); }},
-        {"VyrobaTrzbCeny", [](Window&) { RunEntry(PrintProductionInSalesPrices); }},
-        {"MHistDavek", [](Window&) { RunEntry(ShowBatchHistory); }},
-        {"MHlaseniORO", [](Window&) { RunEntry(PrintOroNotification); }},
-        {"MNastavDoklady", [](Window&) { RunEntry(EditDocumentSettings); }},
-        {"ZustSoupiska4", [](Window&) { RunEntry(PrintStockStatus, 2, 18, 0); }},
-        {"CenikDBF", [](Window&) { RunEntry(ExportCustomerPriceListDbf); }},
-        {"ReceptyDBF", [](Window&) { RunEntry(ExportRecipesDbf); }},
-        {"CopyToWWW", [](Window&) {
-             if (WorkingPeriod.Month == PeriodSettings.installationMonth &&
-                 WorkingPeriod.Year2 == PeriodSettings.installationYear2)
-                 RunEntry(RunWWWMailboxTransfer, 1);
-             else
-                 ShowErrorBoxRaw("Přejděte si do posledního měsíce !!!"_win);
-         }},
-        {"Rontestintegritysklad1", [](Window&) {
-             for (int n = 1; n <= WarehouseCount(); ++n) RunEntry(TestWarehouseYearIntegrity, WarehouseCodeAt(n));
-         }},
-        {"OpravaDP80", [](Window&) { RunEntry(RepairType80Documents); }},
-        {"CenikExcel", [](Window&) { RunEntry(RunPriceListExcel); }},
-        {"MPolozkyAkce", [](Window&) { RunEntry(ShowPromotionItems); }},
-        {"TarmekSestavy", [](Window&) { RunEntry(PrintTarmekReports); }},
-        {"CiTarmek", [](Window&) { RunEntry(EditTarmekRegions); }},
-        {"InfoZmeny", [](Window& w) { w.ShowHelpContext(10013); }},
-        {"Zvetseni", [](Window& w) { w.ChangeScale(); }},
-    };
-    for (const auto& [handlerName, run] : handlers) {
+    for (const auto& [handlerName, run] : Handlers()) {
         if (handlerName != name) continue;
         if (window.Menu().ItemAllowed(name)) run(window);
         else LastRefusedTag = -1;
         return true;
     }
+    return false;
+}
+
+bool IsItemHandler(std::string_view name) {
+    for (const auto& [handlerName, run] : Handlers())
+        if (handlerName == name) return true;
     return false;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The command dispatcher: every command of the main window is a number (the
 // menu item's tag, a tool-bar button's, or one another window posts), and one
-// table turns it into a call of an agenda's entry. Before an agenda runs the
+// table (command_dispatcher.cpp) turns it into a direct call of the agenda's
+// own function, so that what command N does is read there. Before it runs the
 // dispatcher asks the menu's rules whether the command may run now, so that a
 // posted command cannot open what the menu hides (a locked period, a site, a
 // reserved-mode item). After every command the menu is evaluated again.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,9 +41,14 @@ void Dispatch(MainWindowCommands& window, int tag);
 // false when the item has none. The rules are checked as for a tag.
 bool RunItemHandler(MainWindowCommands& window, std::string_view itemName);
 
-// True when the dispatcher has an action for the tag (whether or not the
-// agenda behind it is in this build).
+// True when the dispatcher has an action for the tag.
 bool IsDispatchedTag(int tag);
+// True when the item runs a routine of its own (RunItemHandler knows it).
+bool IsItemHandler(std::string_view itemName);
+
+// 416, the names of stations 1 to 9: its editor is not built yet, and the
+// command does nothing while this is empty.
+extern std::function<void()> EditStationNames;
 
 // The question of a destructive command; true when the user answers Yes.
 // Tags without a question give false.

@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <tuple>
 #include <vector>
 
 #include "core/config_test_fixture.h"
-#include "shell/agenda_entries.h"
 #include "shell/main_menu_model.h"
 #include "shell/shell_test_fixture.h"
 #include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "accounting/stock/stock_journal.h"
 #include "codelists/own_lists/warehouses.h"
+#include "platform/host_path.h"
+#include "print/report_print_dialog.h"
+#include "stock/posting/stock_card_file.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -57,39 +63,49 @@ protected:
     }
     void TearDown() override {
         FreeWarehouseList();
-        PrintStockJournal = nullptr;
-        CreateCardFileOfWarehouse = nullptr;
-        DeletePeriodDocuments = nullptr;
         ConfigTest::TearDown();
     }
     FakeWindow window;
     MessageBoxScript script;
 };
 
-TEST_F(DispatcherTest, PostedStockJournalWithoutMenuItemRuns) {
-    std::vector<std::tuple<int, int, int>> calls;
-    PrintStockJournal = [&](int a, int b, int c) { calls.emplace_back(a, b, c); };
-    Dispatch(window, 1311);
-    Dispatch(window, 413);
-    EXPECT_EQ(calls, (std::vector<std::tuple<int, int, int>>{{0, 1, 1}, {0x80, 1, 2}}));
-    EXPECT_EQ(window.menuUpdates, 2);
+// The journal's print dialog opens with the variant of the command set
+// (mode, by items, by jobs, by firm) and is cancelled.
+TEST_F(DispatcherTest, PostedStockJournalsWithoutMenuItemRunTheirVariant) {
+    const std::pair<int, std::tuple<int, bool, bool, bool>> cases[] = {
+        {1311, {0, false, false, false}}, {413, {0, true, false, false}}, {4131, {0, false, true, false}},
+        {1321, {1, false, false, false}}, {486, {2, false, false, true}}, {4132, {3, true, false, false}},
+    };
+    for (const auto& [tag, variant] : cases) {
+        Journal = JournalSettings{};
+        bool shown = false;
+        testing::OnNextModalOf<TTiskSestavy>([&shown](TTiskSestavy* dialog) {
+            shown = true;
+            dialog->reject();
+        });
+        Dispatch(window, tag);
+        EXPECT_TRUE(shown) << tag;
+        EXPECT_EQ(std::make_tuple(Journal.mode, Journal.byItems, Journal.byJobs, Journal.byFirm), variant) << tag;
+    }
+    EXPECT_EQ(window.menuUpdates, static_cast<int>(std::size(cases)));
 }
 
 TEST_F(DispatcherTest, SubMenuHeadersUnknownTagsAndAbsentAgendasOnlyReEvaluateTheMenu) {
-    for (int tag : {1, 5, 40, 99, 173, 405, 4801, 12345, 141, 700}) Dispatch(window, tag);
+    ASSERT_FALSE(EditStationNames) << "416 waits for its editor";
+    for (int tag : {1, 5, 40, 99, 173, 405, 4801, 12345, 416, 416}) Dispatch(window, tag);
     EXPECT_EQ(window.menuUpdates, 10);
     EXPECT_EQ(window.closes + window.captions + window.storeMenus, 0);
 }
 
 TEST_F(DispatcherTest, ZeroingTheOnlyWarehouseAsksForWarehouseOneAndNoLeavesItAlone) {
-    std::vector<int> zeroed;
-    CreateCardFileOfWarehouse = [&](int n, const std::string&, const std::string&) { zeroed.push_back(n); };
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     script.Answer(kResultNo).Answer(kResultYes);
     Dispatch(window, 500);
+    EXPECT_FALSE(StockCardFileExists("01/001", "03", "26"));
     Dispatch(window, 500);
+    EXPECT_TRUE(StockCardFileExists("01/001", "03", "26")) << "a new card file of the month";
     ASSERT_EQ(script.Boxes().size(), 2u);
     EXPECT_EQ(script.Boxes()[0].text, "Opravdu vynulovat sklad 01/001\rpro období březen 2026?"_win.str());
-    EXPECT_EQ(zeroed, std::vector<int>{1});
 }
 
 TEST_F(DispatcherTest, ConfirmationTexts) {
@@ -107,14 +123,11 @@ TEST_F(DispatcherTest, ConfirmationTexts) {
 }
 
 TEST_F(DispatcherTest, ALockedPeriodRefusesDestructiveCommandsBeforeTheyAsk) {
-    int deleted = 0;
-    DeletePeriodDocuments = [&] { ++deleted; };
     window.inputs.periodLocked = true;
     window.menu.UpdateMenuVisibility(window.inputs);
     script.Answer(kResultYes);
     Dispatch(window, 191);
-    EXPECT_TRUE(script.Boxes().empty());
-    EXPECT_EQ(deleted, 0);
+    EXPECT_TRUE(script.Boxes().empty()) << "the documents go only after Yes to the question";
     EXPECT_EQ(LastRefusedTag, 191);
 }
 

@@ -1,20 +1,15 @@
 #include "shell/invoice_agenda_entries.h"
 
-#include <QApplication>
-
-#include "shell/agenda_entries.h"
 #include "shell/transfer_media.h"
 #include "base/messages/message_box.h"
 #include "platform/host_path.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
-#include "sales/invoice_agenda/invoice_agenda_window.h"
 
 #include <fstream>
 
 namespace kavlen {
 
 void InstallInvoiceAgendaEntries() {
-    OpenInvoiceAgenda = [] { RunInvoiceAgenda(QApplication::activeWindow()); };
     TraceInvoiceLine = [](std::string_view line) {
         std::ofstream out(HostPath(Protocol51FileName()), std::ios::binary | std::ios::app);
         out << line << "\r\n";

@@ -29,7 +29,6 @@
 #include "core/program/site_switches.h"
 #include "core/program/station_files.h"
 #include "core/program/working_period.h"
-#include "shell/agenda_entries.h"
 #include "shell/cashier_login.h"
 #include "shell/main_caption.h"
 #include "shell/program_services.h"
@@ -53,12 +52,18 @@
 #include "base/text/text_routines.h"
 #include "base/messages/ui_language.h"
 #include "base/files/work_folder.h"
+#include "codelists/code_list_loading.h"
 #include "codelists/own_lists/warehouses.h"
+#include "partners/partner_calls.h"
 #include "platform/drives.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/system/main_window_post.h"
 #include "print/channel/print_channel.h"
+#include "sales/invoices/invoice_list.h"
+#include "stock/documents/month_document_file.h"
+#include "stock/posting/stock_card_file.h"
+#include "tools/file_status.h"
 #include "ui/dialogs/calculator.h"
 #include "ui/screen/color_settings.h"
 #include "ui/help_window.h"
@@ -607,7 +612,7 @@ bool THlavni::StartCheck() {
     BuildMonthMenu(PeriodSettings.installationMonth);
     BuildYearMenu();
     Delay(100);
-    RunEntry(LoadCodeLists);
+    LoadCodeListsWithForm(MainWindowWidget);
     CashierLogin();
     return true;
 }
@@ -622,24 +627,24 @@ void THlavni::CloseAllData() {
     step("FreeYearList");
     StationParFile.reset();
     step("StationParFile");
-    RunEntry(FreeCodeLists);
+    FreeAllCodeLists();
     FreeWarehouseList();
     step("FreeCodeLists");
-    RunEntry(ClosePriceList);
+    partner_calls::ClosePriceList();
     step("ClosePriceList");
-    RunEntry(CloseDocumentFile);
+    CloseMonthDocumentsWithBackup();
     step("CloseDocumentFile");
-    RunEntry(CloseCardFile);
+    CloseCardFile();
     step("CloseCardFile");
-    RunEntry(FreeInvoiceList);
+    FreeCurrentInvoiceList();
     step("FreeInvoiceList");
-    RunEntry(ClosePartnerRegister);
+    partner_calls::CloseRegister();
     step("ClosePartnerRegister");
     if (SemaphoreFileIsOpen() && AloneInNetwork()) {
-        RunEntry(CheckYearInvoiceIndex);
+        SortInvoiceIndexIfNeeded();
         step("CheckYearInvoiceIndex");
     }
-    RunEntry(BackupPeriodIfChanged);
+    CloseMonthDocumentsWithBackup();
     step("BackupPeriodIfChanged");
     CloseSemaphoreFile();
 }
@@ -678,7 +683,7 @@ void THlavni::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F12) {
         ShowProgramFiles();
     } else if (event->key() == Qt::Key_F1 && (event->modifiers() & Qt::ShiftModifier)) {
-        RunEntry(ShowOpenFiles);
+        ShowOpenFilesWindow(MainWindowWidget);
     } else if (event->key() == Qt::Key_F1) {
         ShowHelpContext(3);
     } else {

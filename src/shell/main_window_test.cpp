@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,7 +20,7 @@
 #include "core/period_state.h"
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "codelists/code_list_loading.h"
 #include "shell/shell_test_fixture.h"
 #include "base/text/code_page_literal.h"
@@ -32,6 +33,12 @@
 #include "base/files/system_helpers.h"
 #include "base/files/work_folder.h"
 #include "codelists/own_lists/cashiers.h"
+#include "platform/host_path.h"
+#include "sales/invoices/invoice_list.h"
+#include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_registry.h"
+#include "stock/posting/stock_card_file.h"
+#include "stock/card_windows/stock_card_list.h"
 #include "period/closing/working_period_choice.h"
 #include "testing/chm_writer.h"
 #include "ui/help_window.h"
@@ -51,14 +58,12 @@ protected:
     void SetUp() override {
         ConfigTest::SetUp();
         LoggedCashierName.clear();
-        testing::InstallAgendaEntriesForTestFirm();
+        testing::InstallHooksForTestFirm();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
     }
     void TearDown() override {
-        OpenStockCardList = nullptr;
-        LoadCodeLists = FreeCodeLists = nullptr;
         FreeCashierList();
         FreeWarehouseList();
         FreeYearList();
@@ -76,6 +81,22 @@ protected:
     static void Start(THlavni& window) {
         window.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000));
+    }
+    // The working month's documents, invoices and the cards of the first
+    // `warehouses` warehouses, which the card and document lists open.
+    static void WriteMonthFiles(int warehouses) {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        for (int n = 1; n <= warehouses; ++n)
+            CreateStockCardFile(WarehouseCodeAt(n), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    }
+    // The next card list records its warehouse and closes with Esc.
+    static void NextCardList(std::vector<std::string>& opened) {
+        testing::OnNextModalOf<TDialogSklad>([&opened](TDialogSklad* list) {
+            opened.push_back(CurrentWarehouse);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
     }
     MessageBoxScript script_;  // boxes answered as Esc
 };
@@ -165,24 +186,28 @@ TEST_F(MainWindowTest, TheOnlyCashierLogsInAtStartAndStandsInTheCaption) {
 
 TEST_F(MainWindowTest, OneWarehouseMakesKartyDispatch300AtOnce) {
     testing::WritePeriod(3, 26);
-    std::vector<int> opened;
-    OpenStockCardList = [&](int n) { opened.push_back(n); };
     THlavni window;
     Start(window);
+    WriteMonthFiles(1);
+    std::vector<std::string> opened;
     EXPECT_EQ(window.MenuAction("Karty")->menu(), nullptr);
+    NextCardList(opened);
     window.MenuAction("Karty")->trigger();
+    NextCardList(opened);
     QTest::mouseClick(window.ToolButton("KartySB"), Qt::LeftButton);
-    EXPECT_EQ(opened, (std::vector<int>{1, 1}));
+    CloseMonthDocumentFile();
+    EXPECT_EQ(opened, (std::vector<std::string>{"01/001", "01/001"}));
     EXPECT_EQ(LastDispatchedTag, 300);
 }
 
 TEST_F(MainWindowTest, SeveralWarehousesGetSubMenusAndPostedCommandsObeyTheMenu) {
     testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 3);
     testing::WritePeriod(3, 26);
-    std::vector<int> opened;
-    OpenStockCardList = [&](int n) { opened.push_back(n); };
     THlavni window;
     Start(window);
+    WriteMonthFiles(3);
+    std::vector<std::string> opened;
+    NextCardList(opened);
     QMenu* sub = window.MenuAction("Karty")->menu();
     ASSERT_NE(sub, nullptr);
     ASSERT_EQ(sub->actions().size(), 3);
@@ -192,14 +217,13 @@ TEST_F(MainWindowTest, SeveralWarehousesGetSubMenusAndPostedCommandsObeyTheMenu)
     PostToMainWindow(302);
     PostToMainWindow(304);  // no fourth warehouse
     EXPECT_TRUE(QTest::qWaitFor([&] { return LastRefusedTag == 304; }));
-    EXPECT_EQ(opened, (std::vector<int>{2}));
+    CloseMonthDocumentFile();
+    EXPECT_EQ(opened, (std::vector<std::string>{"01/002"}));
 }
 
 TEST_F(MainWindowTest, ALockedPeriodRefusesPostedCommandsOfHiddenMenus) {
     testing::WriteParFile(File("PRG/KAVLEN.PAR"), true);
     testing::WritePeriod(3, 26);
-    int newMonth = 0;
-    RunNewMonth = [&] { ++newMonth; };
     THlavni window;
     Start(window);
     EXPECT_FALSE(window.MenuAction("Uzaverka")->isVisible());
@@ -207,8 +231,9 @@ TEST_F(MainWindowTest, ALockedPeriodRefusesPostedCommandsOfHiddenMenus) {
     LastRefusedTag = 0;
     PostToMainWindow(171);
     EXPECT_TRUE(QTest::qWaitFor([] { return LastRefusedTag == 171; }));
-    EXPECT_EQ(newMonth, 0);
-    RunNewMonth = nullptr;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no new month asked";
+    EXPECT_EQ(ParamRecord().currentMonth, 3);
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
 }
 
 TEST_F(MainWindowTest, StatusBarShowsKeyHelpDriveAndVersion) {
@@ -287,29 +312,34 @@ TEST_F(MainWindowTest, TheWindowCoversTheAvailableAreaAndItsToolBarShowsPictures
 
 TEST_F(MainWindowTest, ACashDeskOpensTheDocumentsOfWarehouseOneRightAfterTheStartChecks) {
     testing::WritePeriod(3, 26);
-    std::vector<int> opened;
-    OpenDocumentList = [&](int n) { opened.push_back(n); };
+    testing::SetPeriod(3, 2026);  // the start's period, for the month's files written before it
+    WriteMonthFiles(0);
+    std::vector<std::string> opened;
+    testing::OnNextModalOf<TDialogVetyA>([&opened](TDialogVetyA* list) {
+        opened.push_back(CurrentWarehouse);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
     THlavni window;
     GlobalSettings.cashDeskMode = true;  // as [Global] JAKOPOKLADNA sets it
     Start(window);
-    EXPECT_EQ(opened, std::vector<int>{1});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 20000));
+    CloseMonthDocumentFile();
+    EXPECT_EQ(opened, std::vector<std::string>{"01/001"});
     EXPECT_FALSE(window.MenuAction("Uzaverka")->isVisible());
-    OpenDocumentList = nullptr;
 }
 
 TEST_F(MainWindowTest, ASecondPaintRefreshesTheCaptionButNeverRepeatsTheStartChecks) {
     testing::WritePeriod(3, 26);
-    int codeListLoads = 0;
-    LoadCodeLists = [&] { ++codeListLoads; };
+    LastCodeListLoad = {};
     THlavni window;
     Start(window);
-    EXPECT_EQ(codeListLoads, 1);
+    EXPECT_FALSE(LastCodeListLoad.caption.empty()) << "the start loads the code lists";
+    LastCodeListLoad = {};
     SetWorkingMonth(2);  // changed behind the window's back
     window.centralWidget()->repaint();
     QApplication::processEvents();
     EXPECT_NE(QStringToScreen(window.windowTitle()).find("únor"_win.str()), std::string::npos);
-    EXPECT_EQ(codeListLoads, 1);
-    LoadCodeLists = nullptr;
+    EXPECT_TRUE(LastCodeListLoad.caption.empty()) << "loaded again";
 }
 
 TEST_F(MainWindowTest, ScalingToAPercentageAndBackLeavesTheFontAsItWas) {

@@ -19,7 +19,7 @@
 #include "core/period_state.h"
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/command_dispatcher.h"
 #include "shell/main_window.h"
 #include "shell/shell_test_fixture.h"
@@ -38,8 +38,7 @@
 
 namespace kavlen {
 
-// The stock-card layer's (its header's names clash with the main window's
-// entries).
+// The stock-card layer's.
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 
 namespace testing {
@@ -71,7 +70,6 @@ inline void CreateCurrentCardFile() {
 
 // Frees what a run of the main window leaves program-wide.
 inline void ResetAfterMainWindow() {
-    LoadCodeLists = FreeCodeLists = nullptr;
     FreeCashierList();
     FreeWarehouseList();
     FreeYearList();
@@ -85,12 +83,12 @@ inline void ResetAfterMainWindow() {
 }
 
 // In a child process, before its main window is made: a second station on
-// the parent's firm (the drives are inherited), with the program's entries.
+// the parent's firm (the drives are inherited), with the program's hooks.
 inline void PrepareSecondStation() {
     ResetConfiguration();
     ProgramOptionsLow = 1;
     UserLetter = "1";
-    InstallAgendaEntriesForTestFirm();
+    InstallHooksForTestFirm();
 }
 
 // Shows a second station's main window; false when its start did not end.
@@ -121,9 +119,9 @@ class MainWindowFirmTest : public ConfigTest {
 protected:
     // The program directory's KAVLEN.PAR and KAVLEN.RES, `warehouses`
     // warehouses and, unless `withPeriod` is false, the period 3/2026; the
-    // agenda entries installed as the program installs them.
+    // subsystem hooks installed as the program installs them.
     void WriteFirm(int warehouses = 1, bool withPeriod = true) {
-        InstallAgendaEntriesForTestFirm();
+        InstallHooksForTestFirm();
         WriteParFile(File("PRG/KAVLEN.PAR"));
         WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         WriteWarehouses(File("FIRMA/KVC04.DAT"), warehouses);

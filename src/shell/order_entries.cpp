@@ -1,30 +1,24 @@
 #include "shell/order_entries.h"
 
-#include "shell/agenda_entries.h"
 #include "shell/card_list_commands.h"
 #include "orders/blocking_cards/blocking_card_file.h"
-#include "orders/received/blocking_card_reinstall.h"
-#include "orders/blocking_cards/goods_offer.h"
 #include "orders/blocking_cards/blocking_card_windows.h"
 #include "orders/received_agenda/order_links.h"
 #include "orders/received_agenda/order_lookup.h"
 #include "orders/blocking_cards/order_stock_hooks.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received/received_orders.h"
-#include "orders/received_agenda/received_orders_window.h"
 #include "sales/prints/invoice_print.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/order_link.h"
 #include "stock/card_windows/stock_card_list.h"
 #include "period/closing/working_period_choice.h"
+#include "transfer/mailbox_window.h"
 
 namespace kavlen {
 
 void InstallOrderEntries() {
-    RebuildReceivedOrders = ReconstructOrders;
-    ReinstallBlockingCards = RunBlockingCardReinstall;
-    DeleteBlockingCards = DeleteBlockingCardFile;
     EnsureOrderFiles = EnsureReceivedOrderFiles;
     DocumentLineDialogSteps.updateBlockingCards = BookDocumentLine;
     DocumentLineDialogSteps.checkBlockings = [](const DocumentRecord& line, const DocumentRecord& old, bool isNew,
@@ -35,10 +29,7 @@ void InstallOrderEntries() {
     DocumentLineSteps.releaseReservations = ReleaseDeletedLine;
     StockCardListCalls.cardLines = CardListLinesWithBlockings;
     UndeliveredOrderLines = UndeliveredLineTexts;
-    FetchOrderBatches = [] { return RunWWWMailboxTransfer && RunWWWMailboxTransfer(2); };
-    OpenReceivedOrdersAgenda = ShowReceivedOrders;
-    OpenGoodsOffer = ShowGoodsOffer;
-    OpenBlockingCardsAgenda = ShowAllBlockingCards;
+    FetchOrderBatches = [] { return RunMailboxTransfer(2); };
     AddCardListCommand(710, ShowBlockingCardsOfCurrentCard);
     DocumentOrderCalls.makeLineLink = MakeOrderLineLink;
     DocumentOrderCalls.openByOrderNumber = OpenCustomerOrderByNumber;

@@ -1,18 +1,14 @@
 #include "shell/partner_entries.h"
 
-#include "shell/agenda_entries.h"
 #include "codelists/code_list_loading.h"
 #include "partners/partner_calls.h"
 
 namespace kavlen {
 
 void InstallPartnerEntries() {
-    // Step 9 of the code-list loading opens the register; the close of the
-    // main window closes it (which may re-sort NAZVY11).
+    // Step 9 of the code-list loading opens the register (the close of the
+    // main window closes it, which may re-sort NAZVY11).
     OpenPartnerRegisterHook = [] { partner_calls::OpenRegister(); };
-    ClosePartnerRegister = [] { partner_calls::CloseRegister(); };
-    // The close of the main window frees the price list of the warehouse.
-    ClosePriceList = [] { partner_calls::ClosePriceList(); };
 }
 
 }  // namespace kavlen

@@ -1,5 +1,7 @@
 #include "shell/partner_entries.h"
 
+#include "partners/partner_calls.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,7 @@
 
 #include "core/program/core_test_fixture.h"
 #include "core/program/data_file_names.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "base/files/shared_access.h"
 #include "codelists/code_list_loading.h"
 #include "testing/temp_dir.h"
@@ -25,13 +27,12 @@ TEST(PartnerEntries, TheLoadingOpensTheRegisterAndTheMainWindowsCloseClosesIt) {
         std::filesystem::copy_file(newFirm / name, drives.File(std::string("VJ/") + name));
     VjDataDirectory = ProductFolder = "F:\\VJ\\";
     InstallPartnerEntries();
-    ASSERT_TRUE(OpenPartnerRegisterHook && ClosePartnerRegister);
+    ASSERT_TRUE(OpenPartnerRegisterHook);
     OpenPartnerRegisterHook();
     EXPECT_TRUE(FileInUse("F:\\VJ\\NAZVY11.RDA")) << "the register holds the partner file";
-    ClosePartnerRegister();
+    partner_calls::CloseRegister();  // as the main window's close does
     EXPECT_FALSE(FileInUse("F:\\VJ\\NAZVY11.RDA"));
     OpenPartnerRegisterHook = nullptr;
-    ClosePartnerRegister = nullptr;
     VjDataDirectory = ProductFolder = "";
 }
 

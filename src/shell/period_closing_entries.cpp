@@ -1,32 +1,22 @@
 #include "shell/period_closing_entries.h"
 
-#include "shell/agenda_entries.h"
+#include "accounting/stock/stock_transfer.h"
 #include "shell/card_list_commands.h"
 #include "core/program/data_file_names.h"
 #include "orders/blocking_cards/blocking_card_file.h"
 #include "orders/received/received_order_file.h"
-#include "period/closing/annual_recalculation.h"
 #include "period/closing/month_recalculation.h"
-#include "period/closing/new_month.h"
 #include "period/closing/period_calls.h"
-#include "period/closing/price_list_reconstruction.h"
 #include "stock/card_windows/stock_card_list.h"
 
 namespace kavlen {
 
 void InstallPeriodClosingEntries() {
-    RunNewMonth = StartNewMonth;
-    RunRecalculation = RecalculateAllWarehouses;
-    RebuildPriceList = ReconstructPriceList;
-    RunPriceListRepricing = RepricePriceList;
-    RunYearRecalculation = AnnualRecalculation;
     PeriodClosingCalls.reorganizeBlockingCards = ReorganizeBlockingCards;
     PeriodClosingCalls.ensureOrderFiles = [](int) { EnsureReceivedOrderFiles(); };
     // The hooks are asked for the working month; the link file names it.
     PeriodClosingCalls.monthStockLinkPath = [](int, int) { return LinkFilePath(); };
-    PeriodClosingCalls.runAccountingTransfer = [](int mode) {
-        if (RunAccountingTransfer) RunAccountingTransfer(mode);
-    };
+    PeriodClosingCalls.runAccountingTransfer = [](int mode) { TransferStockToAccounting(mode); };
     AddCardListCommand(180, [] { RecalculateCurrentWarehouse(1); });
 }
 

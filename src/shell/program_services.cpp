@@ -1,6 +1,6 @@
 #include "shell/program_services.h"
 
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/program_files_window.h"
 #include "shell/startup_environment.h"
 
@@ -8,7 +8,7 @@ namespace kavlen {
 
 void InstallProgramServices() {
     InstallStartupHooks();
-    InstallAgendaEntries();
+    InstallSubsystemHooks();
     ProgramFilesHook = ProgramFilesList;
 }
 

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 
-#include "shell/agenda_entries.h"
 #include "codelists/number_series_dialogs.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_series.h"
@@ -49,10 +48,6 @@ void InstallInvoiceSeriesAccess() {
 }  // namespace
 
 void InstallSalesEntries() {
-    DeletePeriodInvoices = [](int dropIndex) { ClearCurrentInvoiceMonth(dropIndex != 0); };
-    DropInvoiceIndex = [] { DropYearInvoiceIndex(); };
-    FreeInvoiceList = FreeCurrentInvoiceList;
-    CheckYearInvoiceIndex = SortInvoiceIndexIfNeeded;
     EnsureInvoiceFile = EnsureInvoiceMonthFile;
     InstallInvoiceSeriesAccess();
 }

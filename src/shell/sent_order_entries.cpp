@@ -1,18 +1,13 @@
 #include "shell/sent_order_entries.h"
 
-#include "shell/agenda_entries.h"
 #include "orders/sent/sent_order_coverage.h"
-#include "orders/sent/sent_order_file.h"
 #include "orders/sent/sent_orders.h"
-#include "orders/sent/sent_orders_window.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/posting/order_link.h"
 
 namespace kavlen {
 
 void InstallSentOrderEntries() {
-    OpenSentOrdersAgenda = RunSentOrders;
-    RebuildSentOrders = ReorganizeSentOrders;
     DocumentListCalls.createFromPurchaseOrder = CreateFromPurchaseOrder;
     // Receipt lines link to sent orders; the received orders keep the link
     // of every other line.

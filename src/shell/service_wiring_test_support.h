@@ -44,8 +44,8 @@ WiringSlot MakeWiringSlot(std::string name, R (*&slot)(A...)) {
 #define KAVLEN_WIRING_SLOT(x) ::kavlen::testing::MakeWiringSlot(#x, x)
 
 // The slots of the layers below the main window (service_wiring_slots_test.cpp)
-// and the main window's agenda entries (service_wiring_test.cpp).
+// and the shell's own (service_wiring_test.cpp).
 std::vector<WiringSlot> LowerLayerSlots();
-std::vector<WiringSlot> AgendaEntrySlots();
+std::vector<WiringSlot> ShellSlots();
 
 }  // namespace kavlen::testing

@@ -10,7 +10,7 @@
 
 #include "core/param_files.h"
 #include "core/program/param_record.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "base/text/code_page.h"
 #include "base/text/text_routines.h"
 #include "codelists/code_list_loading.h"
@@ -19,11 +19,11 @@
 
 namespace kavlen::testing {
 
-// Installs every agenda's entries as the program does, but for a test firm
+// Installs every subsystem's hooks as the program does, but for a test firm
 // without the accounting system's partner file: its absence would end the
 // start, so the loading skips the partner register.
-inline void InstallAgendaEntriesForTestFirm() {
-    InstallAgendaEntries();
+inline void InstallHooksForTestFirm() {
+    InstallSubsystemHooks();
     OpenPartnerRegisterHook = nullptr;
 }
 

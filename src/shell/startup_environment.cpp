@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/cash_desk_ini.h"
+#include "core/cooperative_settings.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/param_files.h"
@@ -15,7 +16,6 @@
 #include "core/program/site_switches.h"
 #include "core/program/station_files.h"
 #include "core/program/working_period.h"
-#include "shell/agenda_entries.h"
 #include "base/text/code_page_literal.h"
 #include "base/numbers/date_num.h"
 #include "base/files/drive_helpers.h"
@@ -35,13 +35,20 @@
 #include "base/text/text_routines.h"
 #include "base/messages/ui_language.h"
 #include "base/files/work_folder.h"
+#include "codelists/accounting/revenue_accounts.h"
 #include "codelists/own_lists/warehouses.h"
+#include "period/archive/archive_sets.h"
 #include "platform/drives.h"
 #include "platform/file_system.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "print/channel/hardware_file.h"
+#include "print/forms/label_printer.h"
 #include "print/channel/print_channel.h"
+#include "sales/cash_desk/customer_display.h"
+#include "sales/cash_desk/eet/eet_registration.h"
+#include "core/formula_settings.h"
+#include "stock/posting/stock_consistency_check.h"
 #include "ui/screen/qt_language.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/message_dialog.h"
@@ -72,8 +79,7 @@ void FatalErrorWithContext(std::string_view text, std::string_view context) {
 
 void ExitCleanup(int exitCode) {
     if (exitCode == 0) return;
-    RunEntry(DeleteStockTestMarkers);
-    if (!DeleteStockTestMarkers) DeleteFilesByMask(DataDirectory + "\\*.TMS");
+    DeleteDayFiles();
     WipeWorkFolder();
 }
 
@@ -208,7 +214,8 @@ void StartUpEnvironment(const std::vector<std::string>& args) {
     std::string transferDir = ParamValues.accountingTreeMode ? "\\DodiZ98\\Spol\\" : "\\QD\\";  // 4
     if (ProductDirectoryMode) transferDir += "Kavlen\\";
     SiteSwitches.accountingTransferDirName = transferDir;
-    RunEntry(SetArchiveParameters, transferDir);
+    // The archive commands are prefixed with the program directory.
+    InstallArchiveParameters(ArchiveParametersOf(ParamRecord()), ProgramDirectory);
     LoadHardwareFile();                                                   // 5
     ParseCommandLine(args);                                               // 6
     ApplySiteOverrides();                                                 // 7
@@ -216,15 +223,15 @@ void StartUpEnvironment(const std::vector<std::string>& args) {
     ReadCodePageSetting();                                                // 9
     ReadConfigIni();                                                      // 10
     InitCurrentWarehouse();                                               // 11
-    RunEntry(ReadCustomerDisplaySettings);                                // 12
-    RunEntry(ReadFormulaSection);
-    RunEntry(ReadLabelPrinterSection);
-    RunEntry(ReadGrowerSection);
-    RunEntry(ReadCooperativeSection);
+    LoadDisplaySettings(ProgramIniFileName());                            // 12
+    ReadFormulaSettings();
+    LoadLabelPrinterSettings();
+    ReadGrowerSettings();
+    ReadCooperativeSettings();
     std::int32_t size = 0;
     ReadIniSection(ProgramIniFileName(), "DRUZSTVO", nullptr, size);
     SiteSwitches.cooperativeSection = size > 1;
-    RunEntry(ReadAnalyticSuffixes);
+    LoadAnalytics();
     ReadCashDeskIni();
     if (SingleEntryBookkeeping && GlobalSettings.singleEntryEnd != 0 && WorkingPeriod.Month > 0) {  // 13
         const DateNum first = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month), static_cast<std::uint16_t>(WorkingPeriod.Year));
@@ -235,7 +242,7 @@ void StartUpEnvironment(const std::vector<std::string>& args) {
     ReadPoslObdIni();                                                     // 16
     SiteSwitches.newOrderFileMaskPart = "??";                             // 17
     OrderSourceCode = "??";
-    RunEntry(ReadEetSettings);                                            // 18
+    LoadEETSettings();                                                    // 18
     ReadOnlyMode = ParamValues.partnerRegisterReadOnly ? 1 : 0;
     ParallelPortsOffered = GlobalSettings.lptPrinting;
     ApplyQtLanguage(IsCzechUI());  // the standard dialogs in the interface language

@@ -5,13 +5,9 @@
 #include "accounting/statutory/excise_items_window.h"
 #include "base/numbers/stock_card_record.h"
 #include "stock/card_windows/stock_card_list.h"
-#include "accounting/statutory/green_diesel_items.h"
-#include "accounting/statutory/green_diesel_transfer.h"
 #include "accounting/statutory/intrastat_editor.h"
 #include "accounting/statutory/intrastat_file.h"
 #include "accounting/statutory/intrastat_work.h"
-#include "accounting/statutory/oro_notification.h"
-#include "shell/agenda_entries.h"
 #include "shell/card_list_commands.h"
 #include "platform/file_system.h"
 #include "sales/print_blocks/excise_note.h"
@@ -64,18 +60,8 @@ void InstallCardListCommands() {
 }  // namespace
 
 void InstallStatutoryEntries() {
-    OpenIntrastatSupplements = ShowIntrastatSupplements;
-    RebuildIntrastatData = RebuildIntrastatDataCommand;
-    PrintIntrastatDetail = IntrastatDetailReport;
-    PrintIntrastatStandard = IntrastatStandardReport;
-    ExportIntrastat = ExportIntrastatFile;
-    RebuildExciseDuty = ReorganizeExciseItems;
-    EditGreenDieselItems = RunGreenDieselItems;
-    TransferToPasmar = TransferGreenDiesel;
-    PrintOroNotification = ReportAlcoholSales;
     InstallDocumentListCommands();
     InstallCardListCommands();
-    EditExciseDutyItems = RunExciseItems;
     ExciseDutyOfItems = [](const std::vector<DocumentRecord>& items) {
         ExciseDuties duties{};
         if (!FileOrFolderExists(ExciseItemFileName())) return duties;

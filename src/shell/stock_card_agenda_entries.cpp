@@ -3,7 +3,6 @@
 #include "accounting/statutory/intrastat_file.h"
 #include "core/program_ini.h"
 #include "core/program/working_period.h"
-#include "shell/agenda_entries.h"
 #include "sales/invoices/invoice_list.h"
 #include "stock/card_windows/material_group_index.h"
 #include "stock/card_windows/stock_card_list.h"
@@ -11,7 +10,6 @@
 namespace kavlen {
 
 void InstallStockCardAgendaEntries() {
-    OpenStockCardList = OpenStockCardAgenda;
     StockCardListCalls.openAgendaLists = [] {
         LoadIntrastatCodeLists();
         UseInvoiceList(WorkingPeriod.MonthText);
@@ -22,7 +20,6 @@ void InstallStockCardAgendaEntries() {
     };
     StockCardListCalls.useInvoiceList = [](const std::string& month) { UseInvoiceList(month); };
     // The "Index" panels of the list windows open the material groups.
-    CreateMaterialGroupIndexWindow = InstallMaterialGroupIndexWindow;
     InstallMaterialGroupIndexWindow();
 }
 

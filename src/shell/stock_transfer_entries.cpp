@@ -1,19 +1,13 @@
 #include "shell/stock_transfer_entries.h"
 
 #include "transfer/code_list_transfer.h"
-#include "accounting/stock/stock_accounting.h"
-#include "accounting/stock/stock_journal.h"
-#include "accounting/stock/stock_transfer.h"
 #include "core/param_files.h"
-#include "shell/agenda_entries.h"
 #include "period/archive/archive_dialogs.h"
 #include "period/archive/archive_sets.h"
 
 namespace kavlen {
 
 void InstallStockTransferEntries() {
-    RunAccountingTransfer = [](int mode) { TransferStockToAccounting(mode); };
-    TransferCodeLists = [] { TransferInternalCodeLists(); };
     ShowCodeListArchiveDialog = [](const CodeListArchiveSet& s) {
         RParArc set;
         set.setName = s.setName;
@@ -28,12 +22,6 @@ void InstallStockTransferEntries() {
         TDialogArc dialog(0, &set, 0, medium, cd);
         return dialog.exec() == QDialog::Accepted ? dialog.Direction() : -1;
     };
-    PrintStockJournal = [](int flags, int itemized, int scope) {
-        PrintStockJournalReport(flags, itemized != 0, scope);
-    };
-    PrintReducedStockJournal = [](int byFirm) { PrintReducedJournal(byFirm != 0); };
-    PrintCancelledJournalLines = [] { PrintCancelledStockLines(); };
-    PrintMonthlyStockAccounting = [](int scope) { PrintStockAccounting(scope); };
 }
 
 }  // namespace kavlen

@@ -60,7 +60,7 @@ std::vector<std::string> HandOverMonth() {
 // The station: the hand-over with the fault armed at write `nth` ("count":
 // none); it tells how many writes it made when it gets to the end.
 KAVLEN_TEST_CHILD(HandOverStopped) {
-    testing::InstallAgendaEntriesForTestFirm();
+    testing::InstallHooksForTestFirm();
     testing::SetUpInvoiceStation();
     UseAccountingDirectories();
     testing::UseMovementTypes({{5, 4}});
@@ -93,7 +93,7 @@ void UseCashStation() {
 }
 
 KAVLEN_TEST_CHILD(CashTransferStopped) {
-    testing::InstallAgendaEntriesForTestFirm();
+    testing::InstallHooksForTestFirm();
     testing::SetUpInvoiceStation();
     UseAccountingDirectories();
     testing::UseMovementTypes({{5, 4}});
@@ -107,7 +107,7 @@ KAVLEN_TEST_CHILD(CashTransferStopped) {
 // A station of the letter given writing its month as a batch into the
 // transfer folder, when the parent says so; "ok" when the run succeeded.
 KAVLEN_TEST_CHILD(BatchStation) {
-    testing::InstallAgendaEntriesForTestFirm();
+    testing::InstallHooksForTestFirm();
     testing::SetUpInvoiceStation();
     UserLetter = args.at(0);
     PeriodSettings.storedUserLetter = UserLetter;
@@ -132,7 +132,7 @@ protected:
     void SetUp() override {
         savedShowDuplicates_ = ShowDuplicateInvoices;  // the invoice station clears it
         InvoiceTest::SetUp();
-        testing::InstallAgendaEntriesForTestFirm();
+        testing::InstallHooksForTestFirm();
         testing::UseMovementTypes({{5, 4}});
         WriteAccountingTables();
     }

@@ -40,7 +40,7 @@ void UsePackedTransfer() {
 
 // A station running 170 into the transfer folder with the fault armed.
 KAVLEN_TEST_CHILD(PackedStockTransferStopped) {
-    testing::InstallAgendaEntriesForTestFirm();
+    testing::InstallHooksForTestFirm();
     testing::SetUpInvoiceStation();
     UsePackedTransfer();
     testing::ArmWriteFault(args.at(0), args.at(1));
@@ -54,7 +54,7 @@ class StockTransferStationsTest : public testing::InvoiceTest {
 protected:
     void SetUp() override {
         InvoiceTest::SetUp();
-        testing::InstallAgendaEntriesForTestFirm();
+        testing::InstallHooksForTestFirm();
         UsePackedTransfer();
         fs::create_directories(HostPath(kFolder));
         fs::create_directories(HostPath(AccountingDataDirectory));

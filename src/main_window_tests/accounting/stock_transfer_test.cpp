@@ -34,7 +34,7 @@
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "core/program_ini.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "accounting/books/cash_book.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -120,7 +120,7 @@ protected:
         if (mode == 0)
             window.Dispatch(170);
         else
-            RunAccountingTransfer(mode);
+            TransferStockToAccounting(mode);
         EXPECT_TRUE(shown);
         std::vector<std::string> texts;
         for (const auto& box : script.Boxes()) texts.push_back(box.text);

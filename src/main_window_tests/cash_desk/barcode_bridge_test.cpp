@@ -4,7 +4,6 @@
 // back, with zbarimg, as the five codes, each captioned 5 mm right of its
 // symbol with the item code and name.
 
-#include "shell/barcode_bridge_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +33,7 @@
 #include "core/program/document_record.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/screen/ui_test_support.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 
@@ -66,7 +66,7 @@ protected:
         BarcodeLabelJobEnded = nullptr;
         CurrentQPrinter().setPageLayout(savedLayout_);
         CloseBarcodeFile();
-        if (CloseCardFile) CloseCardFile();
+        CloseCardFile();
         CloseMonthDocumentFile();
         MainWindowFirmTest::TearDown();
     }
@@ -104,7 +104,7 @@ protected:
             codes.push_back(code);
         }
         CloseBarcodeFile();
-        if (CloseCardFile) CloseCardFile();
+        CloseCardFile();
         return codes;
     }
     // A page just high enough for three label lines of the bridge.

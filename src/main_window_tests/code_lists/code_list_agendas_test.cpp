@@ -2,7 +2,6 @@
 // them: the menu item through the real main window's dispatcher, the windows
 // driven with keys.
 
-#include "shell/codelist_entries_b.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,7 @@
 #include "core/program_ini.h"
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "base/text/code_page_literal.h"

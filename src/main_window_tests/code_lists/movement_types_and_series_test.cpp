@@ -24,7 +24,7 @@
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program_ini.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "main_window_tests/code_lists/codelist_agenda_test_support.h"
 #include "shell/shell_test_fixture.h"

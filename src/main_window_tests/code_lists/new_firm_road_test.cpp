@@ -116,7 +116,7 @@ protected:
         for (int kind : {kDocumentKindDoklady, 3, 4}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         printers.close();
         ResetPrintStation();
-        InstallAgendaEntries();  // the partner register of the new firm opens as in the program
+        InstallSubsystemHooks();  // the partner register of the new firm opens as in the program
         // The program runs in the firm's data directory.
         saved_ = std::filesystem::current_path();
         std::filesystem::current_path(File("FIRMA"));

@@ -20,7 +20,7 @@
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
 #include "core/program/working_period.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "shell/main_window.h"
 #include "main_window_tests/code_lists/codelist_agenda_test_support.h"

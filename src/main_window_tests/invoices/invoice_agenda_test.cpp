@@ -14,7 +14,7 @@
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
 #include "core/program/working_period.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "base/text/code_page_literal.h"
@@ -42,7 +42,6 @@
 #include "core/program/item_keys.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "shell/document_entries.h"
 #include <fstream>
 #include "core/period_state.h"
 #include "base/storage/rda_file.h"
@@ -107,7 +106,6 @@ protected:
     void TearDown() override {
         FreeCurrentInvoiceList();
         CloseMonthDocumentFile();
-        DeleteDocumentIndex = CloseDocumentFile = ReadFormulaSection = nullptr;
         MainWindowFirmTest::TearDown();
     }
     // The month's document and invoice files.

@@ -14,7 +14,7 @@
 #include "core/period_state.h"
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "base/text/code_page_literal.h"
@@ -55,9 +55,6 @@ protected:
     void TearDown() override {
         FreeCurrentInvoiceList();
         ShowDuplicateInvoices = savedShowDuplicates_;
-        DeleteDocumentIndex = CloseDocumentFile = ReadFormulaSection = nullptr;
-        DeletePeriodInvoices = nullptr;
-        DropInvoiceIndex = FreeInvoiceList = CheckYearInvoiceIndex = nullptr;
         MainWindowFirmTest::TearDown();
     }
     // One stored invoice in the working month and the year's index.

@@ -27,6 +27,7 @@
 #include "stock/documents/document_test_support.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/ui_test_support.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 namespace {
@@ -45,7 +46,7 @@ protected:
     void TearDown() override {
         testing::CloseOpenPriceList();
         CloseBlockingCards();
-        if (CloseCardFile) CloseCardFile();
+        CloseCardFile();
         ItemKeyConfig.stationItemNames = false;
         Ks3ParConfig.salesPriceLevels = 0;
         MainWindowFirmTest::TearDown();

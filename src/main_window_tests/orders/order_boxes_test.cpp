@@ -33,6 +33,7 @@
 #include "stock/documents/document_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 namespace {
@@ -54,7 +55,7 @@ protected:
         CloseOrderLines();
         CloseBlockingCards();
         FreeReceivedOrders();
-        if (CloseCardFile) CloseCardFile();
+        CloseCardFile();
         partner_calls::CloseRegister();
         OrderSourceCode = "00";
         MainWindowFirmTest::TearDown();

@@ -33,7 +33,7 @@
 #include "core/program_ini.h"
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/command_dispatcher.h"
 #include "shell/main_window.h"
 #include "main_window_tests/support/document_entry_test_support.h"
@@ -86,6 +86,7 @@
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/ui_test_support.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 // The stock cards' calls (their header's names meet the main window's entries).
@@ -120,8 +121,6 @@ void StandOnTheFirm() {
     testing::SetPeriod(3, 2026);
 }
 
-// The register's header cannot come here (its ClosePartnerRegister meets the
-// main window's entry of that name).
 void AppendPartner(int number, const std::string& name) {
     partner_test::AppendRaw({{"CIF", std::to_string(number)}, {"ZNAZ", name}});
 }
@@ -173,7 +172,7 @@ class OrderEntriesTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
-        testing::InstallAgendaEntriesForTestFirm();
+        testing::InstallHooksForTestFirm();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
@@ -201,15 +200,14 @@ protected:
     }
     void TearDown() override {
         window_.reset();
-        RunEntry(ClosePriceList);  // the line dialog left it open
+        partner_calls::ClosePriceList();  // the line dialog left it open
         CloseOrderLines();
         CloseBlockingCards();
         FreeReceivedOrders();
-        if (CloseCardFile) CloseCardFile();
+        CloseCardFile();
         CloseMonthDocumentFile();
         partner_calls::CloseRegister();
         FreeAllCodeLists();
-        LoadCodeLists = FreeCodeLists = nullptr;
         FreeWarehouseList();
         FreeYearList();
         CloseSemaphoreFile();

@@ -23,7 +23,7 @@
 #include "core/program/item_keys.h"
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "main_window_tests/support/document_entry_test_support.h"
 #include "shell/main_window_test_fixture.h"
@@ -63,6 +63,7 @@
 #include "testing/program_output.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 class TStockCardFile;
@@ -105,7 +106,7 @@ class SentOrderEntriesTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
-        testing::InstallAgendaEntriesForTestFirm();
+        testing::InstallHooksForTestFirm();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
@@ -129,13 +130,12 @@ protected:
     }
     void TearDown() override {
         window_.reset();
-        RunEntry(ClosePriceList);  // the line dialog left it open
+        partner_calls::ClosePriceList();  // the line dialog left it open
         FreeSentOrderLines();
-        if (CloseCardFile) CloseCardFile();
+        CloseCardFile();
         CloseMonthDocumentFile();
         partner_calls::CloseRegister();
         FreeAllCodeLists();
-        LoadCodeLists = FreeCodeLists = nullptr;
         FreeWarehouseList();
         FreeYearList();
         CloseSemaphoreFile();

@@ -3,7 +3,6 @@
 // and an annual contract through their windows, and a second station that
 // sees what this one stored.
 
-#include "shell/partner_agenda_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@
 #include "core/program_ini.h"
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -61,6 +60,7 @@
 #include "ui/screen/ui_test_support.h"
 #include "ui/screen/english_test_support.h"
 #include "ui/screen/widget_scale.h"
+#include "stock/posting/stock_card_file.h"
 #include <QLabel>
 #include <QMenu>
 
@@ -73,7 +73,7 @@ void CreateStockCardFile(std::string_view warehouse, std::string_view month, std
 bool OpenCardFile(std::string_view warehouse);
 bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
                   int op, bool withLock);
-// The register's calls (its header's ClosePartnerRegister meets the entry).
+// The register's calls.
 bool PartnerExists(std::int32_t number);
 std::string PartnerDefinitionName();
 
@@ -131,7 +131,7 @@ class PartnersAgendaTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
-        testing::InstallAgendaEntriesForTestFirm();
+        testing::InstallHooksForTestFirm();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
@@ -146,11 +146,10 @@ protected:
     }
     void TearDown() override {
         window_.reset();
-        if (CloseCardFile) CloseCardFile();
+        CloseCardFile();
         CloseMonthDocumentFile();
         partner_calls::CloseRegister();
         FreeAllCodeLists();
-        LoadCodeLists = FreeCodeLists = nullptr;
         FreeWarehouseList();
         FreeYearList();
         CloseSemaphoreFile();

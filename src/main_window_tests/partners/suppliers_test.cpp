@@ -25,7 +25,7 @@
 #include "core/program_ini.h"
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/shell_test_fixture.h"
 #include "main_window_tests/partners/supplier_test_support.h"
@@ -50,6 +50,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/save_file_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 
@@ -135,7 +136,7 @@ protected:
         testing::SupplierFirm = firm_;
         StandOnTheFirm();
         std::filesystem::create_directories(File(firm_));
-        testing::InstallAgendaEntriesForTestFirm();
+        testing::InstallHooksForTestFirm();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File(testing::SupplierFirm + "/KVC04.DAT"), 5);
@@ -153,10 +154,9 @@ protected:
     }
     void TearDown() override {
         window_.reset();
-        if (CloseCardFile) CloseCardFile();
+        CloseCardFile();
         partner_calls::CloseRegister();
         FreeAllCodeLists();
-        LoadCodeLists = FreeCodeLists = nullptr;
         FreeWarehouseList();
         FreeYearList();
         CloseSemaphoreFile();

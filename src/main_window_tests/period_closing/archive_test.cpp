@@ -23,7 +23,7 @@
 #include "core/program/business_predicates.h"
 #include "core/param_files.h"
 #include "core/program/working_period.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "base/text/code_page_literal.h"
@@ -114,7 +114,7 @@ TEST_F(ArchiveEntriesTest, MainMenuArchiveToTheTransferFolderAndBack) {
     WriteFileBytes(File("FIRMA/DATA.R26/KVF011.M03"), "invoices");
     BusinessConfig.remoteTransferOn = true;
     ParamRecord().archiveOptions = kArchiveExtendedOutput;
-    RunEntry(SetArchiveParameters, std::string());
+    InstallArchiveParameters(ArchiveParametersOf(ParamRecord()), ProgramDirectory);  // as the start does
     testing::OnNextModalOf<TDialogArc>([](TDialogArc* d) {
         ASSERT_EQ(d->DriveItems().back(), "Modem");
         EXPECT_TRUE(d->Drives()->buttons().back()->isEnabled());

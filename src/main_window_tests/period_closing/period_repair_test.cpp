@@ -4,7 +4,6 @@
 // revaluation (441) and the repair of transfer directions (OpravaDP80).
 // Files are read back by their byte layout alone (read_period_records.py).
 
-#include "shell/period_repair_entries.h"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,7 @@
 #include "core/program_ini.h"
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "main_window_tests/support/document_entry_test_support.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -66,6 +66,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 class TStockCardFile;
@@ -105,7 +106,7 @@ class JobSheetEntriesTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
-        testing::InstallAgendaEntriesForTestFirm();
+        testing::InstallHooksForTestFirm();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
@@ -134,11 +135,10 @@ protected:
         CloseJobSheetLines();
         CloseJobSheetList();
         CloseVehicleList();
-        if (CloseCardFile) CloseCardFile();
+        CloseCardFile();
         CloseMonthDocumentFile();
         partner_calls::CloseRegister();
         FreeAllCodeLists();
-        LoadCodeLists = FreeCodeLists = nullptr;
         FreeWarehouseList();
         FreeYearList();
         CloseSemaphoreFile();

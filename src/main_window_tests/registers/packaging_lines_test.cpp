@@ -74,7 +74,7 @@ protected:
     void TearDown() override {
         testing::CloseProgramCardFile();
         CloseMonthDocumentFile();
-        if (ClosePartnerRegister) ClosePartnerRegister();
+        partner_calls::CloseRegister();
         BusinessConfig = BusinessSettings{};
         MainWindowFirmTest::TearDown();
     }

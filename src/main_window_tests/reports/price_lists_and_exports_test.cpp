@@ -18,7 +18,7 @@
 #include "core/program/item_keys.h"
 #include "core/param_sections.h"
 #include "core/program/working_period.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/main_window_test_fixture.h"
 #include "main_window_tests/support/dbf_read_test_support.h"
 #include "main_window_tests/support/report_file_test_support.h"
@@ -328,9 +328,9 @@ TEST_F(ReportExportEntriesTest, MarketPricesSetSalesAgainstTheAverageIssuePrice)
                              {1, 10, 1001, "130", 5, 50, "Podlozka 6"},
                              {3, 60, 1001, "130", 1, 10, "Podlozka 6"}});
     MessageBoxScript script;
-    // The menu keeps "Rekapitulace tržeb" hidden: the installed entry runs as 158 would.
+    // The menu keeps "Rekapitulace tržeb" hidden: the report runs as 158 runs it.
     NextReportToFile();
-    RunEntry(PrintSalesRecap, 2);
+    RunMarketSalesRecap(2);
     const auto lines = ReportLines();
     const std::string all = testing::Joined(lines);
     EXPECT_NE(all.find("Rekapitulace prodeje v tržních cenách"), std::string::npos) << all;

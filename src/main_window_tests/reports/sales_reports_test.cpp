@@ -1,7 +1,6 @@
 // The sales reports reached through the main window's dispatcher, as a user
 // reaches them from "Sestavy".
 
-#include "shell/sales_report_entries.h"
 
 #include <gtest/gtest.h>
 

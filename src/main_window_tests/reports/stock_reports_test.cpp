@@ -1,7 +1,6 @@
 // The stock-status reports reached through the main window's dispatcher, as
 // a user reaches them from "Sestavy" and from the card list.
 
-#include "shell/stock_report_entries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 // The stock and supplier reports reached through the main window as a user
 // reaches them: each command opens its dialog and prints or writes.
 
-#include "shell/stock_supplier_report_entries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 // The settings dialogs of the tools, reached through the main window.
 
-#include "shell/tools_entries.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
 #include "core/program/working_period.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/command_dispatcher.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -146,10 +146,6 @@ protected:
         FreeCurrentInvoiceList();
         partner_calls::CloseRegister();
         CloseMonthDocumentFile();
-        OpenDocumentList = nullptr;
-        RunDocumentPrePosting = DeletePeriodDocuments = DeleteDocumentIndex = nullptr;
-        CloseDocumentFile = BackupPeriodIfChanged = DeleteStockTestMarkers = ReadFormulaSection = nullptr;
-        TestWarehouseYearIntegrity = nullptr;
         MainWindowFirmTest::TearDown();
     }
     // Type 2: another receipt (characteristic 9) without header fields;

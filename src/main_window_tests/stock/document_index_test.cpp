@@ -1,6 +1,5 @@
 // The documents' commands reached through the main window, as a user reaches them.
 
-#include "shell/document_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@
 #include "core/period_state.h"
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "base/text/code_page_literal.h"
@@ -50,7 +49,6 @@ protected:
         WriteFirm();
     }
     void TearDown() override {
-        DeleteDocumentIndex = CloseDocumentFile = ReadFormulaSection = nullptr;
         MainWindowFirmTest::TearDown();
     }
     // The month's document file with its index and lock file.

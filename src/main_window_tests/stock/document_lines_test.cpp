@@ -20,7 +20,7 @@
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
 #include "core/program/working_period.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "shell/command_dispatcher.h"
 #include "shell/main_window.h"
@@ -78,7 +78,7 @@ class DocumentLinesEntryTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
-        testing::InstallAgendaEntriesForTestFirm();
+        testing::InstallHooksForTestFirm();
         testing::WriteParFile(File("PRG/KAVLEN.PAR"));
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
@@ -94,7 +94,6 @@ protected:
         DocumentListCalls = {};
         testing::CloseProgramCardFile();
         CloseMonthDocumentFile();
-        LoadCodeLists = FreeCodeLists = nullptr;
         FreeCashierList();
         FreeWarehouseList();
         FreeYearList();

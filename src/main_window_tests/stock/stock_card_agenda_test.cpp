@@ -12,12 +12,14 @@
 #include "core/program/item_keys.h"
 #include "core/param_sections.h"
 #include "core/program/working_period.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "shell/command_dispatcher.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "base/messages/message_box_script.h"
 #include "partners/prices/price_list_ext.h"
+#include "print/report_print_dialog.h"
+#include "reports/stock/stock_list_report.h"
 #include "partners/price_dialogs.h"
 #include "partners/prices/price_list_ext_dialog.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
@@ -51,10 +53,6 @@ protected:
     }
     void TearDown() override {
         CloseMonthDocumentFile();
-        OpenStockCardList = OpenDocumentList = nullptr;
-        PrintStockAccountStatus = nullptr;
-        CloseDocumentFile = BackupPeriodIfChanged = DeleteStockTestMarkers = ReadFormulaSection = nullptr;
-        TestWarehouseYearIntegrity = nullptr;
         MainWindowFirmTest::TearDown();
     }
     static void StartWithCards(THlavni& window) {
@@ -76,8 +74,15 @@ protected:
 TEST_F(StockCardAgendaTest, Tag302OpensTheCardListOfTheSecondWarehouseWithItsViewsAndReports) {
     THlavni window;
     StartWithCards(window);
+    // The account-stock report's print dialog: the run's scope, then Esc.
     std::vector<int> account;
-    PrintStockAccountStatus = [&](int variant) { account.push_back(variant); };
+    const auto nextAccountReport = [&account] {
+        testing::OnNextModalOf<TTiskSestavy>([&account](TTiskSestavy* dialog) {
+            account.push_back(StockRun.scope);
+            dialog->reject();
+        });
+    };
+    nextAccountReport();
     std::vector<int> kinds;
     std::string warehouse;
     int lines = 0;
@@ -104,6 +109,7 @@ TEST_F(StockCardAgendaTest, Tag302OpensTheCardListOfTheSecondWarehouseWithItsVie
     EXPECT_EQ(warehouse, "01/002");
     EXPECT_EQ(lines, 2);
     EXPECT_EQ(kinds, (std::vector<int>{kCardViewMonth, kCardViewYearSales}));
+    nextAccountReport();
     Post(1330);
     EXPECT_EQ(account, (std::vector<int>{1, 2})) << "213 from the card list: the current warehouse; menu 1330 keeps 2";
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
@@ -112,17 +118,17 @@ TEST_F(StockCardAgendaTest, Tag302OpensTheCardListOfTheSecondWarehouseWithItsVie
 TEST_F(StockCardAgendaTest, TheDocumentListsOwn213UnlocksAndPostsNothing) {
     THlavni window;
     StartWithCards(window);
-    std::vector<int> account;
-    PrintStockAccountStatus = [&](int variant) { account.push_back(variant); };
+    bool reportOpened = false;
     MessageBoxScript script;
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
         list->HandleCommand(213);
         QTest::qWait(50);
+        reportOpened = QApplication::activeModalWidget() != list;
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
     Post(102);
     QTest::qWait(50);
-    EXPECT_TRUE(account.empty());
+    EXPECT_FALSE(reportOpened) << "no account-stock report over the list";
     EXPECT_EQ(LastDispatchedTag, 102) << "nothing dispatched after the list";
 }
 

@@ -1,6 +1,5 @@
 // The stock cards' commands reached through the main window, as a user reaches them.
 
-#include "shell/stock_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,7 @@
 #include "core/period_state.h"
 #include "core/semaphore_file.h"
 #include "core/program/station_files.h"
-#include "shell/agenda_entries.h"
+#include "shell/subsystem_hooks.h"
 #include "codelists/code_list_loading.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -31,6 +30,8 @@
 #include "platform/file_variable.h"
 #include "testing/child_process.h"
 #include "codelists/code_list_loading.h"
+#include "partners/partner_calls.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 namespace {
@@ -52,8 +53,8 @@ protected:
         WriteFirm();
     }
     void TearDown() override {
-        RunEntry(CloseCardFile);
-        RunEntry(ClosePriceList);
+        CloseCardFile();
+        partner_calls::ClosePriceList();
         MainWindowFirmTest::TearDown();
     }
     static bool Exists(const std::string& programPath) { return std::filesystem::exists(HostPath(programPath)); }

@@ -13,17 +13,11 @@
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "shell/agenda_entries.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/stock_card_file.h"
 
-// The card file's own header shares the main window's entry names
-// (CloseCardFile is an entry here), so what is used is declared.
 namespace kavlen {
-class TStockCardFile;
-extern std::unique_ptr<TStockCardFile> CardFile;
-void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
-bool OpenCardFile(std::string_view warehouse);
 bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
                   int op, bool withLock);
 }  // namespace kavlen

@@ -2,7 +2,6 @@
 // 232 packs this station's month into the outgoing transfer folder, 231 on
 // the central station takes the archive in from the incoming one.
 
-#include "shell/transfer_entries.h"
 
 #include <gtest/gtest.h>
 

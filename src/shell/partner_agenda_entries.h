@@ -1,8 +1,0 @@
-#pragma once
-// The partners agenda of the main menu ("Partneři", command 142).
-
-namespace kavlen {
-
-void InstallPartnerAgendaEntries();
-
-}  // namespace kavlen
