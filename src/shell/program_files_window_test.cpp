@@ -28,7 +28,7 @@ TEST(ProgramFilesList, OnlyTheProgramFileGivesOneLineWithoutCarriageReturn) {
     const std::string list = ProgramFilesList();
     EXPECT_EQ(list.find('\r'), std::string::npos);
     ASSERT_GE(list.size(), 12u + 9 + 2 + 10 + 1 + 8);
-    EXPECT_EQ(list.substr(0, 15), "app_shell_tests");  // a longer name is kept whole
+    EXPECT_EQ(list.substr(0, 12), "shell_tests ");  // the program file's name, padded to 12
     EXPECT_EQ(list[list.size() - 9], ' ');
     EXPECT_EQ(list[list.size() - 6], ':');
 }
@@ -54,7 +54,7 @@ TEST(HeapStatus, ModulesButtonShowsTheListAndASecondRequestOpensNothing) {
     ShowHeapStatus(nullptr);
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(caption, QStringLiteral("Moduly programu"));
-    EXPECT_TRUE(panel.startsWith(QStringLiteral("app_shell_tests")));
+    EXPECT_TRUE(panel.startsWith(QStringLiteral("shell_tests")));
 }
 
 TEST(HeapStatus, ModuleLinesDoNotWrapAndTheProgramDateIsCzech) {

@@ -31,6 +31,7 @@
 #include "print/forms/label_printer.h"
 #include "stock/card_windows/contract_movements.h"
 #include "stock/cards/stock_card_calls.h"
+#include "stock/posting/posting_intent.h"
 
 namespace kavlen {
 
@@ -43,6 +44,7 @@ void InstallSubsystemHooks() {
     MaterialGroupStorageHook = MaterialGroupStorage;
     ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) { HookLabelText(&card, text); };
     InstallSalesEntries();
+    InstallPostingCalls();
     InstallStockCardHooks();
     InstallDocumentAgendaEntries();
     InstallPartnerStockHooks();
