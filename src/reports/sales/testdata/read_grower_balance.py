@@ -12,7 +12,7 @@ import struct
 import sys
 
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'agendas', 'testdata'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'agendas', 'testdata'))
 from pascal_fields import pstr, real48  # noqa: E402
 
 
